@@ -1,0 +1,26 @@
+#include "common/clock.h"
+
+#include <chrono>
+
+namespace {
+
+class SteadyClock : public Clock {
+public:
+    int64_t NowMs() override {
+        using namespace std::chrono;
+        return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    }
+};
+
+SteadyClock g_steady;
+Clock* g_clock = &g_steady;
+
+}  // namespace
+
+int64_t ClockNowMs() { return g_clock->NowMs(); }
+
+Clock* SetClock(Clock* clock) {
+    Clock* old = g_clock == &g_steady ? nullptr : g_clock;
+    g_clock = clock != nullptr ? clock : &g_steady;
+    return old;
+}

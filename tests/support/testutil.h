@@ -1,0 +1,38 @@
+// Small helpers shared by the tests.
+#pragma once
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <functional>
+#include <string>
+
+#include "common/clock.h"
+
+// Puts a manual clock in force for the lifetime of the object.
+class ScopedManualClock {
+public:
+    ScopedManualClock() { previous_ = SetClock(&clock_); }
+    ~ScopedManualClock() { SetClock(previous_); }
+    ManualClock& operator*() { return clock_; }
+    ManualClock* operator->() { return &clock_; }
+
+private:
+    ManualClock clock_;
+    Clock* previous_ = nullptr;
+};
+
+// Runs the event loop until `done` is true or `timeout_ms` of real time pass; returns done().
+inline bool PumpEventsUntil(const std::function<bool()>& done, int timeout_ms) {
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > timeout_ms) return done();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+// The folder where the programs and their data files are built.
+inline std::string BinDir() { return PQ_BIN_DIR; }
