@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <fstream>
+#include <sstream>
+
+#include "platform/instancelock.h"
+#include "platform/settingsfile.h"
+
+namespace {
+
+const char kGlobal[] = "Software\\Tesk\\PS-K7300R (NXDN)\\Global";
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+TEST(SettingsFile, KeyPathsAreNamesNeverFilePaths) {
+    struct Case {
+        const char* path;
+        bool valid;
+    } cases[] = {
+        {"Software", true},
+        {"Software\\Tesk\\PS-K7300R (NXDN)\\Global", true},
+        {"a/b\\c d", true},  // '/' is an ordinary character of a name
+        {"", false},
+        {"\\Software", false},
+        {"Software\\", false},
+        {"Software\\\\Tesk", false},
+        {"Software\\..\\x", false},
+        {"..", false},
+        {"Software\\.", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SettingsFile::IsValidKeyPath(c.path), c.valid) << c.path;
+    EXPECT_FALSE(SettingsFile::IsValidKeyPath(std::string_view("a\0b", 3)));
+
+    SettingsFile file;
+    EXPECT_FALSE(file.WriteInteger("Software\\..\\etc", "x", 1));
+    EXPECT_FALSE(file.CreateKey(""));
+    EXPECT_TRUE(file.Empty());
+}
+
+TEST(SettingsFile, TypedValuesAndCaseInsensitiveNames) {
+    SettingsFile file;
+    EXPECT_FALSE(file.KeyExists(kGlobal));
+    ASSERT_TRUE(file.WriteInteger(kGlobal, "BBT", 753951));
+    ASSERT_TRUE(file.WriteText(kGlobal, "Current Directory", "/home/u/clone files"));
+    ASSERT_TRUE(file.WriteBinary(kGlobal, "Widths", std::string("\x00\x10\xFF", 3)));
+
+    EXPECT_TRUE(file.KeyExists(kGlobal));
+    EXPECT_TRUE(file.KeyExists("software\\TESK"));  // a parent of a stored key exists
+    EXPECT_FALSE(file.KeyExists("Software\\Other"));
+    EXPECT_EQ(file.ReadInteger(kGlobal, "bbt"), 753951);
+    EXPECT_EQ(file.ReadText("SOFTWARE\\tesk\\ps-k7300r (nxdn)\\global", "Current Directory"),
+              "/home/u/clone files");
+    EXPECT_EQ(file.ReadBinary(kGlobal, "Widths"), std::string("\x00\x10\xFF", 3));
+    // Another type or a missing value reads as nothing.
+    EXPECT_FALSE(file.ReadText(kGlobal, "BBT"));
+    EXPECT_FALSE(file.ReadInteger(kGlobal, "Current Directory"));
+    EXPECT_FALSE(file.ReadInteger(kGlobal, "Missing"));
+    // A rewrite in another letter case keeps the first spelling.
+    file.WriteInteger(kGlobal, "bbt", 1);
+    EXPECT_EQ(file.ValueNames(kGlobal), (std::vector<std::string>{"BBT", "Current Directory", "Widths"}));
+}
+
+TEST(SettingsFile, DeleteKeyRemovesTheSubtreeOnly) {
+    SettingsFile file;
+    file.WriteInteger("A\\B", "x", 1);
+    file.WriteInteger("A\\B\\C", "y", 2);
+    file.WriteInteger("A\\BC", "z", 3);
+    EXPECT_TRUE(file.DeleteKey("a\\b"));
+    EXPECT_FALSE(file.KeyExists("A\\B"));
+    EXPECT_FALSE(file.ReadInteger("A\\B\\C", "y"));
+    EXPECT_EQ(file.ReadInteger("A\\BC", "z"), 3);
+    EXPECT_FALSE(file.DeleteKey("A\\B"));
+}
+
+TEST(SettingsFile, EveryByteSurvivesARoundTrip) {
+    std::string all;
+    for (int i = 0; i < 256; ++i) all += static_cast<char>(i);
+    SettingsFile file;
+    file.WriteText("K\\\"quoted\" ]key", "name \"with\"\nnewline\\", all);
+    file.WriteBinary("K", "bin", all);
+    file.WriteInteger("K", "min", INT32_MIN);
+    file.WriteInteger("K", "max", INT32_MAX);
+    file.CreateKey("Empty\\Key");
+
+    SettingsFile copy;
+    ASSERT_TRUE(copy.Parse(file.Serialize()));
+    EXPECT_EQ(copy.ReadText("K\\\"quoted\" ]key", "name \"with\"\nnewline\\"), all);
+    EXPECT_EQ(copy.ReadBinary("K", "bin"), all);
+    EXPECT_EQ(copy.ReadInteger("K", "min"), INT32_MIN);
+    EXPECT_EQ(copy.ReadInteger("K", "max"), INT32_MAX);
+    EXPECT_TRUE(copy.KeyExists("Empty\\Key"));
+    EXPECT_EQ(copy.Serialize(), file.Serialize());
+}
+
+TEST(SettingsFile, MalformedTextIsRefusedWhole) {
+    const char* bad[] = {
+        "[\"K\"]\n\"v\"=int:12x\n",
+        "[\"K\"]\n\"v\"=int:99999999999\n",
+        "\"v\"=int:1\n",
+        "[\"K\"]\n\"v\"=text:\"open\n",
+        "[\"K\"]\n\"v\"=binary:ABC\n",
+        "[\"K\"]\n\"v\"=float:1\n",
+        "[\"..\"]\n",
+        "[\"K\"] trailing\n",
+        "[\"K\"]\n\"v\"=text:\"bad \\q\"\n",
+        "[\"K\"]\n\"v\"=int:\n",
+    };
+    for (const char* text : bad) {
+        SettingsFile file;
+        EXPECT_FALSE(file.Parse(text)) << text;
+        EXPECT_TRUE(file.Empty()) << text;
+    }
+    SettingsFile file;
+    EXPECT_TRUE(file.Parse("; comment\r\n\r\n[\"K\"]\r\n\"v\"=int:-5\r\n"));
+    EXPECT_EQ(file.ReadInteger("K", "v"), -5);
+}
+
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir_;
+    std::string Path() const { return dir_.path().toStdString() + "/cfg/PQ/settings.conf"; }
+};
+
+TEST_F(SettingsStoreTest, UpdateCreatesAPrivateFileAndKeepsOtherKeys) {
+    SettingsStore store(Path(), true);
+    EXPECT_TRUE(store.Read().Empty());  // no file yet
+    ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteInteger("A", "x", 1); }));
+    ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteText("B", "y", "two"); }));
+
+    struct stat st {};
+    ASSERT_EQ(::stat(Path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const SettingsFile file = store.Read();
+    EXPECT_EQ(file.ReadInteger("A", "x"), 1);
+    EXPECT_EQ(file.ReadText("B", "y"), "two");
+}
+
+TEST_F(SettingsStoreTest, DeclinedChangeOrReadOnlyStoreWritesNothing) {
+    SettingsStore store(Path(), true);
+    ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteInteger("A", "x", 1); }));
+    const std::string before = Slurp(Path());
+    EXPECT_FALSE(store.Update([](SettingsFile& f) {
+        f.WriteInteger("A", "x", 2);
+        return false;
+    }));
+    EXPECT_EQ(Slurp(Path()), before);
+
+    SettingsStore machine(Path(), false);
+    EXPECT_FALSE(machine.Update([](SettingsFile& f) { return f.WriteInteger("A", "x", 3); }));
+    EXPECT_EQ(machine.Read().ReadInteger("A", "x"), 1);
+}
+
+TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideAndReadsEmpty) {
+    SettingsStore store(Path(), true);
+    ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteInteger("A", "x", 1); }));
+    { std::ofstream(Path(), std::ios::trunc) << "garbage\n"; }
+    EXPECT_TRUE(store.Read().Empty());
+    ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteInteger("B", "y", 2); }));
+    EXPECT_EQ(Slurp(Path() + ".bad"), "garbage\n");
+    EXPECT_EQ(store.Read().ReadInteger("B", "y"), 2);
+}
+
+TEST_F(SettingsStoreTest, ProgramFilesFollowTheXdgFolders) {
+    const QByteArray old_home = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", dir_.path().toUtf8());
+    EXPECT_EQ(SettingsStore::ForProgram(SettingsRoot::CurrentUser, "PQ6110K").FilePath(),
+              dir_.path().toStdString() + "/PQ6110K/settings.conf");
+    qputenv("XDG_CONFIG_HOME", "relative/ignored");
+    EXPECT_NE(SettingsStore::ForProgram(SettingsRoot::CurrentUser, "PQ6110K").FilePath().rfind("relative", 0),
+              0u);
+    qputenv("XDG_CONFIG_HOME", old_home);
+}
+
+TEST(InstanceLock, OnlyAHeldLockMeansAnotherInstance) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    InstanceLock first("Tesk PS-K7300R (NXDN) APP Exclusive Mutex", folder);
+    EXPECT_EQ(first.GetState(), InstanceLock::State::First);
+    EXPECT_TRUE(first.IsFirstInstance());
+    {
+        InstanceLock second("Tesk PS-K7300R (NXDN) APP Exclusive Mutex", folder);
+        EXPECT_EQ(second.GetState(), InstanceLock::State::AlreadyRunning);
+        EXPECT_FALSE(second.IsFirstInstance());
+        // Another name is another lock (the two flash loaders run side by side).
+        InstanceLock other("PQ7720L", folder);
+        EXPECT_TRUE(other.Holds());
+    }
+    first.Release();
+    InstanceLock third("Tesk PS-K7300R (NXDN) APP Exclusive Mutex", folder);
+    EXPECT_EQ(third.GetState(), InstanceLock::State::First);
+}
+
+TEST(InstanceLock, ALockErrorRunsAsTheFirstInstance) {
+    InstanceLock lock("x", "/nonexistent/folder/for/locks");
+    EXPECT_EQ(lock.GetState(), InstanceLock::State::LockFailed);
+    EXPECT_TRUE(lock.IsFirstInstance());
+    EXPECT_FALSE(lock.Holds());
+}
+
+TEST(InstanceLock, NamesBecomeSafeFileNames) {
+    EXPECT_EQ(InstanceLock::LockFilePath("a/../b c", "/run"), "/run/a_.._b_c.lock");
+    EXPECT_EQ(InstanceLock::LockFilePath("..", "/run"), "/run/lock...lock");
+}
+
+}  // namespace
