@@ -1,0 +1,62 @@
+// Monitor work areas (a monitor's rectangle without the task bar or panels) and the window
+// placement arithmetic built on them. The arithmetic works on plain rectangles over a list of
+// monitors, so tests can inject any arrangement of monitors; the QWidget forms apply it to
+// windows in screen coordinates.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+class QWidget;
+
+// A rectangle as the window system gives it: right and bottom lie just outside.
+struct WinRect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    static WinRect FromSize(int left, int top, int width, int height) {
+        return {left, top, left + width, top + height};
+    }
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    bool Contains(int x, int y) const { return x >= left && x < right && y >= top && y < bottom; }
+    bool operator==(const WinRect&) const = default;
+};
+
+struct MonitorArea {
+    WinRect monitor;
+    WinRect work;
+};
+
+// The monitors, the primary one first: from the screens of the application unless tests have
+// put a list in place. Never empty (a 1024x768 monitor stands in when there is no screen).
+std::vector<MonitorArea> Monitors();
+// Puts a fixed list of monitors in force (an empty list: the real screens again).
+void SetMonitorsForTest(std::vector<MonitorArea> monitors);
+
+// Work areas of the monitor nearest a point, a rectangle (the largest overlap, else the
+// nearest), a window (the desktop's, that is the primary monitor's, when null).
+WinRect DesktopWorkArea();
+WinRect WorkAreaOfPoint(int x, int y);
+WinRect WorkAreaOfRect(const WinRect& rect);
+WinRect WorkAreaOfWindow(const QWidget* window);
+WinRect WorkAreaOfForm(const QWidget* form);
+
+// Pure placement arithmetic.
+// Moves `rect` into `work` where it sticks out; a rectangle larger than the work area ends at
+// the work area's left and top.
+WinRect KeepRectInWorkArea(const WinRect& rect, const WinRect& work);
+// Centres `rect` over `other`, then keeps it in the work area of its monitor.
+WinRect CenterRectOver(const WinRect& rect, const WinRect& other);
+// Shifts a form so that each of its four corners lies in the work area of the monitor nearest
+// that corner.
+WinRect KeepCornersOnMonitors(const WinRect& form);
+
+// The same on windows (their frames, in screen coordinates).
+WinRect WindowRect(const QWidget* window);
+void MoveWindowTo(QWidget* window, int left, int top);
+void CenterControlOver(QWidget* control, const QWidget* other);
+void KeepControlOnMonitor(QWidget* control);
+void KeepFormCornersOnMonitors(QWidget* form);

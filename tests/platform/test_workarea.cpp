@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/messagebox.h"
+#include "platform/workarea.h"
+
+namespace {
+
+// Two monitors side by side; each loses a 40-pixel panel at its bottom.
+class TwoMonitors : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetMonitorsForTest(
+            {{{0, 0, 1920, 1080}, {0, 0, 1920, 1040}}, {{1920, 0, 3200, 1024}, {1920, 0, 3200, 984}}});
+    }
+    void TearDown() override { SetMonitorsForTest({}); }
+    const WinRect left_{0, 0, 1920, 1040};
+    const WinRect right_{1920, 0, 3200, 984};
+};
+
+TEST_F(TwoMonitors, NearestMonitorOfPointsAndRectangles) {
+    EXPECT_EQ(DesktopWorkArea(), left_);
+    EXPECT_EQ(WorkAreaOfPoint(10, 10), left_);
+    EXPECT_EQ(WorkAreaOfPoint(1920, 10), right_);
+    EXPECT_EQ(WorkAreaOfPoint(5000, 500), right_);  // outside both: the nearest
+    EXPECT_EQ(WorkAreaOfPoint(-300, 2000), left_);
+    // The largest overlap wins; a rectangle off every monitor goes to the nearest.
+    EXPECT_EQ(WorkAreaOfRect(WinRect::FromSize(1800, 100, 400, 300)), right_);
+    EXPECT_EQ(WorkAreaOfRect(WinRect::FromSize(1700, 100, 400, 300)), left_);
+    EXPECT_EQ(WorkAreaOfRect(WinRect::FromSize(3300, 2000, 10, 10)), right_);
+    EXPECT_EQ(WorkAreaOfWindow(nullptr), left_);
+    EXPECT_EQ(WorkAreaOfForm(nullptr), left_);
+}
+
+TEST_F(TwoMonitors, KeepRectInWorkArea) {
+    const WinRect work{100, 50, 1100, 850};
+    struct Case {
+        WinRect in, out;
+    } cases[] = {
+        {WinRect::FromSize(200, 100, 300, 200), WinRect::FromSize(200, 100, 300, 200)},  // inside
+        {WinRect::FromSize(1000, 800, 300, 200),
+         WinRect::FromSize(800, 650, 300, 200)},                                    // beyond right, bottom
+        {WinRect::FromSize(0, 0, 300, 200), WinRect::FromSize(100, 50, 300, 200)},  // before left, top
+        {WinRect::FromSize(500, 500, 1500, 900), WinRect::FromSize(100, 50, 1500, 900)},  // larger: left, top
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeepRectInWorkArea(c.in, work), c.out);
+}
+
+TEST_F(TwoMonitors, CenterRectOverStaysOnTheMonitor) {
+    EXPECT_EQ(CenterRectOver(WinRect::FromSize(0, 0, 200, 100), WinRect::FromSize(400, 300, 600, 500)),
+              WinRect::FromSize(600, 500, 200, 100));
+    // Centred over a window at the bottom right of the right monitor, the box is pulled in.
+    EXPECT_EQ(CenterRectOver(WinRect::FromSize(0, 0, 400, 300), WinRect::FromSize(3100, 900, 100, 84)),
+              WinRect::FromSize(2800, 684, 400, 300));
+}
+
+TEST_F(TwoMonitors, FormCornersAreBroughtOntoMonitors) {
+    struct Case {
+        WinRect in, out;
+    } cases[] = {
+        // Inside: unchanged.
+        {WinRect::FromSize(100, 100, 800, 600), WinRect::FromSize(100, 100, 800, 600)},
+        // Spanning both monitors: the right monitor is shorter, so the form moves up.
+        {WinRect::FromSize(1500, 500, 800, 600), WinRect::FromSize(1500, 384, 800, 600)},
+        // Off the right edge of the right monitor.
+        {WinRect::FromSize(3000, 100, 800, 600), WinRect::FromSize(2400, 100, 800, 600)},
+        // Above and left of everything.
+        {WinRect::FromSize(-50, -20, 800, 600), WinRect::FromSize(0, 0, 800, 600)},
+        // Larger than the work area: the left and top corners win.
+        {WinRect::FromSize(-10, -10, 4000, 1200), WinRect::FromSize(0, 0, 4000, 1200)},
+    };
+    for (const Case& c : cases) EXPECT_EQ(KeepCornersOnMonitors(c.in), c.out) << c.in.left << "," << c.in.top;
+}
+
+TEST_F(TwoMonitors, KeepControlOnMonitorMovesAWindow) {
+    QWidget window;
+    window.setGeometry(1700, 900, 300, 200);
+    KeepControlOnMonitor(&window);
+    const WinRect r = WindowRect(&window);
+    EXPECT_LE(r.right, 1920);
+    EXPECT_LE(r.bottom, 1040);
+    EXPECT_GE(r.left, 0);
+
+    QWidget wide;
+    wide.setGeometry(500, 100, 2500, 100);
+    KeepControlOnMonitor(&wide);
+    EXPECT_EQ(WindowRect(&wide).left, 0);
+}
+
+TEST(MessageBoxFlags, ButtonsAndDefaults) {
+    struct Case {
+        uint32_t flags;
+        std::vector<int> answers;
+        int def;
+    } cases[] = {
+        {mb::kOk | mb::kIconError | mb::kTopmost, {kIdOk}, kIdOk},
+        {mb::kOkCancel | mb::kDefButton2, {kIdOk, kIdCancel}, kIdCancel},
+        {mb::kYesNo | mb::kIconQuestion, {kIdYes, kIdNo}, kIdYes},
+        {mb::kYesNo | mb::kDefButton2, {kIdYes, kIdNo}, kIdNo},
+        {mb::kYesNoCancel | mb::kDefButton3, {kIdYes, kIdNo, kIdCancel}, kIdCancel},
+        {mb::kAbortRetryIgnore, {kIdAbort, kIdRetry, kIdIgnore}, kIdAbort},
+        {mb::kRetryCancel, {kIdRetry, kIdCancel}, kIdRetry},
+        {mb::kOk | mb::kDefButton3, {kIdOk}, kIdOk},  // a default past the buttons: the first
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MessageBoxAnswers(c.flags), c.answers) << c.flags;
+        EXPECT_EQ(MessageBoxDefaultAnswer(c.flags), c.def) << c.flags;
+    }
+}
+
+TEST(MessageBoxService, ScriptedBackendRecordsAndAnswers) {
+    ScriptedMessageBoxes boxes;
+    boxes.Answer(kIdNo);
+    MessageBoxRequest request;
+    request.text = "Save <b>changes</b>?";
+    request.caption = "PQ6110K";
+    request.flags = mb::kYesNoCancel;
+    EXPECT_EQ(ShowMessageBox(request), kIdNo);
+    EXPECT_EQ(ShowMessageBox(request), kIdYes);  // script used up: the default button
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[0].text, "Save <b>changes</b>?");
+}
+
+// The Qt backend: plain text, the flags' buttons, centred in the work area, answer numbers out.
+TEST(MessageBoxService, QtBackendShowsPlainTextInTheWorkArea) {
+    struct Case {
+        uint32_t flags;
+        QMessageBox::StandardButton press;  // NoButton: Escape
+        int answer;
+    } cases[] = {
+        {mb::kYesNo, QMessageBox::No, kIdNo},
+        {mb::kYesNoCancel, QMessageBox::Yes, kIdYes},
+        {mb::kOkCancel, QMessageBox::NoButton, kIdCancel},
+        {mb::kOk | mb::kIconError | mb::kTopmost, QMessageBox::NoButton, kIdOk},
+    };
+    for (const Case& c : cases) {
+        MessageBoxRequest request;
+        request.text = "<b>Radio 1</b> & file.kpd";
+        request.caption = "Caption";
+        request.flags = c.flags;
+        request.work_area = {200, 100, 1000, 700};
+        bool checked = false;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            checked = true;
+            EXPECT_EQ(box->textFormat(), Qt::PlainText);
+            EXPECT_EQ(box->text(), QString("<b>Radio 1</b> & file.kpd"));
+            EXPECT_EQ(box->windowTitle(), QString("Caption"));
+            const QRect g = box->frameGeometry();
+            EXPECT_GE(g.left(), 200);
+            EXPECT_GE(g.top(), 100);
+            EXPECT_EQ((box->windowFlags() & Qt::WindowStaysOnTopHint) != 0, (c.flags & mb::kTopmost) != 0);
+            if (c.press == QMessageBox::NoButton)
+                box->reject();
+            else
+                box->button(c.press)->click();
+        });
+        EXPECT_EQ(QtMessageBoxBackend().Show(request), c.answer);
+        EXPECT_TRUE(checked);
+    }
+}
+
+}  // namespace
