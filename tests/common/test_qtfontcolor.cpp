@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+#include "common/qtfontcolor.h"
+
+namespace {
+
+TEST(QtFontColor, FixedColoursAreBgrValues) {
+    EXPECT_EQ(ToQColor(clRed), QColor(255, 0, 0));
+    EXPECT_EQ(ToQColor(clNavy), QColor(0, 0, 128));
+    EXPECT_EQ(ToQColor(clOlive), QColor(128, 128, 0));
+    EXPECT_EQ(ToQColor(RgbColor(1, 2, 3)), QColor(1, 2, 3));
+}
+
+TEST(QtFontColor, SystemColoursComeFromThePalette) {
+    QPalette palette;
+    palette.setColor(QPalette::Active, QPalette::Base, QColor(1, 1, 1));
+    palette.setColor(QPalette::Active, QPalette::Text, QColor(2, 2, 2));
+    palette.setColor(QPalette::Active, QPalette::Button, QColor(3, 3, 3));
+    palette.setColor(QPalette::Active, QPalette::Highlight, QColor(4, 4, 4));
+    palette.setColor(QPalette::Disabled, QPalette::Text, QColor(5, 5, 5));
+    palette.setColor(QPalette::Active, QPalette::Window, QColor(6, 6, 6));
+    EXPECT_EQ(ToQColor(clWindow, palette), QColor(1, 1, 1));
+    EXPECT_EQ(ToQColor(clWindowText, palette), QColor(2, 2, 2));
+    EXPECT_EQ(ToQColor(clBtnFace, palette), QColor(3, 3, 3));
+    EXPECT_EQ(ToQColor(clHighlight, palette), QColor(4, 4, 4));
+    EXPECT_EQ(ToQColor(clGrayText, palette), QColor(5, 5, 5));
+    // An unknown index paints as the window background.
+    EXPECT_EQ(ToQColor(kSystemColorBase + 99, palette), QColor(6, 6, 6));
+    QPalette::ColorGroup group;
+    QPalette::ColorRole role;
+    EXPECT_FALSE(SystemColorRole(99, &group, &role));
+    EXPECT_TRUE(SystemColorRole(15, &group, &role));
+}
+
+TEST(QtFontColor, FontsKeepFaceHeightStyleAndPitch) {
+    TFont font;
+    font.name = "DejaVu Sans Mono";
+    font.SetHeight(17);
+    font.style = fsBold | fsUnderline;
+    font.pitch = TFontPitch::fpFixed;
+    const QFont q = ToQFont(font);
+    EXPECT_EQ(q.family(), QString("DejaVu Sans Mono"));
+    EXPECT_EQ(q.pixelSize(), 17);
+    EXPECT_TRUE(q.bold());
+    EXPECT_FALSE(q.italic());
+    EXPECT_TRUE(q.underline());
+    EXPECT_FALSE(q.strikeOut());
+    EXPECT_TRUE(q.fixedPitch());
+
+    TFont plain;
+    EXPECT_EQ(ToQFont(plain).pixelSize(), plain.Height());
+    EXPECT_EQ(ToQFont(plain).family(), QGuiApplication::font().family());
+}
+
+}  // namespace
