@@ -1,0 +1,282 @@
+#include "common/cmcComm.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+
+#include "common/clock.h"
+#include "common/cmcTask.h"
+#include "platform/portresolver.h"
+
+namespace {
+
+constexpr uint32_t kDefaultFlags =
+    cmcComm::kDcbBinary | cmcComm::kDcbTxContinueOnXoff | (1u << cmcComm::kDcbRtsControlShift);
+constexpr int kWriteSlackMs = 3000;
+constexpr int kMaxDecimalDigits = 9;
+
+// The leading decimal number of a field (blanks before it allowed, anything after it
+// ignored); nothing when it starts with no digit.
+std::optional<int> LeadingDecimal(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    int value = 0;
+    int digits = 0;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+        if (++digits > kMaxDecimalDigits) return std::nullopt;
+        value = value * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (digits == 0) return std::nullopt;
+    return value;
+}
+
+std::string Trimmed(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+cmcComm::cmcComm() : flags_(kDefaultFlags), pump_(new cmcTask) {
+    pump_->SetHandler([this](cmcTask*) { PumpSend(); });
+    pump_->SetInterval(-1);
+}
+
+cmcComm::~cmcComm() {
+    Close();
+    cmcTask::Release(pump_);
+    pump_ = nullptr;
+}
+
+std::optional<std::string> cmcComm::SettingsField(const char* text, char separator, int n) {
+    if (text == nullptr || n < 0) return std::nullopt;
+    const char* start = text;
+    for (int field = 0; field < n; ++field) {
+        start = std::strchr(start, separator);
+        if (start == nullptr) return std::nullopt;
+        ++start;
+    }
+    const char* end = std::strchr(start, separator);
+    return end == nullptr ? std::string(start) : std::string(start, end);
+}
+
+bool cmcComm::ParseSettings(const char* settings) {
+    std::optional<std::string> fields[4];
+    for (int i = 0; i < 4; ++i) {
+        fields[i] = SettingsField(settings, ',', i);
+        if (!fields[i]) {
+            last_error_ = "The line settings \"" + std::string(settings ? settings : "") +
+                          "\" need four fields: baud rate, parity, data bits, stop bits.";
+            return false;
+        }
+    }
+    const auto baud = LeadingDecimal(*fields[0]);
+    if (!baud || *baud == 0) {
+        last_error_ = "The line settings have no valid baud rate: \"" + *fields[0] + "\".";
+        return false;
+    }
+    const std::string parity_text = Trimmed(*fields[1]);
+    int parity = -1;
+    if (parity_text.size() == 1) {
+        switch (std::toupper(static_cast<unsigned char>(parity_text[0]))) {
+            case 'N':
+                parity = 0;
+                break;
+            case 'O':
+                parity = 1;
+                break;
+            case 'E':
+                parity = 2;
+                break;
+            case 'M':
+                parity = 3;
+                break;
+            case 'S':
+                parity = 4;
+                break;
+            default:
+                break;
+        }
+    }
+    if (parity < 0) {
+        last_error_ = "The line settings have an unknown parity: \"" + *fields[1] + "\" (N, E, O, M or S).";
+        return false;
+    }
+    const int data_bits = std::clamp(LeadingDecimal(*fields[2]).value_or(0), 4, 8);
+    const std::string stop_text = Trimmed(*fields[3]);
+    const int stop_bits = stop_text == "1.5" ? kOneAndHalfStopBits
+                          : stop_text == "2" ? kTwoStopBits
+                                             : kOneStopBit;
+
+    baud_ = *baud;
+    parity_ = parity;
+    byte_size_ = data_bits;
+    stop_bits_ = stop_bits;
+    // Parity checking follows the parity: no check without a parity bit.
+    flags_ = parity == 0 ? (flags_ & ~kDcbParity) : (flags_ | kDcbParity);
+    return true;
+}
+
+bool cmcComm::Open(int port, const char* settings) {
+    if (IsOpen()) {
+        last_error_ = "The port is already open.";
+        return false;
+    }
+    port_ = port;
+    write_error_ = false;
+    last_error_.clear();
+    if (!ParseSettings(settings)) return false;
+    const std::string path = PortDevicePath(port);
+    if (path.empty()) {
+        last_error_ = "There is no serial device with port number " + std::to_string(port) + ".";
+        return false;
+    }
+    if (!device_.Open(path)) {
+        last_error_ = device_.LastError();
+        return false;
+    }
+    send_queue_.Clear();
+    if (!ApplySettings()) {
+        const std::string reason = last_error_;
+        Close();
+        last_error_ = reason;
+        return false;
+    }
+    return true;
+}
+
+bool cmcComm::ApplySettings() {
+    if (!IsOpen()) {
+        last_error_ = "The port is not open.";
+        return false;
+    }
+    SerialLineSettings line;
+    line.baud = baud_;
+    line.data_bits = byte_size_;
+    static constexpr SerialParity kParities[] = {SerialParity::None, SerialParity::Odd, SerialParity::Even,
+                                                 SerialParity::Mark, SerialParity::Space};
+    line.parity = kParities[std::clamp(parity_, 0, 4)];
+    line.stop_bits = stop_bits_ == kOneAndHalfStopBits ? SerialStopBits::OneAndHalf
+                     : stop_bits_ == kTwoStopBits      ? SerialStopBits::Two
+                                                       : SerialStopBits::One;
+    line.dtr_mode = DtrControl();
+    line.rts_mode = RtsControl();
+    if (!device_.Apply(line)) {
+        last_error_ = device_.LastError();
+        return false;
+    }
+    last_error_.clear();
+    return true;
+}
+
+void cmcComm::Close() {
+    SetPumpInterval(-1);
+    device_.Close();
+    send_queue_.Clear();
+    write_error_ = false;
+}
+
+void cmcComm::Send(const void* bytes, int n) {
+    if (!IsOpen() || bytes == nullptr || n <= 0) return;
+    SetPumpInterval(-1);
+    if (send_queue_.Length() == 0) {
+        // The write time-out counts from here when the pump starts from idle.
+        last_progress_ms_ = ClockNowMs();
+        last_driver_out_ = DriverOutCount();
+    }
+    send_queue_.AppendBytes(bytes, n);
+    SetPumpInterval(0);
+    PumpSend();
+}
+
+int cmcComm::Read(void* buffer, int n) {
+    if (!IsOpen() || buffer == nullptr || n <= 0) return 0;
+    const int count = std::min(n, ReadableCount());
+    if (count <= 0) return 0;
+    const ssize_t got = device_.Read(static_cast<uint8_t*>(buffer), static_cast<size_t>(count));
+    return got < 0 ? 0 : static_cast<int>(got);
+}
+
+int cmcComm::ReadableCount() const {
+    if (!IsOpen()) return 0;
+    return std::max(device_.InputCount(), 0);
+}
+
+int cmcComm::DriverOutCount() const {
+    if (!IsOpen()) return 0;
+    return std::max(device_.OutputCount(), 0);
+}
+
+int cmcComm::PendingSendCount() const {
+    return DriverOutCount() + send_queue_.Length();
+}
+
+bool cmcComm::SetRtsControl(int mode) {
+    flags_ =
+        (flags_ & ~(3u << kDcbRtsControlShift)) | (static_cast<uint32_t>(mode & 3) << kDcbRtsControlShift);
+    return ApplySettings();
+}
+
+bool cmcComm::SetDtrControl(int mode) {
+    flags_ =
+        (flags_ & ~(3u << kDcbDtrControlShift)) | (static_cast<uint32_t>(mode & 3) << kDcbDtrControlShift);
+    return ApplySettings();
+}
+
+bool cmcComm::SetBaudRate(int baud) {
+    baud_ = baud;
+    return ApplySettings();
+}
+
+int cmcComm::FreeSendSpace() const {
+    if (!IsOpen()) return 0;
+    return out_queue_size_ - PendingSendCount();
+}
+
+int cmcComm::WriteTimeoutMs(int bytes) const {
+    const int per_byte = baud_ > 0 ? 100000 / baud_ : 0;
+    return per_byte * std::max(bytes, 0) + kWriteSlackMs;
+}
+
+void cmcComm::PumpSend() {
+    int next = -1;
+    if (IsOpen() && send_queue_.Length() > 0) {
+        const int64_t now = ClockNowMs();
+        const int chunk = std::min(send_queue_.Length(), out_queue_size_);
+        const int out = DriverOutCount();
+        if (out < last_driver_out_) last_progress_ms_ = now;
+        last_driver_out_ = out;
+        if (out > 0) {
+            next = kPumpIntervalMs;  // wait for the driver
+        } else {
+            const ssize_t written = device_.Write(send_queue_.Data(), static_cast<size_t>(chunk));
+            if (written < 0) {
+                // A real error: a pulled cable or a hung-up line. The queue keeps its bytes.
+                write_error_ = true;
+                last_error_ = device_.LastError();
+                SetPumpInterval(-1);
+                return;
+            }
+            if (written > 0) {
+                for (ssize_t i = 0; i < written; ++i) send_queue_.TakeFirst();
+                last_progress_ms_ = now;
+                last_driver_out_ = DriverOutCount();
+            }
+            // A partial write or a full driver is normal: the rest goes on the next tick.
+            next = send_queue_.Length() > 0 ? kPumpIntervalMs : -1;
+            if (send_queue_.Length() == 0) send_queue_.SetLength(0);
+        }
+        if (next >= 0 && now - last_progress_ms_ > WriteTimeoutMs(chunk + out)) {
+            write_error_ = true;
+            last_error_ = device_.Path() + ": no byte could be sent within the write time-out.";
+            next = -1;
+        }
+    }
+    SetPumpInterval(next);
+}
+
+void cmcComm::SetPumpInterval(int ms) {
+    if (pump_ != nullptr) pump_->SetInterval(ms);
+}

@@ -1,0 +1,76 @@
+// One serial device opened through termios: raw bytes both ways (no echo, no CR/LF mapping,
+// no XON/XOFF, so 0x11 and 0x13 are data), non-blocking, held exclusively through flock.
+// Reads return what is queued; writes take what the driver accepts at once.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+enum class SerialParity { None, Odd, Even, Mark, Space };
+enum class SerialStopBits { One, OneAndHalf, Two };
+
+// The line settings in the terms of the port class: control modes 0 line held off, 1 held
+// on, 2 handshake, 3 toggle (RTS only).
+struct SerialLineSettings {
+    int baud = 9600;
+    int data_bits = 8;
+    SerialParity parity = SerialParity::None;
+    SerialStopBits stop_bits = SerialStopBits::One;
+    int dtr_mode = 0;
+    int rts_mode = 1;
+};
+
+// Whether termios has a line speed for `baud`.
+bool IsSupportedBaudRate(int baud);
+
+// Puts raw mode and `settings` into `t` (modem lines aside). False with the reason in `why`
+// when termios cannot express them (an unknown speed, fewer than 5 data bits).
+bool ComposeLineSettings(const SerialLineSettings& settings, termios* t, std::string* why);
+
+class SerialDevice {
+public:
+    SerialDevice() = default;
+    ~SerialDevice() { Close(); }
+    SerialDevice(const SerialDevice&) = delete;
+    SerialDevice& operator=(const SerialDevice&) = delete;
+
+    // Opens an existing tty for reading and writing, takes the exclusive lock and clears both
+    // directions. False with LastError() set when the device cannot be opened, is no tty or
+    // is held by another program.
+    bool Open(const std::string& path);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+    const std::string& Path() const { return path_; }
+
+    // Puts the line into raw mode with the given settings and sets the modem lines. False
+    // (LastError() set) when the device refuses them; the line then keeps its old settings.
+    bool Apply(const SerialLineSettings& settings);
+
+    // Bytes accepted by the driver (0 when it accepts none now); -1 on a real error such as
+    // a pulled cable or a hung-up line.
+    ssize_t Write(const uint8_t* bytes, size_t n);
+    // Bytes read (0 when none is queued); -1 on a real error.
+    ssize_t Read(uint8_t* bytes, size_t n);
+    // Bytes in the driver's input queue; -1 when the query fails.
+    int InputCount() const;
+    // Bytes in the driver's output queue; -1 when the query fails.
+    int OutputCount() const;
+
+    // A text for the user: the device path, the system's reason and a hint where one helps.
+    const std::string& LastError() const { return last_error_; }
+
+private:
+    void SetError(const std::string& what, int err);
+
+    int fd_ = -1;
+    std::string path_;
+    std::string last_error_;
+};
+
+// The text of an open failure of `path` with the system error `err`, with a hint for the
+// common cases (no permission, in use, absent).
+std::string DescribeOpenError(const std::string& path, int err);

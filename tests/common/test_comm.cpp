@@ -1,0 +1,323 @@
+// The serial port against a pseudo-terminal: line settings, raw bytes both ways, the write
+// pump's chunks, write errors and non-blocking reads.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <numeric>
+
+#include "common/cmcComm.h"
+#include "common/cmcTask.h"
+#include "platform/portresolver.h"
+#include "tests/support/pty.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+constexpr int kPort = 7;
+
+class CommTest : public ::testing::Test {
+protected:
+    void SetUp() override { SetPortOverrides({{kPort, pty.SlavePath()}}); }
+    void TearDown() override { SetPortOverrides({}); }
+
+    PtyPeer pty;
+    cmcComm port;
+};
+
+std::vector<uint8_t> AllByteValues() {
+    std::vector<uint8_t> bytes(256);
+    std::iota(bytes.begin(), bytes.end(), 0);
+    return bytes;
+}
+
+}  // namespace
+
+TEST(cmcCommSettings, SettingsFieldSplitsAtTheSeparator) {
+    EXPECT_EQ(cmcComm::SettingsField("9600,N,8,1", ',', 0), "9600");
+    EXPECT_EQ(cmcComm::SettingsField("9600,N,8,1", ',', 3), "1");
+    EXPECT_EQ(cmcComm::SettingsField("9600,,8", ',', 1), "");
+    EXPECT_EQ(cmcComm::SettingsField("9600,N,8,1", ',', 4), std::nullopt);
+    EXPECT_EQ(cmcComm::SettingsField(nullptr, ',', 0), std::nullopt);
+    EXPECT_EQ(cmcComm::SettingsField("a\xC3\xA9,b", ',', 1), "b");  // UTF-8 splits safely
+}
+
+TEST(cmcCommSettings, DefaultsOfAClosedPort) {
+    cmcComm port;
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.BaudRate(), 9600);
+    EXPECT_EQ(port.ByteSize(), 8);
+    EXPECT_EQ(port.Parity(), 0);
+    EXPECT_EQ(port.StopBitsSetting(), cmcComm::kOneStopBit);
+    EXPECT_EQ(port.DtrControl(), 0);
+    EXPECT_EQ(port.RtsControl(), 1);
+    EXPECT_EQ(port.DcbFlags(), 0x1081u);  // binary, continue after XOFF, RTS enabled
+    EXPECT_EQ(port.FreeSendSpace(), 0);
+    EXPECT_EQ(port.PendingSendCount(), 0);
+    EXPECT_TRUE(port.PumpTask()->IsStopped());
+    uint8_t byte;
+    EXPECT_EQ(port.Read(&byte, 1), 0);
+    port.Send("x", 1);  // ignored
+    EXPECT_EQ(port.PendingSendCount(), 0);
+    EXPECT_EQ(port.WriteTimeoutMs(1024), 10 * 1024 + 3000);
+}
+
+TEST_F(CommTest, LineSettingsTextIsParsedAndApplied) {
+    // A pseudo-terminal carries only 8 data bits without parity; it refuses the other frames
+    // the way a driver that lacks them does, and Open then fails with the reason.
+    struct Case {
+        const char* text;
+        bool opens;
+        int baud, parity, data_bits, stop_bits;
+    };
+    const Case cases[] = {
+        {"9600,N,8,1", true, 9600, 0, 8, cmcComm::kOneStopBit},
+        {"38400,n,9,2", true, 38400, 0, 8, cmcComm::kTwoStopBits},
+        {" 115200 , N ,8,1.5", true, 115200, 0, 8, cmcComm::kOneAndHalfStopBits},
+        {"19200,N,8,x", true, 19200, 0, 8, cmcComm::kOneStopBit},
+        {"9600,E,7,1", false, 9600, 2, 7, cmcComm::kOneStopBit},
+        {"9600,o,8,1", false, 9600, 1, 8, cmcComm::kOneStopBit},
+        {"9600,M,8,1", false, 9600, 3, 8, cmcComm::kOneStopBit},
+        {"9600,S,8,1", false, 9600, 4, 8, cmcComm::kOneStopBit},
+        {"9600,N,3,1", false, 9600, 0, 4, cmcComm::kOneStopBit},  // clamped to 4, which termios lacks
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(port.Open(kPort, c.text), c.opens) << port.LastError();
+        EXPECT_EQ(port.IsOpen(), c.opens);
+        EXPECT_EQ(port.BaudRate(), c.baud);
+        EXPECT_EQ(port.Parity(), c.parity);
+        EXPECT_EQ(port.ByteSize(), c.data_bits);
+        EXPECT_EQ(port.StopBitsSetting(), c.stop_bits);
+        if (c.opens) {
+            const termios t = pty.LineSettings();
+            EXPECT_EQ(pty.LineBaud(), c.baud);
+            EXPECT_EQ(t.c_cflag & PARENB, 0u);
+            EXPECT_EQ(t.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+            EXPECT_EQ((t.c_cflag & CSTOPB) != 0, c.stop_bits != cmcComm::kOneStopBit);
+            EXPECT_EQ(t.c_iflag & (IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP), 0u);
+            EXPECT_EQ(t.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+            EXPECT_EQ(t.c_oflag & OPOST, 0u);
+        } else {
+            EXPECT_NE(port.LastError().find(pty.SlavePath()), std::string::npos) << port.LastError();
+        }
+        port.Close();
+    }
+}
+
+TEST_F(CommTest, BadSettingsTextsFailAndLeaveThePortClosed) {
+    for (const char* text :
+         {"9600,N,8", "0,N,8,1", ",N,8,1", "9600,X,8,1", "9600,,8,1", "9600,NE,8,1", "", "12345,N,8,1"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(port.Open(kPort, text));
+        EXPECT_FALSE(port.IsOpen());
+        EXPECT_FALSE(port.LastError().empty());
+    }
+    EXPECT_FALSE(port.Open(kPort, nullptr));
+}
+
+TEST_F(CommTest, OpeningAnOpenPortFailsAndKeepsItsSettings) {
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    EXPECT_FALSE(port.Open(kPort, "38400,N,8,1"));
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_EQ(port.BaudRate(), 9600);
+    EXPECT_EQ(pty.LineBaud(), 9600);
+
+    // Another holder of the same device is refused: the port is held exclusively.
+    cmcComm other;
+    EXPECT_FALSE(other.Open(kPort, "9600,N,8,1"));
+    EXPECT_NE(other.LastError().find(pty.SlavePath()), std::string::npos) << other.LastError();
+    EXPECT_NE(other.LastError().find("Another program"), std::string::npos) << other.LastError();
+    port.Close();
+    EXPECT_TRUE(other.Open(kPort, "9600,N,8,1")) << other.LastError();
+}
+
+TEST_F(CommTest, OpenFailuresGiveAReason) {
+    EXPECT_FALSE(port.Open(300, "9600,N,8,1"));
+    EXPECT_NE(port.LastError().find("300"), std::string::npos);
+
+    SetPortOverrides({{kPort, "/nonexistent/ttyUSB9"}});
+    EXPECT_FALSE(port.Open(kPort, "9600,N,8,1"));
+    EXPECT_NE(port.LastError().find("/nonexistent/ttyUSB9"), std::string::npos) << port.LastError();
+    EXPECT_NE(port.LastError().find("plugged"), std::string::npos) << port.LastError();
+
+    const std::string file = testing::TempDir() + "not_a_tty";
+    std::ofstream(file) << "x";
+    SetPortOverrides({{kPort, file}});
+    EXPECT_FALSE(port.Open(kPort, "9600,N,8,1"));
+    EXPECT_NE(port.LastError().find("not a serial device"), std::string::npos) << port.LastError();
+    EXPECT_FALSE(port.IsOpen());
+}
+
+TEST_F(CommTest, EveryByteValuePassesBothWaysUnchanged) {
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    const auto bytes = AllByteValues();
+
+    port.Send(bytes.data(), static_cast<int>(bytes.size()));
+    EXPECT_EQ(pty.Read(256), bytes);
+    EXPECT_FALSE(port.HasWriteError());
+
+    ASSERT_TRUE(pty.Write(bytes));
+    ASSERT_TRUE(PumpEventsUntil([&] { return port.ReadableCount() >= 256; }, 2000));
+    std::vector<uint8_t> got(300);
+    EXPECT_EQ(port.Read(got.data(), 300), 256);
+    got.resize(256);
+    EXPECT_EQ(got, bytes);
+}
+
+TEST_F(CommTest, ReadReturnsWhatIsQueuedWithoutWaiting) {
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    uint8_t buffer[64];
+    EXPECT_EQ(port.ReadableCount(), 0);
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+
+    ASSERT_TRUE(pty.WriteText("hello\r\n"));
+    ASSERT_TRUE(PumpEventsUntil([&] { return port.ReadableCount() == 7; }, 2000));
+    EXPECT_EQ(port.Read(buffer, 3), 3);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 3), "hel");
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), 4);
+    EXPECT_EQ(std::string(reinterpret_cast<char*>(buffer), 4), "lo\r\n");
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+    EXPECT_EQ(port.Read(buffer, 0), 0);
+}
+
+TEST_F(CommTest, ThreeThousandBytesLeaveInChunksOfAtMost1024) {
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    std::vector<uint8_t> data(3000);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i * 7);
+
+    port.Send(data.data(), 3000);
+    EXPECT_EQ(port.PendingSendCount(), 3000 - 1024);
+    EXPECT_EQ(port.FreeSendSpace(), 1024 - 1976);  // signed: more than the queue size waits
+    EXPECT_FALSE(port.PumpTask()->IsStopped());
+    EXPECT_EQ(port.PumpTask()->Interval(), cmcComm::kPumpIntervalMs);
+    EXPECT_TRUE(pty.WaitForBytes(1024));
+
+    port.PumpSend();
+    EXPECT_EQ(port.PendingSendCount(), 952);
+    port.PumpSend();
+    EXPECT_EQ(port.PendingSendCount(), 0);
+    EXPECT_EQ(port.FreeSendSpace(), 1024);
+    EXPECT_TRUE(port.PumpTask()->IsStopped());
+    EXPECT_EQ(pty.Read(3000), data);
+    EXPECT_FALSE(port.HasWriteError());
+}
+
+TEST_F(CommTest, ThePumpDrainsTheQueueOnItsOwnTimer) {
+    ASSERT_TRUE(port.Open(kPort, "38400,N,8,1")) << port.LastError();
+    std::vector<uint8_t> data(5000, 0x13);
+    port.Send(data.data(), static_cast<int>(data.size()));
+    ASSERT_TRUE(PumpEventsUntil([&] { return port.PendingSendCount() == 0; }, 3000));
+    EXPECT_EQ(pty.Read(5000), data);
+    EXPECT_TRUE(port.PumpTask()->IsStopped());
+}
+
+TEST_F(CommTest, AFullLineIsNoErrorUntilTheWriteTimeOutPasses) {
+    ScopedManualClock clock;
+    ASSERT_TRUE(port.Open(kPort, "115200,N,8,1")) << port.LastError();
+    pty.PauseReading(true);
+    std::vector<uint8_t> data(64 * 1024, 0x55);
+    port.Send(data.data(), static_cast<int>(data.size()));
+    // Keep pumping until the pseudo-terminal takes no more.
+    int before = -1;
+    while (port.PendingSendCount() != before) {
+        before = port.PendingSendCount();
+        port.PumpSend();
+    }
+    ASSERT_GT(port.PendingSendCount(), 0);
+    EXPECT_FALSE(port.HasWriteError());
+
+    clock->Advance(port.WriteTimeoutMs(1024) - 10);
+    port.PumpSend();
+    EXPECT_FALSE(port.HasWriteError());
+
+    clock->Advance(20);
+    port.PumpSend();
+    EXPECT_TRUE(port.HasWriteError());
+    EXPECT_TRUE(port.PumpTask()->IsStopped());
+    EXPECT_GT(port.PendingSendCount(), 0);  // the bytes stay until Close
+    port.Close();
+    EXPECT_FALSE(port.HasWriteError());
+    EXPECT_EQ(port.PendingSendCount(), 0);
+}
+
+TEST_F(CommTest, AFullLineThatDrainsInTimeLosesNothing) {
+    ScopedManualClock clock;
+    ASSERT_TRUE(port.Open(kPort, "115200,N,8,1")) << port.LastError();
+    pty.PauseReading(true);
+    std::vector<uint8_t> data(64 * 1024);
+    for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<uint8_t>(i / 3);
+    port.Send(data.data(), static_cast<int>(data.size()));
+    for (int i = 0; i < 200; ++i) port.PumpSend();
+    clock->Advance(2000);
+    pty.PauseReading(false);
+    for (int i = 0; i < 2000 && port.PendingSendCount() > 0; ++i) {
+        pty.WaitForBytes(pty.ReceivedCount() + 1, 20);
+        port.PumpSend();
+        clock->Advance(10);
+    }
+    EXPECT_FALSE(port.HasWriteError());
+    EXPECT_EQ(pty.Read(data.size()), data);
+}
+
+TEST_F(CommTest, AClosedPeerGivesTheWriteError) {
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    pty.Hangup();
+    const uint8_t bytes[] = {1, 2, 3};
+    port.Send(bytes, 3);
+    EXPECT_TRUE(port.HasWriteError());
+    EXPECT_TRUE(port.PumpTask()->IsStopped());
+    EXPECT_EQ(port.PendingSendCount(), 3);
+    EXPECT_FALSE(port.LastError().empty());
+    uint8_t buffer[8];
+    EXPECT_EQ(port.Read(buffer, sizeof buffer), 0);
+    EXPECT_EQ(port.ReadableCount(), 0);
+}
+
+TEST_F(CommTest, BaudRateChangesOnAnOpenPort) {
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    for (int baud : {38400, 115200, 9600}) {
+        EXPECT_TRUE(port.SetBaudRate(baud)) << port.LastError();
+        EXPECT_EQ(pty.LineBaud(), baud);
+    }
+    // A speed that termios lacks is refused; the line keeps its speed.
+    EXPECT_FALSE(port.SetBaudRate(12345));
+    EXPECT_EQ(pty.LineBaud(), 9600);
+    EXPECT_TRUE(port.IsOpen());
+
+    // Bytes still pass after the change.
+    EXPECT_TRUE(port.SetBaudRate(38400));
+    port.Send("\x11\x13", 2);
+    EXPECT_EQ(pty.Read(2), (std::vector<uint8_t>{0x11, 0x13}));
+}
+
+TEST_F(CommTest, ModemLineAndBaudSettersStoreWhileClosedAndApplyAtOpen) {
+    EXPECT_FALSE(port.SetDtrControl(5));  // low two bits: 1
+    EXPECT_EQ(port.DtrControl(), 1);
+    EXPECT_FALSE(port.SetRtsControl(0));
+    EXPECT_EQ(port.RtsControl(), 0);
+    EXPECT_FALSE(port.SetBaudRate(38400));
+    EXPECT_EQ(port.BaudRate(), 38400);
+    // Open takes the baud rate from its text; the modes stay.
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    EXPECT_EQ(port.DtrControl(), 1);
+    EXPECT_EQ(port.RtsControl(), 0);
+    // A pseudo-terminal has no modem lines: the settings count as done.
+    EXPECT_TRUE(port.SetDtrControl(0));
+    EXPECT_TRUE(port.SetRtsControl(1));
+    EXPECT_TRUE(port.SetRtsControl(2));
+    EXPECT_NE(pty.LineSettings().c_cflag & CRTSCTS, 0u);
+    EXPECT_TRUE(port.SetRtsControl(1));
+    EXPECT_EQ(pty.LineSettings().c_cflag & CRTSCTS, 0u);
+}
+
+TEST_F(CommTest, DestroyingAnOpenPortWithQueuedBytesIsSafe) {
+    auto owned = std::make_unique<cmcComm>();
+    ASSERT_TRUE(owned->Open(kPort, "9600,N,8,1")) << owned->LastError();
+    pty.PauseReading(true);
+    std::vector<uint8_t> data(64 * 1024, 0xAA);
+    owned->Send(data.data(), static_cast<int>(data.size()));
+    owned.reset();
+    // The pump's timer must not fire into a freed port.
+    PumpEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+}
