@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 // A colour value of the class library: 0x00BBGGRR for a fixed colour, 0x80000000 plus the
 // system colour index (the COLOR_* numbers: 5 window, 8 window text, 15 button face, ...)
@@ -135,3 +136,13 @@ private:
 
 // The destination takes every property of the source (and its height) when both exist.
 void CopyFont(TFont* destination, const TFont* source);
+
+// 0 and the colour when the name is one of the 38 colour names (clAqua .. clBtnHighlight,
+// matched exactly, no blanks trimmed), else 1 and the colour unchanged.
+int LookupColorName(std::string_view name, TColor* colour);
+
+// Applies a font description of up to seven comma-separated fields to a font: charset name,
+// face name, colour name, height, size, style words joined by "+", pitch. A missing field
+// ends the parsing; a field that does not parse leaves its property. A height or size of
+// "%n" is n percent of the current value (at least 1); a plain 0 leaves it.
+void ParseFontText(std::string_view description, TFont* font);
