@@ -1,0 +1,16 @@
+// The few INI-file operations of the flash loaders' settings file: one integer read with a
+// default, and one integer written into its section while every other line of the file stays.
+#pragma once
+
+#include <string>
+
+// The integer `key` of `section` (both compared without case, as INI files do), or `fallback`
+// when the file, the section or the key is missing or the value is not a whole decimal number
+// (blanks around it are allowed).
+int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key, int fallback);
+
+// Sets `key` of `section` to `value`, adding the section or the key when missing. The file is
+// replaced atomically (a temporary file in the same folder, then a rename), so a failed write
+// leaves the old file as it was; a file that exists but cannot be read is left alone. Creates
+// the folder when missing. Returns whether the file now holds the value.
+bool WriteIniInteger(const std::string& path, const std::string& section, const std::string& key, int value);

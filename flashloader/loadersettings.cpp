@@ -1,0 +1,55 @@
+#include "flashloader/loadersettings.h"
+
+#include <QStandardPaths>
+
+#include "flashloader/loaderini.h"
+#include "platform/instancelock.h"
+
+namespace {
+constexpr const char* kSection = "Global";
+constexpr const char* kKey = "ComPort";
+}  // namespace
+
+clsEnviron::clsEnviron(const std::string& lock_name, std::string settings_path,
+                       const std::string& lock_folder)
+    : settings_path_(std::move(settings_path)) {
+    lock_ = lock_folder.empty() ? std::make_unique<InstanceLock>(lock_name)
+                                : std::make_unique<InstanceLock>(lock_name, lock_folder);
+    first_instance_ = lock_->IsFirstInstance() ? 1 : 0;
+    if (first_instance_ != 0) LoadSettings();
+}
+
+clsEnviron::~clsEnviron() {
+    if (first_instance_ != 0) SaveSettings();
+    lock_.reset();
+}
+
+int clsEnviron::GetComPort() {
+    if (port_ < lowest_port_ || port_ > highest_port_) port_ = lowest_port_;
+    return port_;
+}
+
+int clsEnviron::SetComPort(int n) {
+    if (n >= lowest_port_ && n <= highest_port_) port_ = n;
+    return GetComPort();
+}
+
+void clsEnviron::LoadSettings() {
+    SetComPort(ReadIniInteger(settings_path_, kSection, kKey, port_));
+}
+
+void clsEnviron::SaveSettings() {
+    // A file that cannot be written keeps what it held; at exit there is no one left to tell.
+    WriteIniInteger(settings_path_, kSection, kKey, GetComPort());
+}
+
+std::string LoaderSettingsPath(const std::string& program_file_name) {
+    std::string name = program_file_name;
+    const size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name.erase(0, slash + 1);
+    const size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos && dot > 0) name.erase(dot);
+    if (name.empty() || name == "." || name == "..") name = "loader";
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    return folder.toStdString() + "/" + name + ".INI";
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "flashloader/clsGTex.h"
+#include "flashloader/loaderini.h"
+#include "flashloader/loadersettings.h"
+#include "flashloader/loaderstartup.h"
+#include "platform/instancelock.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+    return file.readAll().toStdString();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    QFile file(QString::fromStdString(path));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+}
+
+class LoaderSettings : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+    std::string LockFolder() const { return dir_.path().toStdString(); }
+
+    QTemporaryDir dir_;
+};
+
+TEST_F(LoaderSettings, IniIntegerReadRules) {
+    struct Case {
+        const char* file;
+        int expected;
+    };
+    const Case cases[] = {
+        {"[Global]\nComPort=7\n", 7},     {"[Global]\r\nComPort=12\r\n", 12},
+        {"[global]\ncomport = 9 \n", 9},  {"[Other]\nComPort=5\n[Global]\nX=1\nComPort=6\n", 6},
+        {"[Other]\nComPort=5\n", -1},     {"ComPort=5\n", -1},
+        {"[Global]\nComPort=word\n", -1}, {"[Global]\nComPort=12abc\n", -1},
+        {"[Global]\nComPort=\n", -1},     {"[Global]\nComPort=99999999999999\n", -1},
+        {"[Global]\nComPort=-3\n", -3},   {"", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        WriteAll(Path("a.INI"), c.file);
+        EXPECT_EQ(ReadIniInteger(Path("a.INI"), "Global", "ComPort", -1), c.expected);
+    }
+    EXPECT_EQ(ReadIniInteger(Path("none.INI"), "Global", "ComPort", 4), 4);
+}
+
+TEST_F(LoaderSettings, IniIntegerWriteKeepsOtherLines) {
+    struct Case {
+        const char* before;
+        const char* after;
+    };
+    const Case cases[] = {
+        {nullptr, "[Global]\nComPort=7\n"},
+        {"", "[Global]\nComPort=7\n"},
+        {"[Global]\nComPort=3\n", "[Global]\nComPort=7\n"},
+        {"; note\n[Other]\nA=1\n\n[Global]\nB=2\n\n[Last]\nC=3\n",
+         "; note\n[Other]\nA=1\n\n[Global]\nB=2\nComPort=7\n\n[Last]\nC=3\n"},
+        {"[Other]\nA=1\n", "[Other]\nA=1\n[Global]\nComPort=7\n"},
+        {"[GLOBAL]\r\ncomport=1\r\n", "[GLOBAL]\nComPort=7\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before != nullptr ? c.before : "<no file>");
+        const std::string path = Path("w.INI");
+        QFile::remove(QString::fromStdString(path));
+        if (c.before != nullptr) WriteAll(path, c.before);
+        EXPECT_TRUE(WriteIniInteger(path, "Global", "ComPort", 7));
+        EXPECT_EQ(ReadAll(path), c.after);
+        EXPECT_EQ(ReadIniInteger(path, "Global", "ComPort", 0), 7);
+    }
+}
+
+TEST_F(LoaderSettings, IniWriteCreatesTheFolderAndFailsWithoutHarm) {
+    const std::string nested = Path("sub/deeper/x.INI");
+    EXPECT_TRUE(WriteIniInteger(nested, "Global", "ComPort", 2));
+    EXPECT_EQ(ReadAll(nested), "[Global]\nComPort=2\n");
+
+    // Something that is not a readable file is left alone.
+    const QString folder = dir_.filePath("folder.INI");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(WriteIniInteger(folder.toStdString(), "Global", "ComPort", 9));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+
+    // A read-only folder: the write fails and the old file stays as it was.
+    const QString ro = dir_.filePath("ro");
+    ASSERT_TRUE(QDir().mkpath(ro));
+    const std::string path = (ro + "/x.INI").toStdString();
+    WriteAll(path, "[Global]\nComPort=3\n");
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    if (QFileInfo(ro).isWritable()) GTEST_SKIP() << "running with rights that ignore folder modes";
+    EXPECT_FALSE(WriteIniInteger(path, "Global", "ComPort", 9));
+    EXPECT_EQ(ReadAll(path), "[Global]\nComPort=3\n");
+    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+TEST_F(LoaderSettings, StoredPortsOutsideTheRangeGivePortOne) {
+    struct Case {
+        const char* file;
+        int port;
+    };
+    const Case cases[] = {
+        {nullptr, 1},
+        {"[Global]\nComPort=0\n", 1},
+        {"[Global]\nComPort=257\n", 1},
+        {"[Global]\nComPort=word\n", 1},
+        {"[Global]\nComPort=-5\n", 1},
+        {"[Global]\nComPort=256\n", 256},
+        {"[Global]\nComPort=7\n", 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file != nullptr ? c.file : "<no file>");
+        const std::string path = Path("p.INI");
+        QFile::remove(QString::fromStdString(path));
+        if (c.file != nullptr) WriteAll(path, c.file);
+        clsEnviron env("Tesk PQ-7720L APP Exclusive Mutex", path, LockFolder());
+        EXPECT_EQ(env.IsFirstInstance(), 1);
+        EXPECT_EQ(env.GetComPort(), c.port);
+    }
+}
+
+TEST_F(LoaderSettings, PortSetterKeepsTheRange) {
+    clsEnviron env("lock", Path("r.INI"), LockFolder());
+    EXPECT_EQ(env.GetComPortMin(), 1);
+    EXPECT_EQ(env.GetComPortMax(), 256);
+    EXPECT_EQ(env.SetComPort(256), 256);
+    EXPECT_EQ(env.SetComPort(0), 256);
+    EXPECT_EQ(env.SetComPort(257), 256);
+    EXPECT_EQ(env.SetComPort(1), 1);
+}
+
+TEST_F(LoaderSettings, FirstInstanceWritesAtExitSecondWritesNothing) {
+    const std::string path = Path("PQ7720L.INI");
+    {
+        clsEnviron first("Tesk PQ-7720L APP Exclusive Mutex", path, LockFolder());
+        ASSERT_EQ(first.IsFirstInstance(), 1);
+        first.SetComPort(7);
+        {
+            clsEnviron second("Tesk PQ-7720L APP Exclusive Mutex", path, LockFolder());
+            EXPECT_EQ(second.IsFirstInstance(), 0);
+            EXPECT_EQ(second.GetComPort(), 1);  // nothing read
+            second.SetComPort(9);
+        }
+        EXPECT_EQ(ReadAll(path), "<missing>");  // the second one wrote nothing
+        // The other variant has a lock of its own and runs beside it.
+        clsEnviron other("Tesk PQ-7720M APP Exclusive Mutex", Path("flash.INI"), LockFolder());
+        EXPECT_EQ(other.IsFirstInstance(), 1);
+    }
+    EXPECT_EQ(ReadAll(path), "[Global]\nComPort=7\n");
+    clsEnviron again("Tesk PQ-7720L APP Exclusive Mutex", path, LockFolder());
+    EXPECT_EQ(again.GetComPort(), 7);
+}
+
+TEST(LoaderSettingsPath, ProgramNameWithIniExtensionInTheConfigFolder) {
+    const QByteArray old = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", "/tmp/pq-config-test");
+    EXPECT_EQ(LoaderSettingsPath("PQ7720L"), "/tmp/pq-config-test/PQ7720L.INI");
+    EXPECT_EQ(LoaderSettingsPath("flash"), "/tmp/pq-config-test/flash.INI");
+    EXPECT_EQ(LoaderSettingsPath("/opt/pq/flash.bin"), "/tmp/pq-config-test/flash.INI");
+    EXPECT_EQ(LoaderSettingsPath(".."), "/tmp/pq-config-test/loader.INI");
+    if (old.isNull())
+        qunsetenv("XDG_CONFIG_HOME");
+    else
+        qputenv("XDG_CONFIG_HOME", old);
+}
+
+// The entry: order of the global objects, the second instance, the marker check.
+class LoaderEntry : public LoaderSettings {
+protected:
+    void SetUp() override {
+        LoaderSettings::SetUp();
+        previous_ =
+            SetLoaderErrorBoxHandler([this](QWidget*, const std::string& caption, const std::string& text) {
+                boxes_.push_back(caption + "|" + text);
+            });
+    }
+    void TearDown() override { SetLoaderErrorBoxHandler(previous_); }
+
+    // A window that sets the port while the program runs and then closes.
+    LoaderWindowFactory WindowSettingPort(int port) {
+        return [this, port]() {
+            ++windows_;
+            EXPECT_TRUE(HasLoaderGlobals());
+            EXPECT_EQ(LoaderText().GetText("Sys_Ovl", 0), "OVL");
+            LoaderEnviron().SetComPort(port);
+            QTimer::singleShot(0, [] { QuitLoader(0); });
+            return std::make_unique<QWidget>();
+        };
+    }
+
+    LoaderErrorBoxHandler previous_;
+    std::vector<std::string> boxes_;
+    int windows_ = 0;
+};
+
+TEST_F(LoaderEntry, RunWritesThePortAtExit) {
+    const std::string path = Path("PQ7720L.INI");
+    EXPECT_EQ(RunLoaderEntry(CurrentLoaderProgram(), WindowSettingPort(7), path, LockFolder()), 0);
+    EXPECT_EQ(windows_, 1);
+    EXPECT_FALSE(HasLoaderGlobals());
+    EXPECT_EQ(ReadAll(path), "[Global]\nComPort=7\n");
+    EXPECT_TRUE(boxes_.empty());
+}
+
+TEST_F(LoaderEntry, SecondInstanceEndsSilentlyAndWritesNothing) {
+    const std::string path = Path("PQ7720L.INI");
+    WriteAll(path, "[Global]\nComPort=3\n");
+    InstanceLock running("Tesk PQ-7720L APP Exclusive Mutex", LockFolder());
+    ASSERT_TRUE(running.Holds());
+    EXPECT_EQ(RunLoaderEntry(CurrentLoaderProgram(), WindowSettingPort(9), path, LockFolder()), 0);
+    EXPECT_EQ(windows_, 0);
+    EXPECT_TRUE(boxes_.empty());
+    EXPECT_EQ(ReadAll(path), "[Global]\nComPort=3\n");
+
+    // The older variant is not held back by the current one.
+    EXPECT_EQ(RunLoaderEntry(OlderLoaderProgram(), WindowSettingPort(5), Path("flash.INI"), LockFolder()), 0);
+    EXPECT_EQ(windows_, 1);
+    EXPECT_EQ(ReadAll(Path("flash.INI")), "[Global]\nComPort=5\n");
+}
+
+TEST_F(LoaderEntry, BadMarkerLineShowsTheFatalBoxBeforeAnyWindow) {
+    const char* const lines[] = {"#Sys_Ovl", "OV", "#End_Of_Ovl", "", nullptr};
+    LoaderProgram program = CurrentLoaderProgram();
+    program.text_lines = lines;
+    EXPECT_NE(RunLoaderEntry(program, WindowSettingPort(4), Path("x.INI"), LockFolder()), 0);
+    EXPECT_EQ(windows_, 0);
+    ASSERT_EQ(boxes_.size(), 1u);
+    EXPECT_NE(boxes_[0].find("|Fatal error !\nCannot open OVL file.\nInstall this application again !"),
+              std::string::npos);
+    EXPECT_FALSE(HasLoaderGlobals());
+}
+
+}  // namespace
