@@ -1,22 +1,18 @@
 #include "flashloader/loaderstartup.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <exception>
 
 #include "common/fatal.h"
 #include "flashloader/clsGTex.h"
 #include "flashloader/loadersettings.h"
+#include "platform/messagebox.h"
+#include "platform/workarea.h"
 
 namespace {
 
 clsEnviron* g_environ = nullptr;
 clsGTex* g_text = nullptr;
-
-LoaderErrorBoxHandler& ErrorBoxHandler() {
-    static LoaderErrorBoxHandler handler;
-    return handler;
-}
 
 constexpr const char* kOvlFailure = "Fatal error !\nCannot open OVL file.\nInstall this application again !";
 
@@ -63,20 +59,13 @@ void SetLoaderGlobals(clsEnviron* environ, clsGTex* text) {
 }
 
 void ShowLoaderErrorBox(QWidget* owner, const std::string& caption, const std::string& text) {
-    if (ErrorBoxHandler()) {
-        ErrorBoxHandler()(owner, caption, text);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, owner != nullptr ? owner : QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.exec();
-}
-
-LoaderErrorBoxHandler SetLoaderErrorBoxHandler(LoaderErrorBoxHandler handler) {
-    LoaderErrorBoxHandler old = ErrorBoxHandler();
-    ErrorBoxHandler() = std::move(handler);
-    return old;
+    MessageBoxRequest request;
+    request.owner = owner != nullptr ? owner : QApplication::activeWindow();
+    request.text = text;
+    request.caption = caption;
+    request.flags = mb::kOk | mb::kIconError;
+    request.work_area = request.owner != nullptr ? WorkAreaOfWindow(request.owner) : DesktopWorkArea();
+    ShowMessageBox(request);
 }
 
 void QuitLoader(int exit_code) {

@@ -35,14 +35,9 @@ bool HasLoaderGlobals();
 // Puts objects in place (tests); null clears. The caller keeps ownership.
 void SetLoaderGlobals(clsEnviron* environ, clsGTex* text);
 
-// Plain error box of the loaders: error icon, OK button, owned by `owner` (else the active
-// window), not topmost, text shown as it stands.
-using LoaderErrorBoxHandler =
-    std::function<void(QWidget* owner, const std::string& caption, const std::string& text)>;
+// Plain error box of the loaders (platform/messagebox.h): error icon, OK button, owned by
+// `owner` (else the active window), not topmost, text shown as it stands.
 void ShowLoaderErrorBox(QWidget* owner, const std::string& caption, const std::string& text);
-// Tests install a handler that records the boxes; an empty handler restores the real box.
-// Returns the previous handler.
-LoaderErrorBoxHandler SetLoaderErrorBoxHandler(LoaderErrorBoxHandler handler);
 
 // Ends the program through its exit sequence (settings written, lock let go): leaves every
 // event loop, so the entry returns. Exit commands use this, never std::exit.

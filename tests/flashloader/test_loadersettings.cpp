@@ -13,6 +13,7 @@
 #include "flashloader/loadersettings.h"
 #include "flashloader/loaderstartup.h"
 #include "platform/instancelock.h"
+#include "platform/messagebox.h"
 
 namespace {
 
@@ -93,7 +94,9 @@ TEST_F(LoaderSettings, IniWriteCreatesTheFolderAndFailsWithoutHarm) {
     ASSERT_TRUE(QDir().mkpath(folder));
     EXPECT_FALSE(WriteIniInteger(folder.toStdString(), "Global", "ComPort", 9));
     EXPECT_TRUE(QFileInfo(folder).isDir());
+}
 
+TEST_F(LoaderSettings, IniWriteIntoAReadOnlyFolderKeepsTheOldFile) {
     // A read-only folder: the write fails and the old file stays as it was.
     const QString ro = dir_.filePath("ro");
     ASSERT_TRUE(QDir().mkpath(ro));
@@ -179,15 +182,6 @@ TEST(LoaderSettingsPath, ProgramNameWithIniExtensionInTheConfigFolder) {
 // The entry: order of the global objects, the second instance, the marker check.
 class LoaderEntry : public LoaderSettings {
 protected:
-    void SetUp() override {
-        LoaderSettings::SetUp();
-        previous_ =
-            SetLoaderErrorBoxHandler([this](QWidget*, const std::string& caption, const std::string& text) {
-                boxes_.push_back(caption + "|" + text);
-            });
-    }
-    void TearDown() override { SetLoaderErrorBoxHandler(previous_); }
-
     // A window that sets the port while the program runs and then closes.
     LoaderWindowFactory WindowSettingPort(int port) {
         return [this, port]() {
@@ -200,8 +194,7 @@ protected:
         };
     }
 
-    LoaderErrorBoxHandler previous_;
-    std::vector<std::string> boxes_;
+    ScriptedMessageBoxes boxes_;
     int windows_ = 0;
 };
 
@@ -211,7 +204,7 @@ TEST_F(LoaderEntry, RunWritesThePortAtExit) {
     EXPECT_EQ(windows_, 1);
     EXPECT_FALSE(HasLoaderGlobals());
     EXPECT_EQ(ReadAll(path), "[Global]\nComPort=7\n");
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.Shown().empty());
 }
 
 TEST_F(LoaderEntry, SecondInstanceEndsSilentlyAndWritesNothing) {
@@ -221,7 +214,7 @@ TEST_F(LoaderEntry, SecondInstanceEndsSilentlyAndWritesNothing) {
     ASSERT_TRUE(running.Holds());
     EXPECT_EQ(RunLoaderEntry(CurrentLoaderProgram(), WindowSettingPort(9), path, LockFolder()), 0);
     EXPECT_EQ(windows_, 0);
-    EXPECT_TRUE(boxes_.empty());
+    EXPECT_TRUE(boxes_.Shown().empty());
     EXPECT_EQ(ReadAll(path), "[Global]\nComPort=3\n");
 
     // The older variant is not held back by the current one.
@@ -236,9 +229,11 @@ TEST_F(LoaderEntry, BadMarkerLineShowsTheFatalBoxBeforeAnyWindow) {
     program.text_lines = lines;
     EXPECT_NE(RunLoaderEntry(program, WindowSettingPort(4), Path("x.INI"), LockFolder()), 0);
     EXPECT_EQ(windows_, 0);
-    ASSERT_EQ(boxes_.size(), 1u);
-    EXPECT_NE(boxes_[0].find("|Fatal error !\nCannot open OVL file.\nInstall this application again !"),
-              std::string::npos);
+    ASSERT_EQ(boxes_.Shown().size(), 1u);
+    EXPECT_EQ(boxes_.Shown()[0].text,
+              "Fatal error !\nCannot open OVL file.\nInstall this application again !");
+    EXPECT_EQ(boxes_.Shown()[0].flags, mb::kOk | mb::kIconError);
+    EXPECT_FALSE(boxes_.Shown()[0].caption.empty());
     EXPECT_FALSE(HasLoaderGlobals());
 }
 
