@@ -325,6 +325,7 @@ TEST(ResetProfileLists, ProfilesTakeTheDefaultChannel) {
 
     cmcEeprom image = NewImage();
     std::memset(image.Bytes() + 149836, 0xFF, layout::kImageSize - 149836);
+    SetWord(image, 137834, 0xFFFF);
     pack::ResetProfileLists(image, defaults);
 
     const uint8_t* dig = image.Bytes() + 150732 + 7 * 127;
