@@ -13,3 +13,25 @@ inline constexpr std::array<uint8_t, 3> kDefaultScrambleKey3 = {0x00, 0x6B, 0x2D
 inline constexpr std::array<uint8_t, 18> kDefaultScrambleKey18 = {0x00, 0x3B, 0xA7, 0x15, 0xC9, 0x61,
                                                                   0x8F, 0x23, 0xD5, 0x47, 0xB1, 0x0D,
                                                                   0x79, 0xE3, 0x5F, 0x93, 0x2B, 0x35};
+
+// Model code of this radio series, and that of the related earlier program's clone files.
+inline constexpr uint16_t kModelCode = 0x4003;
+inline constexpr uint16_t kEarlierModelCode = 0x3770;
+// Sub code of the images this program makes.
+inline constexpr uint16_t kSubCode = 0x0000;
+// Program code texts: digested at the start of every clone file and part of its key.
+inline constexpr char kProgramCode[] = "PQ6110K";
+inline constexpr char kEarlierProgramCode[] = "PQ2290K";
+
+// Eight bytes that mark an image as this program's own: header bytes 1024..1031 of the
+// default image, and behind the pointer table of every packed area.
+inline constexpr std::array<uint8_t, 8> kMakerMarker = {'P', 'Q', '6', '1', '1', '0', 'K', 0x5A};
+
+// The clone-file data key is 0x01, the MD5 digest of the program code text followed by this
+// constant, and the counter byte.
+inline constexpr char kKpdKeyConstant[] = "R7T2K9Q4M6W1H8N3";  // 16 letters and digits
+inline constexpr uint8_t kKpdKeyCounter = 0x35;
+
+// Memory-map revision and address width of the image files this program writes.
+inline constexpr int kImageMapRev = 3;
+inline constexpr int kImageAdrBit = 32;

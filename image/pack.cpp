@@ -6,7 +6,7 @@
 
 #include "common/cmcEeprom.h"
 #include "common/fatal.h"
-#include "image/constants.h"
+#include "common/pq_constants.h"
 #include "image/layout.h"
 
 using layout::GetWord;
@@ -178,10 +178,10 @@ bool Static2Dynamic(cmcEeprom& image, const PackContext& context) {
         CopyInside(image, layout::kPtblWork, next, tableLength);
         next += tableLength;
     }
-    if (!overflow && !fits(next, sizeof pqconst::kMakerMarker)) overflow = true;
+    if (!overflow && !fits(next, kMakerMarker.size())) overflow = true;
     if (!overflow) {
-        image.WriteBlock(next, pqconst::kMakerMarker, sizeof pqconst::kMakerMarker);
-        next += sizeof pqconst::kMakerMarker;
+        image.WriteBlock(next, kMakerMarker.data(), kMakerMarker.size());
+        next += kMakerMarker.size();
         SetWord(image, layout::kHdrPackedEnd, static_cast<uint16_t>(next));
     }
     return overflow;

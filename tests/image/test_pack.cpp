@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "common/cmcEeprom.h"
-#include "image/constants.h"
+#include "common/pq_constants.h"
 #include "image/layout.h"
 #include "image/pack.h"
 
@@ -115,7 +115,7 @@ TEST(Pack, PackedAreaHoldsBlocksTableMarkerAndHeaderWords) {
     }
     EXPECT_EQ(GetWord(doc, layout::kHdrPtblAddress), expected);
     const int marker = expected + 850;
-    EXPECT_EQ(std::memcmp(doc.Bytes() + marker, pqconst::kMakerMarker, 8), 0);
+    EXPECT_EQ(std::memcmp(doc.Bytes() + marker, kMakerMarker.data(), 8), 0);
     EXPECT_EQ(GetWord(doc, layout::kHdrPackedEnd), marker + 8);
     for (int a = marker + 8; a <= layout::kPackedEnd; ++a) ASSERT_EQ(doc.Bytes()[a], 0) << a;
 
