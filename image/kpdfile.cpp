@@ -1,0 +1,500 @@
+#include "image/kpdfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <optional>
+#include <random>
+
+#include "common/cmcEeprom.h"
+#include "common/md5.h"
+#include "common/pq_constants.h"
+#include "common/scramble.h"
+#include "image/layout.h"
+
+namespace {
+
+// Lines of this many characters or more are not a clone file's.
+constexpr size_t kMaxLineLength = 768;
+// A clone file of the whole image takes well under a megabyte.
+constexpr long kMaxFileSize = 16L * 1024 * 1024;
+
+const char kHex[] = "0123456789ABCDEF";
+
+std::string HexBytes(const uint8_t* bytes, size_t n) {
+    std::string text;
+    text.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 15];
+    }
+    return text;
+}
+
+std::string HexNumber(uint64_t value, int digits) {
+    std::string text(static_cast<size_t>(digits), '0');
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = kHex[value & 15];
+    return text;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// A decimal number at the start of text, as the C library's atoi reads it (0 when none).
+int LeadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    (void)end;
+    if (error != std::errc()) return 0;
+    return negative ? -value : value;
+}
+
+// Header values never carry control characters: a name must not start a line of its own.
+std::string CleanValue(std::string value) {
+    for (char& c : value) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) c = ' ';
+    }
+    return value;
+}
+
+bool EndsWithNoCase(const std::string& text, const char* suffix) {
+    const size_t n = std::strlen(suffix);
+    if (text.size() < n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char a = static_cast<char>(std::tolower(static_cast<unsigned char>(text[text.size() - n + i])));
+        if (a != suffix[i]) return false;
+    }
+    return true;
+}
+
+std::string TimeStampText() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+    return text;
+}
+
+// The "GC=" value: the program code text mixed with time-seeded pseudo-random bytes.
+std::string GcValue() {
+    std::mt19937 random(static_cast<uint32_t>(std::chrono::system_clock::now().time_since_epoch().count()));
+    auto next = [&random] { return static_cast<uint8_t>(random() & 0xFF); };
+    std::vector<uint8_t> bytes;
+    for (const char* p = kProgramCode; *p; ++p) {
+        const uint8_t h = next();
+        bytes.push_back(static_cast<uint8_t>(~h ^ static_cast<uint8_t>(*p)));
+        bytes.push_back(h);
+    }
+    while (bytes.size() < 24) bytes.push_back(next());
+    const uint8_t h = next();
+    bytes.push_back(static_cast<uint8_t>(~7 ^ h));
+    bytes.push_back(h);
+    return HexBytes(bytes.data(), bytes.size());
+}
+
+}  // namespace
+
+namespace {
+
+// Own-ID header values. UnitID1 looks at the banks that are not VEXA banks, UnitID2 at the
+// VEXA banks; " (M)" marks a value that a bank's own-ID type asks for.
+std::string OwnIdValue(const cmcEeprom& image, bool vexa) {
+    if (image.Size() < layout::kImageSize) return {};
+    bool present = false;
+    bool marked = false;
+    int first = 0;
+    for (int b = 0; b < 8 && !marked; ++b) {
+        const int count = layout::GetWord(image, layout::kBankChannelCounts + 2 * b);
+        const int bankFirst = first;
+        first += count;
+        if (count == 0 || layout::GetListBit(image, layout::kBankVexaBits, b) != vexa) continue;
+        const bool ownIdType = (image.GetByte(layout::kBankRecords + layout::kBankRecordSize * b + 48) & 1) != 0;
+        if (vexa) {
+            present = true;
+            if (bankFirst < layout::kMaxChannels) {
+                const bool trunkUse = (image.GetByte(121494 + 5 * bankFirst + 4) & 0x40) != 0;
+                marked = trunkUse && ownIdType;
+            }
+            continue;
+        }
+        for (int c = bankFirst; c < bankFirst + count && c < layout::kMaxChannels; ++c) {
+            const uint8_t* a = image.Bytes() + 68010 + 26 * c;
+            if ((a[0] | a[1] | a[2] | a[3]) != 0 && (a[12] & 3) != 0) {
+                present = true;
+                marked = ownIdType;
+                break;
+            }
+        }
+    }
+    if (!present) return {};
+    const int word = layout::GetWord(image, vexa ? 2052 : 2050);
+    return std::to_string(word) + (marked ? " (M)" : "");
+}
+
+void SetBit(std::vector<uint8_t>& bits, int64_t address) {
+    bits[static_cast<size_t>(address >> 3)] |= static_cast<uint8_t>(1u << (address & 7));
+}
+
+// Writes the whole file through a temporary file in the same folder, then renames it over
+// the old one, so a failed save leaves the old file untouched. Result 0, 2 or 3.
+int WriteFileAtomically(const std::string& path, const std::string& content) {
+    const size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty()) return kKpdFileOpen;
+    std::string temp = folder + "/." + name + ".XXXXXX";
+    const int fd = mkstemp(temp.data());
+    if (fd < 0) return kKpdFileOpen;
+    // The new file gets the old file's permissions, or those a new file gets.
+    struct stat old {};
+    mode_t mode;
+    if (stat(path.c_str(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = umask(0);
+        umask(mask);
+        mode = 0666 & ~mask;
+    }
+    fchmod(fd, mode);
+    bool ok = true;
+    size_t done = 0;
+    while (ok && done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) ok = false;
+        else done += static_cast<size_t>(n);
+    }
+    if (ok && fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
+    if (!ok) {
+        ::unlink(temp.c_str());
+        return kKpdFileAccess;
+    }
+    return kKpdOk;
+}
+
+KpdWriterInfo HostWriterInfo() { return {}; }
+
+void ClearHostRadioName() {}
+
+}  // namespace
+
+struct cmcKpdFile::Variant {
+    bool earlier = false;      // ".kpn": the related earlier program's file
+    bool scrambled = true;
+    int modelCode = 0;
+    std::string codeText;
+};
+
+const char* KpdFileErrorKey(int code) {
+    switch (code) {
+        case kKpdFileOpen: return "GI_Mess_FileErr_FileOpen";
+        case kKpdFileAccess: return "GI_Mess_FileErr_FileAccess";
+        case kKpdModel: return "GI_Mess_FileErr_Model";
+        case kKpdExtra: return "GI_Mess_FileErr_Extra";
+        case kKpdMapRev: return "GI_Mess_FileErr_MapRev";
+        case kKpdFormat: return "GI_Mess_FileErr_Format";
+        case kKpdCoverage: return "GI_Mess_FileErr_Coverage";
+        case kKpdData: return "GI_Mess_FileErr_Data";
+        case kKpdNewer: return "GI_Mess_FileErr_Newer";
+        default: return "";
+    }
+}
+
+void cmcKpdFile::SetImage(cmcEeprom* image) {
+    image_ = image;
+    const size_t n = image ? (static_cast<size_t>(image->Size()) + 7) / 8 : 0;
+    expected_.assign(n, 0);
+    loaded_.assign(n, 0);
+    if (image) {
+        for (int64_t a = 0; a < image->Size(); ++a) SetBit(expected_, a);
+    }
+}
+
+void cmcKpdFile::SetSaveKind(int kind) {
+    static const char* const kTexts[] = {"User", "Read", "Write", "WriteGondlixd"};
+    saveText_ = kind >= 0 && kind <= 3 ? kTexts[kind] : "";
+}
+
+void cmcKpdFile::SetWriterInfo(const KpdWriterInfo& info) {
+    writerInfo_ = info;
+    haveWriterInfo_ = true;
+}
+
+std::array<uint8_t, 18> cmcKpdFile::MakeKey(const std::string& codeText) {
+    const std::string text = codeText + kKpdKeyConstant;
+    const auto digest = Md5Of(text.data(), text.size());
+    std::array<uint8_t, 18> key{};
+    key[0] = 0x01;
+    std::copy(digest.begin(), digest.end(), key.begin() + 1);
+    key[17] = kKpdKeyCounter;
+    return key;
+}
+
+cmcKpdFile::Variant cmcKpdFile::VariantOf(const std::string& path) const {
+    Variant v;
+    v.earlier = EndsWithNoCase(path, ".kpn");
+    v.modelCode = v.earlier ? kEarlierModelCode : modelCode_;
+    v.codeText = v.earlier ? kEarlierProgramCode : kProgramCode;
+    return v;
+}
+
+std::vector<std::string> cmcKpdFile::HeaderLines(const Variant& variant, bool scrambled) {
+    const KpdWriterInfo info = haveWriterInfo_ ? writerInfo_ : HostWriterInfo();
+    std::vector<std::pair<std::string, std::string>> lines;
+    lines.emplace_back("TimeStamp=", TimeStampText());
+    lines.emplace_back("Save=", saveText_);
+    if (variant.earlier) lines.emplace_back("App Title=", info.appTitle);
+    if (!info.build.empty()) lines.emplace_back("Build=", info.build);
+    lines.emplace_back("GC=", scrambled ? GcValue() : "");
+    lines.emplace_back("ESN=", info.esn);
+    lines.emplace_back("RadioName=", info.radioName.substr(0, 25));
+    std::string cpuRev;
+    if (info.cpuRev != 0) cpuRev = std::to_string(info.cpuRev >> 4) + "." + std::to_string(info.cpuRev & 15);
+    lines.emplace_back("CpuRev=", cpuRev);
+    lines.emplace_back("CpuSum=", info.cpuRev != 0 ? info.cpuSum : "");
+    lines.emplace_back("UnitID1=", image_ ? OwnIdValue(*image_, false) : "");
+    lines.emplace_back("UnitID2=", image_ ? OwnIdValue(*image_, true) : "");
+    lines.emplace_back("Comment=", comment_);
+    lines.emplace_back("MapRev=", std::to_string(mapRev_));
+    lines.emplace_back("ENC=", scrambled ? "1" : "0");
+    lines.emplace_back("AdrBit=", std::to_string(adrBit_));
+    std::vector<std::string> out;
+    for (auto& [key, value] : lines) out.push_back("#" + key + CleanValue(value));
+    return out;
+}
+
+int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges) {
+    if (!image_) return kKpdNotProduced;
+    Variant variant = VariantOf(path);
+    const KpdWriterInfo info = haveWriterInfo_ ? writerInfo_ : HostWriterInfo();
+    variant.scrambled = variant.earlier || !(EndsWithNoCase(path, ".kpr") || info.plainFiles);
+    const auto key = MakeKey(variant.codeText);
+
+    std::string content = HexNumber(static_cast<uint16_t>(variant.modelCode), 4) +
+                          HexNumber(static_cast<uint16_t>(subCode_), 4) + "\r\n";
+    for (const std::string& line : HeaderLines(variant, variant.scrambled)) content += line + "\r\n";
+
+    Md5Context digest;
+    Md5Init(&digest);
+    Md5Update(&digest, variant.codeText.data(), variant.codeText.size());
+    const int digits = std::clamp(adrBit_, 16, 32) / 4;
+    const uint64_t addressMask = digits >= 8 ? 0xFFFFFFFFu : (uint64_t{1} << (4 * digits)) - 1;
+    for (const AddressRange& range : ranges) {
+        if (range.IsEnd() || !image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last)) break;
+        for (int a = range.first; a <= range.last;) {
+            const int n = std::min(lineLength_ - a % lineLength_, range.last - a + 1);
+            uint8_t bytes[256];
+            image_->ReadBlock(a, bytes, n);
+            Md5Update(&digest, bytes, static_cast<size_t>(n));
+            if (variant.scrambled) ScrambleWithKey18(bytes, bytes, static_cast<size_t>(n), key.data());
+            content += HexNumber(static_cast<uint64_t>(a) & addressMask, digits) + HexNumber(static_cast<uint64_t>(n), 2) +
+                       HexBytes(bytes, static_cast<size_t>(n)) + "\r\n";
+            a += n;
+        }
+    }
+    Md5Final(&digest);
+    content += "#CD=" + HexBytes(digest.digest, 16) + "\r\n";
+
+    const int result = WriteFileAtomically(path, content);
+    if (!haveWriterInfo_) ClearHostRadioName();
+    return result;
+}
+
+int cmcKpdFile::SaveToFile(const std::string& path, const CloneAddressRanges& ranges) {
+    const int result = Write(path, ranges);
+    ShowKpdFileError(result);
+    return result;
+}
+
+int cmcKpdFile::LoadFromFile(const std::string& path, const CloneAddressRanges* ranges) {
+    const int result = Read(path, ranges);
+    ShowKpdFileError(result);
+    return result;
+}
+
+int cmcKpdFile::ParseDataLine(const std::string& line, bool unscramble, const std::array<uint8_t, 18>& key,
+                              Md5Context& digest) {
+    const size_t digits = adrBit_ == 24 ? 6 : adrBit_ == 32 ? 8 : 4;
+    const size_t length = line.size();
+    if (length < digits + 4 || length > digits + 512) return kKpdFormat;
+    for (char c : line) {
+        if (HexDigit(c) < 0) return kKpdFormat;
+    }
+    int64_t address = 0;
+    for (size_t i = 0; i < digits; ++i) address = address * 16 + HexDigit(line[i]);
+    const int count = HexDigit(line[digits]) * 16 + HexDigit(line[digits + 1]);
+    if (length != digits + 2 + 2 * static_cast<size_t>(count)) return kKpdFormat;
+    if (!image_->IsValidRange(address, count)) return kKpdData;
+    uint8_t bytes[256];
+    for (int i = 0; i < count; ++i) {
+        const size_t at = digits + 2 + 2 * static_cast<size_t>(i);
+        bytes[i] = static_cast<uint8_t>(HexDigit(line[at]) * 16 + HexDigit(line[at + 1]));
+    }
+    if (unscramble) UnscrambleWithKey18(bytes, bytes, static_cast<size_t>(count), key.data());
+    Md5Update(&digest, bytes, static_cast<size_t>(count));
+    image_->WriteBlock(address, bytes, count);
+    for (int64_t a = address; a < address + count; ++a) SetBit(loaded_, a);
+    return kKpdOk;
+}
+
+int cmcKpdFile::Read(const std::string& path, const CloneAddressRanges* ranges) {
+    if (!image_) return kKpdNotProduced;
+    const Variant variant = VariantOf(path);
+    cmcEeprom before(*image_);
+    std::fill(loaded_.begin(), loaded_.end(), 0);
+
+    auto finish = [&](int result) {
+        if (result != kKpdOk) image_->Assign(before);
+        return result;
+    };
+
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return kKpdFileOpen;
+    std::string text;
+    char chunk[65536];
+    size_t got;
+    bool tooLarge = false;
+    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
+        text.append(chunk, got);
+        if (static_cast<long>(text.size()) > kMaxFileSize) {
+            tooLarge = true;
+            break;
+        }
+    }
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) return kKpdFileOpen;
+    if (tooLarge) return finish(kKpdFormat);
+
+    Md5Context digest;
+    Md5Init(&digest);
+    Md5Update(&digest, variant.codeText.data(), variant.codeText.size());
+    std::array<uint8_t, 18> key{};
+    bool unscramble = false;
+    bool scrambledSeen = false;
+    bool digestValid = false;
+    uint8_t stored[16] = {};
+    bool dataSeen = false;
+
+    size_t pos = 0;
+    for (int lineNo = 0; pos < text.size() || lineNo == 0; ++lineNo) {
+        const size_t newline = text.find('\n', pos);
+        const bool hasEnd = newline != std::string::npos;
+        std::string line = text.substr(pos, hasEnd ? newline - pos : std::string::npos);
+        pos = hasEnd ? newline + 1 : text.size();
+        if (hasEnd && !line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() >= kMaxLineLength) return finish(kKpdFormat);
+
+        if (lineNo == 0) {
+            if (line.size() != 8) return finish(kKpdFormat);
+            for (char c : line) {
+                if (c < '0' || c > '9') return finish(kKpdFormat);
+            }
+            const int model = HexDigit(line[0]) << 12 | HexDigit(line[1]) << 8 | HexDigit(line[2]) << 4 | HexDigit(line[3]);
+            const int sub = HexDigit(line[4]) << 12 | HexDigit(line[5]) << 8 | HexDigit(line[6]) << 4 | HexDigit(line[7]);
+            if (headerCheck_) {
+                int result = kKpdModel;
+                if (!headerCheck_(model, sub, result)) return finish(result == kKpdOk ? kKpdModel : result);
+            } else if (model != variant.modelCode) {
+                return finish(kKpdModel);
+            } else if (sub != subCode_) {
+                return finish(kKpdExtra);
+            }
+            continue;
+        }
+
+        if (!line.empty() && line[0] == '#') {
+            const std::string_view body = std::string_view(line).substr(1);
+            auto value = [&body](std::string_view key) -> std::optional<std::string_view> {
+                if (body.substr(0, key.size()) != key) return std::nullopt;
+                return body.substr(key.size());
+            };
+            if (auto v = value("MapRev=")) {
+                mapRev_ = LeadingNumber(*v);
+            } else if (auto v = value("AdrBit=")) {
+                const int bits = LeadingNumber(*v);
+                if (bits != 16 && bits != 24 && bits != 32) return finish(kKpdFormat);
+                adrBit_ = bits;
+            } else if (auto v = value("ENC=")) {
+                unscramble = LeadingNumber(*v) != 0;
+                if (unscramble) {
+                    key = MakeKey(variant.codeText);
+                    scrambledSeen = true;
+                }
+            } else if (auto v = value("CD=")) {
+                digestValid = v->size() >= 32;
+                for (size_t i = 0; i < 16 && digestValid; ++i) {
+                    const int hi = HexDigit((*v)[2 * i]);
+                    const int lo = HexDigit((*v)[2 * i + 1]);
+                    if (hi < 0 || lo < 0) digestValid = false;
+                    else stored[i] = static_cast<uint8_t>(hi * 16 + lo);
+                }
+            }
+            continue;
+        }
+
+        if (!dataSeen) {
+            if (!mapRevCheck_ || !mapRevCheck_(mapRev_)) return finish(kKpdMapRev);
+            dataSeen = true;
+        }
+        // The line end is the line's last character; a last line without one loses a digit.
+        if (!hasEnd && !line.empty()) line.pop_back();
+        const int result = ParseDataLine(line, unscramble, key, digest);
+        if (result != kKpdOk) return finish(result);
+    }
+
+    Md5Final(&digest);
+    if (scrambledSeen && (!digestValid || std::memcmp(digest.digest, stored, 16) != 0)) return finish(kKpdExtra);
+    return finish(ranges ? CheckCoverage(ranges) : kKpdOk);
+}
+
+std::vector<uint8_t> cmcKpdFile::ExpectedBits(const CloneAddressRanges* ranges) const {
+    std::vector<uint8_t> bits(loaded_.size(), 0);
+    for (const AddressRange& range : *ranges) {
+        if (range.IsEnd() || !image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last)) break;
+        for (int64_t a = range.first; a <= range.last; ++a) SetBit(bits, a);
+    }
+    return bits;
+}
+
+int cmcKpdFile::CheckCoverage(const CloneAddressRanges* ranges) {
+    if (!ranges || !image_ || loaded_.empty()) return kKpdCoverage;
+    expected_ = ExpectedBits(ranges);
+    if (expected_ == loaded_) return kKpdOk;
+    for (size_t i = 0; i < loaded_.size(); ++i) {
+        if (loaded_[i] & ~expected_[i]) return kKpdData;
+    }
+    return kKpdCoverage;
+}
+
+int cmcKpdFile::CheckCoverageUsedAreas(const CloneAddressRanges* ranges) {
+    if (!ranges || !image_ || loaded_.empty()) return kKpdCoverage;
+    const int usedEnd = std::min<int>(
+        (image_->TryGetByte(1040).value_or(0) << 8) | (image_->TryGetByte(1041).value_or(0) & 0x80) | 0x7F,
+        image_->Size() - 1);
+    std::vector<uint8_t> used(loaded_.size(), 0);
+    for (int64_t a = 0; a <= usedEnd; ++a) SetBit(used, a);
+    if (used == loaded_) return kKpdOk;
+    return CheckCoverage(ranges);
+}
