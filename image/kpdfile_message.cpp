@@ -1,0 +1,24 @@
+// The message box of a clone-file result.
+#include "image/kpdfile.h"
+#include "platform/messagebox.h"
+#include "platform/workarea.h"
+
+namespace {
+std::string Text(const char* key) { return key; }
+}  // namespace
+
+std::string KpdFileErrorText(int code) {
+    const char* key = KpdFileErrorKey(code);
+    if (*key == '\0') return {};
+    return Text("GI_Mess_FileErr_Headline") + "\n\n" + Text(key);
+}
+
+void ShowKpdFileError(int code) {
+    if (*KpdFileErrorKey(code) == '\0') return;
+    MessageBoxRequest request;
+    request.text = KpdFileErrorText(code);
+    request.caption = Text("GI_Sys_AppTitle");
+    request.flags = mb::kOk | mb::kIconWarning | mb::kTopmost;
+    request.work_area = DesktopWorkArea();
+    ShowMessageBox(request);
+}
