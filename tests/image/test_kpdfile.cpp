@@ -195,7 +195,7 @@ TEST_F(KpdFile, DamagedFilesAreRefusedAndChangeNothing) {
         const char* what;
         std::string text;
         int result;
-        bool withRanges = true;
+        int ranges = 0;  // 0: the file's own range, 1: a smaller one, 2: a larger one
     };
     const std::vector<Case> cases = {
         {"not digits in the first line", replace(good, "40030000", "4003000A"), kKpdFormat},
@@ -216,10 +216,15 @@ TEST_F(KpdFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"scrambled without digest", good.substr(0, cd - 4), kKpdExtra},
         {"scrambled data altered", replace(good, firstData.substr(0, 12), firstData.substr(0, 10) + "00"), kKpdExtra},
         {"MapRev refused", replace(good, "#MapRev=3", "#MapRev=4"), kKpdMapRev},
-        {"data beyond the ranges", good, kKpdData, false},
-        {"data short of the ranges", replace(plainGood, "0000002009", "0000002008"), kKpdFormat},
+        {"data beyond the ranges", good, kKpdData, 1},
+        {"data short of the ranges", good, kKpdCoverage, 2},
+        {"count one short", replace(plainGood, "0000002009", "0000002008"), kKpdFormat},
     };
     const std::string path = Path("bad.kpd");
+    WriteText(path, good);
+    cmcEeprom loaded;
+    const CloneAddressRanges own = {{0, 40}, {1, 0}};
+    ASSERT_EQ(Load(path, loaded, &own), kKpdOk);
     for (const Case& c : cases) {
         WriteText(path, c.text);
         cmcEeprom bound;
@@ -228,8 +233,8 @@ TEST_F(KpdFile, DamagedFilesAreRefusedAndChangeNothing) {
         const cmcEeprom before(bound);
         cmcKpdFile file;
         Configure(file, bound);
-        const CloneAddressRanges small = {{0, 15}, {1, 0}};
-        EXPECT_EQ(file.Read(path, c.withRanges ? &kRadioPart : &small), c.result) << c.what;
+        const CloneAddressRanges choices[3] = {{{0, 40}, {1, 0}}, {{0, 15}, {1, 0}}, kRadioPart};
+        EXPECT_EQ(file.Read(path, &choices[c.ranges]), c.result) << c.what;
         EXPECT_TRUE(bound.Equals(before)) << c.what;
     }
 }
