@@ -127,7 +127,8 @@ std::string OwnIdValue(const cmcEeprom& image, bool vexa) {
         const int bankFirst = first;
         first += count;
         if (count == 0 || layout::GetListBit(image, layout::kBankVexaBits, b) != vexa) continue;
-        const bool ownIdType = (image.GetByte(layout::kBankRecords + layout::kBankRecordSize * b + 48) & 1) != 0;
+        const bool ownIdType =
+            (image.GetByte(layout::kBankRecords + layout::kBankRecordSize * b + 48) & 1) != 0;
         if (vexa) {
             present = true;
             if (bankFirst < layout::kMaxChannels) {
@@ -180,8 +181,10 @@ int WriteFileAtomically(const std::string& path, const std::string& content) {
     while (ok && done < content.size()) {
         const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) ok = false;
-        else done += static_cast<size_t>(n);
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
     }
     if (ok && fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
@@ -193,14 +196,16 @@ int WriteFileAtomically(const std::string& path, const std::string& content) {
     return kKpdOk;
 }
 
-KpdWriterInfo HostWriterInfo() { return {}; }
+KpdWriterInfo HostWriterInfo() {
+    return {};
+}
 
 void ClearHostRadioName() {}
 
 }  // namespace
 
 struct cmcKpdFile::Variant {
-    bool earlier = false;      // ".kpn": the related earlier program's file
+    bool earlier = false;  // ".kpn": the related earlier program's file
     bool scrambled = true;
     int modelCode = 0;
     std::string codeText;
@@ -208,16 +213,26 @@ struct cmcKpdFile::Variant {
 
 const char* KpdFileErrorKey(int code) {
     switch (code) {
-        case kKpdFileOpen: return "GI_Mess_FileErr_FileOpen";
-        case kKpdFileAccess: return "GI_Mess_FileErr_FileAccess";
-        case kKpdModel: return "GI_Mess_FileErr_Model";
-        case kKpdExtra: return "GI_Mess_FileErr_Extra";
-        case kKpdMapRev: return "GI_Mess_FileErr_MapRev";
-        case kKpdFormat: return "GI_Mess_FileErr_Format";
-        case kKpdCoverage: return "GI_Mess_FileErr_Coverage";
-        case kKpdData: return "GI_Mess_FileErr_Data";
-        case kKpdNewer: return "GI_Mess_FileErr_Newer";
-        default: return "";
+        case kKpdFileOpen:
+            return "GI_Mess_FileErr_FileOpen";
+        case kKpdFileAccess:
+            return "GI_Mess_FileErr_FileAccess";
+        case kKpdModel:
+            return "GI_Mess_FileErr_Model";
+        case kKpdExtra:
+            return "GI_Mess_FileErr_Extra";
+        case kKpdMapRev:
+            return "GI_Mess_FileErr_MapRev";
+        case kKpdFormat:
+            return "GI_Mess_FileErr_Format";
+        case kKpdCoverage:
+            return "GI_Mess_FileErr_Coverage";
+        case kKpdData:
+            return "GI_Mess_FileErr_Data";
+        case kKpdNewer:
+            return "GI_Mess_FileErr_Newer";
+        default:
+            return "";
     }
 }
 
@@ -301,15 +316,17 @@ int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges)
     const int digits = std::clamp(adrBit_, 16, 32) / 4;
     const uint64_t addressMask = digits >= 8 ? 0xFFFFFFFFu : (uint64_t{1} << (4 * digits)) - 1;
     for (const AddressRange& range : ranges) {
-        if (range.IsEnd() || !image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last)) break;
+        if (range.IsEnd() || !image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last))
+            break;
         for (int a = range.first; a <= range.last;) {
             const int n = std::min(lineLength_ - a % lineLength_, range.last - a + 1);
             uint8_t bytes[256];
             image_->ReadBlock(a, bytes, n);
             Md5Update(&digest, bytes, static_cast<size_t>(n));
             if (variant.scrambled) ScrambleWithKey18(bytes, bytes, static_cast<size_t>(n), key.data());
-            content += HexNumber(static_cast<uint64_t>(a) & addressMask, digits) + HexNumber(static_cast<uint64_t>(n), 2) +
-                       HexBytes(bytes, static_cast<size_t>(n)) + "\r\n";
+            content += HexNumber(static_cast<uint64_t>(a) & addressMask, digits) +
+                       HexNumber(static_cast<uint64_t>(n), 2) + HexBytes(bytes, static_cast<size_t>(n)) +
+                       "\r\n";
             a += n;
         }
     }
@@ -411,8 +428,10 @@ int cmcKpdFile::Read(const std::string& path, const CloneAddressRanges* ranges) 
             for (char c : line) {
                 if (c < '0' || c > '9') return finish(kKpdFormat);
             }
-            const int model = HexDigit(line[0]) << 12 | HexDigit(line[1]) << 8 | HexDigit(line[2]) << 4 | HexDigit(line[3]);
-            const int sub = HexDigit(line[4]) << 12 | HexDigit(line[5]) << 8 | HexDigit(line[6]) << 4 | HexDigit(line[7]);
+            const int model =
+                HexDigit(line[0]) << 12 | HexDigit(line[1]) << 8 | HexDigit(line[2]) << 4 | HexDigit(line[3]);
+            const int sub =
+                HexDigit(line[4]) << 12 | HexDigit(line[5]) << 8 | HexDigit(line[6]) << 4 | HexDigit(line[7]);
             if (headerCheck_) {
                 int result = kKpdModel;
                 if (!headerCheck_(model, sub, result)) return finish(result == kKpdOk ? kKpdModel : result);
@@ -447,8 +466,10 @@ int cmcKpdFile::Read(const std::string& path, const CloneAddressRanges* ranges) 
                 for (size_t i = 0; i < 16 && digestValid; ++i) {
                     const int hi = HexDigit((*v)[2 * i]);
                     const int lo = HexDigit((*v)[2 * i + 1]);
-                    if (hi < 0 || lo < 0) digestValid = false;
-                    else stored[i] = static_cast<uint8_t>(hi * 16 + lo);
+                    if (hi < 0 || lo < 0)
+                        digestValid = false;
+                    else
+                        stored[i] = static_cast<uint8_t>(hi * 16 + lo);
                 }
             }
             continue;
@@ -465,14 +486,16 @@ int cmcKpdFile::Read(const std::string& path, const CloneAddressRanges* ranges) 
     }
 
     Md5Final(&digest);
-    if (scrambledSeen && (!digestValid || std::memcmp(digest.digest, stored, 16) != 0)) return finish(kKpdExtra);
+    if (scrambledSeen && (!digestValid || std::memcmp(digest.digest, stored, 16) != 0))
+        return finish(kKpdExtra);
     return finish(ranges ? CheckCoverage(ranges) : kKpdOk);
 }
 
 std::vector<uint8_t> cmcKpdFile::ExpectedBits(const CloneAddressRanges* ranges) const {
     std::vector<uint8_t> bits(loaded_.size(), 0);
     for (const AddressRange& range : *ranges) {
-        if (range.IsEnd() || !image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last)) break;
+        if (range.IsEnd() || !image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last))
+            break;
         for (int64_t a = range.first; a <= range.last; ++a) SetBit(bits, a);
     }
     return bits;

@@ -43,10 +43,10 @@ void ShowKpdFileError(int code);
 // What the writer takes from the program that holds the document. Filled from the
 // registered document host; tests set their own.
 struct KpdWriterInfo {
-    std::string esn;        // the radio's serial-number text
-    std::string radioName;  // the name held for the next write
-    uint8_t cpuRev = 0;     // CPU revision byte of the model information
-    std::string cpuSum;     // CPU checksum text
+    std::string esn;          // the radio's serial-number text
+    std::string radioName;    // the name held for the next write
+    uint8_t cpuRev = 0;       // CPU revision byte of the model information
+    std::string cpuSum;       // CPU checksum text
     bool plainFiles = false;  // "/plain_kpd"
     std::string appTitle;     // for ".kpn" files
     std::string build;        // the program's version; the line is left out when empty

@@ -1,10 +1,13 @@
 // The message box of a clone-file result.
+#include "common/cmcGTex.h"
 #include "image/kpdfile.h"
 #include "platform/messagebox.h"
 #include "platform/workarea.h"
 
 namespace {
-std::string Text(const char* key) { return key; }
+std::string Text(const char* key) {
+    return LookupText(key, 0);
+}
 }  // namespace
 
 std::string KpdFileErrorText(int code) {

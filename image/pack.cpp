@@ -43,9 +43,13 @@ int TotalVexaEntries(const cmcEeprom& image) {
     return total;
 }
 
-uint8_t Byte(const cmcEeprom& image, int address) { return image.TryGetByte(address).value_or(0); }
+uint8_t Byte(const cmcEeprom& image, int address) {
+    return image.TryGetByte(address).value_or(0);
+}
 
-void SetByte(cmcEeprom& image, int address, uint8_t value) { image.WriteBlock(address, &value, 1); }
+void SetByte(cmcEeprom& image, int address, uint8_t value) {
+    image.WriteBlock(address, &value, 1);
+}
 
 // The steps that follow both unpackings.
 void AfterUnpack(cmcEeprom& image, const PackContext& context) {
@@ -58,13 +62,15 @@ void AfterUnpack(cmcEeprom& image, const PackContext& context) {
 
 int GetPackedBase(const cmcEeprom& image) {
     const int base = GetWord(image, layout::kHdrPackedBase);
-    if (base != 0 && GetWord(image, layout::kHdrSecondGroup) != 0 && GetWord(image, layout::kHdrPackedEnd) != 0)
+    if (base != 0 && GetWord(image, layout::kHdrSecondGroup) != 0 &&
+        GetWord(image, layout::kHdrPackedEnd) != 0)
         return base;
     return 0;
 }
 
 bool CopyPtblToStatic(cmcEeprom& image) {
-    if (Byte(image, layout::kHdrPtblFormat) != 0 || Byte(image, layout::kHdrPtblFormat + 1) != 1) return false;
+    if (Byte(image, layout::kHdrPtblFormat) != 0 || Byte(image, layout::kHdrPtblFormat + 1) != 1)
+        return false;
     const int count = std::min<int>(GetWord(image, layout::kHdrPtblCount), layout::kPtblMaxEntries);
     const int step = GetWord(image, layout::kHdrPtblEntrySize);
     const int size = std::min(step, layout::kPtblEntrySize);
@@ -80,7 +86,8 @@ bool CopyPtblToStatic(cmcEeprom& image) {
 }
 
 std::optional<PtblEntry> FindPtblEntry(const cmcEeprom& image, int id) {
-    if (Byte(image, layout::kHdrPtblFormat) != 0 || Byte(image, layout::kHdrPtblFormat + 1) != 1) return std::nullopt;
+    if (Byte(image, layout::kHdrPtblFormat) != 0 || Byte(image, layout::kHdrPtblFormat + 1) != 1)
+        return std::nullopt;
     const int count = std::min<int>(GetWord(image, layout::kHdrPtblCount), layout::kPtblMaxEntries);
     for (int i = 0; i < count; ++i) {
         const int e = layout::kPtblWork + i * layout::kPtblEntrySize;
@@ -147,7 +154,8 @@ bool Static2Dynamic(cmcEeprom& image, const PackContext& context) {
         // Blocks 53 and 54 carry the packed addresses of the elements of blocks 56 and 57.
         if (block.id == 56 || block.id == 57) {
             const int refs = block.id == 56 ? 111720 : 111769;
-            for (int k = 0; k < 5; ++k) SetWord(image, refs + 10 * k, static_cast<uint16_t>(next + block.size * k));
+            for (int k = 0; k < 5; ++k)
+                SetWord(image, refs + 10 * k, static_cast<uint16_t>(next + block.size * k));
         }
         AppendPtblEntry(image, next, count, block.size, block.id);
         CopyInside(image, block.offset, next, length);
@@ -187,7 +195,9 @@ bool Static2Dynamic(cmcEeprom& image, const PackContext& context) {
     return overflow;
 }
 
-int PackImage(cmcEeprom& image, const PackContext& context) { return Static2Dynamic(image, context) ? 1 : 0; }
+int PackImage(cmcEeprom& image, const PackContext& context) {
+    return Static2Dynamic(image, context) ? 1 : 0;
+}
 
 void Dynamic2Static(cmcEeprom& image, const PackContext& context) {
     if (image.Size() < layout::kImageSize) return;
@@ -229,17 +239,20 @@ void UnpackDefaultImage(cmcEeprom& image, const PackContext& context) {
             const int64_t source = PackedOffset(image, entry->address);
             switch (block.Mode()) {
                 case layout::CopyMode::Whole:
-                    if (InPackedArea(source, block.Length())) CopyInside(image, source, block.offset, block.Length());
+                    if (InPackedArea(source, block.Length()))
+                        CopyInside(image, source, block.offset, block.Length());
                     break;
                 case layout::CopyMode::Template:
                     if (!InPackedArea(source, block.size)) break;
-                    for (int i = 0; i < block.count; ++i) CopyInside(image, source, block.offset + i * block.size, block.size);
+                    for (int i = 0; i < block.count; ++i)
+                        CopyInside(image, source, block.offset + i * block.size, block.size);
                     break;
                 case layout::CopyMode::List: {
                     const int count = std::min<int>(block.count, entry->count);
                     for (int i = 0; i < count; ++i) {
                         const int64_t from = source + int64_t{i} * entry->size;
-                        if (InPackedArea(from, block.size)) CopyInside(image, from, block.offset + i * block.size, block.size);
+                        if (InPackedArea(from, block.size))
+                            CopyInside(image, from, block.offset + i * block.size, block.size);
                     }
                     break;
                 }

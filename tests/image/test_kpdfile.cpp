@@ -13,6 +13,7 @@
 #include "image/kpdfile.h"
 #include "image/layout.h"
 #include "platform/messagebox.h"
+#include "tests/support/shippedtexts.h"
 
 namespace {
 
@@ -39,7 +40,9 @@ protected:
         for (int i = 0; i < image.Size(); ++i) image.Bytes()[i] = static_cast<uint8_t>(rng());
     }
 
-    std::string Path(const std::string& name) const { return dir.filePath(QString::fromStdString(name)).toStdString(); }
+    std::string Path(const std::string& name) const {
+        return dir.filePath(QString::fromStdString(name)).toStdString();
+    }
 
     // A file object set up as the document commands set it up.
     void Configure(cmcKpdFile& file, cmcEeprom& bound, bool plain = false) {
@@ -55,7 +58,8 @@ protected:
         file.SetWriterInfo(info);
     }
 
-    std::string Save(const std::string& name, const CloneAddressRanges& ranges = kRadioPart, bool plain = false) {
+    std::string Save(const std::string& name, const CloneAddressRanges& ranges = kRadioPart,
+                     bool plain = false) {
         cmcKpdFile file;
         Configure(file, image, plain);
         const std::string path = Path(name);
@@ -75,7 +79,6 @@ protected:
     QTemporaryDir dir;
     cmcEeprom image;
 };
-
 
 TEST_F(KpdFile, EveryExtensionLoadsBackByteIdentical) {
     for (const char* name : {"a.kpd", "b.kpx", "c.kpr", "d.kpn", "E.KPD"}) {
@@ -108,9 +111,9 @@ TEST_F(KpdFile, PlainSwitchWritesUnscrambledExceptEarlierProgramFiles) {
 
 TEST_F(KpdFile, HeaderLinesInOrder) {
     const std::string text = ReadText(Save("h.kpd"));
-    const char* keys[] = {"#TimeStamp=", "#Save=", "#GC=", "#ESN=12345678901", "#RadioName=", "#CpuRev=",
-                          "#CpuSum=", "#UnitID1=", "#UnitID2=", "#Comment=", "#MapRev=3", "#ENC=1", "#AdrBit=32",
-                          "#CD="};
+    const char* keys[] = {
+        "#TimeStamp=", "#Save=",    "#GC=",      "#ESN=12345678901", "#RadioName=", "#CpuRev=",   "#CpuSum=",
+        "#UnitID1=",   "#UnitID2=", "#Comment=", "#MapRev=3",        "#ENC=1",      "#AdrBit=32", "#CD="};
     size_t at = 0;
     for (const char* key : keys) {
         const size_t found = text.find(std::string("\r\n") + key, at);
@@ -169,6 +172,10 @@ TEST_F(KpdFile, MessageTextsComeFromTheTable) {
     EXPECT_STREQ(KpdFileErrorKey(7), "GI_Mess_FileErr_Format");
     EXPECT_STREQ(KpdFileErrorKey(0), "");
     EXPECT_STREQ(KpdFileErrorKey(1), "");
+    ScopedShippedTexts texts;
+    EXPECT_EQ(KpdFileErrorText(7),
+              LookupText("GI_Mess_FileErr_Headline") + "\n\n" + LookupText("GI_Mess_FileErr_Format"));
+    for (int code = 2; code <= 10; ++code) EXPECT_FALSE(KpdFileErrorText(code).empty()) << code;
     ScriptedMessageBoxes boxes;
     ShowKpdFileError(0);
     ShowKpdFileError(1);
@@ -177,6 +184,7 @@ TEST_F(KpdFile, MessageTextsComeFromTheTable) {
     ASSERT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, KpdFileErrorText(9));
     EXPECT_NE(boxes.Shown()[0].flags & mb::kIconWarning, 0u);
+    EXPECT_EQ(boxes.Shown()[0].caption, LookupText("GI_Sys_AppTitle"));
 }
 
 // Damaged files: every one gets its result and leaves the bound image byte-identical.
@@ -210,11 +218,13 @@ TEST_F(KpdFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"too long line", replace(plainGood, "#Comment=", "#Comment=" + std::string(800, 'x')), kKpdFormat},
         {"truncated last line", plainGood.substr(0, plainGood.find("\r\n#CD=")), kKpdFormat},
         {"address outside the image", replace(plainGood, "0000000010", "0FFFFFFF10"), kKpdData},
-        {"digest differs", good.substr(0, cd) + (good[cd] == '0' ? "1" : "0") + good.substr(cd + 1), kKpdExtra},
+        {"digest differs", good.substr(0, cd) + (good[cd] == '0' ? "1" : "0") + good.substr(cd + 1),
+         kKpdExtra},
         {"digest short", good.substr(0, cd) + "ABCD\r\n", kKpdExtra},
         {"digest not hex", good.substr(0, cd) + std::string(32, 'Z') + "\r\n", kKpdExtra},
         {"scrambled without digest", good.substr(0, cd - 4), kKpdExtra},
-        {"scrambled data altered", replace(good, firstData.substr(0, 12), firstData.substr(0, 10) + "00"), kKpdExtra},
+        {"scrambled data altered", replace(good, firstData.substr(0, 12), firstData.substr(0, 10) + "00"),
+         kKpdExtra},
         {"MapRev refused", replace(good, "#MapRev=3", "#MapRev=4"), kKpdMapRev},
         {"data beyond the ranges", good, kKpdData, 1},
         {"data short of the ranges", good, kKpdCoverage, 2},
@@ -347,7 +357,7 @@ TEST_F(KpdFile, OwnIdLines) {
     layout::SetWord(doc, 106753, 2);  // bank 0: channels 0, 1
     layout::SetWord(doc, 106755, 1);  // bank 1: channel 2, a VEXA bank
     doc.Bytes()[106781] = 0x40;
-    doc.Bytes()[68010 + 26 + 2] = 0x10;  // channel 1 has a frequency
+    doc.Bytes()[68010 + 26 + 2] = 0x10;   // channel 1 has a frequency
     doc.Bytes()[68010 + 26 + 12] = 0x01;  // and a digital SigType
     doc.Bytes()[107246 + 48] = 0x01;      // bank 0 own-ID type
     layout::SetWord(doc, 2050, 1234);
@@ -362,7 +372,7 @@ TEST_F(KpdFile, OwnIdLines) {
 
     doc.Bytes()[121494 + 5 * 2 + 4] = 0x40;  // VEXA channel in trunking use
     doc.Bytes()[107246 + 54 + 48] = 0x01;
-    doc.Bytes()[68010 + 26 + 12] = 0x00;     // channel 1 analog only: no UnitID1
+    doc.Bytes()[68010 + 26 + 12] = 0x00;  // channel 1 analog only: no UnitID1
     ASSERT_EQ(file.Write(path, kRadioPart), kKpdOk);
     text = ReadText(path);
     EXPECT_NE(text.find("#UnitID1=\r\n"), std::string::npos);

@@ -40,7 +40,8 @@ TEST(Layout, StaticBlocksDoNotOverlapAndTheLastEndsAtTheWorkingTable) {
 }
 
 TEST(Layout, UnusedIdsAreNotInTheTable) {
-    for (int id : {0, 1, 4, 5, 12, 35, 36, 37, 38, 39, 40, 41, 43, 55, 75, 100}) EXPECT_EQ(layout::FindBlock(id), nullptr) << id;
+    for (int id : {0, 1, 4, 5, 12, 35, 36, 37, 38, 39, 40, 41, 43, 55, 75, 100})
+        EXPECT_EQ(layout::FindBlock(id), nullptr) << id;
     ASSERT_NE(layout::FindBlock(11), nullptr);
     EXPECT_EQ(layout::FindBlock(11)->offset, 72260);
     EXPECT_EQ(layout::FindBlock(11)->Mode(), layout::CopyMode::List);

@@ -35,7 +35,8 @@ cmcEeprom SyntheticDocument(int channels, int calls) {
     for (int b = 0; b < 8; ++b) SetWord(doc, layout::kBankChannelCounts + 2 * b, 0);
     SetWord(doc, layout::kBankChannelCounts, static_cast<uint16_t>(channels));
     for (int b = 0; b < 8; ++b) doc.Bytes()[layout::kVexaListCounts + b] = 30;
-    for (int i = 0; i < 500; ++i) SetWord(doc, layout::kCallSlotTable + 2 * i, static_cast<uint16_t>(i < calls ? i : 500));
+    for (int i = 0; i < 500; ++i)
+        SetWord(doc, layout::kCallSlotTable + 2 * i, static_cast<uint16_t>(i < calls ? i : 500));
     SetWord(doc, layout::kCallListCount, static_cast<uint16_t>(calls));
     return doc;
 }
@@ -308,16 +309,16 @@ TEST(SplitBankFields, FieldsGoToTheCopyTheVexaBitSelects) {
 TEST(ResetProfileLists, ProfilesTakeTheDefaultChannel) {
     cmcEeprom defaults = NewImage();
     uint8_t* ch = defaults.Bytes() + 102516;
-    ch[0] = 0x40;          // Moni bit 0
-    ch[1] = 0xA9;          // Log 0xA, Moni bit 1, ChMuteLmr
-    ch[2] = 0x9C;          // Sel 2, Moni bits 3..2 = 1, Call, PTT
-    ch[3] = 0x08;          // one-hot position 3
-    ch[4] = 0x66;          // MdcSystem
-    ch[6] = 0x80;          // Pos 2
-    ch[7] = 0x80;          // RptL
-    ch[8] = 5;             // RptC
+    ch[0] = 0x40;              // Moni bit 0
+    ch[1] = 0xA9;              // Log 0xA, Moni bit 1, ChMuteLmr
+    ch[2] = 0x9C;              // Sel 2, Moni bits 3..2 = 1, Call, PTT
+    ch[3] = 0x08;              // one-hot position 3
+    ch[4] = 0x66;              // MdcSystem
+    ch[6] = 0x80;              // Pos 2
+    ch[7] = 0x80;              // RptL
+    ch[8] = 5;                 // RptC
     ch[9] = 0x00, ch[10] = 0;  // TwoToneCode 0, StnC 0
-    ch[12] = 1;            // IdC
+    ch[12] = 1;                // IdC
     ch[15] = 0x12, ch[16] = 0x34;
     ch[19] = 0x15;
     ch[20] = 0x40;
