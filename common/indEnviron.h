@@ -94,7 +94,7 @@ struct indViewState {
     // Sheets.
     int32_t MchSheetShown = 0;     // the main sheet is the memory-channel sheet (ChannelSheetShown,
                                    // ChannelBankSheetShown)
-    int32_t LmrSheetShown = 0;     // the main sheet is "GI_Sheet_Mch_Lmr"
+    int32_t LmrSheetShown = 0;     // the main sheet is the LMR channel sheet
     int32_t ProfileSheetMode = 0;  // 0 none, 1 the LMR memory-channel sheet, 2 a profile sheet
     std::string ProfileSheetKey;
     int32_t SheetOpening = 0;     // a sheet is being shown (sheet-being-shown)
