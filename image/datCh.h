@@ -41,6 +41,8 @@ struct ToneCode {
     uint8_t DcsInv = 0;
     uint16_t DcsCode = 0;
     uint16_t CtcssNo = 0;
+
+    bool operator==(const ToneCode&) const = default;
 };
 
 using RecordText = std::array<uint8_t, 8>;  // 8 bytes, no terminator, copied as they stand
@@ -146,6 +148,8 @@ struct datChFields {
     int32_t DsTx = 0;          // digital status
     int32_t DsRx = 0;          // digital status
     int32_t DsTxOff = 0;       // digital status: never stored, reads 0
+
+    bool operator==(const datChFields&) const = default;
 };
 
 class datCh : public datChFields {
