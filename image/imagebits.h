@@ -5,7 +5,9 @@
 
 #include <cstdint>
 
+#include "common/bitutil.h"
 #include "common/cmcEeprom.h"
+#include "common/fatal.h"
 
 namespace imgbits {
 
@@ -43,11 +45,13 @@ inline void SetBits(cmcEeprom& img, int address, int hi, int lo, int value) {
 
 // Bit n of a bit list that starts at `base`, most significant bit of the first byte first.
 inline bool TestListBit(const cmcEeprom& img, int base, int n) {
-    return TestBit(img, base + n / 8, 7 - n % 8);
+    if (!img.IsValidAddress(base + n / 8)) FatalDefect("Out of EEPROM image address (bit list).");
+    return TestBitMsb(img.Bytes() + base, static_cast<uint16_t>(n));
 }
 
 inline void SetListBit(cmcEeprom& img, int base, int n, bool on) {
-    SetBit(img, base + n / 8, 7 - n % 8, on);
+    if (!img.IsValidAddress(base + n / 8)) FatalDefect("Out of EEPROM image address (bit list).");
+    SetBitMsb(img.Bytes() + base, static_cast<uint16_t>(n), on);
 }
 
 }  // namespace imgbits

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/bitutil.h"
 #include "image/document.h"
 #include "image/imagebits.h"
 #include "image/imageplaces.h"
@@ -119,9 +120,9 @@ int GetStatusListLead(int use) {
 // ---- Digits and references ----
 
 int Bcd4ToInt(const uint8_t* bytes) {
-    const int d[4] = {bytes[0] >> 4, bytes[0] & 0xF, bytes[1] >> 4, bytes[1] & 0xF};
     int value = 0;
-    for (int digit : d) {
+    for (size_t k = 0; k < 4; ++k) {
+        const int digit = GetNibble(bytes, k);
         if (digit > 9) return 65535;
         value = value * 10 + digit;
     }
@@ -131,19 +132,15 @@ int Bcd4ToInt(const uint8_t* bytes) {
 void IntToBcd4(int value, uint8_t* buffer, int n) {
     if (n <= 0) return;
     std::memset(buffer, 0xFF, static_cast<size_t>(n));
-    const int v = static_cast<int>(std::llabs(static_cast<long long>(value)) % 10000);
-    const uint8_t hi = static_cast<uint8_t>(((v / 1000) << 4) | (v / 100 % 10));
-    const uint8_t lo = static_cast<uint8_t>(((v / 10 % 10) << 4) | (v % 10));
-    buffer[0] = hi;
-    if (n >= 2) buffer[1] = lo;
+    int v = static_cast<int>(std::llabs(static_cast<long long>(value)) % 10000);
+    for (int k = 3; k >= 0; --k, v /= 10) {
+        if (k / 2 < n) SetNibble(buffer, static_cast<size_t>(k), v % 10);
+    }
 }
 
 long UnpackBcd7(const uint8_t* bytes) {
     long value = 0;
-    for (int k = 0; k < 7; ++k) {
-        const int digit = (k % 2 == 0) ? (bytes[k / 2] >> 4) : (bytes[k / 2] & 0xF);
-        value = value * 10 + digit;
-    }
+    for (size_t k = 0; k < 7; ++k) value = value * 10 + GetNibble(bytes, k);
     return value;
 }
 
