@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "platform/portlist.h"
+#include "platform/settingsfile.h"
 
 namespace {
 
@@ -38,12 +39,24 @@ void SetPortOverrides(const std::map<int, std::string>& table) {
     auto& overrides = Overrides();
     overrides.clear();
     for (const auto& [n, path] : table) {
-        if (n >= kFirstPortNumber && n <= kLastPortNumber && !path.empty()) overrides[n] = path;
+        if (n >= kFirstPortNumber && n <= kLastPortNumber && !path.empty() &&
+            path.find('\0') == std::string::npos)
+            overrides[n] = path;
     }
 }
 
 const std::map<int, std::string>& PortOverrides() {
     return Overrides();
+}
+
+std::map<int, std::string> PortOverridesFromSettings(const SettingsFile& file, std::string_view key_path) {
+    std::map<int, std::string> table;
+    for (const auto& name : file.ValueNames(key_path)) {
+        const int n = PortNumberFromName(name);
+        const auto path = file.ReadText(key_path, name);
+        if (n != 0 && path && !path->empty()) table[n] = *path;
+    }
+    return table;
 }
 
 int PortNumberFromName(const std::string& name) {
