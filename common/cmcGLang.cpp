@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "common/fatal.h"
+#include "common/textutil.h"
 
 namespace {
 
@@ -11,18 +12,6 @@ cmcGLang* g_lang = nullptr;
 constexpr std::string_view kLanguageKey = "GI_Sys_Language";
 constexpr std::string_view kResourceKey = "GI_LnaguageResource";
 constexpr std::string_view kHelpOverlayKey = "GI_Sys_MyHelpOvl";
-
-// Field n of a TAB-separated line; nothing when the line has fewer fields.
-std::optional<std::string> TabField(const std::string& line, int n) {
-    size_t start = 0;
-    for (int i = 0; i < n; ++i) {
-        size_t tab = line.find('\t', start);
-        if (tab == std::string::npos) return std::nullopt;
-        start = tab + 1;
-    }
-    size_t end = line.find('\t', start);
-    return line.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
 
 }  // namespace
 
@@ -41,7 +30,7 @@ void cmcGLang::OpenLanguageList(const std::string& path) {
 
 void cmcGLang::SelectLanguage(int i) {
     std::string entry = ExpandLgTokens(list_.Lookup(kLanguageKey, i));
-    std::optional<std::string> file = TabField(entry, 1);
+    std::optional<std::string> file = ExtractField(entry, '\t', 1);
     if (!file) FatalDefect(GTexMissingMessage(kLanguageKey));
     resource_.OpenFile(folder_ + *file);
 
@@ -49,8 +38,8 @@ void cmcGLang::SelectLanguage(int i) {
     for (int n = 0;; ++n) {
         std::string line = resource_.Lookup(kResourceKey, n);
         if (line == "#") break;
-        std::string token = *TabField(line, 0);
-        tokens_.try_emplace(std::move(token), TabField(line, 1).value_or(std::string()));
+        std::string token = *ExtractField(line, '\t', 0);
+        tokens_.try_emplace(std::move(token), ExtractField(line, '\t', 1).value_or(std::string()));
     }
 
     help_.OpenFile(folder_ + ExpandLgTokens(resource_.Lookup(kHelpOverlayKey, 0)));
