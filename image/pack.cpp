@@ -131,6 +131,13 @@ int PackedCount(const cmcEeprom& image, int blockIndex) {
 }
 
 bool Static2Dynamic(cmcEeprom& image, const PackContext& context) {
+    std::array<int, layout::kBlockCount> counts{};
+    for (int i = 0; i < layout::kBlockCount; ++i) counts[static_cast<size_t>(i)] = PackedCount(image, i);
+    return PackWithCounts(image, counts, context);
+}
+
+bool PackWithCounts(cmcEeprom& image, const std::array<int, layout::kBlockCount>& counts,
+                    const PackContext& context) {
     if (image.Size() < layout::kImageSize) return true;
     std::fill(image.Bytes() + layout::kPackedStart, image.Bytes() + layout::kPackedEnd + 1, 0);
     std::fill(image.Bytes() + layout::kHdrSecondGroup, image.Bytes() + layout::kHdrPackedBase + 2, 0);
@@ -144,7 +151,7 @@ bool Static2Dynamic(cmcEeprom& image, const PackContext& context) {
     int next = layout::kPackedStart;
     for (int i = 0; i < layout::kBlockCount && !overflow; ++i) {
         const layout::BlockInfo& block = layout::kBlocks[static_cast<size_t>(i)];
-        const int count = PackedCount(image, i);
+        const int count = std::clamp(counts[static_cast<size_t>(i)], 0, static_cast<int>(block.count));
         const int length = count * block.size;
         if (!fits(next, length)) {
             overflow = true;

@@ -7,8 +7,11 @@
 // reads outside the image.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
+
+#include "image/layout.h"
 
 class cmcEeprom;
 
@@ -44,6 +47,10 @@ void AppendPtblEntry(cmcEeprom& image, int address, int count, int size, int id)
 // header then stays invalid and the end word 0: the image must not be used).
 int PackImage(cmcEeprom& image, const PackContext& context);
 bool Static2Dynamic(cmcEeprom& image, const PackContext& context);  // true on overflow
+// Packing with the element count of each block (in packing order) given by the caller, at most
+// the static count: the initial images pack one template element of most lists.
+bool PackWithCounts(cmcEeprom& image, const std::array<int, layout::kBlockCount>& counts,
+                    const PackContext& context);
 
 // Unpacking of a received or loaded image in place. Also sets the image's call-list count
 // from its slot table.
