@@ -155,6 +155,18 @@ void SetBit(std::vector<uint8_t>& bits, int64_t address) {
     bits[static_cast<size_t>(address >> 3)] |= static_cast<uint8_t>(1u << (address & 7));
 }
 
+// Sets the bits of the addresses first..last, whole bytes at a time where it can.
+void SetBits(std::vector<uint8_t>& bits, int64_t first, int64_t last) {
+    int64_t a = first;
+    for (; a <= last && (a & 7) != 0; ++a) SetBit(bits, a);
+    if (last - a + 1 >= 8) {
+        const int64_t bytes = (last - a + 1) / 8;
+        std::fill_n(bits.begin() + a / 8, bytes, 0xFF);
+        a += bytes * 8;
+    }
+    for (; a <= last; ++a) SetBit(bits, a);
+}
+
 // Writes the whole file through a temporary file in the same folder, then renames it over
 // the old one, so a failed save leaves the old file untouched. Result 0, 2 or 3.
 int WriteFileAtomically(const std::string& path, const std::string& content) {
@@ -241,9 +253,7 @@ void cmcKpdFile::SetImage(cmcEeprom* image) {
     const size_t n = image ? (static_cast<size_t>(image->Size()) + 7) / 8 : 0;
     expected_.assign(n, 0);
     loaded_.assign(n, 0);
-    if (image) {
-        for (int64_t a = 0; a < image->Size(); ++a) SetBit(expected_, a);
-    }
+    if (image && image->Size() > 0) SetBits(expected_, 0, image->Size() - 1);
 }
 
 void cmcKpdFile::SetSaveKind(int kind) {
@@ -371,7 +381,7 @@ int cmcKpdFile::ParseDataLine(const std::string& line, bool unscramble, const st
     if (unscramble) UnscrambleWithKey18(bytes, bytes, static_cast<size_t>(count), key.data());
     Md5Update(&digest, bytes, static_cast<size_t>(count));
     image_->WriteBlock(address, bytes, count);
-    for (int64_t a = address; a < address + count; ++a) SetBit(loaded_, a);
+    SetBits(loaded_, address, address + count - 1);
     return kKpdOk;
 }
 
@@ -496,7 +506,7 @@ std::vector<uint8_t> cmcKpdFile::ExpectedBits(const CloneAddressRanges* ranges) 
     for (const AddressRange& range : *ranges) {
         if (range.IsEnd() || !image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last))
             break;
-        for (int64_t a = range.first; a <= range.last; ++a) SetBit(bits, a);
+        SetBits(bits, range.first, range.last);
     }
     return bits;
 }
@@ -517,7 +527,7 @@ int cmcKpdFile::CheckCoverageUsedAreas(const CloneAddressRanges* ranges) {
         (image_->TryGetByte(1040).value_or(0) << 8) | (image_->TryGetByte(1041).value_or(0) & 0x80) | 0x7F,
         image_->Size() - 1);
     std::vector<uint8_t> used(loaded_.size(), 0);
-    for (int64_t a = 0; a <= usedEnd; ++a) SetBit(used, a);
+    SetBits(used, 0, usedEnd);
     if (used == loaded_) return kKpdOk;
     return CheckCoverage(ranges);
 }
