@@ -1,0 +1,13 @@
+// SIGTERM and SIGHUP (a desktop logout, a kill) end the program by its normal close road, so
+// that settings are written at exit as on a normal close. The signal handler only writes a
+// byte to a pipe; the close itself runs on the GUI thread from the event loop.
+#pragma once
+
+#include <functional>
+
+// Installs the handlers. `on_close` runs on the GUI thread once per signal; without one, all
+// windows are asked to close and the event loop ends. False when the pipe or the handlers
+// could not be set up (the signals then keep their default action).
+bool InstallCloseSignals(std::function<void()> on_close = {});
+// Restores the default actions.
+void RemoveCloseSignals();
