@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "common/textutil.h"
+#include "platform/portresolver.h"
 
 namespace {
 
@@ -245,6 +246,7 @@ indEnviron::indEnviron(const std::string& mutex_name, const std::string& user_ke
         FirstInstance = 1;
         LoadSettings();
         if (BBT != kValidMarker) SetDefaults();
+        LoadPortsTable();
     } else {
         // Another instance runs: nothing is loaded, and nothing will be saved.
         FirstInstance = 0;
@@ -335,6 +337,22 @@ bool indEnviron::ReadAll(const SettingsFile& file) {
         }
     }
     return true;
+}
+
+std::map<int, std::string> indEnviron::ReadPortsTable(const SettingsFile& file, const std::string& key) {
+    std::map<int, std::string> table;
+    for (const std::string& name : file.ValueNames(key)) {
+        const int n = PortNumberFromName(name);
+        const std::optional<std::string> path = file.ReadText(key, name);
+        if (n != 0 && path && !path->empty()) table[n] = *path;
+    }
+    return table;
+}
+
+void indEnviron::LoadPortsTable() {
+    const SettingsFile file = places_.user.Read();
+    const std::string key = SettingsFile::JoinPath(user_key_, "Ports");
+    if (file.KeyExists(key)) SetPortOverrides(ReadPortsTable(file, key));
 }
 
 bool indEnviron::LoadSettings() {

@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,7 +26,6 @@
 #include "platform/instancelock.h"
 #include "platform/settingsfile.h"
 #include "platform/workarea.h"
-
 
 // A password that is only ever compared with what the user types. It is kept as a salted,
 // iterated SHA-256 hash, never as text: in memory, in the settings file ("00" for an empty
@@ -264,7 +264,13 @@ public:
     int FirstInstance = 0;
     indViewState View;
 
+    // The Ports table under the settings key (values "COMn" = a device path, e.g. a
+    // /dev/serial/by-id/... link): entries with other names or empty paths are left out.
+    static std::map<int, std::string> ReadPortsTable(const SettingsFile& file, const std::string& key);
+
 private:
+    // Puts the stored Ports table in force for the serial ports; it is only ever read.
+    void LoadPortsTable();
     static void NormaliseModelOptions(int32_t& flags);
     bool ReadAll(const SettingsFile& file);
 

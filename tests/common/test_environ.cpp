@@ -7,6 +7,7 @@
 
 #include "common/indEnviron.h"
 #include "common/textutil.h"
+#include "platform/portresolver.h"
 
 namespace {
 
@@ -405,6 +406,32 @@ TEST(EnvironDefaults, MainBoundsFromTheWorkArea) {
     EXPECT_EQ(indEnviron::DefaultMainBounds({0, 0, 1920, 1080}), WinRect::FromSize(448, 93, 1024, 768));
     EXPECT_EQ(indEnviron::DefaultMainBounds({100, 50, 1100, 750}), WinRect::FromSize(150, 71, 900, 630));
     EXPECT_EQ(indEnviron::DefaultMainBounds({1920, 0, 3200, 984}), WinRect::FromSize(2048, 64, 1024, 768));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(EnvironPorts, ThePortsTableComesFromTheSettings) {
+    QTemporaryDir dir;
+    const std::string d = dir.path().toStdString();
+    SettingsStore user(d + "/u.conf", true);
+    const std::string ports = std::string(kAppSettingsKey) + "\\Ports";
+    ASSERT_TRUE(user.Update([&](SettingsFile& f) {
+        f.WriteText(ports, "COM3", "/dev/serial/by-id/usb-Tesk_cable");
+        f.WriteText(ports, "com300", "/dev/ttyUSB9");  // no such number
+        f.WriteText(ports, "Printer", "/dev/lp0");
+        f.WriteText(ports, "COM4", "");
+        return f.WriteInteger(ports, "COM5", 7);  // not a path
+    }));
+    EXPECT_EQ(indEnviron::ReadPortsTable(user.Read(), ports),
+              (std::map<int, std::string>{{3, "/dev/serial/by-id/usb-Tesk_cable"}}));
+    {
+        indEnviron env("ports-test", kAppSettingsKey, kAppSettingsKey,
+                       {user, SettingsStore(d + "/m.conf", false), d});
+        EXPECT_EQ(PortDevicePath(3), "/dev/serial/by-id/usb-Tesk_cable");
+    }
+    SetPortOverrides({});
 }
 
 }  // namespace
