@@ -510,15 +510,19 @@ void indEnviron::CountModalWindow(int open) {
     }
 }
 
+const SettingsStore& indEnviron::StoreOf(SettingsRoot root) const {
+    return root == SettingsRoot::CurrentUser ? places_.user : places_.machine;
+}
+
 int32_t indEnviron::RegReadInteger(SettingsRoot root, const std::string& key_path,
                                    const std::string& name) const {
-    const SettingsStore& store = root == SettingsRoot::CurrentUser ? places_.user : places_.machine;
+    const SettingsStore& store = StoreOf(root);
     return store.Read().ReadInteger(key_path, name).value_or(-1);
 }
 
 int indEnviron::RegReadBinary(SettingsRoot root, const std::string& key_path, std::vector<uint8_t>& out,
                               const std::string& name) const {
-    const SettingsStore& store = root == SettingsRoot::CurrentUser ? places_.user : places_.machine;
+    const SettingsStore& store = StoreOf(root);
     const std::optional<std::string> bytes = store.Read().ReadBinary(key_path, name);
     if (!bytes) return -1;
     out.assign(bytes->begin(), bytes->end());
@@ -527,19 +531,19 @@ int indEnviron::RegReadBinary(SettingsRoot root, const std::string& key_path, st
 
 void indEnviron::RegWriteString(SettingsRoot root, const std::string& key_path, const std::string& text,
                                 const std::string& name) const {
-    const SettingsStore& store = root == SettingsRoot::CurrentUser ? places_.user : places_.machine;
+    const SettingsStore& store = StoreOf(root);
     store.Update([&](SettingsFile& file) { return file.WriteText(key_path, name, text); });
 }
 
 void indEnviron::RegWriteInteger(SettingsRoot root, const std::string& key_path, int32_t number,
                                  const std::string& name) const {
-    const SettingsStore& store = root == SettingsRoot::CurrentUser ? places_.user : places_.machine;
+    const SettingsStore& store = StoreOf(root);
     store.Update([&](SettingsFile& file) { return file.WriteInteger(key_path, name, number); });
 }
 
 void indEnviron::RegDeleteKey(SettingsRoot root, const std::string& key_path,
                               const std::string& subkey) const {
-    const SettingsStore& store = root == SettingsRoot::CurrentUser ? places_.user : places_.machine;
+    const SettingsStore& store = StoreOf(root);
     store.Update([&](SettingsFile& file) {
         if (!file.KeyExists(key_path) || !SettingsFile::IsValidKeyPath(subkey)) return false;
         return file.DeleteKey(SettingsFile::JoinPath(key_path, subkey));

@@ -271,6 +271,7 @@ public:
 private:
     // Puts the stored Ports table in force for the serial ports; it is only ever read.
     void LoadPortsTable();
+    const SettingsStore& StoreOf(SettingsRoot root) const;
     static void NormaliseModelOptions(int32_t& flags);
     bool ReadAll(const SettingsFile& file);
 
