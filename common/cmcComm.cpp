@@ -6,6 +6,7 @@
 
 #include "common/clock.h"
 #include "common/cmcTask.h"
+#include "common/textutil.h"
 #include "platform/portresolver.h"
 
 namespace {
@@ -18,23 +19,22 @@ constexpr int kMaxDecimalDigits = 9;
 // The leading decimal number of a field (blanks before it allowed, anything after it
 // ignored); nothing when it starts with no digit.
 std::optional<int> LeadingDecimal(const std::string& text) {
+    const std::string_view rest = SkipBlanks(text);
     size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
     int value = 0;
     int digits = 0;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) {
+    while (i < rest.size() && std::isdigit(static_cast<unsigned char>(rest[i]))) {
         if (++digits > kMaxDecimalDigits) return std::nullopt;
-        value = value * 10 + (text[i] - '0');
+        value = value * 10 + (rest[i] - '0');
         ++i;
     }
     if (digits == 0) return std::nullopt;
     return value;
 }
 
-std::string Trimmed(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+std::string Trimmed(std::string text) {
+    TrimBlanks(text);
+    return text;
 }
 
 }  // namespace
@@ -52,14 +52,7 @@ cmcComm::~cmcComm() {
 
 std::optional<std::string> cmcComm::SettingsField(const char* text, char separator, int n) {
     if (text == nullptr || n < 0) return std::nullopt;
-    const char* start = text;
-    for (int field = 0; field < n; ++field) {
-        start = std::strchr(start, separator);
-        if (start == nullptr) return std::nullopt;
-        ++start;
-    }
-    const char* end = std::strchr(start, separator);
-    return end == nullptr ? std::string(start) : std::string(start, end);
+    return ExtractField(text, separator, n);
 }
 
 bool cmcComm::ParseSettings(const char* settings) {

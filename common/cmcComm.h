@@ -79,7 +79,7 @@ public:
     const std::string& LastError() const { return last_error_; }
 
     // Field n (from 0) of `text` split at `separator`; nothing when the text is null or has
-    // fewer fields. UTF-8 text splits safely: no byte of a multi-byte character is ASCII.
+    // fewer fields (ExtractField: a separator inside a double-byte character does not split).
     static std::optional<std::string> SettingsField(const char* text, char separator, int n);
 
     // Read-only view of the stored settings (for the callers' displays and for tests).
