@@ -3,7 +3,6 @@
 #include <charconv>
 
 #include "platform/portlist.h"
-#include "platform/settingsfile.h"
 
 namespace {
 
@@ -47,16 +46,6 @@ void SetPortOverrides(const std::map<int, std::string>& table) {
 
 const std::map<int, std::string>& PortOverrides() {
     return Overrides();
-}
-
-std::map<int, std::string> PortOverridesFromSettings(const SettingsFile& file, std::string_view key_path) {
-    std::map<int, std::string> table;
-    for (const auto& name : file.ValueNames(key_path)) {
-        const int n = PortNumberFromName(name);
-        const auto path = file.ReadText(key_path, name);
-        if (n != 0 && path && !path->empty()) table[n] = *path;
-    }
-    return table;
 }
 
 int PortNumberFromName(const std::string& name) {

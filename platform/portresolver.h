@@ -9,10 +9,7 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 #include <vector>
-
-class SettingsFile;
 
 constexpr int kFirstPortNumber = 1;
 constexpr int kLastPortNumber = 256;
@@ -20,10 +17,6 @@ constexpr int kLastPortNumber = 256;
 // Replaces the Ports table. Entries with numbers outside 1..256 or empty paths are dropped.
 void SetPortOverrides(const std::map<int, std::string>& table);
 const std::map<int, std::string>& PortOverrides();
-
-// The Ports table kept as text values named "COMn" under the key `key_path` of a settings
-// file (other values are ignored).
-std::map<int, std::string> PortOverridesFromSettings(const SettingsFile& file, std::string_view key_path);
 
 // Reads a Ports-table name: "COMn" (any case) with n in 1..256 gives n, anything else 0.
 int PortNumberFromName(const std::string& name);

@@ -3,7 +3,6 @@
 
 #include "platform/portlist.h"
 #include "platform/portresolver.h"
-#include "platform/settingsfile.h"
 #include "tests/support/fakesysfs.h"
 
 namespace {
@@ -66,16 +65,6 @@ TEST_F(PortListTest, PortsTableOverridesANumber) {
     EXPECT_EQ(PortOverrides().size(), 1u);
     EXPECT_EQ(PortDevicePath(3), "/dev/serial/by-id/usb-Maker_Cable-if00-port0");
     EXPECT_EQ(PortDevicePath(5), sysfs.DevRoot() + "/ttyUSB4");
-
-    SettingsFile file;
-    const std::string key = "Software\\Tesk\\Ports";
-    file.WriteText(key, "COM4", "/dev/ttyUSB1");
-    file.WriteText(key, "com200", "/dev/rfcomm0");
-    file.WriteText(key, "COMX", "/dev/ttyUSB2");
-    file.WriteText(key, "COM9", "");
-    file.WriteInteger(key, "COM10", 3);
-    const auto table = PortOverridesFromSettings(file, key);
-    EXPECT_EQ(table, (std::map<int, std::string>{{4, "/dev/ttyUSB1"}, {200, "/dev/rfcomm0"}}));
 }
 
 TEST_F(PortListTest, ListingInNumericOrderWithProductNames) {
