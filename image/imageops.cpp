@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/bitutil.h"
+#include "common/cmcEvMan.h"
 #include "image/document.h"
 #include "image/imagebits.h"
 #include "image/imageplaces.h"
@@ -371,6 +372,11 @@ int BankOfListEntry(int index, ChKind kind) {
         if (sum > index) return b;
     }
     return 0;
+}
+
+int QueryCurrentBank() {
+    const cmcEvAns* answer = TheEvMan().Ask(ev::AskCurrentBank);
+    return answer ? static_cast<int>(answer->value) : 0;
 }
 
 // ---- List and profile counts ----

@@ -92,7 +92,8 @@ int BankListLast(int bank, ChKind kind);
 int BankListTotal(ChKind kind);
 int BankListCapacity(ChKind kind);
 int BankOfListEntry(int index, ChKind kind);
-// The bank of the sheet on show (asked through the event hub); 0 when nobody answers.
+// The bank of the sheet on show: the first answer to the event hub's AskCurrentBank; 0 when
+// nobody answers. The answer is the sheet's number: callers check it like any bank number.
 int QueryCurrentBank();
 
 // ---- List and profile counts ----

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "common/cmcEvMan.h"
 #include "image/datCh.h"
 #include "image/dsigaddr.h"
 #include "image/imagebits.h"
@@ -355,4 +356,25 @@ TEST(DataSignallingAddresses, RowsFollowTheEntryCount) {
     EXPECT_EQ(table.Entries[499].extra, 5);
     datTolqAdr again(&doc.document);
     EXPECT_EQ(again.EntryCount, n);
+}
+
+namespace {
+struct BankSheet {
+    int bank = 0;
+    static void OnEvent(void* self, const cmcEvRec& e) {
+        if (e.code == ev::AskCurrentBank) TheEvMan().AnswerPair(static_cast<BankSheet*>(self)->bank, 0);
+    }
+};
+}  // namespace
+
+TEST(ImageOpsBanks, CurrentBankIsAskedThroughTheEventHub) {
+    cmcEvMan hub;
+    cmcEvMan* previous = SetTheEvMan(&hub);
+    EXPECT_EQ(QueryCurrentBank(), 0);
+    BankSheet sheet;
+    sheet.bank = 5;
+    hub.AddListener(&BankSheet::OnEvent, &sheet);
+    EXPECT_EQ(QueryCurrentBank(), 5);
+    hub.RemoveListener(&BankSheet::OnEvent, &sheet);
+    SetTheEvMan(previous);
 }
