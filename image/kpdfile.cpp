@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -15,9 +16,11 @@
 #include <random>
 
 #include "common/cmcEeprom.h"
+#include "common/cmcGTex.h"
 #include "common/md5.h"
 #include "common/pq_constants.h"
 #include "common/scramble.h"
+#include "image/document.h"
 #include "image/layout.h"
 
 namespace {
@@ -118,27 +121,28 @@ namespace {
 // Own-ID header values. UnitID1 looks at the banks that are not VEXA banks, UnitID2 at the
 // VEXA banks; " (M)" marks a value that a bank's own-ID type asks for.
 std::string OwnIdValue(const cmcEeprom& image, bool vexa) {
-    if (image.Size() < layout::kImageSize) return {};
+    if (image.Size() < places::kDocumentSize) return {};
     bool present = false;
     bool marked = false;
     int first = 0;
     for (int b = 0; b < 8 && !marked; ++b) {
-        const int count = layout::GetWord(image, layout::kBankChannelCounts + 2 * b);
+        const int count = layout::GetWord(image, places::kBankChannelCounts + 2 * b);
         const int bankFirst = first;
         first += count;
-        if (count == 0 || layout::GetListBit(image, layout::kBankVexaBits, b) != vexa) continue;
+        if (count == 0 || layout::GetListBit(image, places::kBankVexaBits, b) != vexa) continue;
         const bool ownIdType =
-            (image.GetByte(layout::kBankRecords + layout::kBankRecordSize * b + 48) & 1) != 0;
+            (image.GetByte(places::kBankRecords + places::kBankRecordSize * b + 48) & 1) != 0;
         if (vexa) {
             present = true;
-            if (bankFirst < layout::kMaxChannels) {
-                const bool trunkUse = (image.GetByte(121494 + 5 * bankFirst + 4) & 0x40) != 0;
+            if (bankFirst < places::kMaxChannels) {
+                const bool trunkUse =
+                    (image.GetByte(places::kChannelV + places::kChannelVSize * bankFirst + 4) & 0x40) != 0;
                 marked = trunkUse && ownIdType;
             }
             continue;
         }
-        for (int c = bankFirst; c < bankFirst + count && c < layout::kMaxChannels; ++c) {
-            const uint8_t* a = image.Bytes() + 68010 + 26 * c;
+        for (int c = bankFirst; c < bankFirst + count && c < places::kMaxChannels; ++c) {
+            const uint8_t* a = image.Bytes() + places::kChannelA + places::kChannelASize * c;
             if ((a[0] | a[1] | a[2] | a[3]) != 0 && (a[12] & 3) != 0) {
                 present = true;
                 marked = ownIdType;
@@ -208,11 +212,24 @@ int WriteFileAtomically(const std::string& path, const std::string& content) {
     return kKpdOk;
 }
 
-KpdWriterInfo HostWriterInfo() {
-    return {};
+// The header values that the program holding the document keeps; empty without one.
+KpdWriterInfo HostWriterInfo(bool earlier) {
+    KpdWriterInfo info;
+    info.build = QCoreApplication::applicationVersion().toStdString();
+    DocumentHost* host = GetDocumentHost();
+    if (!host) return info;
+    info.esn = host->RadioEsnText();
+    info.radioName = host->RadioName();
+    info.cpuRev = host->ModelInfo()[34];
+    info.cpuSum = host->RadioCpuSumText();
+    info.plainFiles = host->PlainFileSwitch();
+    if (earlier) info.appTitle = LookupText("GI_Sys_AppTitle");
+    return info;
 }
 
-void ClearHostRadioName() {}
+void ClearHostRadioName() {
+    if (DocumentHost* host = GetDocumentHost()) host->RadioName().clear();
+}
 
 }  // namespace
 
@@ -285,7 +302,7 @@ cmcKpdFile::Variant cmcKpdFile::VariantOf(const std::string& path) const {
 }
 
 std::vector<std::string> cmcKpdFile::HeaderLines(const Variant& variant, bool scrambled) {
-    const KpdWriterInfo info = haveWriterInfo_ ? writerInfo_ : HostWriterInfo();
+    const KpdWriterInfo info = haveWriterInfo_ ? writerInfo_ : HostWriterInfo(variant.earlier);
     std::vector<std::pair<std::string, std::string>> lines;
     lines.emplace_back("TimeStamp=", TimeStampText());
     lines.emplace_back("Save=", saveText_);
@@ -312,7 +329,7 @@ std::vector<std::string> cmcKpdFile::HeaderLines(const Variant& variant, bool sc
 int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges) {
     if (!image_) return kKpdNotProduced;
     Variant variant = VariantOf(path);
-    const KpdWriterInfo info = haveWriterInfo_ ? writerInfo_ : HostWriterInfo();
+    const KpdWriterInfo info = haveWriterInfo_ ? writerInfo_ : HostWriterInfo(false);
     variant.scrambled = variant.earlier || !(EndsWithNoCase(path, ".kpr") || info.plainFiles);
     const auto key = MakeKey(variant.codeText);
 

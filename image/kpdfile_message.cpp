@@ -1,8 +1,8 @@
 // The message box of a clone-file result.
+#include "common/appmessage.h"
 #include "common/cmcGTex.h"
 #include "image/kpdfile.h"
 #include "platform/messagebox.h"
-#include "platform/workarea.h"
 
 namespace {
 std::string Text(const char* key) {
@@ -18,10 +18,6 @@ std::string KpdFileErrorText(int code) {
 
 void ShowKpdFileError(int code) {
     if (*KpdFileErrorKey(code) == '\0') return;
-    MessageBoxRequest request;
-    request.text = KpdFileErrorText(code);
-    request.caption = Text("GI_Sys_AppTitle");
-    request.flags = mb::kOk | mb::kIconWarning | mb::kTopmost;
-    request.work_area = DesktopWorkArea();
-    ShowMessageBox(request);
+    ShowAppMessage(KpdFileErrorText(code), Text("GI_Sys_AppTitle"),
+                   mb::kOk | mb::kIconWarning | mb::kTopmost);
 }

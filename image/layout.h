@@ -7,11 +7,11 @@
 #include <cstdint>
 #include <optional>
 
+#include "image/imageplaces.h"
+
 class cmcEeprom;
 
 namespace layout {
-
-inline constexpr int kImageSize = 154380;
 
 // The radio part: what the radio holds and a clone job moves.
 inline constexpr int kRadioFirst = 0;
@@ -50,16 +50,7 @@ inline constexpr int kCallSlotTable = 67008;  // 500 big-endian slot words
 inline constexpr int kCallListSlots = 500;
 inline constexpr int kCallRecords = 72260;  // 500 records of 52 bytes
 inline constexpr int kCallRecordSize = 52;
-inline constexpr int kChannelsB = 102516;          // record B of channel 0, 32 bytes each
-inline constexpr int kBankChannelCounts = 106753;  // 8 words
-inline constexpr int kBankVexaBits = 106781;       // bit b: bank b is a VEXA bank
-inline constexpr int kBankRecords = 107246;        // 8 records of 54 bytes
-inline constexpr int kBankRecordSize = 54;
-inline constexpr int kVexaListCounts = 121472;  // 8 bytes
-inline constexpr int kMaxChannels = 128;
 inline constexpr int kMaxVexaEntries = 240;
-inline constexpr int kCallListCount = 137160;                         // word
-inline constexpr int kProfileCounts = 137818;                         // words of kinds 53, 54, 55, 56, 59..63
 inline constexpr int kDigProfileLists[3] = {149836, 150732, 151628};  // 128 x 7 bytes
 inline constexpr int kAnaSigProfiles = 153420;                        // record J, 32 x 5 bytes
 inline constexpr int kTwoToneProfiles = 153580;                       // record K, 32 x 5 bytes

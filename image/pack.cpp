@@ -7,6 +7,7 @@
 #include "common/cmcEeprom.h"
 #include "common/fatal.h"
 #include "common/pq_constants.h"
+#include "image/document.h"
 #include "image/layout.h"
 
 using layout::GetWord;
@@ -33,13 +34,13 @@ void CopyInside(cmcEeprom& image, int64_t from, int64_t to, int64_t n) {
 
 int TotalBankChannels(const cmcEeprom& image) {
     int total = 0;
-    for (int b = 0; b < 8; ++b) total += GetWord(image, layout::kBankChannelCounts + 2 * b);
+    for (int b = 0; b < 8; ++b) total += GetWord(image, places::kBankChannelCounts + 2 * b);
     return total;
 }
 
 int TotalVexaEntries(const cmcEeprom& image) {
     int total = 0;
-    for (int b = 0; b < 8; ++b) total += image.TryGetByte(layout::kVexaListCounts + b).value_or(0);
+    for (int b = 0; b < 8; ++b) total += image.TryGetByte(places::kVexaListCounts + b).value_or(0);
     return total;
 }
 
@@ -59,6 +60,15 @@ void AfterUnpack(cmcEeprom& image, const PackContext& context) {
 }
 
 }  // namespace
+
+PackContext HostPackContext() {
+    PackContext context;
+    if (const DocumentHost* host = GetDocumentHost()) {
+        context.defaultImage = &host->DefaultImage();
+        context.twoToneOption = host->Options().Opt2Tone;
+    }
+    return context;
+}
 
 int GetPackedBase(const cmcEeprom& image) {
     const int base = GetWord(image, layout::kHdrPackedBase);
@@ -120,9 +130,9 @@ int PackedCount(const cmcEeprom& image, int blockIndex) {
         case 3:
         case 42:
         case 87:
-            return std::min(TotalBankChannels(image), layout::kMaxChannels);
+            return std::min(TotalBankChannels(image), places::kMaxChannels);
         case 11:
-            return std::min<int>(GetWord(image, layout::kCallListCount), layout::kCallListSlots);
+            return std::min<int>(GetWord(image, places::kCallListCount), layout::kCallListSlots);
         case 86:
             return std::min(TotalVexaEntries(image), layout::kMaxVexaEntries);
         default:
@@ -138,7 +148,7 @@ bool Static2Dynamic(cmcEeprom& image, const PackContext& context) {
 
 bool PackWithCounts(cmcEeprom& image, const std::array<int, layout::kBlockCount>& counts,
                     const PackContext& context) {
-    if (image.Size() < layout::kImageSize) return true;
+    if (image.Size() < places::kDocumentSize) return true;
     std::fill(image.Bytes() + layout::kPackedStart, image.Bytes() + layout::kPackedEnd + 1, 0);
     std::fill(image.Bytes() + layout::kHdrSecondGroup, image.Bytes() + layout::kHdrPackedBase + 2, 0);
     std::fill(image.Bytes() + layout::kHdrPtblFormat, image.Bytes() + layout::kHdrPtblSpare + 2, 0);
@@ -207,7 +217,7 @@ int PackImage(cmcEeprom& image, const PackContext& context) {
 }
 
 void Dynamic2Static(cmcEeprom& image, const PackContext& context) {
-    if (image.Size() < layout::kImageSize) return;
+    if (image.Size() < places::kDocumentSize) return;
     if (CopyPtblToStatic(image)) {
         for (const layout::BlockInfo& block : layout::kBlocks) {
             const auto entry = FindPtblEntry(image, block.id);
@@ -234,11 +244,11 @@ void Dynamic2Static(cmcEeprom& image, const PackContext& context) {
             break;
         }
     }
-    SetWord(image, layout::kCallListCount, static_cast<uint16_t>(calls));
+    SetWord(image, places::kCallListCount, static_cast<uint16_t>(calls));
 }
 
 void UnpackDefaultImage(cmcEeprom& image, const PackContext& context) {
-    if (image.Size() < layout::kImageSize) return;
+    if (image.Size() < places::kDocumentSize) return;
     if (CopyPtblToStatic(image)) {
         for (const layout::BlockInfo& block : layout::kBlocks) {
             const auto entry = FindPtblEntry(image, block.id);
@@ -272,7 +282,7 @@ void UnpackDefaultImage(cmcEeprom& image, const PackContext& context) {
                         break;
                     }
                 }
-                SetWord(image, layout::kCallListCount, static_cast<uint16_t>(calls));
+                SetWord(image, places::kCallListCount, static_cast<uint16_t>(calls));
             }
         }
     }
@@ -280,11 +290,11 @@ void UnpackDefaultImage(cmcEeprom& image, const PackContext& context) {
 }
 
 void SplitBankFields(cmcEeprom& image) {
-    if (image.Size() < layout::kImageSize) return;
+    if (image.Size() < places::kDocumentSize) return;
     uint8_t* bytes = image.Bytes();
     for (int b = 0; b < 8; ++b) {
-        const uint8_t* record = bytes + layout::kBankRecords + layout::kBankRecordSize * b;
-        const bool vexa = layout::GetListBit(image, layout::kBankVexaBits, b);
+        const uint8_t* record = bytes + places::kBankRecords + places::kBankRecordSize * b;
+        const bool vexa = layout::GetListBit(image, places::kBankVexaBits, b);
         // The three words: unit id, block id start, block id end.
         const int words[3][2] = {{137178, 137194}, {137210, 137242}, {137226, 137258}};
         for (int w = 0; w < 3; ++w) {
@@ -306,9 +316,9 @@ void SplitBankFields(cmcEeprom& image) {
 }
 
 void ResetProfileLists(cmcEeprom& image, const cmcEeprom& defaultImage) {
-    if (image.Size() < layout::kImageSize) return;
+    if (image.Size() < places::kDocumentSize) return;
     uint8_t ch[32] = {};
-    defaultImage.ReadBlock(layout::kChannelsB, ch, sizeof ch);
+    defaultImage.ReadBlock(places::kChannelB, ch, sizeof ch);
     uint8_t* bytes = image.Bytes();
 
     for (int list = 0; list < 3; ++list) {
@@ -321,7 +331,7 @@ void ResetProfileLists(cmcEeprom& image, const cmcEeprom& defaultImage) {
             e[5] = ch[25];
             e[6] = ch[26];
         }
-        SetWord(image, layout::kProfileCounts + 2 * list, 1);
+        SetWord(image, places::kDigiProfConvCount + 2 * list, 1);
     }
 
     // Moni is spread over record B: bit 0 in byte 0 bit 6, bit 1 in byte 1 bit 3, bits 3..2 in
@@ -339,7 +349,7 @@ void ResetProfileLists(cmcEeprom& image, const cmcEeprom& defaultImage) {
         j[3] = ch[4];
         j[4] = static_cast<uint8_t>((j[4] & 0xE0) | (ch[19] & 0x1F));
     }
-    SetWord(image, layout::kProfileCounts + 6, 1);
+    SetWord(image, places::kDigiProfConvCount + 6, 1);
 
     const uint16_t twoTone = static_cast<uint16_t>((ch[9] << 8) | ch[10]);
     for (int i = 0; i < 32; ++i) {
@@ -367,7 +377,7 @@ void ResetProfileLists(cmcEeprom& image, const cmcEeprom& defaultImage) {
 }
 
 void LoadCallListToneFields(cmcEeprom& image, bool twoToneOption) {
-    if (image.Size() < layout::kImageSize) return;
+    if (image.Size() < places::kDocumentSize) return;
     const int table = twoToneOption ? layout::kToneTableTwoTone : layout::kToneTableOther;
     for (int i = 0; i < layout::kCallListSlots; ++i) {
         CopyInside(image, table + layout::kToneFieldSize * i,
@@ -377,7 +387,7 @@ void LoadCallListToneFields(cmcEeprom& image, bool twoToneOption) {
 }
 
 void StoreCallListToneFields(cmcEeprom& image, bool twoToneOption) {
-    if (image.Size() < layout::kImageSize) return;
+    if (image.Size() < places::kDocumentSize) return;
     const int table = twoToneOption ? layout::kToneTableTwoTone : layout::kToneTableOther;
     for (int i = 0; i < layout::kCallListSlots; ++i) {
         CopyInside(image, layout::kCallRecords + layout::kCallRecordSize * i + layout::kToneFieldOffset,

@@ -26,6 +26,10 @@ struct PackContext {
     bool twoToneOption = false;
 };
 
+// The context of the registered document host: its default image and its 2-tone option.
+// Without a host: no default image and the option off.
+PackContext HostPackContext();
+
 struct PtblEntry {
     int address = 0;  // as stored: add 2304 and subtract the base for the image offset
     int count = 0;

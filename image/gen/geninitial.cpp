@@ -164,7 +164,7 @@ void WriteRadio(Output& out, const std::string& folder) {
 
     // Read it back as the program does and compare what the unpacking gives.
     cmcEeprom loaded;
-    loaded.SetSize(layout::kImageSize);
+    loaded.SetSize(places::kDocumentSize);
     cmcKpdFile reader;
     Configure(reader, loaded);
     if (const int result = reader.Read(path, &ranges); result != kKpdOk)
@@ -235,7 +235,7 @@ int main(int argc, char** argv) {
             if (out.file.empty() || out.file.find('/') != std::string::npos) Fail(where, "bad file name");
             if (out.radio && w.size() != 2) Fail(where, "radio takes a file name");
             if (!out.radio && w.size() != 3) Fail(where, "extended takes a file name and a size");
-            out.image.SetSize(out.radio ? layout::kImageSize : static_cast<int>(Number(w[2], 10, where)));
+            out.image.SetSize(out.radio ? places::kDocumentSize : static_cast<int>(Number(w[2], 10, where)));
             outputs.push_back(std::move(out));
         } else if (w[0] == "include") {
             if (w.size() != 2 || !sections.count(w[1])) Fail(where, "no section to include");

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     static cmcEeprom image = [] {
         cmcEeprom i;
-        i.SetSize(layout::kImageSize);
+        i.SetSize(places::kDocumentSize);
         for (int a = 0; a < i.Size(); ++a) i.Bytes()[a] = static_cast<uint8_t>(a * 7);
         return i;
     }();

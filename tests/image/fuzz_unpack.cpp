@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cmcEeprom image;
-    image.SetSize(layout::kImageSize);
+    image.SetSize(places::kDocumentSize);
     const size_t header = std::min<size_t>(size, 26);
     image.WriteBlock(1040, data, static_cast<int64_t>(header));
     const size_t rest = std::min<size_t>(size - header, layout::kPackedEnd + 1 - layout::kPackedStart);

@@ -13,6 +13,7 @@
 #include "image/kpdfile.h"
 #include "image/layout.h"
 #include "platform/messagebox.h"
+#include "tests/support/fakedocument.h"
 #include "tests/support/shippedtexts.h"
 
 namespace {
@@ -35,7 +36,7 @@ class KpdFile : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        image.SetSize(layout::kImageSize);
+        image.SetSize(places::kDocumentSize);
         std::mt19937 rng(7);
         for (int i = 0; i < image.Size(); ++i) image.Bytes()[i] = static_cast<uint8_t>(rng());
     }
@@ -69,7 +70,7 @@ protected:
 
     // Reads into a fresh image filled with a pattern; returns the result and the image.
     int Load(const std::string& path, cmcEeprom& into, const CloneAddressRanges* ranges = &kRadioPart) {
-        into.SetSize(layout::kImageSize);
+        into.SetSize(places::kDocumentSize);
         into.Fill(0xA5);
         cmcKpdFile file;
         Configure(file, into);
@@ -238,7 +239,7 @@ TEST_F(KpdFile, DamagedFilesAreRefusedAndChangeNothing) {
     for (const Case& c : cases) {
         WriteText(path, c.text);
         cmcEeprom bound;
-        bound.SetSize(layout::kImageSize);
+        bound.SetSize(places::kDocumentSize);
         bound.Fill(0x3C);
         const cmcEeprom before(bound);
         cmcKpdFile file;
@@ -273,7 +274,7 @@ TEST_F(KpdFile, UsedAreaCoverage) {
     image.Bytes()[1041] = 0x85;
     const std::string path = Save("used.kpd", {{0, 0x10FF}, {1, 0}});
     cmcEeprom loaded;
-    loaded.SetSize(layout::kImageSize);
+    loaded.SetSize(places::kDocumentSize);
     cmcKpdFile file;
     Configure(file, loaded);
     ASSERT_EQ(file.Read(path, nullptr), kKpdOk);
@@ -312,7 +313,7 @@ TEST_F(KpdFile, FileWithoutEncIsReadPlainAndItsDigestIgnored) {
 TEST_F(KpdFile, HeaderCheckDecidesOnTheCodes) {
     const std::string path = Save("hc.kpd");
     cmcEeprom loaded;
-    loaded.SetSize(layout::kImageSize);
+    loaded.SetSize(places::kDocumentSize);
     cmcKpdFile file;
     Configure(file, loaded);
     file.SetModelCode(0x1234);  // the check decides instead of the object's codes
@@ -353,7 +354,7 @@ TEST_F(KpdFile, FailedSaveLeavesTheOldFileUntouched) {
 
 TEST_F(KpdFile, OwnIdLines) {
     cmcEeprom doc;
-    doc.SetSize(layout::kImageSize);
+    doc.SetSize(places::kDocumentSize);
     layout::SetWord(doc, 106753, 2);  // bank 0: channels 0, 1
     layout::SetWord(doc, 106755, 1);  // bank 1: channel 2, a VEXA bank
     doc.Bytes()[106781] = 0x40;
@@ -377,6 +378,34 @@ TEST_F(KpdFile, OwnIdLines) {
     text = ReadText(path);
     EXPECT_NE(text.find("#UnitID1=\r\n"), std::string::npos);
     EXPECT_NE(text.find("#UnitID2=77 (M)\r\n"), std::string::npos);
+}
+
+TEST_F(KpdFile, HeaderValuesComeFromTheDocumentHost) {
+    ScopedShippedTexts texts;
+    FakeDocument host;
+    host.esn_text = "0123456789012";
+    host.radio_name = "Truck\n7";
+    host.model_info[34] = 0x21;
+    host.cpu_sum_text = "$BEEF";
+    cmcKpdFile file;
+    file.SetImage(&image);
+    file.SetModelCode(kModelCode);
+    file.SetMapRev(3);
+    file.SetAdrBit(32);
+    const std::string path = Path("host.kpn");
+    ASSERT_EQ(file.Write(path, kRadioPart), kKpdOk);
+    const std::string text = ReadText(path);
+    for (const std::string& line :
+         std::vector<std::string>{"#ESN=0123456789012", "#RadioName=Truck 7", "#CpuRev=2.1", "#CpuSum=$BEEF",
+                                  "#App Title=" + LookupText("GI_Sys_AppTitle")}) {
+        EXPECT_NE(text.find("\r\n" + line + "\r\n"), std::string::npos) << line;
+    }
+    EXPECT_TRUE(host.radio_name.empty());  // the held name is used once
+
+    host.plain_file_switch = true;
+    ASSERT_EQ(file.Write(Path("host.kpd"), kRadioPart), kKpdOk);
+    EXPECT_NE(ReadText(Path("host.kpd")).find("#ENC=0\r\n#AdrBit=32"), std::string::npos);
+    EXPECT_NE(ReadText(Path("host.kpd")).find("#RadioName=\r\n"), std::string::npos);
 }
 
 }  // namespace

@@ -49,8 +49,8 @@ TEST(Layout, UnusedIdsAreNotInTheTable) {
 }
 
 TEST(Layout, StaticLayoutFitsTheImage) {
-    EXPECT_LE(layout::kPtblWork + layout::kPtblMaxEntries * layout::kPtblEntrySize, layout::kImageSize);
-    EXPECT_LE(layout::kFiveToneProfiles + 32 * 11, layout::kImageSize);
+    EXPECT_LE(layout::kPtblWork + layout::kPtblMaxEntries * layout::kPtblEntrySize, places::kDocumentSize);
+    EXPECT_LE(layout::kFiveToneProfiles + 32 * 11, places::kDocumentSize);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "common/pq_constants.h"
 #include "image/layout.h"
 #include "image/pack.h"
+#include "tests/support/fakedocument.h"
 
 namespace {
 
@@ -17,7 +18,7 @@ using layout::SetWord;
 
 cmcEeprom NewImage() {
     cmcEeprom image;
-    image.SetSize(layout::kImageSize);
+    image.SetSize(places::kDocumentSize);
     return image;
 }
 
@@ -31,13 +32,13 @@ cmcEeprom SyntheticDocument(int channels, int calls) {
     cmcEeprom doc = NewImage();
     FillRandom(doc, 0, layout::kHeaderSize, rng);
     FillRandom(doc, layout::kStaticStart, layout::kStaticEnd, rng);
-    FillRandom(doc, 135960, layout::kImageSize, rng);
-    for (int b = 0; b < 8; ++b) SetWord(doc, layout::kBankChannelCounts + 2 * b, 0);
-    SetWord(doc, layout::kBankChannelCounts, static_cast<uint16_t>(channels));
-    for (int b = 0; b < 8; ++b) doc.Bytes()[layout::kVexaListCounts + b] = 30;
+    FillRandom(doc, 135960, places::kDocumentSize, rng);
+    for (int b = 0; b < 8; ++b) SetWord(doc, places::kBankChannelCounts + 2 * b, 0);
+    SetWord(doc, places::kBankChannelCounts, static_cast<uint16_t>(channels));
+    for (int b = 0; b < 8; ++b) doc.Bytes()[places::kVexaListCounts + b] = 30;
     for (int i = 0; i < 500; ++i)
         SetWord(doc, layout::kCallSlotTable + 2 * i, static_cast<uint16_t>(i < calls ? i : 500));
-    SetWord(doc, layout::kCallListCount, static_cast<uint16_t>(calls));
+    SetWord(doc, places::kCallListCount, static_cast<uint16_t>(calls));
     return doc;
 }
 
@@ -80,7 +81,7 @@ TEST(Pack, DocumentPacksAndUnpacksBackToItself) {
         for (const auto& b : layout::kBlocks) {
             EXPECT_TRUE(SameBytes(doc, received, b.offset, b.Length())) << "block " << b.id;
         }
-        EXPECT_EQ(GetWord(received, layout::kCallListCount), 500);
+        EXPECT_EQ(GetWord(received, places::kCallListCount), 500);
         const int table = twoTone ? layout::kToneTableTwoTone : layout::kToneTableOther;
         EXPECT_TRUE(SameBytes(doc, received, table, 6000));
 
@@ -133,7 +134,7 @@ TEST(Pack, PackedAreaHoldsBlocksTableMarkerAndHeaderWords) {
 
 TEST(Pack, EmptyListsKeepTheirEntriesAtTheNextAddress) {
     cmcEeprom doc = SyntheticDocument(0, 0);
-    for (int b = 0; b < 8; ++b) doc.Bytes()[layout::kVexaListCounts + b] = 0;
+    for (int b = 0; b < 8; ++b) doc.Bytes()[places::kVexaListCounts + b] = 0;
     ASSERT_EQ(pack::PackImage(doc, {&doc, false}), 0);
     for (int id : {2, 3, 42, 87, 11, 86}) {
         const auto e = pack::FindPtblEntry(doc, id);
@@ -145,9 +146,9 @@ TEST(Pack, EmptyListsKeepTheirEntriesAtTheNextAddress) {
 
 TEST(Pack, CountsFromTheImageAreCapped) {
     cmcEeprom doc = SyntheticDocument(0, 0);
-    for (int b = 0; b < 8; ++b) SetWord(doc, layout::kBankChannelCounts + 2 * b, 60000);
-    for (int b = 0; b < 8; ++b) doc.Bytes()[layout::kVexaListCounts + b] = 200;
-    SetWord(doc, layout::kCallListCount, 65535);
+    for (int b = 0; b < 8; ++b) SetWord(doc, places::kBankChannelCounts + 2 * b, 60000);
+    for (int b = 0; b < 8; ++b) doc.Bytes()[places::kVexaListCounts + b] = 200;
+    SetWord(doc, places::kCallListCount, 65535);
     ASSERT_EQ(pack::PackImage(doc, {&doc, false}), 0);
     for (int id : {2, 3, 42, 87}) EXPECT_EQ(pack::FindPtblEntry(doc, id)->count, 128) << id;
     EXPECT_EQ(pack::FindPtblEntry(doc, 11)->count, 500);
@@ -253,10 +254,10 @@ TEST_F(Unpack, SourcesOutsideThePackedAreaCountAsAbsent) {
 TEST_F(Unpack, CallListCountFollowsTheSlotTable) {
     for (int i = 0; i < 500; ++i) SetWord(image, 67008 + 2 * i, static_cast<uint16_t>(i < 37 ? i : 500));
     pack::Dynamic2Static(image, {&image, false});  // no table: the static layout stays
-    EXPECT_EQ(GetWord(image, layout::kCallListCount), 37);
+    EXPECT_EQ(GetWord(image, places::kCallListCount), 37);
     for (int i = 0; i < 500; ++i) SetWord(image, 67008 + 2 * i, 0);
     pack::Dynamic2Static(image, {&image, false});
-    EXPECT_EQ(GetWord(image, layout::kCallListCount), 500);
+    EXPECT_EQ(GetWord(image, places::kCallListCount), 500);
 }
 
 TEST_F(Unpack, DefaultImageTemplatesFillEveryElement) {
@@ -272,7 +273,7 @@ TEST_F(Unpack, DefaultImageTemplatesFillEveryElement) {
     }
     EXPECT_EQ(image.Bytes()[72260 + 52 * 2], 0x10);
     EXPECT_EQ(image.Bytes()[72260 + 52 * 3], 0xEE);
-    EXPECT_EQ(GetWord(image, layout::kCallListCount), 6);
+    EXPECT_EQ(GetWord(image, places::kCallListCount), 6);
 }
 
 TEST(SplitBankFields, FieldsGoToTheCopyTheVexaBitSelects) {
@@ -325,7 +326,7 @@ TEST(ResetProfileLists, ProfilesTakeTheDefaultChannel) {
     ch[25] = 0x56, ch[26] = 0x78;
 
     cmcEeprom image = NewImage();
-    std::memset(image.Bytes() + 149836, 0xFF, layout::kImageSize - 149836);
+    std::memset(image.Bytes() + 149836, 0xFF, places::kDocumentSize - 149836);
     SetWord(image, 137834, 0xFFFF);
     pack::ResetProfileLists(image, defaults);
 
@@ -355,6 +356,15 @@ TEST(ResetProfileLists, ProfilesTakeTheDefaultChannel) {
     EXPECT_EQ(GetWord(image, 153745), 0x7FFF);
     EXPECT_EQ(GetWord(image, 153747), 0x0000);
     EXPECT_EQ(i5[9], 0xFF);
+}
+
+TEST(Pack, HostContextTakesTheDefaultImageAndTheTwoToneOption) {
+    EXPECT_EQ(pack::HostPackContext().defaultImage, nullptr);
+    FakeDocument host;
+    host.SetOption(6, true);
+    const pack::PackContext context = pack::HostPackContext();
+    EXPECT_EQ(context.defaultImage, &host.defaults);
+    EXPECT_TRUE(context.twoToneOption);
 }
 
 }  // namespace

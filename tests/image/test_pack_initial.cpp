@@ -28,7 +28,7 @@ TEST(InitialImages, RadioImagesLoadAndUnpack) {
     for (int model = 0; model < 2; ++model) {
         const std::string name = LookupText("GI_App_InitialFile", model);
         cmcEeprom image;
-        image.SetSize(layout::kImageSize);
+        image.SetSize(places::kDocumentSize);
         ASSERT_EQ(LoadInitial(name, image, {{0, 65407}, {1, 0}}), kKpdOk) << name;
 
         // What the image check of the main controller demands of a full radio image.
@@ -44,7 +44,7 @@ TEST(InitialImages, RadioImagesLoadAndUnpack) {
         EXPECT_EQ(b[130], model);
 
         pack::UnpackDefaultImage(image, {&image, false});
-        EXPECT_EQ(layout::GetWord(image, layout::kCallListCount), 0);
+        EXPECT_EQ(layout::GetWord(image, places::kCallListCount), 0);
         for (int i : {0, 250, 499}) EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2 * i), 500);
         for (int c : {1, 127}) {
             EXPECT_EQ(std::memcmp(b + 68010, b + 68010 + 26 * c, 26), 0) << c;
