@@ -52,6 +52,17 @@ void SetByte(cmcEeprom& image, int address, uint8_t value) {
     image.WriteBlock(address, &value, 1);
 }
 
+// Copies `count` elements of `size` bytes from the table entry's block to the static block;
+// an element whose source does not lie inside the packed area is left out.
+void CopyElements(cmcEeprom& image, const PtblEntry& entry, const layout::BlockInfo& block, int count,
+                  int size) {
+    const int64_t source = PackedOffset(image, entry.address);
+    for (int i = 0; i < count; ++i) {
+        const int64_t from = source + int64_t{i} * entry.size;
+        if (InPackedArea(from, size)) CopyInside(image, from, block.offset + i * block.size, size);
+    }
+}
+
 // The steps that follow both unpackings.
 void AfterUnpack(cmcEeprom& image, const PackContext& context) {
     ResetProfileLists(image, context.defaultImage ? *context.defaultImage : image);
@@ -226,11 +237,7 @@ void Dynamic2Static(cmcEeprom& image, const PackContext& context) {
             int count = std::min<int>(block.count, entry->count);
             if (block.id == 11) count = layout::kCallListSlots;
             if (block.count == 1) count = 1;
-            const int64_t source = PackedOffset(image, entry->address);
-            for (int i = 0; i < count; ++i) {
-                const int64_t from = source + int64_t{i} * entry->size;
-                if (InPackedArea(from, size)) CopyInside(image, from, block.offset + i * block.size, size);
-            }
+            CopyElements(image, *entry, block, count, size);
         }
     }
     AfterUnpack(image, context);
@@ -264,15 +271,9 @@ void UnpackDefaultImage(cmcEeprom& image, const PackContext& context) {
                     for (int i = 0; i < block.count; ++i)
                         CopyInside(image, source, block.offset + i * block.size, block.size);
                     break;
-                case layout::CopyMode::List: {
-                    const int count = std::min<int>(block.count, entry->count);
-                    for (int i = 0; i < count; ++i) {
-                        const int64_t from = source + int64_t{i} * entry->size;
-                        if (InPackedArea(from, block.size))
-                            CopyInside(image, from, block.offset + i * block.size, block.size);
-                    }
+                case layout::CopyMode::List:
+                    CopyElements(image, *entry, block, std::min<int>(block.count, entry->count), block.size);
                     break;
-                }
             }
             if (block.id == 11) {
                 int calls = 0;
