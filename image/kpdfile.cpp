@@ -42,6 +42,9 @@ std::string HexBytes(const uint8_t* bytes, size_t n) {
     return text;
 }
 
+// Address digits of a data line: 6 for 24 bits, 8 for 32, else 4.
+int AddressDigits(int adrBit) { return adrBit == 24 ? 6 : adrBit == 32 ? 8 : 4; }
+
 std::string HexNumber(uint64_t value, int digits) {
     std::string text(static_cast<size_t>(digits), '0');
     for (int i = digits - 1; i >= 0; --i, value >>= 4) text[static_cast<size_t>(i)] = kHex[value & 15];
@@ -340,7 +343,7 @@ int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges)
     Md5Context digest;
     Md5Init(&digest);
     Md5Update(&digest, variant.codeText.data(), variant.codeText.size());
-    const int digits = std::clamp(adrBit_, 16, 32) / 4;
+    const int digits = AddressDigits(adrBit_);
     const uint64_t addressMask = digits >= 8 ? 0xFFFFFFFFu : (uint64_t{1} << (4 * digits)) - 1;
     for (const AddressRange& range : ranges) {
         if (range.IsEnd() || !image_->IsValidAddress(range.first) || !image_->IsValidAddress(range.last))
@@ -379,7 +382,7 @@ int cmcKpdFile::LoadFromFile(const std::string& path, const CloneAddressRanges* 
 
 int cmcKpdFile::ParseDataLine(const std::string& line, bool unscramble, const std::array<uint8_t, 18>& key,
                               Md5Context& digest) {
-    const size_t digits = adrBit_ == 24 ? 6 : adrBit_ == 32 ? 8 : 4;
+    const size_t digits = static_cast<size_t>(AddressDigits(adrBit_));
     const size_t length = line.size();
     if (length < digits + 4 || length > digits + 512) return kKpdFormat;
     for (char c : line) {
