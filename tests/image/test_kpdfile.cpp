@@ -95,6 +95,22 @@ TEST_F(KpdFile, EveryExtensionLoadsBackByteIdentical) {
     }
 }
 
+TEST_F(KpdFile, EveryAddressWidthLoadsBack) {
+    for (int bits : {16, 24, 32}) {
+        cmcKpdFile file;
+        Configure(file, image);
+        file.SetAdrBit(bits);
+        const std::string path = Path("w.kpd");
+        ASSERT_EQ(file.Write(path, {{65000, 65407}, {1, 0}}), kKpdOk);
+        EXPECT_NE(ReadText(path).find("\r\n" + std::string(bits / 4 - 4, '0') + "FDE808"), std::string::npos)
+            << bits;
+        cmcEeprom loaded;
+        const CloneAddressRanges ranges = {{65000, 65407}, {1, 0}};
+        ASSERT_EQ(Load(path, loaded, &ranges), kKpdOk) << bits;
+        EXPECT_EQ(std::memcmp(loaded.Bytes() + 65000, image.Bytes() + 65000, 408), 0) << bits;
+    }
+}
+
 TEST_F(KpdFile, PlainSwitchWritesUnscrambledExceptEarlierProgramFiles) {
     image.Bytes()[0] = 0x12;
     image.Bytes()[1] = 0x34;
