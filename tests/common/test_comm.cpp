@@ -2,6 +2,7 @@
 // pump's chunks, write errors and non-blocking reads.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <numeric>
 
@@ -217,10 +218,13 @@ TEST_F(CommTest, AFullLineIsNoErrorUntilTheWriteTimeOutPasses) {
     pty.PauseReading(true);
     std::vector<uint8_t> data(64 * 1024, 0x55);
     port.Send(data.data(), static_cast<int>(data.size()));
-    // Keep pumping until the pseudo-terminal takes no more.
+    // Keep pumping until the pseudo-terminal takes no more, also after the kernel has had
+    // time to move its buffers on.
     int before = -1;
     while (port.PendingSendCount() != before) {
         before = port.PendingSendCount();
+        for (int i = 0; i < 100; ++i) port.PumpSend();
+        QThread::msleep(30);
         port.PumpSend();
     }
     ASSERT_GT(port.PendingSendCount(), 0);
@@ -320,4 +324,25 @@ TEST_F(CommTest, DestroyingAnOpenPortWithQueuedBytesIsSafe) {
     // The pump's timer must not fire into a freed port.
     PumpEventsUntil([] { return false; }, 50);
     EXPECT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+}
+
+TEST_F(CommTest, APeerHandlerAnswersFromItsThread) {
+    // The shape of a simulated radio: answer each arrival at the line speed it came at.
+    std::atomic<int> seen_baud{0};
+    pty.SetOnBytes([&](PtyPeer& peer, std::span<const uint8_t> bytes) {
+        seen_baud = peer.LineBaud();
+        std::vector<uint8_t> answer(bytes.begin(), bytes.end());
+        for (auto& b : answer) b = static_cast<uint8_t>(b + 1);
+        peer.Write(answer);
+    });
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    ASSERT_TRUE(port.SetBaudRate(38400));
+    const uint8_t ask[] = {0xFE, 0xFE, 0x00, 0xFD};
+    port.Send(ask, sizeof ask);
+    ASSERT_TRUE(PumpEventsUntil([&] { return port.ReadableCount() >= 4; }, 2000));
+    uint8_t answer[8];
+    ASSERT_EQ(port.Read(answer, sizeof answer), 4);
+    EXPECT_EQ(std::vector<uint8_t>(answer, answer + 4), (std::vector<uint8_t>{0xFF, 0xFF, 0x01, 0xFE}));
+    EXPECT_EQ(seen_baud.load(), 38400);
+    EXPECT_EQ(pty.TotalReceived(), 4u);
 }
