@@ -35,3 +35,7 @@ inline constexpr uint8_t kKpdKeyCounter = 0x35;
 // Memory-map revision and address width of the image files this program writes.
 inline constexpr int kImageMapRev = 3;
 inline constexpr int kImageAdrBit = 32;
+
+// Body of the clone protocol's end frame (E5): nine ASCII bytes by which the program and the
+// radio recognise each other's equipment. Never logged or shown.
+inline constexpr std::array<uint8_t, 9> kCloneEndFrameConstant = {'P', 'Q', 'C', 'L', 'N', '7', 'E', 'N', 'D'};

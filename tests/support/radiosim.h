@@ -1,0 +1,131 @@
+// A simulated radio on the far end of a pseudo-terminal (PtyPeer), speaking the clone protocol:
+// it answers the model-information request, serves a clone read from its memory image, takes a
+// clone write with its go-ahead bytes and end reply, follows the line-speed commands of the
+// speed script (frames at another speed than its own are garbled and ignored), checks the
+// clone password when it has one, and has one switch for each fault the protocol can meet.
+//
+// It answers on the pseudo-terminal's peer thread; its sends go through a writer thread of its
+// own, which can pace them at the line speed the program set and can drop the line.
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/pty.h"
+
+class RadioSim {
+public:
+    enum class Fault {
+        kNone,
+        kBadChecksum,      // data frame `fault_frame` of a read has a wrong checksum
+        kLengthMismatch,   // its count byte does not match its length
+        kExtraFrame,       // an extra data frame at `extra_address` follows it
+        kMissingFrame,     // it is left out (the end frame counts only the frames sent)
+        kWrongEndCount,    // the end frame of a read counts one frame too many
+        kWrongEndConstant, // the end frame of a read carries another constant
+        kSilence,          // no answer to any request
+        kNoEndByte,        // data frame `fault_frame` of a read lacks its FD
+        kRunawayFrame,     // data frame `fault_frame` runs on for 600 bytes without FD
+        kEchoAll,          // every byte received is echoed
+        kEchoChanged,      // every byte is echoed, the first request command byte changed
+        kRefuseWrite,      // a write request is answered with FA
+        kBadEndReply,      // a write end is answered FE FE EF EE E6 01 FD
+        kDropLine,         // the line drops after write data frame `fault_frame`
+    };
+
+    struct Options {
+        uint16_t model_code = 0x4003;
+        uint16_t sub_code = 0x0000;
+        // The unescaped model information behind model and sub code (DefaultModelInfo).
+        std::vector<uint8_t> model_info;
+        // A read serves addresses 0..last_address in frames of read_block bytes.
+        int last_address = 65407;
+        int read_block = 128;
+        bool wide_address = true;
+        bool end_frame_count = true;
+        // A go-ahead FB after the write request and after each write data frame whose end
+        // address + 1 is a multiple of ack_modulus (0: only after the request).
+        bool ack_request = true;
+        int ack_modulus = 128;
+        // Clone password: empty means none; with one, reads and writes are ignored until the
+        // password frame carried it.
+        std::string password;
+        // The radio's line speed at the start; frames that arrive at another speed are
+        // ignored when check_speed is on.
+        int radio_baud = 9600;
+        bool check_speed = true;
+        // Pace the radio's bytes at the line speed.
+        bool pace = false;
+        Fault fault = Fault::kNone;
+        int fault_frame = 3;
+        uint32_t extra_address = 70000;
+    };
+
+    // The default model information: 126 bytes, length byte 126, serial number digits, last
+    // address "FF7F", write frame size 128, and a few bytes that need escaping.
+    static std::vector<uint8_t> DefaultModelInfo();
+    // The memory the radio serves by default: addresses 0..65407 of a known image.
+    static std::vector<uint8_t> KnownMemory();
+
+    RadioSim(PtyPeer& peer, Options options);
+    ~RadioSim();
+    RadioSim(const RadioSim&) = delete;
+    RadioSim& operator=(const RadioSim&) = delete;
+
+    // The memory image served by reads and written by writes (its size bounds addresses).
+    void SetMemory(std::vector<uint8_t> memory);
+    std::vector<uint8_t> Memory();
+    // Addresses written by write data frames, one flag per memory byte.
+    std::vector<uint8_t> WrittenMask();
+    int WriteFramesReceived();
+    // What the radio saw and did, one line per event ("E0", "speed 38400", "garbled E8 at
+    // 38400", "mode write", "password ok", "E5 ok", ...).
+    std::vector<std::string> Log();
+    int RadioBaud();
+    // Waits until the writer has sent everything queued.
+    void Flush();
+
+private:
+    struct Outgoing {
+        std::vector<uint8_t> bytes;
+        bool hangup = false;
+    };
+
+    void OnBytes(std::span<const uint8_t> bytes);
+    void Parse();
+    void HandleFrame(uint8_t command, const std::vector<uint8_t>& body);
+    void HandleScript(const std::vector<uint8_t>& body);
+    void HandleWriteData(const std::vector<uint8_t>& frame);
+    void HandleWriteEnd(const std::vector<uint8_t>& body);
+    void ServeRead();
+    void Send(std::vector<uint8_t> bytes);
+    void SendHangup();
+    void AddLog(std::string line);
+    void RunWriter();
+
+    PtyPeer& peer_;
+    Options options_;
+
+    std::mutex mutex_;
+    std::vector<uint8_t> memory_;
+    std::vector<uint8_t> written_;
+    int write_frames_ = 0;
+    bool write_mode_ = false;
+    bool unlocked_ = false;
+    bool echo_changed_ = false;
+    int radio_baud_ = 9600;
+    std::vector<std::string> log_;
+    std::vector<uint8_t> input_;
+
+    std::mutex out_mutex_;
+    std::condition_variable out_cv_;
+    std::deque<Outgoing> out_;
+    bool out_busy_ = false;
+    bool stop_ = false;
+    std::thread writer_;
+};
