@@ -39,7 +39,8 @@ void AppendDataFrame(cmcBuff& out, uint8_t a1, uint8_t a2, uint32_t address, int
     out.AppendByte(kCmdData);
     uint8_t head[5];
     int h = 0;
-    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) head[h++] = static_cast<uint8_t>(address >> shift);
+    for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+        head[h++] = static_cast<uint8_t>(address >> shift);
     head[h++] = static_cast<uint8_t>(count);
     uint8_t sum = 0;
     for (int i = 0; i < h; ++i) sum = static_cast<uint8_t>(sum + head[i]);
@@ -70,7 +71,9 @@ std::optional<DataFrame> DecodeBody(const uint8_t* frame, int n, uint8_t a1, uin
 
 }  // namespace
 
-bool NeedsEscape(uint8_t byte) { return byte >= 0xFA; }
+bool NeedsEscape(uint8_t byte) {
+    return byte >= 0xFA;
+}
 
 void AppendEscaped(cmcBuff& out, uint8_t byte) {
     if (NeedsEscape(byte)) {
@@ -105,9 +108,13 @@ uint8_t Checksum(const uint8_t* bytes, int n) {
     return static_cast<uint8_t>(-sum);
 }
 
-bool IsBcdByte(uint8_t byte) { return (byte >> 4) <= 9 && (byte & 0x0F) <= 9; }
+bool IsBcdByte(uint8_t byte) {
+    return (byte >> 4) <= 9 && (byte & 0x0F) <= 9;
+}
 
-cmcBuff TextToBytes(std::string_view text) { return HexTextToBuff(text); }
+cmcBuff TextToBytes(std::string_view text) {
+    return HexTextToBuff(text);
+}
 
 cmcBuff ModelInfoRequest(uint16_t sub_code, int preamble) {
     return Request(kCmdModelInfoRequest, 0, sub_code, preamble);
@@ -175,13 +182,15 @@ std::string SpeedFrameText(uint16_t model_code, int speed_code, int fe_count) {
     std::string text;
     for (int i = 0; i < fe_count; ++i) text += "FE";
     const uint16_t digits = ByteToHexPair(static_cast<uint8_t>(speed_code));
-    return text + " EE EF E8 " + Hex4(model_code) + " 0000 01 " + Hex2(digits >> 8) + Hex2(digits & 0xFF) + " FD";
+    return text + " EE EF E8 " + Hex4(model_code) + " 0000 01 " + Hex2(digits >> 8) + Hex2(digits & 0xFF) +
+           " FD";
 }
 
 std::string PasswordFrameText(uint16_t model_code, std::string_view password) {
     const auto* chars = reinterpret_cast<const uint8_t*>(password.data());
     const int n = static_cast<int>(password.size());
-    std::string text = "FEFE EE EF E8 " + Hex4(model_code) + " 0000 99 " + Hex2(n) + " " + Hex2(Checksum(chars, n)) + " ";
+    std::string text =
+        "FEFE EE EF E8 " + Hex4(model_code) + " 0000 99 " + Hex2(n) + " " + Hex2(Checksum(chars, n)) + " ";
     for (int i = 0; i < n; ++i) text += Hex2(chars[i]);
     return text + " FD";
 }
@@ -190,7 +199,8 @@ std::string ModeFrameText(uint16_t model_code, bool write_mode) {
     return "FEFE EE EF E8 " + Hex4(model_code) + " 0000 55 30 " + (write_mode ? "31" : "30") + " FD";
 }
 
-SpeedScript BuildSpeedScript(int speed_type, uint16_t model_code, const std::string* password, bool write_mode) {
+SpeedScript BuildSpeedScript(int speed_type, uint16_t model_code, const std::string* password,
+                             bool write_mode) {
     static constexpr const char* k9600 = "(9600,N,8,1)";
     static constexpr const char* k38400 = "(38400,N,8,1)";
     static constexpr const char* k115200 = "(115200,N,8,1)";

@@ -116,7 +116,8 @@ struct SpeedScript {
     std::string port_settings;
     int request_preamble = 0;
 };
-SpeedScript BuildSpeedScript(int speed_type, uint16_t model_code, const std::string* password, bool write_mode);
+SpeedScript BuildSpeedScript(int speed_type, uint16_t model_code, const std::string* password,
+                             bool write_mode);
 
 // Byte-level frame reader: FE opens a frame (the FE is its first byte), bytes outside a frame
 // are dropped, FD completes it, and a frame that would grow past `limit` bytes is given up.

@@ -103,8 +103,12 @@ int CheckRangeCoverage(const dst_CDrv_Result* job, const CloneAddressRanges* ran
     return missing ? kCloneDataMissing : kCloneOk;
 }
 
-void cmcCloneDrv::SetJobJustEnded(bool on) { g_job_just_ended = on; }
-bool cmcCloneDrv::JobJustEnded() { return g_job_just_ended; }
+void cmcCloneDrv::SetJobJustEnded(bool on) {
+    g_job_just_ended = on;
+}
+bool cmcCloneDrv::JobJustEnded() {
+    return g_job_just_ended;
+}
 
 cmcCloneDrv::cmcCloneDrv() : task_(new cmcTask) {
     task_->SetHandler([this](cmcTask*) { OnTimer(); });
@@ -144,7 +148,9 @@ void cmcCloneDrv::SetAckTimeout(int ms) {
     if (ms > 0) ack_timeout_ms_ = ms;
 }
 
-void cmcCloneDrv::SetPortControl(int mode) { port_.SetRtsControl(mode); }
+void cmcCloneDrv::SetPortControl(int mode) {
+    port_.SetRtsControl(mode);
+}
 
 void cmcCloneDrv::NewJob() {
     job_ = std::make_unique<dst_CDrv_Result>();
@@ -178,7 +184,9 @@ bool cmcCloneDrv::StartJob(int kind, DoneFn done, void* data) {
     return true;
 }
 
-bool cmcCloneDrv::StartModelInfo(DoneFn done, void* data) { return StartJob(kJobModelInfo, done, data); }
+bool cmcCloneDrv::StartModelInfo(DoneFn done, void* data) {
+    return StartJob(kJobModelInfo, done, data);
+}
 
 bool cmcCloneDrv::StartRead(const CloneAddressRanges* ranges, DoneFn done, void* data) {
     if (!StartJob(kJobRead, done, data)) return false;
@@ -189,12 +197,14 @@ bool cmcCloneDrv::StartRead(const CloneAddressRanges* ranges, DoneFn done, void*
     return true;
 }
 
-bool cmcCloneDrv::StartWrite(const cmcEeprom& image, const CloneAddressRanges* ranges, DoneFn done, void* data) {
+bool cmcCloneDrv::StartWrite(const cmcEeprom& image, const CloneAddressRanges* ranges, DoneFn done,
+                             void* data) {
     if (!StartJob(kJobWrite, done, data)) return false;
     job_->Image.WriteBlock(0, image.Bytes(), std::min(image.Size(), job_->Image.Size()));
     has_ranges_ = ranges != nullptr;
     ranges_ = NormalisedRanges(ranges);
-    write_frame_size_ = WriteFrameSizeOf(host_ != nullptr ? host_->KeptModelInfo() : std::span<const uint8_t>());
+    write_frame_size_ =
+        WriteFrameSizeOf(host_ != nullptr ? host_->KeptModelInfo() : std::span<const uint8_t>());
     if (!RangesInside(ranges_, image_size_)) {
         state_ = Fail(kCloneBadAddress);
         return true;
@@ -304,7 +314,8 @@ int cmcCloneDrv::CheckReadFrame(const std::vector<uint8_t>& frame) {
         case cloneframe::kCmdData:
             return StoreDataFrame(frame);
         case cloneframe::kCmdEnd: {
-            const int result = cloneframe::CheckEndFrame(frame.data(), n, end_frame_count_, frame_count_ & 0xFF);
+            const int result =
+                cloneframe::CheckEndFrame(frame.data(), n, end_frame_count_, frame_count_ & 0xFF);
             if (result != kCloneOk || !has_ranges_) return result;
             return CheckRangeCoverage(job_.get(), &ranges_);
         }
@@ -314,7 +325,8 @@ int cmcCloneDrv::CheckReadFrame(const std::vector<uint8_t>& frame) {
 }
 
 int cmcCloneDrv::StoreDataFrame(const std::vector<uint8_t>& frame) {
-    const auto decoded = cloneframe::DecodeDataFrame(frame.data(), static_cast<int>(frame.size()), wide_address_);
+    const auto decoded =
+        cloneframe::DecodeDataFrame(frame.data(), static_cast<int>(frame.size()), wide_address_);
     if (!decoded) return kCloneBadFrame;
     const int64_t address = decoded->address;
     const int64_t count = static_cast<int64_t>(decoded->data.size());
@@ -357,7 +369,8 @@ int cmcCloneDrv::StepScript() {
     if (script_.empty()) return port_.PendingSendCount() > 0 ? 3 : 4;
     if (script_[0] == '(') {
         const size_t close = script_.find(')');
-        const std::string settings = script_.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+        const std::string settings =
+            script_.substr(1, close == std::string::npos ? std::string::npos : close - 1);
         script_.erase(0, close == std::string::npos ? std::string::npos : close + 1);
         Wait(kScriptPauseMs);
         if (OpenForScript(settings)) {
@@ -411,16 +424,19 @@ int cmcCloneDrv::StepWriteFrames(bool& progress) {
             if (!ranges_[cursor_].IsEnd()) next_address_ = ranges_[cursor_].first;
         } else {
             const int size = write_frame_size_;
-            const int64_t count = std::min<int64_t>(size - next_address_ % size, pair.last - next_address_ + 1);
+            const int64_t count =
+                std::min<int64_t>(size - next_address_ % size, pair.last - next_address_ + 1);
             const int preamble = first_data_frame_ ? first_data_preamble_ : data_preamble_;
             first_data_frame_ = false;
             cloneframe::AppendWriteDataFrame(frames_, static_cast<uint32_t>(next_address_),
-                                             job_->Image.Bytes() + next_address_, static_cast<int>(count), preamble);
+                                             job_->Image.Bytes() + next_address_, static_cast<int>(count),
+                                             preamble);
             ++frame_count_;
             next_address_ += count;
             data_count_ += static_cast<int>(count);
             // An acknowledgement point: everything built goes out before the radio is waited for.
-            if (next_address_ != pair.first && ack_modulus_ > 0 && next_address_ % ack_modulus_ == ack_remainder_) {
+            if (next_address_ != pair.first && ack_modulus_ > 0 &&
+                next_address_ % ack_modulus_ == ack_remainder_) {
                 SendRaw(frames_);
                 frames_.Clear();
                 progress = true;
@@ -500,8 +516,9 @@ void cmcCloneDrv::Step() {
             case 6:
                 if (!ReadFrame(frame)) break;
                 next = 41;
-                if (frame.size() < 8 || frame[0] != cloneframe::kFrameStart || frame[1] != cloneframe::kToRadio2 ||
-                    frame[2] != cloneframe::kToRadio1 || frame[3] != cloneframe::kCmdModelInfoReply ||
+                if (frame.size() < 8 || frame[0] != cloneframe::kFrameStart ||
+                    frame[1] != cloneframe::kToRadio2 || frame[2] != cloneframe::kToRadio1 ||
+                    frame[3] != cloneframe::kCmdModelInfoReply ||
                     !std::all_of(frame.begin() + 4, frame.begin() + 8, cloneframe::IsBcdByte)) {
                     job_->Result = kCloneBadFrame;
                     break;
@@ -609,9 +626,13 @@ void cmcCloneDrv::Step() {
     if (echo_.Length() > kCompactAbove) echo_.Compact();
 }
 
-int cmcCloneDrv::StepOther(int, bool&) { return 0; }
+int cmcCloneDrv::StepOther(int, bool&) {
+    return 0;
+}
 
-int cmcCloneDrv::FirstStateOf(int) { return 5; }
+int cmcCloneDrv::FirstStateOf(int) {
+    return 5;
+}
 
 void cmcCloneDrv::OnTimer() {
     if (state_ != 0) Step();

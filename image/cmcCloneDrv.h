@@ -52,7 +52,7 @@ enum CloneErrCode : int {
 
 // The record of one clone job, handed to the completion callback.
 struct dst_CDrv_Result {
-    int JobKind = kJobNone;   // CloneJobOp
+    int JobKind = kJobNone;         // CloneJobOp
     int Result = kClonePortFailed;  // CloneErrCode
     uint16_t ModelCode = 0;
     uint16_t SubCode = 0;

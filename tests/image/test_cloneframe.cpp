@@ -10,11 +10,17 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-Bytes ToBytes(const cmcBuff& buff) { return Bytes(buff.Data(), buff.Data() + buff.Length()); }
-Bytes Hex(const std::string& text) { return ToBytes(cloneframe::TextToBytes(text)); }
+Bytes ToBytes(const cmcBuff& buff) {
+    return Bytes(buff.Data(), buff.Data() + buff.Length());
+}
+Bytes Hex(const std::string& text) {
+    return ToBytes(cloneframe::TextToBytes(text));
+}
 
 // A received frame from its FE up to (without) the FD, as the frame reader hands it over.
-Bytes Received(const std::string& text) { return Hex(text); }
+Bytes Received(const std::string& text) {
+    return Hex(text);
+}
 
 TEST(CloneFrame, EscapingTable) {
     struct Case {
@@ -22,10 +28,8 @@ TEST(CloneFrame, EscapingTable) {
         std::string escaped;
     };
     const Case cases[] = {
-        {{0x00, 0x7F, 0xF9}, "00 7F F9"},
-        {{0xFA}, "FF0A"},
-        {{0xFB, 0xFC, 0xFD}, "FF0B FF0C FF0D"},
-        {{0xFE, 0xFF}, "FF0E FF0F"},
+        {{0x00, 0x7F, 0xF9}, "00 7F F9"},       {{0xFA}, "FF0A"},
+        {{0xFB, 0xFC, 0xFD}, "FF0B FF0C FF0D"}, {{0xFE, 0xFF}, "FF0E FF0F"},
         {{0x01, 0xFF, 0x02}, "01 FF0F 02"},
     };
     for (const Case& c : cases) {
@@ -80,18 +84,19 @@ TEST(CloneFrame, ReadDataFrameDecoding) {
     // 2-byte address 0x0010, count 2, data 11 22: sum 0x10+2+0x11+0x22 = 0x45, checksum 0xBB.
     const Case cases[] = {
         {"FE EF EE E4 0010 02 11 22 BB", false, true, 0x10, {0x11, 0x22}},
-        {"FE EF EE E4 0010 02 11 22 BA", false, false, 0, {}},        // sum 1
-        {"FE EF EE E4 0010 03 11 22 BA", false, false, 0, {}},        // count says 3, holds 2
+        {"FE EF EE E4 0010 02 11 22 BA", false, false, 0, {}},  // sum 1
+        {"FE EF EE E4 0010 03 11 22 BA", false, false, 0, {}},  // count says 3, holds 2
         {"FE EF EE E4 00000010 02 11 22 BB", true, true, 0x10, {0x11, 0x22}},
-        {"FE EF EE E4 0010 02 11 22 BB", true, false, 0, {}},         // too short for 4 bytes
-        {"FE EF EE E4 0010 01 FF0D FF", false, false, 0, {}},         // trailing escape byte
-        {"FE EF EE E4 0000 01 FF0A 05", false, true, 0, {0xFA}},      // 1 + FA + 05 = 0x100
-        {"FE EE EF E4 0010 02 11 22 BB", false, false, 0, {}},        // the program's direction
-        {"FE EF EE E5 0010 02 11 22 BB", false, false, 0, {}},        // not a data frame
+        {"FE EF EE E4 0010 02 11 22 BB", true, false, 0, {}},     // too short for 4 bytes
+        {"FE EF EE E4 0010 01 FF0D FF", false, false, 0, {}},     // trailing escape byte
+        {"FE EF EE E4 0000 01 FF0A 05", false, true, 0, {0xFA}},  // 1 + FA + 05 = 0x100
+        {"FE EE EF E4 0010 02 11 22 BB", false, false, 0, {}},    // the program's direction
+        {"FE EF EE E5 0010 02 11 22 BB", false, false, 0, {}},    // not a data frame
     };
     for (const Case& c : cases) {
         const Bytes frame = Received(c.frame);
-        const auto decoded = cloneframe::DecodeDataFrame(frame.data(), static_cast<int>(frame.size()), c.wide);
+        const auto decoded =
+            cloneframe::DecodeDataFrame(frame.data(), static_cast<int>(frame.size()), c.wide);
         EXPECT_EQ(decoded.has_value(), c.ok) << c.frame;
         if (decoded && c.ok) {
             EXPECT_EQ(decoded->address, c.address) << c.frame;
@@ -183,16 +188,19 @@ TEST(CloneFrame, SpeedScripts) {
             const Bytes frame = Hex(s.substr(at, next - at));
             // Speed frames carry their code in the two ASCII digits before the FD.
             for (size_t i = 0; i + 9 < frame.size(); ++i) {
-                if (frame[i] == 0xEE && frame[i + 1] == 0xEF && frame[i + 2] == 0xE8 && frame[i + 7] == 0x01) {
-                    parts.push_back(std::string{static_cast<char>(frame[i + 8]), static_cast<char>(frame[i + 9])});
+                if (frame[i] == 0xEE && frame[i + 1] == 0xEF && frame[i + 2] == 0xE8 &&
+                    frame[i + 7] == 0x01) {
+                    parts.push_back(
+                        std::string{static_cast<char>(frame[i + 8]), static_cast<char>(frame[i + 9])});
                 }
             }
             at = next;
         }
         EXPECT_EQ(parts, c.parts) << c.type;
         // The 9600-baud part carries the password frame and the write-mode frame.
-        EXPECT_NE(s.find(cloneframe::PasswordFrameText(0x4003, password) + cloneframe::ModeFrameText(0x4003, true)),
-                  std::string::npos);
+        EXPECT_NE(
+            s.find(cloneframe::PasswordFrameText(0x4003, password) + cloneframe::ModeFrameText(0x4003, true)),
+            std::string::npos);
     }
     const auto plain = cloneframe::BuildSpeedScript(0, 0x4003, nullptr, false);
     EXPECT_EQ(plain.script.find(" 99 "), std::string::npos);

@@ -19,7 +19,8 @@ std::string Hex2(int v) {
 }
 
 // A radio frame FE FE EF EE <command> <body escaped or not> FD.
-std::vector<uint8_t> RadioFrame(uint8_t command, const std::vector<uint8_t>& body, bool escape, bool with_end = true) {
+std::vector<uint8_t> RadioFrame(uint8_t command, const std::vector<uint8_t>& body, bool escape,
+                                bool with_end = true) {
     cmcBuff out;
     const uint8_t head[] = {kFrameStart, kFrameStart, cloneframe::kToRadio2, cloneframe::kToRadio1, command};
     out.AppendBytes(head, sizeof head);
@@ -124,7 +125,9 @@ int RadioSim::RadioBaud() {
     return radio_baud_;
 }
 
-void RadioSim::AddLog(std::string line) { log_.push_back(std::move(line)); }
+void RadioSim::AddLog(std::string line) {
+    log_.push_back(std::move(line));
+}
 
 void RadioSim::Flush() {
     std::unique_lock lock(out_mutex_);
@@ -147,6 +150,11 @@ void RadioSim::SendHangup() {
     out_cv_.notify_all();
 }
 
+bool RadioSim::Stopping() {
+    std::lock_guard lock(out_mutex_);
+    return stop_;
+}
+
 void RadioSim::RunWriter() {
     for (;;) {
         Outgoing item;
@@ -160,15 +168,22 @@ void RadioSim::RunWriter() {
         }
         if (item.hangup) {
             peer_.Hangup();
-        } else if (!options_.pace) {
-            peer_.Write(item.bytes);
         } else {
-            // At the line speed: 10 bits a byte, in chunks of 32 bytes.
-            for (size_t at = 0; at < item.bytes.size(); at += 32) {
-                const size_t n = std::min<size_t>(32, item.bytes.size() - at);
-                peer_.Write(std::span<const uint8_t>(item.bytes.data() + at, n));
-                const int baud = std::max(peer_.LineBaud(), 1200);
-                std::this_thread::sleep_for(std::chrono::microseconds(n * 10 * 1000000 / baud));
+            // In chunks, so a slow reader on the far side loses nothing; paced at the line
+            // speed (10 bits a byte) when asked.
+            const size_t chunk = options_.pace ? 32 : 256;
+            for (size_t at = 0; at < item.bytes.size() && !Stopping(); at += chunk) {
+                const size_t n = std::min(chunk, item.bytes.size() - at);
+                if (!peer_.Write(std::span<const uint8_t>(item.bytes.data() + at, n), 1000)) {
+                    // Nobody reads any more (the job has ended): the rest is dropped.
+                    std::lock_guard lock(mutex_);
+                    AddLog("line full");
+                    break;
+                }
+                if (options_.pace) {
+                    const int baud = std::max(peer_.LineBaud(), 1200);
+                    std::this_thread::sleep_for(std::chrono::microseconds(n * 10 * 1000000 / baud));
+                }
             }
         }
         {
@@ -218,7 +233,8 @@ void RadioSim::Parse() {
         const uint8_t command = input_[j + 2];
         const size_t start = j + 3;
         size_t end = 0;  // index of the FD
-        if (command == cloneframe::kCmdScript && start + 4 < n && input_[start + 4] == cloneframe::kScriptPassword) {
+        if (command == cloneframe::kCmdScript && start + 4 < n &&
+            input_[start + 4] == cloneframe::kScriptPassword) {
             if (start + 6 >= n) break;
             end = start + 7 + input_[start + 5];
             if (end >= n) break;
@@ -228,7 +244,8 @@ void RadioSim::Parse() {
                 continue;
             }
         } else {
-            const auto fd = std::find(input_.begin() + static_cast<std::ptrdiff_t>(start), input_.end(), kFrameEnd);
+            const auto fd =
+                std::find(input_.begin() + static_cast<std::ptrdiff_t>(start), input_.end(), kFrameEnd);
             if (fd == input_.end()) break;
             end = static_cast<size_t>(fd - input_.begin());
         }
@@ -258,10 +275,9 @@ void RadioSim::HandleFrame(uint8_t command, const std::vector<uint8_t>& body) {
         case cloneframe::kCmdModelInfoRequest: {
             AddLog("E0");
             if (silent || word(0) != 0) return;
-            std::vector<uint8_t> reply = {static_cast<uint8_t>(options_.model_code >> 8),
-                                          static_cast<uint8_t>(options_.model_code),
-                                          static_cast<uint8_t>(options_.sub_code >> 8),
-                                          static_cast<uint8_t>(options_.sub_code)};
+            std::vector<uint8_t> reply = {
+                static_cast<uint8_t>(options_.model_code >> 8), static_cast<uint8_t>(options_.model_code),
+                static_cast<uint8_t>(options_.sub_code >> 8), static_cast<uint8_t>(options_.sub_code)};
             reply.insert(reply.end(), options_.model_info.begin(), options_.model_info.end());
             Send(RadioFrame(cloneframe::kCmdModelInfoReply, reply, true));
             return;
@@ -322,7 +338,8 @@ void RadioSim::HandleScript(const std::vector<uint8_t>& body) {
     } else if (sub == cloneframe::kScriptPassword && body.size() >= 7) {
         const size_t len = body[5];
         const std::string typed(body.begin() + 7, body.end());
-        const bool sum_ok = cloneframe::Checksum(body.data() + 7, static_cast<int>(body.size()) - 7) == body[6];
+        const bool sum_ok =
+            cloneframe::Checksum(body.data() + 7, static_cast<int>(body.size()) - 7) == body[6];
         unlocked_ = len == typed.size() && sum_ok && typed == options_.password;
         AddLog(unlocked_ ? "password ok" : "password bad");
     } else {
@@ -355,11 +372,12 @@ void RadioSim::HandleWriteData(const std::vector<uint8_t>& frame) {
 }
 
 void RadioSim::HandleWriteEnd(const std::vector<uint8_t>& body) {
-    std::vector<uint8_t> frame = {kFrameStart, cloneframe::kToRadio2, cloneframe::kToRadio1, cloneframe::kCmdEnd};
+    std::vector<uint8_t> frame = {kFrameStart, cloneframe::kToRadio2, cloneframe::kToRadio1,
+                                  cloneframe::kCmdEnd};
     frame.insert(frame.end(), body.begin(), body.end());
     // The same check as the program's, from the radio's side of the line.
-    const int check = cloneframe::CheckEndFrame(frame.data(), static_cast<int>(frame.size()), options_.end_frame_count,
-                                                write_frames_ & 0xFF);
+    const int check = cloneframe::CheckEndFrame(frame.data(), static_cast<int>(frame.size()),
+                                                options_.end_frame_count, write_frames_ & 0xFF);
     AddLog(check == 0 ? "E5 ok" : "E5 bad " + std::to_string(check));
     if (options_.fault == Fault::kSilence) return;
     const bool ok = check == 0 && options_.fault != Fault::kBadEndReply;
@@ -375,13 +393,16 @@ void RadioSim::ServeRead() {
     int frames = 0;
     auto body_of = [&](uint32_t address, const uint8_t* data, int count) {
         std::vector<uint8_t> body;
-        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8) body.push_back(static_cast<uint8_t>(address >> shift));
+        for (int shift = (width - 1) * 8; shift >= 0; shift -= 8)
+            body.push_back(static_cast<uint8_t>(address >> shift));
         body.push_back(static_cast<uint8_t>(count));
         body.insert(body.end(), data, data + count);
         body.push_back(cloneframe::Checksum(body.data(), static_cast<int>(body.size())));
         return body;
     };
-    auto append = [&](const std::vector<uint8_t>& frame) { out.insert(out.end(), frame.begin(), frame.end()); };
+    auto append = [&](const std::vector<uint8_t>& frame) {
+        out.insert(out.end(), frame.begin(), frame.end());
+    };
     int index = 0;
     for (int address = 0; address <= last; address += block, ++index) {
         const int count = std::min(block, last - address + 1);

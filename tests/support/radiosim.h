@@ -22,20 +22,20 @@ class RadioSim {
 public:
     enum class Fault {
         kNone,
-        kBadChecksum,      // data frame `fault_frame` of a read has a wrong checksum
-        kLengthMismatch,   // its count byte does not match its length
-        kExtraFrame,       // an extra data frame at `extra_address` follows it
-        kMissingFrame,     // it is left out (the end frame counts only the frames sent)
-        kWrongEndCount,    // the end frame of a read counts one frame too many
-        kWrongEndConstant, // the end frame of a read carries another constant
-        kSilence,          // no answer to any request
-        kNoEndByte,        // data frame `fault_frame` of a read lacks its FD
-        kRunawayFrame,     // data frame `fault_frame` runs on for 600 bytes without FD
-        kEchoAll,          // every byte received is echoed
-        kEchoChanged,      // every byte is echoed, the first request command byte changed
-        kRefuseWrite,      // a write request is answered with FA
-        kBadEndReply,      // a write end is answered FE FE EF EE E6 01 FD
-        kDropLine,         // the line drops after write data frame `fault_frame`
+        kBadChecksum,       // data frame `fault_frame` of a read has a wrong checksum
+        kLengthMismatch,    // its count byte does not match its length
+        kExtraFrame,        // an extra data frame at `extra_address` follows it
+        kMissingFrame,      // it is left out (the end frame counts only the frames sent)
+        kWrongEndCount,     // the end frame of a read counts one frame too many
+        kWrongEndConstant,  // the end frame of a read carries another constant
+        kSilence,           // no answer to any request
+        kNoEndByte,         // data frame `fault_frame` of a read lacks its FD
+        kRunawayFrame,      // data frame `fault_frame` runs on for 600 bytes without FD
+        kEchoAll,           // every byte received is echoed
+        kEchoChanged,       // every byte is echoed, the first request command byte changed
+        kRefuseWrite,       // a write request is answered with FA
+        kBadEndReply,       // a write end is answered FE FE EF EE E6 01 FD
+        kDropLine,          // the line drops after write data frame `fault_frame`
     };
 
     struct Options {
@@ -107,6 +107,7 @@ private:
     void SendHangup();
     void AddLog(std::string line);
     void RunWriter();
+    bool Stopping();
 
     PtyPeer& peer_;
     Options options_;

@@ -15,12 +15,13 @@
 
 #include "tests/support/radiosim.h"
 
-
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
 
-void OnSignal(int) { g_stop = 1; }
+void OnSignal(int) {
+    g_stop = 1;
+}
 
 int Usage() {
     std::fprintf(stderr,
@@ -33,13 +34,13 @@ int Usage() {
 
 int main(int argc, char** argv) {
     static const std::map<std::string, RadioSim::Fault> kFaults = {
-        {"checksum", RadioSim::Fault::kBadChecksum},     {"length", RadioSim::Fault::kLengthMismatch},
-        {"extra", RadioSim::Fault::kExtraFrame},         {"missing", RadioSim::Fault::kMissingFrame},
-        {"endcount", RadioSim::Fault::kWrongEndCount},   {"endconst", RadioSim::Fault::kWrongEndConstant},
-        {"silence", RadioSim::Fault::kSilence},          {"noend", RadioSim::Fault::kNoEndByte},
-        {"runaway", RadioSim::Fault::kRunawayFrame},     {"echo", RadioSim::Fault::kEchoAll},
-        {"echochanged", RadioSim::Fault::kEchoChanged},  {"refuse", RadioSim::Fault::kRefuseWrite},
-        {"endreply", RadioSim::Fault::kBadEndReply},     {"drop", RadioSim::Fault::kDropLine},
+        {"checksum", RadioSim::Fault::kBadChecksum},    {"length", RadioSim::Fault::kLengthMismatch},
+        {"extra", RadioSim::Fault::kExtraFrame},        {"missing", RadioSim::Fault::kMissingFrame},
+        {"endcount", RadioSim::Fault::kWrongEndCount},  {"endconst", RadioSim::Fault::kWrongEndConstant},
+        {"silence", RadioSim::Fault::kSilence},         {"noend", RadioSim::Fault::kNoEndByte},
+        {"runaway", RadioSim::Fault::kRunawayFrame},    {"echo", RadioSim::Fault::kEchoAll},
+        {"echochanged", RadioSim::Fault::kEchoChanged}, {"refuse", RadioSim::Fault::kRefuseWrite},
+        {"endreply", RadioSim::Fault::kBadEndReply},    {"drop", RadioSim::Fault::kDropLine},
     };
     RadioSim::Options options;
     options.pace = true;

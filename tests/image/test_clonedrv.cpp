@@ -1,0 +1,562 @@
+// The clone driver end to end against the simulated radio on a pseudo-terminal.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+
+#include "image/cloneframe.h"
+#include "image/cmcCloneDrv.h"
+#include "platform/portresolver.h"
+#include "tests/support/pty.h"
+#include "tests/support/radiosim.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+constexpr int kPort = 9;
+constexpr int kDocumentSize = 154380;
+constexpr int kSmallLast = 4735;  // reads of the fault cases cover 0..4735 (37 frames)
+
+class FakeHost : public CloneDriverHost {
+public:
+    std::span<const uint8_t> KeptModelInfo() const override { return info; }
+    bool OwnIdOverwrite() const override { return own_id_overwrite; }
+    std::vector<uint8_t> info = RadioSim::DefaultModelInfo();
+    bool own_id_overwrite = false;
+};
+
+class CloneDrvTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SetPortOverrides({{kPort, pty.SlavePath()}});
+        drv.SetPort(kPort, "9600,N,8,1");
+        drv.SetModel(0x4003, 0);
+        drv.SetEchoTest(false);
+        drv.SetImageSize(kDocumentSize);
+        drv.SetWideAddress(true);
+        drv.SetHost(&host);
+        cmcCloneDrv::SetJobJustEnded(false);
+    }
+    void TearDown() override {
+        sim.reset();
+        SetPortOverrides({});
+    }
+
+    RadioSim& StartSim(RadioSim::Options options = {}) {
+        sim = std::make_unique<RadioSim>(pty, std::move(options));
+        return *sim;
+    }
+    RadioSim::Options SmallRead(RadioSim::Fault fault = RadioSim::Fault::kNone) {
+        RadioSim::Options options;
+        options.last_address = kSmallLast;
+        options.fault = fault;
+        return options;
+    }
+
+    static void Done(void* data, dst_CDrv_Result* job) {
+        auto* self = static_cast<CloneDrvTest*>(data);
+        self->result = *job;
+        ++self->callbacks;
+    }
+
+    // Runs the event loop until the job ends; with a manual clock, time runs `step_ms` per turn.
+    bool RunJob(ManualClock* clock = nullptr, int step_ms = 20, int real_limit_ms = 30000) {
+        const bool done = PumpEventsUntil(
+            [&] {
+                if (clock != nullptr) clock->Advance(step_ms);
+                return result.has_value() && !drv.IsBusy();
+            },
+            real_limit_ms);
+        return done;
+    }
+    int Code() const { return result ? result->Result : -1; }
+
+    bool Read(int first, int last) {
+        ranges = {{first, last}, {1, 0}};
+        return drv.StartRead(&ranges, &CloneDrvTest::Done, this);
+    }
+
+    PtyPeer pty;
+    FakeHost host;
+    cmcCloneDrv drv;
+    std::unique_ptr<RadioSim> sim;
+    CloneAddressRanges ranges;
+    std::optional<dst_CDrv_Result> result;
+    int callbacks = 0;
+};
+
+std::vector<uint8_t> Unescaped(const cmcBuff& raw) {
+    return *cloneframe::Unescape(raw.Data(), raw.Length());
+}
+
+std::string LogText(RadioSim& radio) {
+    std::string text;
+    for (const std::string& line : radio.Log()) text += line + "; ";
+    return text;
+}
+
+bool AllReceived(const cmcBuff& bitmap, int first, int last) {
+    for (int a = first; a <= last; ++a) {
+        const auto byte = bitmap.TryGetByte(a / 8);
+        if (!byte || !(*byte >> (a % 8) & 1)) return false;
+    }
+    return true;
+}
+
+TEST_F(CloneDrvTest, ModelInformation) {
+    StartSim();
+    drv.SetModel(0, 0);
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    EXPECT_TRUE(drv.IsBusy());
+    EXPECT_FALSE(drv.StartModelInfo(&CloneDrvTest::Done, this));  // one job at a time
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(callbacks, 1);
+    EXPECT_EQ(result->JobKind, kJobModelInfo);
+    EXPECT_EQ(result->ModelCode, 0x4003);
+    EXPECT_EQ(result->SubCode, 0x0000);
+    // Kept as received: the bytes FA, FD and FF travel escaped.
+    EXPECT_EQ(result->ModelInfo.Length(), 126 + 3);
+    EXPECT_EQ(Unescaped(result->ModelInfo), RadioSim::DefaultModelInfo());
+    EXPECT_EQ(sim->Log().front(), "E0");
+    // A zero model code of the driver takes the radio's, which the next request carries.
+    sim->SetMemory(std::vector<uint8_t>(256, 0x11));
+    result.reset();
+    ASSERT_TRUE(Read(0, 255));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneOk);
+}
+
+TEST_F(CloneDrvTest, ModelCodesMustBeBcd) {
+    RadioSim::Options options;
+    options.sub_code = 0x000A;
+    StartSim(options);
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneBadFrame);
+}
+
+TEST_F(CloneDrvTest, FullReadMatchesTheServedImage) {
+    RadioSim& radio = StartSim();
+    const std::vector<uint8_t> memory = RadioSim::KnownMemory();
+    radio.SetMemory(memory);
+    ASSERT_TRUE(Read(0, 65407));
+    ASSERT_TRUE(RunJob());
+    ASSERT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(result->JobKind, kJobRead);
+    ASSERT_EQ(result->Image.Size(), kDocumentSize);
+    EXPECT_TRUE(std::equal(memory.begin(), memory.end(), result->Image.Bytes()));
+    EXPECT_TRUE(AllReceived(result->Received, 0, 65407));
+    EXPECT_EQ(result->Received.Length(), 65408 / 8);
+    EXPECT_EQ(drv.DataCount(), 65408);
+    EXPECT_EQ(drv.FrameCount(), 511);
+}
+
+TEST_F(CloneDrvTest, FullWriteArrivesByteForByte) {
+    RadioSim::Options options;
+    options.ack_modulus = 1024;
+    RadioSim& radio = StartSim(options);
+    drv.SetWriteAckWait(true);
+    drv.SetAckInterval(1024, 0);
+    cmcEeprom image;
+    image.SetSize(kDocumentSize);
+    for (int a = 0; a < kDocumentSize; ++a) image.SetByte(a, static_cast<uint8_t>(a * 13 + (a >> 9)));
+    host.own_id_overwrite = true;
+    ranges = {{0, 65407}, {1, 0}};
+    ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    ASSERT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(result->JobKind, kJobWrite);
+    const auto memory = radio.Memory();
+    EXPECT_TRUE(std::equal(memory.begin(), memory.end(), image.Bytes()));
+    const auto mask = radio.WrittenMask();
+    EXPECT_TRUE(std::all_of(mask.begin(), mask.end(), [](uint8_t m) { return m == 1; }));
+    EXPECT_EQ(radio.WriteFramesReceived(), 511);
+    EXPECT_EQ(radio.Log().back(), "E5 ok");
+}
+
+TEST_F(CloneDrvTest, OwnIdsStayUnlessTheyMayBeOverwritten) {
+    for (const bool overwrite : {false, true}) {
+        SCOPED_TRACE(overwrite);
+        RadioSim::Options options;
+        options.ack_request = false;
+        options.ack_modulus = 0;
+        RadioSim& radio = StartSim(options);
+        radio.SetMemory(std::vector<uint8_t>(65408, 0xEE));
+        cmcEeprom image;
+        image.SetSize(kDocumentSize);
+        image.Fill(0x5A);
+        host.own_id_overwrite = overwrite;
+        // Frame size 100: the frames do not end at 2048, yet the own-ID bytes stay out.
+        host.info[102] = 100;
+        ranges = {{1024, 4095}, {1, 0}};
+        result.reset();
+        ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+        ASSERT_TRUE(RunJob());
+        ASSERT_EQ(Code(), kCloneOk);
+        const auto mask = radio.WrittenMask();
+        for (int a : {0, 1023, 4096}) EXPECT_EQ(mask[a], 0) << a;
+        for (int a : {1024, 2047, 2304, 4095}) EXPECT_EQ(mask[a], 1) << a;
+        for (int a : {2048, 2200, 2303}) EXPECT_EQ(mask[a], overwrite ? 1 : 0) << a;
+        sim.reset();
+    }
+}
+
+TEST_F(CloneDrvTest, EveryByteValuePassesBothWays) {
+    std::vector<uint8_t> memory(8192);
+    for (size_t a = 0; a < memory.size(); ++a) memory[a] = static_cast<uint8_t>(a + a / 256);
+    RadioSim::Options options;
+    options.last_address = 8191;
+    options.wide_address = false;
+    options.read_block = 255;
+    RadioSim& radio = StartSim(options);
+    radio.SetMemory(memory);
+    drv.SetWideAddress(false);
+    drv.SetImageSize(8192);
+    ASSERT_TRUE(Read(0, 8191));
+    ASSERT_TRUE(RunJob());
+    ASSERT_EQ(Code(), kCloneOk);
+    ASSERT_TRUE(std::equal(memory.begin(), memory.end(), result->Image.Bytes()));
+
+    // Back into a blank radio, in frames of 255 bytes with a pause every 128 addresses.
+    const cmcEeprom image = result->Image;
+    radio.SetMemory(std::vector<uint8_t>(8192, 0));
+    host.info[102] = 255;
+    host.own_id_overwrite = true;
+    drv.SetWriteAckWait(true);
+    result.reset();
+    ranges = {{0, 8191}, {1, 0}};
+    ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    ASSERT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(radio.Memory(), memory);
+}
+
+TEST_F(CloneDrvTest, AcknowledgementPointsFollowTheFrames) {
+    // Frames of 32 bytes, a pause after every 128: the radio only goes ahead after frames that
+    // end at 127, 255, ...; the move onto the pair at 4096 is no pause point.
+    RadioSim::Options options;
+    options.ack_modulus = 128;
+    RadioSim& radio = StartSim(options);
+    host.info[102] = 32;
+    host.own_id_overwrite = true;
+    drv.SetWriteAckWait(true);
+    drv.SetAckInterval(128, 0);
+    cmcEeprom image;
+    image.SetSize(kDocumentSize);
+    image.Fill(0x42);
+    ranges = {{0, 1023}, {4096, 4223}, {1, 0}};
+    ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    ASSERT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(radio.WriteFramesReceived(), 36);
+    const auto mask = radio.WrittenMask();
+    EXPECT_EQ(std::count(mask.begin(), mask.end(), 1), 1024 + 128);
+}
+
+struct FaultCase {
+    const char* name;
+    RadioSim::Fault fault;
+    int expected;
+};
+
+class CloneDrvReadFault : public CloneDrvTest, public ::testing::WithParamInterface<FaultCase> {};
+
+TEST_P(CloneDrvReadFault, EndsWithItsCode) {
+    const FaultCase& c = GetParam();
+    RadioSim::Options options = SmallRead(c.fault);
+    options.extra_address = 70000;  // outside a 65408-byte image
+    StartSim(options);
+    drv.SetImageSize(65408);
+    // Time-outs run on a manual clock; the other faults on the real one, so that a busy
+    // machine cannot turn them into time-outs.
+    std::optional<ScopedManualClock> clock;
+    if (c.expected == kCloneTimeout) clock.emplace();
+    ASSERT_TRUE(Read(0, kSmallLast));
+    ASSERT_TRUE(RunJob(clock ? &**clock : nullptr));
+    EXPECT_EQ(Code(), c.expected);
+    EXPECT_EQ(callbacks, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, CloneDrvReadFault,
+    ::testing::Values(FaultCase{"Checksum", RadioSim::Fault::kBadChecksum, kCloneBadFrame},
+                      FaultCase{"Length", RadioSim::Fault::kLengthMismatch, kCloneBadFrame},
+                      FaultCase{"OutsideImage", RadioSim::Fault::kExtraFrame, kCloneBadAddress},
+                      FaultCase{"MissingFrame", RadioSim::Fault::kMissingFrame, kCloneDataMissing},
+                      FaultCase{"EndCount", RadioSim::Fault::kWrongEndCount, kCloneFrameCount},
+                      FaultCase{"EndConstant", RadioSim::Fault::kWrongEndConstant, kCloneBadFrame},
+                      // The frame that lost its FD is lost, and the radio counted it.
+                      FaultCase{"NoEndByte", RadioSim::Fault::kNoEndByte, kCloneFrameCount},
+                      FaultCase{"Runaway", RadioSim::Fault::kRunawayFrame, kCloneBadFrame},
+                      FaultCase{"Silence", RadioSim::Fault::kSilence, kCloneTimeout}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CloneDrvTest, EchoesAreFoundAndChecked) {
+    // An echoing line is found by the echo test and read through; a changed echo byte ends
+    // the job; so do echo bytes that never come back.
+    StartSim(SmallRead(RadioSim::Fault::kEchoAll));
+    drv.SetEchoTest(true);
+    ASSERT_TRUE(Read(0, kSmallLast));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneOk);
+    EXPECT_TRUE(AllReceived(result->Received, 0, kSmallLast));
+    sim.reset();
+
+    StartSim(SmallRead(RadioSim::Fault::kEchoChanged));
+    result.reset();
+    ASSERT_TRUE(Read(0, kSmallLast));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneEchoError);
+    sim.reset();
+
+    StartSim(SmallRead(RadioSim::Fault::kSilence));
+    drv.SetEchoTest(false);
+    drv.SetEchoMode(true);
+    result.reset();
+    ScopedManualClock clock;
+    ASSERT_TRUE(Read(0, kSmallLast));
+    ASSERT_TRUE(RunJob(&*clock));
+    EXPECT_EQ(Code(), kCloneEchoError);
+}
+
+TEST_F(CloneDrvTest, AddressesOutsideTheRangesAreRefused) {
+    RadioSim::Options options = SmallRead(RadioSim::Fault::kExtraFrame);
+    options.extra_address = 20000;  // inside the image, outside the expected range
+    StartSim(options);
+    ASSERT_TRUE(Read(0, kSmallLast));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneBadAddress);
+}
+
+TEST_F(CloneDrvTest, WriteFaults) {
+    struct Case {
+        const char* name;
+        RadioSim::Fault fault;
+        bool ack_wait;
+        int expected;
+    };
+    const Case cases[] = {
+        {"refused", RadioSim::Fault::kRefuseWrite, true, kCloneBadFrame},
+        {"end reply", RadioSim::Fault::kBadEndReply, true, kCloneBadEndReply},
+        {"silence", RadioSim::Fault::kSilence, true, kCloneTimeout},
+        {"line drop", RadioSim::Fault::kDropLine, false, kCloneWriteFailed},
+    };
+    cmcEeprom image;
+    image.SetSize(kDocumentSize);
+    image.Fill(0x33);
+    host.own_id_overwrite = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioSim::Options options;
+        options.fault = c.fault;
+        options.fault_frame = 20;
+        options.ack_modulus = c.ack_wait ? 128 : 0;
+        StartSim(options);
+        drv.SetWriteAckWait(c.ack_wait);
+        // (An interval cannot be set back to 0; one beyond the image never pauses.)
+        drv.SetAckInterval(c.ack_wait ? 128 : 1 << 20, 0);
+        ranges = {{0, c.ack_wait ? 4095 : 65407}, {1, 0}};
+        result.reset();
+        std::optional<ScopedManualClock> clock;
+        if (c.expected == kCloneTimeout) clock.emplace();
+        ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+        ASSERT_TRUE(RunJob(clock ? &**clock : nullptr));
+        EXPECT_EQ(Code(), c.expected);
+        sim.reset();
+    }
+}
+
+TEST_F(CloneDrvTest, UnusableFrameSizeIsRefusedBeforeAnythingIsSent) {
+    StartSim();
+    cmcEeprom image;
+    image.SetSize(kDocumentSize);
+    ranges = {{1024, 65407}, {1, 0}};
+    struct Case {
+        int length;
+        int frame_size;
+    };
+    for (const Case c : {Case{126, 0}, Case{102, 128}, Case{0, 128}}) {
+        host.info = RadioSim::DefaultModelInfo();
+        host.info[0] = static_cast<uint8_t>(c.length);
+        host.info[102] = static_cast<uint8_t>(c.frame_size);
+        result.reset();
+        ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+        ASSERT_TRUE(RunJob());
+        EXPECT_EQ(Code(), kCloneModelInfoRefused) << c.length << " " << c.frame_size;
+    }
+    host.info.resize(50);
+    result.reset();
+    ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneModelInfoRefused);
+    drv.SetHost(nullptr);
+    result.reset();
+    ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneModelInfoRefused);
+    EXPECT_EQ(pty.TotalReceived(), 0u);
+}
+
+TEST_F(CloneDrvTest, RangesOutsideTheImageEndTheJob) {
+    StartSim();
+    drv.SetImageSize(65408);
+    ASSERT_TRUE(Read(0, 65408));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneBadAddress);
+    EXPECT_EQ(pty.TotalReceived(), 0u);
+}
+
+TEST_F(CloneDrvTest, PortThatCannotOpen) {
+    SetPortOverrides({{kPort, "/nonexistent/ttyUSB9"}});
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kClonePortFailed);
+
+    // The same in the script, once after the password frame went out.
+    drv.SetScript("(9600,N,8,1)");
+    drv.SetPasswordSent(true);
+    result.reset();
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kClonePasswordFailed);
+}
+
+TEST_F(CloneDrvTest, ScriptReopenWaitsForAPortThatComesBack) {
+    StartSim();
+    ScopedManualClock clock;
+    SetPortOverrides({{kPort, "/nonexistent/ttyUSB9"}});
+    cmcCloneDrv::SetJobJustEnded(true);
+    drv.SetScript("(9600,N,8,1)");
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    // The first open fails; the driver waits on its timer without freezing the loop.
+    ASSERT_TRUE(PumpEventsUntil([&] { return drv.State() == 3 && !cmcCloneDrv::JobJustEnded(); }, 5000));
+    clock->Advance(3000);
+    PumpEventsUntil([] { return false; }, 50);
+    EXPECT_TRUE(drv.IsBusy());
+    SetPortOverrides({{kPort, pty.SlavePath()}});
+    ASSERT_TRUE(RunJob(&*clock, 5));
+    EXPECT_EQ(Code(), kCloneOk);
+
+    // When the port stays away, the twelfth retry gives up.
+    SetPortOverrides({{kPort, "/nonexistent/ttyUSB9"}});
+    cmcCloneDrv::SetJobJustEnded(true);
+    drv.SetScript("(9600,N,8,1)");
+    result.reset();
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob(&*clock, 50));
+    EXPECT_EQ(Code(), kClonePortFailed);
+}
+
+TEST_F(CloneDrvTest, PasswordSpeedScriptAndPacedRead) {
+    // The clone manager's script for 115200 baud with the password: the radio follows the
+    // speed changes, takes the password and serves the read at the new speed, paced.
+    RadioSim::Options options = SmallRead();
+    options.password = "Q7x";
+    options.pace = true;
+    RadioSim& radio = StartSim(options);
+    const std::string password = "Q7x";
+    const auto script = cloneframe::BuildSpeedScript(2, 0x4003, &password, false);
+    drv.SetScript(script.script);
+    drv.SetPort(kPort, script.port_settings);
+    drv.SetPreamble(script.request_preamble);
+    drv.SetPasswordSent(true);
+    drv.SetEchoTest(true);
+    drv.SetStepTimeout(3000);  // room for a busy machine: nothing here should time out
+    ASSERT_TRUE(Read(0, kSmallLast));
+    ASSERT_TRUE(RunJob());
+    ASSERT_EQ(Code(), kCloneOk) << LogText(radio);
+    EXPECT_EQ(radio.RadioBaud(), 115200);
+    EXPECT_EQ(pty.LineBaud(), 115200);
+    const std::vector<std::string> expected = {"garbled E8 at 38400", "password ok",  "mode read",
+                                               "garbled E8 at 38400", "speed 115200", "E2",
+                                               "served 37 frames"};
+    EXPECT_EQ(radio.Log(), expected);
+}
+
+TEST_F(CloneDrvTest, WrongPasswordThenSilenceGives18) {
+    RadioSim::Options options = SmallRead();
+    options.password = "right";
+    RadioSim& radio = StartSim(options);
+    const std::string wrong = "wrong";
+    drv.SetScript("(9600,N,8,1)" + cloneframe::PasswordFrameText(0x4003, wrong) +
+                  cloneframe::ModeFrameText(0x4003, false));
+    drv.SetPasswordSent(true);
+    ScopedManualClock clock;
+    ASSERT_TRUE(Read(0, kSmallLast));
+    ASSERT_TRUE(RunJob(&*clock));
+    EXPECT_EQ(Code(), kClonePasswordFailed);
+    const auto log = radio.Log();
+    EXPECT_NE(std::find(log.begin(), log.end(), "password bad"), log.end());
+    EXPECT_EQ(log.back(), "locked");
+}
+
+// The one test that waits for a real time-out of the protocol.
+TEST_F(CloneDrvTest, RealTimeOutOfASilentRadio) {
+    RadioSim::Options options;
+    options.fault = RadioSim::Fault::kSilence;
+    StartSim(options);
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob(nullptr, 0, 5000));
+    EXPECT_EQ(Code(), kCloneTimeout);
+}
+
+TEST(CloneRangeCoverage, Table) {
+    dst_CDrv_Result job;
+    job.Image.SetSize(20);
+    const CloneAddressRanges ranges = {{2, 5}, {8, 8}, {1, 0}, {10, 12}};
+    struct Case {
+        std::vector<uint8_t> received;
+        int expected;
+    };
+    const Case cases[] = {
+        {{0x3C, 0x01}, kCloneOk},                      // 2..5 and 8
+        {{0x3C}, kCloneDataMissing},                   // 8 missing, short bitmap
+        {{0x3C, 0x01, 0x00}, kCloneOk},                // zero padding counts as nothing
+        {{0x3D, 0x01}, kCloneBadAddress},              // 0 was not expected
+        {{0x2C, 0x03}, kCloneBadAddress},              // 9 unexpected wins over 4 missing
+        {{0x3C, 0x01, 0x00, 0x00}, kCloneBadAddress},  // longer than the image's bitmap
+        {{0x3C, 0x01, 0x04}, kCloneBadAddress},        // 18: behind the end pair's ranges
+    };
+    for (const Case& c : cases) {
+        job.Received.Clear();
+        job.Received.AppendBytes(c.received.data(), static_cast<int>(c.received.size()));
+        EXPECT_EQ(CheckRangeCoverage(&job, &ranges), c.expected);
+    }
+    EXPECT_EQ(CheckRangeCoverage(nullptr, &ranges), kCloneDataMissing);
+    EXPECT_EQ(CheckRangeCoverage(&job, nullptr), kCloneDataMissing);
+}
+
+// A derived driver adds its own job kinds through the two virtual operations.
+class ExtraDrv : public cmcCloneDrv {
+public:
+    bool StartExtra(int kind, DoneFn done, void* data) { return StartJob(kind, done, data); }
+    int visited = 0;
+
+protected:
+    int FirstStateOf(int) override { return 15; }
+    int StepOther(int state, bool&) override {
+        ++visited;
+        if (job_kind_ == kJobAdjustTable) return 0;  // dropped without a callback
+        job_->Result = kCloneOk;
+        return state == 15 ? 16 : 41;
+    }
+};
+
+TEST_F(CloneDrvTest, DerivedDriversAddStates) {
+    ExtraDrv extra;
+    extra.SetPort(kPort, "9600,N,8,1");
+    extra.SetEchoTest(false);
+    ASSERT_TRUE(extra.StartExtra(kJobAdjustCommand, &CloneDrvTest::Done, this));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !extra.IsBusy(); }, 5000));
+    EXPECT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(result->JobKind, kJobAdjustCommand);
+    EXPECT_EQ(extra.visited, 2);
+    result.reset();
+    ASSERT_TRUE(extra.StartExtra(kJobAdjustTable, &CloneDrvTest::Done, this));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !extra.IsBusy(); }, 5000));
+    EXPECT_FALSE(result.has_value());
+    EXPECT_EQ(callbacks, 1);
+}
+
+}  // namespace
