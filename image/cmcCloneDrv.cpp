@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "common/cmcTask.h"
+#include "image/document.h"
 
 namespace {
 
@@ -203,8 +204,8 @@ bool cmcCloneDrv::StartWrite(const cmcEeprom& image, const CloneAddressRanges* r
     job_->Image.WriteBlock(0, image.Bytes(), std::min(image.Size(), job_->Image.Size()));
     has_ranges_ = ranges != nullptr;
     ranges_ = NormalisedRanges(ranges);
-    write_frame_size_ =
-        WriteFrameSizeOf(host_ != nullptr ? host_->KeptModelInfo() : std::span<const uint8_t>());
+    DocumentHost* const host = GetDocumentHost();
+    write_frame_size_ = host != nullptr ? WriteFrameSizeOf(host->ModelInfo()) : 0;
     if (!RangesInside(ranges_, image_size_)) {
         state_ = Fail(kCloneBadAddress);
         return true;
@@ -215,7 +216,7 @@ bool cmcCloneDrv::StartWrite(const cmcEeprom& image, const CloneAddressRanges* r
         return true;
     }
     // The radio keeps its own IDs unless they may be overwritten: those bytes are never sent.
-    if (host_ == nullptr || !host_->OwnIdOverwrite()) ranges_ = WithoutOwnIds(ranges_);
+    if (host == nullptr || !host->OwnIdOverwrite()) ranges_ = WithoutOwnIds(ranges_);
     cursor_ = 0;
     next_address_ = ranges_[0].IsEnd() ? 0 : ranges_[0].first;
     return true;

@@ -65,19 +65,8 @@ struct dst_CDrv_Result {
 // outside them was received; 8 when one is missing (also without a record or a list).
 int CheckRangeCoverage(const dst_CDrv_Result* job, const CloneAddressRanges* ranges);
 
-// What a clone write needs of the program that keeps the connected radio's model information.
-class CloneDriverHost {
-public:
-    virtual ~CloneDriverHost() = default;
-    // The unescaped model information of the last accepted reply (byte 0 holds its length,
-    // byte 102 the write frame size); empty when there is none.
-    virtual std::span<const uint8_t> KeptModelInfo() const = 0;
-    // Whether a write may overwrite the radio's own IDs (image bytes 2048..2303).
-    virtual bool OwnIdOverwrite() const = 0;
-};
-
-// The write frame size of kept model information: 1..255, or 0 when the information is too
-// short to hold it or holds 0.
+// The write frame size of kept model information (byte 0 holds its length, byte 102 the
+// size): 1..255, or 0 when the information is too short to hold it or holds 0.
 int WriteFrameSizeOf(std::span<const uint8_t> model_info);
 
 class cmcCloneDrv {
@@ -115,7 +104,6 @@ public:
     void SetStepTimeout(int ms);
     void SetAckTimeout(int ms);
     void SetPortControl(int mode);
-    void SetHost(CloneDriverHost* host) { host_ = host; }
     // Set by the clone manager when the script carries the password frame.
     void SetPasswordSent(bool on) { password_sent_ = on; }
 
@@ -124,7 +112,9 @@ public:
     static void SetJobJustEnded(bool on);
     static bool JobJustEnded();
 
-    // Start a job; false while one runs. The ranges are copied.
+    // Start a job; false while one runs. The ranges are copied. A write takes its frame size
+    // from the model information that the document host keeps, and leaves the radio's own IDs
+    // (2048..2303) alone unless the host allows them to be overwritten.
     bool StartModelInfo(DoneFn done, void* data);
     bool StartRead(const CloneAddressRanges* ranges, DoneFn done, void* data);
     bool StartWrite(const cmcEeprom& image, const CloneAddressRanges* ranges, DoneFn done, void* data);
@@ -201,7 +191,6 @@ protected:
     int end_reply_timeout_ms_ = 2000;
     int model_info_timeout_ms_ = 1000;
     int ack_timeout_ms_ = 1000;
-    CloneDriverHost* host_ = nullptr;
 
     // Job.
     cmcComm port_;

@@ -4,9 +4,11 @@
 #include <memory>
 #include <optional>
 
+#include "common/pq_constants.h"
 #include "image/cloneframe.h"
 #include "image/cmcCloneDrv.h"
 #include "platform/portresolver.h"
+#include "tests/support/fakedocument.h"
 #include "tests/support/pty.h"
 #include "tests/support/radiosim.h"
 #include "tests/support/testutil.h"
@@ -17,13 +19,12 @@ constexpr int kPort = 9;
 constexpr int kDocumentSize = 154380;
 constexpr int kSmallLast = 4735;  // reads of the fault cases cover 0..4735 (37 frames)
 
-class FakeHost : public CloneDriverHost {
-public:
-    std::span<const uint8_t> KeptModelInfo() const override { return info; }
-    bool OwnIdOverwrite() const override { return own_id_overwrite; }
-    std::vector<uint8_t> info = RadioSim::DefaultModelInfo();
-    bool own_id_overwrite = false;
-};
+std::array<uint8_t, kModelInfoSize> KeptInfo() {
+    std::array<uint8_t, kModelInfoSize> info{};
+    const std::vector<uint8_t> reply = RadioSim::DefaultModelInfo();
+    std::copy(reply.begin(), reply.end(), info.begin());
+    return info;
+}
 
 class CloneDrvTest : public ::testing::Test {
 protected:
@@ -34,7 +35,8 @@ protected:
         drv.SetEchoTest(false);
         drv.SetImageSize(kDocumentSize);
         drv.SetWideAddress(true);
-        drv.SetHost(&host);
+        host.model_info = KeptInfo();
+        host.own_id_overwrite = false;
         cmcCloneDrv::SetJobJustEnded(false);
     }
     void TearDown() override {
@@ -77,7 +79,7 @@ protected:
     }
 
     PtyPeer pty;
-    FakeHost host;
+    FakeDocument host;
     cmcCloneDrv drv;
     std::unique_ptr<RadioSim> sim;
     CloneAddressRanges ranges;
@@ -138,7 +140,7 @@ TEST_F(CloneDrvTest, ModelCodesMustBeBcd) {
 
 TEST_F(CloneDrvTest, FullReadMatchesTheServedImage) {
     RadioSim& radio = StartSim();
-    const std::vector<uint8_t> memory = RadioSim::KnownMemory();
+    const std::vector<uint8_t> memory = RadioSim::KnownMemory();  // packed by our own packer
     radio.SetMemory(memory);
     ASSERT_TRUE(Read(0, 65407));
     ASSERT_TRUE(RunJob());
@@ -150,6 +152,22 @@ TEST_F(CloneDrvTest, FullReadMatchesTheServedImage) {
     EXPECT_EQ(result->Received.Length(), 65408 / 8);
     EXPECT_EQ(drv.DataCount(), 65408);
     EXPECT_EQ(drv.FrameCount(), 511);
+}
+
+TEST(RadioSimMemory, KnownMemoryPassesTheHeaderCheckOfTheCloneRoad) {
+    const std::vector<uint8_t> m = RadioSim::KnownMemory();
+    ASSERT_EQ(m.size(), 65408u);
+    auto word = [&](size_t at) { return m[at] << 8 | m[at + 1]; };
+    EXPECT_EQ(word(128), kModelCode);
+    EXPECT_EQ(word(1034), kModelCode);
+    EXPECT_LE(m[1032], 3);
+    EXPECT_TRUE(std::equal(kMakerMarker.begin(), kMakerMarker.end(), m.begin() + 1024));
+    const int end = word(1042);
+    ASSERT_NE(end, 0);
+    const size_t behind = static_cast<size_t>(end - word(1044) + 2304);
+    ASSERT_GE(behind, 8u);
+    ASSERT_LE(behind, m.size());
+    EXPECT_TRUE(std::equal(kMakerMarker.begin(), kMakerMarker.end(), m.begin() + behind - 8));
 }
 
 TEST_F(CloneDrvTest, FullWriteArrivesByteForByte) {
@@ -188,7 +206,7 @@ TEST_F(CloneDrvTest, OwnIdsStayUnlessTheyMayBeOverwritten) {
         image.Fill(0x5A);
         host.own_id_overwrite = overwrite;
         // Frame size 100: the frames do not end at 2048, yet the own-ID bytes stay out.
-        host.info[102] = 100;
+        host.model_info[102] = 100;
         ranges = {{1024, 4095}, {1, 0}};
         result.reset();
         ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
@@ -221,7 +239,7 @@ TEST_F(CloneDrvTest, EveryByteValuePassesBothWays) {
     // Back into a blank radio, in frames of 255 bytes with a pause every 128 addresses.
     const cmcEeprom image = result->Image;
     radio.SetMemory(std::vector<uint8_t>(8192, 0));
-    host.info[102] = 255;
+    host.model_info[102] = 255;
     host.own_id_overwrite = true;
     drv.SetWriteAckWait(true);
     result.reset();
@@ -238,7 +256,7 @@ TEST_F(CloneDrvTest, AcknowledgementPointsFollowTheFrames) {
     RadioSim::Options options;
     options.ack_modulus = 128;
     RadioSim& radio = StartSim(options);
-    host.info[102] = 32;
+    host.model_info[102] = 32;
     host.own_id_overwrite = true;
     drv.SetWriteAckWait(true);
     drv.SetAckInterval(128, 0);
@@ -377,24 +395,20 @@ TEST_F(CloneDrvTest, UnusableFrameSizeIsRefusedBeforeAnythingIsSent) {
         int frame_size;
     };
     for (const Case c : {Case{126, 0}, Case{102, 128}, Case{0, 128}}) {
-        host.info = RadioSim::DefaultModelInfo();
-        host.info[0] = static_cast<uint8_t>(c.length);
-        host.info[102] = static_cast<uint8_t>(c.frame_size);
+        host.model_info = KeptInfo();
+        host.model_info[0] = static_cast<uint8_t>(c.length);
+        host.model_info[102] = static_cast<uint8_t>(c.frame_size);
         result.reset();
         ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
         ASSERT_TRUE(RunJob());
         EXPECT_EQ(Code(), kCloneModelInfoRefused) << c.length << " " << c.frame_size;
     }
-    host.info.resize(50);
+    DocumentHost* const registered = SetDocumentHost(nullptr);  // no model information at all
     result.reset();
     ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
     ASSERT_TRUE(RunJob());
     EXPECT_EQ(Code(), kCloneModelInfoRefused);
-    drv.SetHost(nullptr);
-    result.reset();
-    ASSERT_TRUE(drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
-    ASSERT_TRUE(RunJob());
-    EXPECT_EQ(Code(), kCloneModelInfoRefused);
+    SetDocumentHost(registered);
     EXPECT_EQ(pty.TotalReceived(), 0u);
 }
 

@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <stdexcept>
 
+#include "common/cmcEeprom.h"
 #include "common/pq_constants.h"
 #include "image/cloneframe.h"
+#include "image/kpdfile.h"
+#include "image/layout.h"
+#include "image/pack.h"
 
 namespace {
 
@@ -70,9 +75,25 @@ std::vector<uint8_t> RadioSim::DefaultModelInfo() {
 }
 
 std::vector<uint8_t> RadioSim::KnownMemory() {
-    std::vector<uint8_t> memory(65408);
-    for (size_t a = 0; a < memory.size(); ++a) memory[a] = static_cast<uint8_t>(a * 7 + a / 251);
-    return memory;
+    // The document of the shipped initial clone file, unpacked and packed again by our own
+    // packer: what a radio programmed with it holds.
+    cmcEeprom image;
+    image.SetSize(layout::kImageSize);
+    cmcKpdFile file;
+    file.SetImage(&image);
+    file.SetModelCode(kModelCode);
+    file.SetSubCode(kSubCode);
+    file.SetMapRevCheck([](int map_rev) { return map_rev == kImageMapRev; });
+    const CloneAddressRanges ranges = {{layout::kRadioFirst, layout::kRadioLast}, {1, 0}};
+    const std::string path = std::string(PQ_BIN_DIR) + "/PQ6110K_Lmr.kpd";
+    if (const int result = file.Read(path, &ranges); result != kKpdOk) {
+        throw std::runtime_error(path + " cannot be read (result " + std::to_string(result) + ")");
+    }
+    pack::UnpackDefaultImage(image, {&image, false});
+    const cmcEeprom defaults = image;
+    if (pack::PackImage(image, {&defaults, false}) != 0)
+        throw std::runtime_error("the known image does not pack");
+    return std::vector<uint8_t>(image.Bytes() + layout::kRadioFirst, image.Bytes() + layout::kRadioLast + 1);
 }
 
 RadioSim::RadioSim(PtyPeer& peer, Options options) : peer_(peer), options_(std::move(options)) {
