@@ -78,7 +78,7 @@ std::vector<uint8_t> RadioSim::KnownMemory() {
     // The document of the shipped initial clone file, unpacked and packed again by our own
     // packer: what a radio programmed with it holds.
     cmcEeprom image;
-    image.SetSize(layout::kImageSize);
+    image.SetSize(places::kDocumentSize);
     cmcKpdFile file;
     file.SetImage(&image);
     file.SetModelCode(kModelCode);
