@@ -13,6 +13,7 @@
 #include "image/kpdfile.h"
 #include "image/layout.h"
 #include "platform/messagebox.h"
+#include "tests/support/commalocale.h"
 #include "tests/support/fakedocument.h"
 #include "tests/support/shippedtexts.h"
 
@@ -422,6 +423,28 @@ TEST_F(KpdFile, HeaderValuesComeFromTheDocumentHost) {
     ASSERT_EQ(file.Write(Path("host.kpd"), kRadioPart), kKpdOk);
     EXPECT_NE(ReadText(Path("host.kpd")).find("#ENC=0\r\n#AdrBit=32"), std::string::npos);
     EXPECT_NE(ReadText(Path("host.kpd")).find("#RadioName=\r\n"), std::string::npos);
+}
+
+TEST_F(KpdFile, NumbersIgnoreACommaDecimalLocale) {
+    ScopedCommaLocale comma;
+    if (!comma.Active()) GTEST_SKIP() << "no comma-decimal locale";
+    cmcKpdFile file;
+    Configure(file, image);
+    KpdWriterInfo info;
+    info.cpuRev = 0x12;
+    file.SetWriterInfo(info);
+    file.SetMapRev(1234);
+    const std::string path = Path("locale.kpd");
+    ASSERT_EQ(file.Write(path, kRadioPart), kKpdOk);
+    const std::string text = ReadText(path);
+    EXPECT_NE(text.find("#CpuRev=1.2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("#MapRev=1234\r\n"), std::string::npos);
+    cmcEeprom loaded;
+    loaded.SetSize(places::kDocumentSize);
+    cmcKpdFile reader;
+    Configure(reader, loaded);
+    reader.SetMapRevCheck([](int mapRev) { return mapRev == 1234; });
+    EXPECT_EQ(reader.Read(path, &kRadioPart), kKpdOk);
 }
 
 }  // namespace
