@@ -24,14 +24,16 @@ inline constexpr ChKind kKindCount = 67;  // kinds 0..66
 // Bits of the attribute word datChFields::Attr. The channel attribute cell edits the word as a
 // bit field, so the bit numbers are part of the interface.
 enum : uint16_t {
-    kAttrIsRef1 = 1u << 0,      // channel: reference word 1 names it
-    kAttrIsRef2 = 1u << 1,      // channel: reference word 2 names it
-    kAttrIsRef3 = 1u << 2,      // channel: reference word 3 names it and is enabled
-    kAttrRef3Off = 1u << 3,     // channel: reference word 3 is disabled (image-wide)
-    kAttrBankTypeE = 1u << 4,   // channel: bank of type E (never in this model)
-    kAttrRptBankCh = 1u << 5,   // channel: its bank is an LTR repeater bank
-    kAttrIsHomeRpt = 1u << 6,   // repeater list: home repeater
-    kAttrIsHomeRpt2 = 1u << 7,  // repeater list: second home repeater
+    kAttrIsRef1 = 1u << 0,          // channel: reference word 1 names it
+    kAttrIsRef2 = 1u << 1,          // channel: reference word 2 names it
+    kAttrIsRef3 = 1u << 2,          // channel: reference word 3 names it and is enabled
+    kAttrRef3Off = 1u << 3,         // channel: reference word 3 is disabled (image-wide)
+    kAttrBankTypeE = 1u << 4,       // channel: bank of type E (never in this model)
+    kAttrRptBankCh = 1u << 5,       // channel: its bank is an LTR repeater bank
+    kAttrIsHomeRpt = 1u << 6,       // repeater list: home repeater
+    kAttrIsHomeRpt2 = 1u << 7,      // repeater list: second home repeater
+    kAttrClearHomeRpt = 1u << 10,   // repeater list: storing clears the bank's home repeater
+    kAttrClearHomeRpt2 = 1u << 11,  // VEXA repeater list: storing clears the second one
 };
 
 // A tone code (2 image bytes): CTCSS number or DCS code.
@@ -148,6 +150,183 @@ struct datChFields {
     int32_t DsTx = 0;          // digital status
     int32_t DsRx = 0;          // digital status
     int32_t DsTxOff = 0;       // digital status: never stored, reads 0
+
+    // Call list (kind 3), with its 2-tone and 5-tone side records.
+    int32_t RingerType = 0;  // coded reference (ChRef)
+    int32_t MdcOff = 0;
+    int32_t MskOff = 0;
+    int32_t VibrationType = 0;
+    int32_t ListNo = 0;
+    int32_t PrevLink = 0;
+    int32_t NextLink = 0;
+    int32_t NxdnIdConv = 0;
+    int32_t NxdnIdSingle = 0;
+    int32_t NxdnIdMultiLo = 0;
+    int32_t NxdnIdMultiHi = 0;
+    int32_t NxdnConvOff = 0;
+    int32_t NxdnSingleOff = 0;
+    int32_t NxdnMultiOff = 0;
+    int32_t MdcId = 0;
+    int32_t MdcStrip = 0;
+    int32_t MskId = 0;  // four packed decimal digits; 65535 when a digit is above 9
+    int32_t MskIdHigh = 0;
+    int32_t MskIdFlag = 0;
+    int32_t TwoToneFreq1 = 0;
+    int32_t TwoToneFreq2 = 0;
+    int32_t TwoTonePeriod1 = 0;
+    int32_t TwoTonePeriod2 = 0;
+    int32_t TwoToneOff = 0;
+    int32_t AbcDec = 0;
+    int32_t AbcAud = 0;
+    int32_t FiveToneOff = 0;
+    std::array<uint8_t, 8> TxCode{};  // 5-tone transmit digits, as stored
+    int32_t InputDigit = 0;
+    int32_t Update = 0;
+    int32_t DigitSet = 0;  // image-wide digit set, decode only
+
+    // DTMF entries (6) and DTMF decode entries (26).
+    std::array<uint8_t, 12> Digits{};  // 24 four-bit digits, high nibble first
+    int32_t DigitCount = 0;
+
+    // Scan lists (7).
+    int32_t Prio2On = 0;
+    int32_t ScanPwrSave = 0;
+    int32_t ScanMode = 0;
+    int32_t DispText = 0;
+    int32_t TxAction = 0;
+    int32_t CancelCh = 0;
+    int32_t TalkBack = 0;
+    int32_t TxChType = 0;
+    int32_t Prio1Type = 0;
+    int32_t Prio2Type = 0;
+    int32_t TxCh = 0;
+    int32_t Prio1Ch = 0;
+    int32_t Prio2Ch = 0;
+
+    // Continuous-tone entries (8).
+    int32_t CToneSel = 0;
+
+    // 5-tone RX and TX codes (9, 10), 2-tone codes (12), DTMF decode entries (26).
+    std::array<uint8_t, 12> FiveToneCode{};  // receive digits, as stored
+    int32_t StatusDigit8 = 0;
+    std::array<uint8_t, 4> StatusDigit16{};  // as stored
+    int32_t Aud = 0;
+    int32_t IdDec = 0;
+    int32_t EmerCancel = 0;
+    int32_t Aux = 0;
+    int32_t Aux2 = 0;
+    int32_t Exo = 0;
+    int32_t AutoTx = 0;
+    int32_t Stun = 0;
+    int32_t Bell = 0;
+    int32_t Scan = 0;
+    int32_t Sfunc = 0;
+    int32_t Beep = 0;  // kinds 9, 12: coded reference; kind 26: value with a hundreds flag
+    int32_t Abc = 0;
+    std::array<uint8_t, 4> TxCodeHead{};  // as stored
+    int32_t TxSel = 0;
+    int32_t GroupCall = 0;
+    int32_t Ans = 0;
+    int32_t TwoToneCodeNo = 0;  // call-list entry whose tone frequencies the code uses
+    int32_t CodeTypeSet = 0;
+
+    // User tones (11).
+    int32_t UToneEncode = 0;
+    int32_t UToneDecLow = 0;
+    int32_t UToneDecHigh = 0;
+
+    // MSK ID groups, status messages and short texts (17, 18, 19).
+    int32_t MskAdr = 0;
+    int32_t MskSFunc = 0;
+    int32_t MskAlert = 0;  // value with a hundreds flag
+    int32_t MskBell = 0;
+    int32_t StBit7 = 0;
+    int32_t StBit6 = 0;
+    int32_t StBit5 = 0;
+    int32_t StBeep = 0;  // value with a hundreds flag
+    int32_t StByte9 = 0;
+    int32_t StSel = 0;
+    int32_t StTxMsg = 0;
+    int32_t StTxOn = 0;
+
+    // Banks (14).
+    int32_t ZoneOwnIdType = 0;
+    int32_t ZoneBlockIdEna = 0;
+    int32_t ZoneSqlType = 0;
+    int32_t ZonePwrSave = 0;
+    int32_t ZoneTot = 0;
+    int32_t LtrFlag7 = 0;
+    int32_t LtrBlockIdEna = 0;
+    int32_t LtrDecPriTg = 0;
+    int32_t LtrTotDispatch = 0;
+    int32_t LtrTotPhone = 0;
+    int32_t LtrTaBusyLockout = 0;
+    int32_t LtrPwrSave = 0;
+    int32_t LtrBeepOnRx = 0;
+    int32_t LtrBeepHandShake = 0;
+    int32_t LtrBlockIdStart = 0;
+    int32_t LtrBlockIdEnd = 0;
+    int32_t LtrPriTgId = 0;
+    int32_t LtrNumPreBit = 0;
+    int32_t LtrNumHangBit = 0;
+    int32_t HomeRptNo = 0;  // 1-based position in the bank's LTR repeater list, 0 = none
+    int32_t VexaWord = 0;
+    int32_t VexaHome1 = 0;  // 1-based positions in the bank's VEXA repeater list, 0 = none
+    int32_t VexaHome2 = 0;
+    int32_t VexaBit = 0;
+    int32_t VexaPair = 0;
+    int32_t VexaBits = 0;
+    int32_t VexaPwrSave = 0;
+    int32_t VoteRfPo = 0;
+    int32_t VoteScrm = 0;
+    int32_t VoteBits45 = 0;
+    int32_t VoteEncryptNo = 0;
+    int32_t ZoneUnitId1 = 0;
+    int32_t ZoneUnitId2 = 0;
+    int32_t ZoneBlockIdStart1 = 0;
+    int32_t ZoneBlockIdEnd1 = 0;
+    int32_t ZoneBlockIdStart2 = 0;
+    int32_t ZoneBlockIdEnd2 = 0;
+    int32_t IsRpt = 0;      // LTR repeater bank
+    int32_t BankTypeB = 0;  // voting zone
+    int32_t IsVexa = 0;     // VEXA trunking bank
+    int32_t BankTypeD = 0;
+    int32_t BankTypeE = 0;  // always 0 in this model
+
+    // LTR and VEXA repeater lists (25, 30).
+    int32_t RptRxFreq = 0;
+    int32_t RptTxFreq = 0;
+    int32_t RptRxDat = 0;
+    int32_t RptTxDat = 0;
+    int32_t RptNar = 0;
+    int32_t RptRfPo = 0;
+    int32_t RptPhone = 0;
+
+    // Custom-edit words (4): the two image bytes as they stand, the first in the low byte.
+    uint16_t CEditWord = 0;
+
+    // Digital lists (21, 23, 24, 28, 29), channel groups (36), zone RX talk groups (51).
+    int32_t NacRx = 0;
+    int32_t NacTx = 0;
+    int32_t NacSel = 0;
+    int32_t DsDecExo = 0;
+    int32_t DsBeep = 0;  // coded reference (ChRef)
+    int32_t DsAux = 0;
+    int32_t DsAud = 0;
+    int32_t DsAux2 = 0;
+    int32_t DsSelection = 0;
+    int32_t RotaryStatusNo = 0;
+    int32_t EncKey = 0;
+    int32_t EncKeyId = 0;
+    int32_t EncBit7 = 0;
+    int32_t EncBit6 = 0;
+    std::array<uint8_t, 100> SdmMessage{};
+    int32_t SdmSel = 0;
+    int32_t ChGrpType = 0;
+    int32_t ChGrpNumber = 0;
+    int32_t RxTgConv = 0;
+    int32_t RxTgTrunk = 0;
+    int32_t RxTgOn = 0;  // bit 0 conventional slot on, bit 1 trunking slot on
 
     bool operator==(const datChFields&) const = default;
 };

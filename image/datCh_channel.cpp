@@ -7,69 +7,23 @@
 #include "image/imagebits.h"
 #include "image/imageops.h"
 #include "image/imageplaces.h"
+#include "image/recordfields.h"
 
 using namespace imgbits;
+using namespace recfield;
 
 namespace {
 
-constexpr int kMaxFrequency = 799999950;
-
-int ClampFrequency(int64_t hz) {
-    if (hz <= 0) return 0;
-    return hz > kMaxFrequency ? kMaxFrequency : static_cast<int>(hz);
-}
-
 // A frequency word: bit 31 is the flag, the low 31 bits the frequency in hertz.
 void GetFrequencyWord(const cmcEeprom& img, int address, uint8_t& flag, int32_t& hz) {
-    const uint32_t word = (static_cast<uint32_t>(GetBE16(img, address)) << 16) |
-                          static_cast<uint32_t>(GetBE16(img, address + 2));
+    const uint32_t word = GetBE32(img, address);
     flag = (word >> 31) & 1;
     hz = ClampFrequency(word & 0x7FFFFFFFu);
 }
 
 void SetFrequencyWord(cmcEeprom& img, int address, uint8_t flag, int32_t hz) {
     const uint32_t word = static_cast<uint32_t>(ClampFrequency(hz)) | (flag ? 0x80000000u : 0u);
-    SetBE16(img, address, static_cast<int>(word >> 16));
-    SetBE16(img, address + 2, static_cast<int>(word & 0xFFFF));
-}
-
-void DecodeTone(const cmcEeprom& img, int address, ToneCode& t) {
-    const int b0 = img.GetByte(address);
-    const int b1 = img.GetByte(address + 1);
-    t = ToneCode{};
-    t.On = (b0 & 0x80) == 0;
-    t.Dcs = (b0 >> 6) & 1;
-    if (t.Dcs) {
-        t.DcsInv = (b0 >> 5) & 1;
-        t.DcsCode = static_cast<uint16_t>((b0 & 1) * 256 + b1);
-    } else {
-        t.CtcssNo = static_cast<uint16_t>(b1);
-    }
-}
-
-void EncodeTone(cmcEeprom& img, int address, const ToneCode& t) {
-    int b0 = img.GetByte(address);
-    int b1;
-    b0 = t.On ? (b0 & ~0x80) : (b0 | 0x80);
-    b0 = t.Dcs ? (b0 | 0x40) : (b0 & ~0x40);
-    if (t.Dcs) {
-        b1 = t.DcsCode & 0xFF;
-        b0 = (b0 & ~0x01) | ((t.DcsCode >> 8) & 1);
-        b0 = t.DcsInv ? (b0 | 0x20) : (b0 & ~0x20);
-    } else {
-        b1 = t.CtcssNo & 0xFF;
-        b0 &= ~0x21;
-    }
-    img.SetByte(address, static_cast<uint8_t>(b0));
-    img.SetByte(address + 1, static_cast<uint8_t>(b1));
-}
-
-int Bit(int value, int n) {
-    return (value >> n) & 1;
-}
-
-bool IsBlankName(const RecordText& name) {
-    return std::all_of(name.begin(), name.end(), [](uint8_t c) { return c == ' ' || c == 0; });
+    SetBE32(img, address, word);
 }
 
 // Flags computed from the channel's place: reference words, bank type, mode and use.
@@ -142,13 +96,9 @@ void DecodeChannel(datCh& r, const cmcEeprom& img, int i) {
     r.MdcSystem = img.GetByte(b + 4);
     r.Pos = GetBits(img, b + 6, 7, 6);
     r.Form = GetBits(img, b + 6, 3, 0);
-    const int w7 = GetBE16(img, b + 7), w9 = GetBE16(img, b + 9), w11 = GetBE16(img, b + 11);
-    r.RptL = w7 >> 15;
-    r.RptC = w7 & 0x7FFF;
-    r.StnL = w9 >> 15;
-    r.StnC = w9 & 0x7FFF;
-    r.IdL = w11 >> 15;
-    r.IdC = w11 & 0x7FFF;
+    GetFlaggedCode(img, b + 7, r.RptL, r.RptC);
+    GetFlaggedCode(img, b + 9, r.StnL, r.StnC);
+    GetFlaggedCode(img, b + 11, r.IdL, r.IdC);
     const int b21 = img.GetByte(b + 21);
     if (Bit(b21, 3))
         r.AnaSig = 0;
@@ -162,15 +112,13 @@ void DecodeChannel(datCh& r, const cmcEeprom& img, int i) {
         r.AnaSig = 0;
     if (r.AnaSig == 0) {
         r.TwoToneCode = r.StnC;
-        r.RxCNo = GetBE16(img, b + 13) >> 6;
+        r.RxCNo = GetRxCNoWord(img, b + 13);
     } else {
         r.MskRxCNo = img.GetByte(b + 13);
         r.RxCNo = img.GetByte(b + 14);
     }
     r.IndList = GetBE16(img, b + 15);
-    const int b19 = img.GetByte(b + 19);
-    r.SigTypeBits = (Bit(b19, 4) << 2) | (Bit(b19, 3) << 3) | (Bit(b19, 2) << 0) | (Bit(b19, 1) << 1) |
-                    (Bit(b19, 0) << 4);
+    r.SigTypeBits = GetSigTypeBits(img, b + 19);
     const int b20 = img.GetByte(b + 20);
     r.ChangeCallType = Bit(b20, 6);
     r.SqlType = (b20 >> 4) & 3;
@@ -277,21 +225,18 @@ void EncodeChannel(datCh& r, cmcEeprom& img, int i) {
     img.SetByte(b + 4, static_cast<uint8_t>(r.MdcSystem));
     SetBits(img, b + 6, 7, 6, r.Pos);
     SetBits(img, b + 6, 3, 0, r.Form);
-    SetBE16(img, b + 7, (Bit(r.RptL, 0) << 15) | (r.RptC & 0x7FFF));
-    SetBE16(img, b + 9, (Bit(r.StnL, 0) << 15) | (r.StnC & 0x7FFF));
+    SetFlaggedCode(img, b + 7, r.RptL, r.RptC);
+    SetFlaggedCode(img, b + 9, r.StnL, r.StnC);
     if (r.AnaSig == 0) SetBE16(img, b + 9, r.TwoToneCode & 0xFFFF);
-    SetBE16(img, b + 11, (Bit(r.IdL, 0) << 15) | (r.IdC & 0x7FFF));
+    SetFlaggedCode(img, b + 11, r.IdL, r.IdC);
     if (r.AnaSig == 0) {
-        // The receive code number fills the top 10 bits; the low 6 bits are no field's.
-        SetBE16(img, b + 13, (GetBE16(img, b + 13) & 0x3F) | ((r.RxCNo & 0x3FF) << 6));
+        SetRxCNoWord(img, b + 13, r.RxCNo);
     } else {
         img.SetByte(b + 13, static_cast<uint8_t>(r.MskRxCNo));
         img.SetByte(b + 14, static_cast<uint8_t>(r.RxCNo));
     }
     SetBE16(img, b + 15, r.IndList);
-    SetBits(img, b + 19, 4, 0,
-            (Bit(r.SigTypeBits, 2) << 4) | (Bit(r.SigTypeBits, 3) << 3) | (Bit(r.SigTypeBits, 0) << 2) |
-                (Bit(r.SigTypeBits, 1) << 1) | Bit(r.SigTypeBits, 4));
+    SetSigTypeBits(img, b + 19, r.SigTypeBits);
     SetBit(img, b + 20, 6, Bit(r.ChangeCallType, 0));
     SetBits(img, b + 20, 5, 4, r.SqlType);
     SetBits(img, b + 20, 2, 0, (r.Lockout >> 2) & 7);
@@ -326,7 +271,7 @@ void EncodeChannel(datCh& r, cmcEeprom& img, int i) {
     }
 
     // 6. The has-name flag.
-    SetBit(img, a + 12, 5, !IsBlankName(r.Name));
+    SetBit(img, a + 12, 5, HasText(r.Name));
 }
 
 }  // namespace

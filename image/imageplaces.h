@@ -55,6 +55,14 @@ inline constexpr int kAnaProf5ToneCount = 137830;
 inline constexpr int kAnaProfMskCount = 137832;
 inline constexpr int kDpmrProfCommonCount = 137834;
 
+// Call-list directory: a used-bit list of 500 bits and a slot table of 500 words (entry i ->
+// storage slot); a slot word of 500 or more names no slot.
+inline constexpr int kCallListCapacity = 500;
+inline constexpr int kCallListUsedBits = 66944;
+inline constexpr int kCallListSlots = 67008;
+inline constexpr int kCallListRecords = 72260;  // 52 bytes a slot
+inline constexpr int kCallListRecordSize = 52;
+
 // Data-signalling (TOLQ) address entry count (word).
 inline constexpr int kTolqEntryCount = 110585;
 
