@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <initializer_list>
+#include <utility>
+#include <vector>
 
 #include "common/cmcEvMan.h"
 #include "image/datCh.h"
@@ -55,4 +58,30 @@ protected:
     FakeDocument doc;
     ShownBankSheet sheet;
     datCh rec;
+
+    // A layout case: a cleared record of the kind gets some fields, is stored into a blank
+    // document, and the named image bytes must then hold the given values; decoding again must
+    // give the same fields back.
+    struct LayoutCase {
+        const char* name;
+        ChKind kind;
+        int index;
+        std::function<void(datCh&)> set;
+        std::vector<std::pair<int, int>> bytes;  // address, expected value
+    };
+
+    void RunLayoutCases(const std::vector<LayoutCase>& cases) {
+        for (const LayoutCase& c : cases) {
+            SCOPED_TRACE(c.name);
+            doc.document.Fill(0);
+            datCh r(&doc.document);
+            r.Decode(c.kind, c.index);
+            c.set(r);
+            ASSERT_TRUE(r.Encode(c.kind, c.index));
+            for (const auto& [address, value] : c.bytes) EXPECT_EQ(Byte(address), value) << "byte " << address;
+            datCh back(&doc.document);
+            back.Decode(c.kind, c.index);
+            EXPECT_TRUE(static_cast<const datChFields&>(back) == static_cast<const datChFields&>(r));
+        }
+    }
 };
