@@ -43,7 +43,9 @@ std::string HexBytes(const uint8_t* bytes, size_t n) {
 }
 
 // Address digits of a data line: 6 for 24 bits, 8 for 32, else 4.
-int AddressDigits(int adrBit) { return adrBit == 24 ? 6 : adrBit == 32 ? 8 : 4; }
+int AddressDigits(int adrBit) {
+    return adrBit == 24 ? 6 : adrBit == 32 ? 8 : 4;
+}
 
 std::string HexNumber(uint64_t value, int digits) {
     std::string text(static_cast<size_t>(digits), '0');
@@ -409,6 +411,7 @@ int cmcKpdFile::Read(const std::string& path, const CloneAddressRanges* ranges) 
     if (!image_) return kKpdNotProduced;
     const Variant variant = VariantOf(path);
     cmcEeprom before(*image_);
+    FitBitmaps();
     std::fill(loaded_.begin(), loaded_.end(), 0);
 
     auto finish = [&](int result) {
@@ -531,8 +534,20 @@ std::vector<uint8_t> cmcKpdFile::ExpectedBits(const CloneAddressRanges* ranges) 
     return bits;
 }
 
+void cmcKpdFile::FitBitmaps() {
+    // The bound image may have changed its size since it was bound.
+    const size_t n = (static_cast<size_t>(image_->Size()) + 7) / 8;
+    if (loaded_.size() != n) {
+        loaded_.assign(n, 0);
+        expected_.assign(n, 0);
+        if (image_->Size() > 0) SetBits(expected_, 0, image_->Size() - 1);
+    }
+}
+
 int cmcKpdFile::CheckCoverage(const CloneAddressRanges* ranges) {
-    if (!ranges || !image_ || loaded_.empty()) return kKpdCoverage;
+    if (!ranges || !image_) return kKpdCoverage;
+    FitBitmaps();
+    if (loaded_.empty()) return kKpdCoverage;
     expected_ = ExpectedBits(ranges);
     if (expected_ == loaded_) return kKpdOk;
     for (size_t i = 0; i < loaded_.size(); ++i) {
@@ -542,7 +557,9 @@ int cmcKpdFile::CheckCoverage(const CloneAddressRanges* ranges) {
 }
 
 int cmcKpdFile::CheckCoverageUsedAreas(const CloneAddressRanges* ranges) {
-    if (!ranges || !image_ || loaded_.empty()) return kKpdCoverage;
+    if (!ranges || !image_) return kKpdCoverage;
+    FitBitmaps();
+    if (loaded_.empty()) return kKpdCoverage;
     const int usedEnd = std::min<int>(
         (image_->TryGetByte(1040).value_or(0) << 8) | (image_->TryGetByte(1041).value_or(0) & 0x80) | 0x7F,
         image_->Size() - 1);

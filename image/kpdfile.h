@@ -96,6 +96,7 @@ private:
     std::vector<std::string> HeaderLines(const Variant& variant, bool scrambled);
     int ParseDataLine(const std::string& line, bool unscramble, const std::array<uint8_t, 18>& key,
                       struct Md5Context& digest);
+    void FitBitmaps();
     std::vector<uint8_t> ExpectedBits(const CloneAddressRanges* ranges) const;
 
     cmcEeprom* image_ = nullptr;

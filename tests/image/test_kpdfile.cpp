@@ -447,4 +447,16 @@ TEST_F(KpdFile, NumbersIgnoreACommaDecimalLocale) {
     EXPECT_EQ(reader.Read(path, &kRadioPart), kKpdOk);
 }
 
+TEST_F(KpdFile, AnImageResizedAfterBindingIsReadSafely) {
+    const std::string path = Save("resized.kpd", {{0, 40}, {1, 0}});
+    cmcEeprom small;
+    cmcKpdFile file;
+    Configure(file, small);  // bound while still empty
+    small.SetSize(64);
+    const CloneAddressRanges ranges = {{0, 40}, {1, 0}};
+    EXPECT_EQ(file.Read(path, &ranges), kKpdOk);
+    EXPECT_EQ(small.Bytes()[40], image.Bytes()[40]);
+    EXPECT_EQ(file.CheckCoverageUsedAreas(&ranges), kKpdOk);
+}
+
 }  // namespace
