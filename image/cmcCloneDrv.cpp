@@ -359,6 +359,10 @@ int cmcCloneDrv::ReopenRetryStep() {
         reopen_tick_.Start(kReopenRetryMs);
         return 3;
     }
+    return FailScriptOpen();
+}
+
+int cmcCloneDrv::FailScriptOpen() {
     script_.clear();
     const int result = password_sent_ ? kClonePasswordFailed : kClonePortFailed;
     password_sent_ = false;
@@ -386,10 +390,7 @@ int cmcCloneDrv::StepScript() {
             reopen_tick_.Start(kReopenFirstWaitMs);
             return 3;
         }
-        script_.clear();
-        const int result = password_sent_ ? kClonePasswordFailed : kClonePortFailed;
-        password_sent_ = false;
-        return Fail(result);
+        return FailScriptOpen();
     }
     const size_t open = script_.find('(');
     const cmcBuff bytes = cloneframe::TextToBytes(std::string_view(script_).substr(0, open));

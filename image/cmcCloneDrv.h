@@ -169,6 +169,8 @@ protected:
     void DropJob();
     bool OpenForScript(const std::string& settings);
     int ReopenRetryStep();
+    // A script reopen failed: 18 after the password frame went out, else 2.
+    int FailScriptOpen();
 
     // Configuration.
     uint16_t model_code_ = 0;
