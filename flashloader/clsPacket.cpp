@@ -69,8 +69,19 @@ const std::vector<uint8_t>& clsPacket::SpeedChangeFrame() {
 }
 
 std::vector<uint8_t> clsPacket::FirmUpFrame(uint16_t identifier, uint8_t tag) {
-    return {0xFE, 0xFE, 0xEE, 0xEF, 0xE8, static_cast<uint8_t>(identifier >> 8), static_cast<uint8_t>(identifier),
-            0x00, 0x00, 0xF0, 0x30, tag, 0xFD};
+    return {0xFE,
+            0xFE,
+            0xEE,
+            0xEF,
+            0xE8,
+            static_cast<uint8_t>(identifier >> 8),
+            static_cast<uint8_t>(identifier),
+            0x00,
+            0x00,
+            0xF0,
+            0x30,
+            tag,
+            0xFD};
 }
 
 const std::vector<uint8_t>& clsPacket::EchoProbe() {

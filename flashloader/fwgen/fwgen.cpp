@@ -29,7 +29,8 @@ struct BlockSpec {
 };
 
 std::optional<BlockSpec> FindBlock(const std::string& variant, const std::string& block) {
-    if (variant == "PQ7720L" && block == "writer") return BlockSpec{loader::kWriterRange, &loader::kKeyCurrent};
+    if (variant == "PQ7720L" && block == "writer")
+        return BlockSpec{loader::kWriterRange, &loader::kKeyCurrent};
     if (variant == "PQ7720L" && block == "rom") return BlockSpec{loader::kRomRange, &loader::kKeyCurrent};
     if (variant == "flash" && block == "rom") return BlockSpec{loader::kOlderRomRange, &loader::kKeyOlder};
     return std::nullopt;
@@ -111,5 +112,7 @@ int main(int argc, char** argv) {
             return Fail("cannot write " + args[5]);
         return 0;
     }
-    return Fail("usage: pq_fwgen placeholder <variant> <block> <out> | pack <variant> <block> <stored> <digest> <out>");
+    return Fail(
+        "usage: pq_fwgen placeholder <variant> <block> <out> | pack <variant> <block> <stored> <digest> "
+        "<out>");
 }

@@ -1,0 +1,580 @@
+#include "flashloader/clsMainSeq.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "flashloader/clsCommPort.h"
+
+namespace {
+
+// 24-bit address space of the radio.
+constexpr int64_t kTopAddress = 0xFFFFFF;
+// The ROM image must leave this area free.
+constexpr int64_t kReservedFirst = 0xFFA000;
+
+void DefaultImageFault(const std::string& text, const std::string& caption, const std::string& why) {
+    (void)why;
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
+    } else {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    }
+    std::_Exit(1);
+}
+
+clsMainSeq::ImageFaultHandler& ImageFault() {
+    static clsMainSeq::ImageFaultHandler handler = DefaultImageFault;
+    return handler;
+}
+
+const char* const kStateNames[] = {
+    "Opening",
+    "Reset",
+    "Standby",
+    "RomFile_Open",
+    "RomFile_Load",
+    "RomFile_Ok",
+    "Ready",
+    "Start",
+    "CommOpen",
+    "CommOpen_Ok",
+    "Boot_Reset_On",
+    "Boot_Mode_ON",
+    "Boot_Reset_Off",
+    "Boot_Check_Setup",
+    "Boot_BaudChange_Cmd",
+    "Boot_BaudChange",
+    "Boot_FirmUp_Cmd",
+    "Boot_StartDigital_Cmd",
+    "Boot_Check_Loop",
+    "BitRate_00_First",
+    "BitRate_00_Next",
+    "Bitrate_Send55",
+    "Bitrate_WaitAA",
+    "FlachChk_Setup",
+    "FlachChk",
+    "Firm_SendAdr",
+    "Firm_ReplyAdr_U",
+    "Firm_ReplyAdr_L",
+    "Firm_SendData",
+    "Firm_WaitAA",
+    "RomW_Setup",
+    "RomW_Setup_Wait",
+    "RomW_ChkRig",
+    "RomW_ChkRev",
+    "RomW_Data",
+    "RomW_Sum",
+    "RomW_WrtRev",
+    "RomW_WrtMat",
+    "Wake_Reset_Req",
+    "Wake_Reset_On",
+    "Wake_Mode_Off",
+    "Wake_Reset_Off",
+    "Completed",
+    "WaitEcho",
+};
+static_assert(std::size(kStateNames) == clsMainSeq::WaitEcho + 1);
+
+}  // namespace
+
+clsMainSeq::ImageFaultHandler clsMainSeq::SetImageFaultHandler(ImageFaultHandler handler) {
+    ImageFaultHandler old = ImageFault();
+    ImageFault() = handler ? std::move(handler) : DefaultImageFault;
+    return old;
+}
+
+const char* clsMainSeq::StateName(int state) {
+    return state >= 0 && state <= WaitEcho ? kStateNames[state] : "?";
+}
+
+clsMainSeq::clsMainSeq(std::unique_ptr<clsPort> port, clsFirmwareSet firmware)
+    : port_(port ? std::move(port) : MakeCommPort()),
+      firmware_(std::move(firmware)),
+      writer_(clsMotS::kWindow2M),
+      rom_(clsMotS::kWindow2M) {
+    placeholder_ = firmware_.IsPlaceholder();
+    state_ = Opening;
+    ReleasePort();
+    progress_ = 0;
+}
+
+clsMainSeq::~clsMainSeq() {
+    ReleasePort();
+}
+
+void clsMainSeq::Fail(int error) {
+    error_ = error;
+    state_ = Standby;
+}
+
+void clsMainSeq::CheckTimeout(int began, int error) {
+    if (state_ == began && step_timeout_.Remaining() == 0) Fail(error);
+}
+
+bool clsMainSeq::ReadByte(uint8_t& byte) {
+    return port_->Read(&byte, 1) == 1;
+}
+
+void clsMainSeq::Send(const uint8_t* bytes, int count) {
+    if (count <= 0) return;
+    port_->Send(bytes, count);
+    if (echo_mode_ != 0) echo_queue_.AppendBytes(bytes, count);
+}
+
+void clsMainSeq::SendFrame() {
+    frame_.SetLength(packet_.FrameLength());
+    packet_.CopyFrame(frame_.Data());
+    Send(frame_.Data(), frame_.Length());
+}
+
+void clsMainSeq::StartRun() {
+    if (state_ >= Ready && images_ok_) state_ = Start;
+}
+
+void clsMainSeq::Cancel() {
+    Abort();
+}
+
+void clsMainSeq::Abort() {
+    if (state_ < Standby) return;
+    state_ = Standby;
+    ReleasePort();
+    progress_ = 0;
+    echo_queue_.Clear();
+}
+
+void clsMainSeq::ReleasePort() {
+    if (!port_->IsOpen()) return;
+    port_->SetDtrControl(0);
+    port_->SetRtsControl(0);
+    port_->Close();
+}
+
+void clsMainSeq::BusyWait(uint32_t ms) {
+    cmcTick wait;
+    wait.Start(ms);
+    while (wait.Remaining() > 0) port_->Pause();
+}
+
+void clsMainSeq::DrainInput() {
+    if (!port_->IsOpen()) return;
+    BusyWait(100);
+    uint8_t byte;
+    for (int i = 0; i < 65535; ++i)
+        if (port_->ReadableCount() <= 0 || !ReadByte(byte)) break;
+}
+
+void clsMainSeq::ProbeEcho() {
+    if (!port_->IsOpen()) return;
+    echo_mode_ = 0;
+    cmcTick wait;
+    wait.Start(100);
+    uint8_t byte;
+    while (port_->ReadableCount() > 0 && wait.Remaining() > 0) ReadByte(byte);
+    const auto& probe = clsPacket::EchoProbe();
+    port_->Send(probe.data(), static_cast<int>(probe.size()));
+    int left = static_cast<int>(probe.size());
+    bool spoiled = false;
+    wait.Start(100);
+    // Everything that comes back within the 100 ms counts: exactly the four 0xFE is an echo.
+    while (wait.Remaining() > 0) {
+        if (ReadByte(byte)) {
+            if (byte == 0xFE && left > 0)
+                --left;
+            else
+                spoiled = true;
+        } else {
+            port_->Pause();
+        }
+    }
+    echo_mode_ = (!spoiled && left == 0) ? 1 : 0;
+}
+
+bool clsMainSeq::CheckImageRange() const {
+    const auto reserved = [](int64_t a) { return a >= kReservedFirst && a <= kTopAddress; };
+    if (rom_.Low() < 0) return true;
+    return !reserved(rom_.Low()) && !reserved(rom_.High());
+}
+
+int clsMainSeq::CountDataBlocks() const {
+    // The same bounds as the block writing, so progress reaches exactly 255.
+    if (rom_.Low() < 0) return 0;
+    int count = 0;
+    for (int64_t a = rom_.Low() & ~int64_t{127}; a <= rom_.High(); a += 128)
+        if (!rom_.IsBlank(a, 128)) ++count;
+    return count;
+}
+
+void clsMainSeq::PlaceImages() {
+    writer_.Fill(0xFF);
+    rom_.Fill(0xFF);
+    std::string why;
+    if (!firmware_.writer.empty())
+        why = PlaceFirmwareBlock(firmware_.writer, firmware_.writer_range, firmware_.key, writer_);
+    if (why.empty()) why = PlaceFirmwareBlock(firmware_.rom, firmware_.rom_range, firmware_.key, rom_);
+    if (why.empty() && !CheckImageRange()) why = "ROM image reaches into 0xFFA000..0xFFFFFF";
+    images_ok_ = why.empty();
+    if (!images_ok_) {
+        writer_.Fill(0xFF);
+        rom_.Fill(0xFF);
+        ImageFault()("Inside RomImage Error", "RomCheck", why);
+    }
+}
+
+int clsMainSeq::Step() {
+    const int began = state_;
+    bool wait = false;
+    // 1. Bytes sent over an echoing cable come back first; each must equal what was sent.
+    if (echo_mode_ != 0) {
+        const int queued = echo_queue_.Length();
+        if (queued > 0) {
+            if (port_->ReadableCount() < queued) {
+                wait = true;
+            } else {
+                for (int i = 0; i < queued; ++i) {
+                    uint8_t byte = 0;
+                    const bool got = ReadByte(byte);
+                    if (!got || byte != echo_queue_.TakeFirst()) {
+                        Fail(Unknown);
+                        wait = true;
+                        break;
+                    }
+                }
+            }
+        }
+    } else {
+        echo_queue_.Clear();
+    }
+    // 2. The state's action, 3. or the bound on a wait for echoes.
+    if (!wait) {
+        RunState();
+    } else if (state_ >= Boot_Check_Loop && step_timeout_.Remaining() == 0) {
+        Fail(Unknown);
+    }
+    (void)began;
+    // 4. A failed write ends the run.
+    if (port_->HasWriteError()) Fail(Unknown);
+    // 5.
+    if (error_ != None) echo_queue_.Clear();
+    return error_;
+}
+
+void clsMainSeq::RunState() {
+    const int began = state_;
+    uint8_t byte = 0;
+    switch (state_) {
+        case Opening:
+            Next();
+            break;
+        case Reset:
+            ReleasePort();
+            progress_ = 0;
+            PlaceImages();
+            Next();
+            break;
+        case Standby:
+            ReleasePort();
+            state_ = Ready;
+            break;
+        case Ready:
+            ReleasePort();
+            progress_ = 0;
+            break;
+        case Start:
+            ReleasePort();
+            progress_ = 0;
+            Next();
+            break;
+        case CommOpen:
+            port_->SetDtrControl(0);
+            port_->SetRtsControl(0);
+            open_failure_.clear();
+            if (!port_->Open(port_number_, "9600,N,8,1")) {
+                open_failure_ = port_->OpenError();
+                Fail(ComOpen);
+                break;
+            }
+            if (placeholder_ && !port_->IsPseudoTerminal()) {
+                // Placeholder bytes are no firmware: written into a radio they would ruin it.
+                ReleasePort();
+                open_failure_ =
+                    "This program carries placeholder firmware, which it writes only to a simulated radio "
+                    "(a pseudo-terminal).";
+                Fail(ComOpen);
+                break;
+            }
+            DrainInput();
+            port_->SetBaudRate(9600);
+            DrainInput();
+            Next();
+            break;
+        case CommOpen_Ok:
+            if (pace_.Remaining() == 0) {
+                step_timeout_.Start(5000);
+                state_ = Boot_Check_Setup;
+            }
+            break;
+        case Boot_Check_Setup:
+            DrainInput();
+            echo_queue_.Clear();
+            ProbeEcho();
+            step_timeout_.Start(5000);
+            Next();
+            break;
+        case Boot_BaudChange_Cmd: {
+            const auto& frame = clsPacket::SpeedChangeFrame();
+            Send(frame.data(), static_cast<int>(frame.size()));
+            pace_.Start(100);
+            Next();
+            break;
+        }
+        case Boot_BaudChange:
+            if (pace_.Remaining() == 0) {
+                port_->SetBaudRate(38400);
+                DrainInput();
+                firmup_index_ = 0;
+                Next();
+            }
+            break;
+        case Boot_FirmUp_Cmd:
+            if (pace_.Remaining() == 0) {
+                const auto& entry = loader::kFirmUpCurrent[static_cast<size_t>(firmup_index_)];
+                const auto frame = clsPacket::FirmUpFrame(entry.identifier, entry.tag);
+                Send(frame.data(), static_cast<int>(frame.size()));
+                if (firmup_index_ >= 1)
+                    Next();
+                else
+                    ++firmup_index_;
+            }
+            break;
+        case Boot_StartDigital_Cmd:
+            Next();
+            break;
+        case Boot_Check_Loop:
+            if (ReadByte(byte)) {
+                if (byte == 0x55) Next();
+            } else if (pace_.Remaining() == 0) {
+                Send(loader::kWakeConstant.data(), static_cast<int>(loader::kWakeConstant.size()));
+                pace_.Start(50);
+            }
+            CheckTimeout(began, Boot);
+            break;
+        case BitRate_00_First: {
+            step_timeout_.Start(5000);
+            while (ReadByte(byte)) {
+            }
+            const uint8_t zero = 0x00;
+            Send(&zero, 1);
+            pace_.Start(50);
+            Next();
+            break;
+        }
+        case BitRate_00_Next:
+            if (port_->PendingSendCount() == 0) {
+                if (ReadByte(byte)) {
+                    if (byte == 0x00) Next();
+                } else if (pace_.Remaining() == 0) {
+                    const uint8_t zero = 0x00;
+                    Send(&zero, 1);
+                    pace_.Start(50);
+                }
+            }
+            CheckTimeout(began, Bitrate);
+            break;
+        case Bitrate_Send55: {
+            const uint8_t b55 = 0x55;
+            Send(&b55, 1);
+            step_timeout_.Start(31000);
+            Next();
+            break;
+        }
+        case Bitrate_WaitAA:
+            if (ReadByte(byte)) {
+                if (byte == 0xAA)
+                    Next();
+                else
+                    Fail(Bitrate);
+                break;
+            }
+            CheckTimeout(began, Bitrate);
+            break;
+        case FlachChk_Setup:
+            check_index_ = 3;
+            awaiting_ = false;
+            Next();
+            break;
+        case FlachChk:
+            // Four queries, 0x44 down to 0x41, each after the answer to the one before; the
+            // answers' values are not examined.
+            if (awaiting_ && ReadByte(byte)) {
+                awaiting_ = false;
+                if (check_index_ == 0) {
+                    Next();
+                    break;
+                }
+                --check_index_;
+                step_timeout_.Start(5000);
+            }
+            if (!awaiting_) {
+                const uint8_t query = static_cast<uint8_t>(0x41 + check_index_);
+                Send(&query, 1);
+                awaiting_ = true;
+            }
+            CheckTimeout(began, Product);
+            break;
+        case Firm_SendAdr: {
+            step_timeout_.Start(5000);
+            writer_sent_ = 0;
+            writer_confirmed_ = 0;
+            const int64_t length = writer_.Span();
+            const uint8_t bytes[2] = {static_cast<uint8_t>(length >> 8), static_cast<uint8_t>(length)};
+            Send(bytes, 2);
+            Next();
+            break;
+        }
+        case Firm_ReplyAdr_U:
+        case Firm_ReplyAdr_L:
+            if (ReadByte(byte)) {
+                const int shift = state_ == Firm_ReplyAdr_U ? 8 : 0;
+                if (byte == static_cast<uint8_t>(writer_.Span() >> shift))
+                    Next();
+                else
+                    Fail(FirmUpload);
+                break;
+            }
+            CheckTimeout(began, FirmUpload);
+            break;
+        case Firm_SendData:
+            UploadWriter(began);
+            break;
+        case Firm_WaitAA:
+            progress_ = 255;
+            if (ReadByte(byte)) {
+                if (byte == 0xAA)
+                    Next();
+                else
+                    Fail(FirmUpload);
+                break;
+            }
+            CheckTimeout(began, FirmUpload);
+            break;
+        case RomW_Setup:
+            step_timeout_.Start(5000);
+            pace_.Start(500);
+            blocks_total_ = CountDataBlocks();
+            blocks_acked_ = 0;
+            port_->SetBaudRate(write_baud_);
+            DrainInput();
+            next_block_ = rom_.Low() < 0 ? 0 : (rom_.Low() & ~int64_t{127});
+            awaiting_ = false;
+            Next();
+            break;
+        case RomW_Setup_Wait:
+            if (pace_.Remaining() == 0) {
+                step_timeout_.Start(5000);
+                Next();
+            }
+            break;
+        case RomW_ChkRig:
+        case RomW_ChkRev:
+            Next();
+            break;
+        case RomW_Data:
+            WriteBlocks(began);
+            break;
+        case RomW_Sum:
+            if (awaiting_) {
+                if (ReadByte(byte)) {
+                    if (byte == clsPacket::kAck) {
+                        awaiting_ = false;
+                        Next();
+                    } else {
+                        Fail(RomData);
+                    }
+                    break;
+                }
+            } else {
+                sum_ = rom_.Sum16(0, kTopAddress);
+                packet_.BuildSumFrame(sum_);
+                SendFrame();
+                awaiting_ = true;
+            }
+            CheckTimeout(began, RomData);
+            break;
+        case RomW_WrtRev:
+        case RomW_WrtMat:
+            Next();
+            break;
+        case Wake_Reset_Req:
+            // The end frame: the sum frame with the end command; no answer is awaited.
+            packet_.BuildSumFrame(sum_);
+            frame_.SetLength(packet_.FrameLength());
+            packet_.CopyFrame(frame_.Data());
+            *frame_.At(2) = clsPacket::kCmdEnd;
+            Send(frame_.Data(), frame_.Length());
+            state_ = Completed;
+            break;
+        case Completed:
+            state_ = Ready;
+            run_count_ = (run_count_ + 1) % kRunCountModulus;
+            break;
+        default:
+            // States this variant never enters: back to a safe state.
+            Fail(Unknown);
+            break;
+    }
+}
+
+void clsMainSeq::UploadWriter(int began) {
+    const int64_t length = writer_.Span();
+    if (writer_confirmed_ == length) {
+        step_timeout_.Start(31000);
+        Next();
+        return;
+    }
+    writer_confirmed_ = writer_sent_;
+    if (pace_.Remaining() == 0) {
+        step_timeout_.Start(5000);
+        uint8_t chunk[127];
+        int n = 0;
+        while (n < 127 && writer_sent_ < length && port_->PendingSendCount() < port_->FreeSendSpace() &&
+               !port_->HasWriteError()) {
+            chunk[n++] = writer_.GetByte(writer_.Low() + writer_sent_);
+            ++writer_sent_;
+        }
+        Send(chunk, n);
+        pace_.Start(40);
+    }
+    progress_ = length > 0 ? static_cast<int>(writer_confirmed_ * 255 / length) : 255;
+    CheckTimeout(began, FirmUpload);
+}
+
+void clsMainSeq::WriteBlocks(int began) {
+    uint8_t byte = 0;
+    if (awaiting_ && ReadByte(byte)) {
+        if (byte != clsPacket::kAck) {
+            Fail(RomData);
+            return;
+        }
+        awaiting_ = false;
+        ++blocks_acked_;
+        progress_ = blocks_total_ > 0 ? std::min(255, blocks_acked_ * 255 / blocks_total_) : 255;
+        step_timeout_.Start(5000);
+    }
+    while (!awaiting_ && next_block_ <= rom_.High() && !port_->HasWriteError()) {
+        if (!rom_.IsBlank(next_block_, 128)) {
+            rom_.CopyOut(next_block_, 128, block_);
+            packet_.BuildDataFrame(block_, next_block_, 128);
+            SendFrame();
+            awaiting_ = true;
+        }
+        next_block_ += 128;
+    }
+    if (!awaiting_ && next_block_ > rom_.High())
+        Next();
+    else
+        CheckTimeout(began, RomData);
+}
