@@ -20,18 +20,18 @@ std::string Hex(int64_t value) {
 BootSim::BootSim(Options options) : options_(options), flash_(static_cast<size_t>(kFlashSize), 0xFF) {}
 
 void BootSim::Restart() {
+    ResetProtocol();
+    output_.clear();
+}
+
+void BootSim::ResetProtocol() {
     phase_ = Phase::Idle;
     baud_ = 9600;
-    output_.clear();
     preamble_ = 0;
     in_frame_ = false;
     body_.clear();
     last4_.clear();
     checks_ = 0;
-    writer_length_ = 0;
-    writer_.clear();
-    firmups_.clear();
-    check_queries_.clear();
     data_frames_ = 0;
     last_address_ = -1;
     ack_due_ = -1;
@@ -63,15 +63,19 @@ std::vector<uint8_t> BootSim::TakeDue(int64_t now_ms) {
 }
 
 void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int line_baud) {
-    for (size_t i = 0; i < count; ++i) {
-        if (dropped_) return;
-        const uint8_t byte = bytes[i];
-        // The cable first: an echoing cable hands the byte straight back.
-        if (options_.echo_cable) {
-            const bool alter = received_ == options_.alter_echo_at;
-            output_.emplace_back(output_.empty() ? now_ms : std::max(now_ms, output_.back().first),
-                                 alter ? static_cast<uint8_t>(byte ^ 0x20) : byte);
+    if (dropped_) return;
+    // The cable first: an echoing cable hands the whole burst straight back, before the
+    // radio can answer any of it (the line is shared, the radio waits for it to go quiet).
+    if (options_.echo_cable) {
+        for (size_t i = 0; i < count; ++i) {
+            const int64_t index = received_ + static_cast<int64_t>(i);
+            if (options_.drop_after_bytes >= 0 && index >= options_.drop_after_bytes) break;
+            const uint8_t echo = index == options_.alter_echo_at ? static_cast<uint8_t>(bytes[i] ^ 0x20) : bytes[i];
+            output_.emplace_back(output_.empty() ? now_ms : std::max(now_ms, output_.back().first), echo);
         }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t byte = bytes[i];
         ++received_;
         if (options_.drop_after_bytes >= 0 && received_ >= options_.drop_after_bytes) {
             dropped_ = true;
@@ -79,8 +83,8 @@ void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int li
             return;
         }
         if (line_baud != baud_) {
-            Problem("byte " + Hex(byte) + " at " + std::to_string(line_baud) +
-                    " baud while the radio listens at " + std::to_string(baud_));
+            Problem("byte " + Hex(byte) + " at " + std::to_string(line_baud) + " baud while the radio listens at " +
+                    std::to_string(baud_));
             continue;
         }
         Byte(byte, now_ms);
@@ -191,6 +195,15 @@ void BootSim::Frame(const std::vector<uint8_t>& body, int64_t now_ms) {
     switch (phase_) {
         case Phase::Idle:
             if (body == kSpeed) {
+                // A new run: what the last one left to look at is cleared.
+                writer_length_ = 0;
+                writer_.clear();
+                firmups_.clear();
+                check_queries_.clear();
+                data_addresses_.clear();
+                received_sum_.reset();
+                sum_matched_ = false;
+                end_sum_.reset();
                 baud_ = 38400;
                 phase_ = Phase::FirmUp;
             } else {
@@ -285,11 +298,7 @@ void BootSim::DataFrame(const std::vector<uint8_t>& body, int64_t now_ms) {
             end_sum_ = static_cast<uint16_t>((fields[0] << 8) | fields[1]);
             ++runs_completed_;
             // The radio restarts into its boot code, ready for the next run.
-            {
-                const auto pending = output_;
-                Restart();
-                output_ = pending;
-            }
+            ResetProtocol();
             break;
         default:
             Problem("unknown command " + Hex(body[0]));

@@ -73,7 +73,7 @@ public:
     std::vector<uint8_t> TakeDue(int64_t now_ms);
     bool HasOutput() const { return !output_.empty(); }
     // The radio is switched off and on: the boot code waits again at 9,600 baud; the flash
-    // keeps what was written.
+    // keeps what was written. (After an end frame the radio does this by itself.)
     void Restart();
 
     bool LineDropped() const { return dropped_; }
@@ -98,6 +98,7 @@ public:
     const std::vector<std::string>& Problems() const { return problems_; }
 
 private:
+    void ResetProtocol();
     void Reply(uint8_t byte, int64_t now_ms, int extra_delay_ms = 0);
     void Byte(uint8_t byte, int64_t now_ms);
     void FrameByte(uint8_t byte, int64_t now_ms);
