@@ -97,15 +97,25 @@ TEST(clsMainSeq, LineSettingsPerPhase) {
     std::vector<std::string> seen;
     for (const auto& e : rig.port->Events()) {
         switch (e.kind) {
-            case bootsim::LineEvent::Open: seen.push_back("open " + std::to_string(e.value)); break;
-            case bootsim::LineEvent::Close: seen.push_back("close"); break;
-            case bootsim::LineEvent::Baud: seen.push_back("baud " + std::to_string(e.value)); break;
-            case bootsim::LineEvent::Dtr: seen.push_back("dtr " + std::to_string(e.value)); break;
-            case bootsim::LineEvent::Rts: seen.push_back("rts " + std::to_string(e.value)); break;
+            case bootsim::LineEvent::Open:
+                seen.push_back("open " + std::to_string(e.value));
+                break;
+            case bootsim::LineEvent::Close:
+                seen.push_back("close");
+                break;
+            case bootsim::LineEvent::Baud:
+                seen.push_back("baud " + std::to_string(e.value));
+                break;
+            case bootsim::LineEvent::Dtr:
+                seen.push_back("dtr " + std::to_string(e.value));
+                break;
+            case bootsim::LineEvent::Rts:
+                seen.push_back("rts " + std::to_string(e.value));
+                break;
         }
     }
-    const std::vector<std::string> want = {"dtr 0",      "rts 0",      "open 9600", "baud 9600", "baud 38400",
-                                           "baud 38400", "dtr 0",      "rts 0",     "close"};
+    const std::vector<std::string> want = {"dtr 0",      "rts 0", "open 9600", "baud 9600", "baud 38400",
+                                           "baud 38400", "dtr 0", "rts 0",     "close"};
     EXPECT_EQ(seen, want);
     EXPECT_EQ(rig.port->LastPortNumber(), 1);
 }
@@ -308,8 +318,10 @@ TEST(clsMainSeq, PlaceholderFirmwareGoesOnlyToAPseudoTerminal) {
     const loader::BlockRange writer_range{0xFFC000, 0xFFC0FF};
     const loader::BlockRange rom_range{0xF40000, 0xF403FF};
     clsFirmwareSet real;
-    auto writer = std::make_shared<Bytes>(MakeFirmwareContainer(writer_range, Bytes(256, 0x5A), loader::kKeyCurrent, false));
-    auto rom = std::make_shared<Bytes>(MakeFirmwareContainer(rom_range, Bytes(1024, 0x11), loader::kKeyCurrent, false));
+    auto writer = std::make_shared<Bytes>(
+        MakeFirmwareContainer(writer_range, Bytes(256, 0x5A), loader::kKeyCurrent, false));
+    auto rom = std::make_shared<Bytes>(
+        MakeFirmwareContainer(rom_range, Bytes(1024, 0x11), loader::kKeyCurrent, false));
     real.writer = *writer;
     real.rom = *rom;
     real.writer_range = writer_range;
@@ -328,7 +340,8 @@ TEST(clsMainSeq, PlaceholderFirmwareGoesOnlyToAPseudoTerminal) {
 clsFirmwareSet MakeSet(loader::BlockRange rom_range, const Bytes& rom_plain, const loader::ScrambleKey& key,
                        const loader::ScrambleKey& stored_with) {
     const loader::BlockRange writer_range{0xFFC000, 0xFFC12B};
-    auto writer = std::make_shared<Bytes>(MakeFirmwareContainer(writer_range, Bytes(300, 0x42), stored_with, false));
+    auto writer =
+        std::make_shared<Bytes>(MakeFirmwareContainer(writer_range, Bytes(300, 0x42), stored_with, false));
     auto rom = std::make_shared<Bytes>(MakeFirmwareContainer(rom_range, rom_plain, stored_with, false));
     clsFirmwareSet set;
     set.writer = *writer;
@@ -347,7 +360,8 @@ TEST(clsMainSeq, BadBlocksNeverReachTheLine) {
         const char* why;
     };
     const Case cases[] = {
-        {"wrong key", MakeSet({0xF40000, 0xF400FF}, Bytes(256, 1), loader::kKeyCurrent, loader::kKeyOlder), "digest"},
+        {"wrong key", MakeSet({0xF40000, 0xF400FF}, Bytes(256, 1), loader::kKeyCurrent, loader::kKeyOlder),
+         "digest"},
         {"ROM image reaching into the free area",
          MakeSet({0xFF9F00, 0xFFA0FF}, Bytes(512, 1), loader::kKeyCurrent, loader::kKeyCurrent), "0xFFA000"},
         {"ROM image inside the free area",
@@ -367,7 +381,8 @@ TEST(clsMainSeq, BadBlocksNeverReachTheLine) {
         }
     }
     // A handler that returns leaves a sequence that refuses every run.
-    auto old = clsMainSeq::SetImageFaultHandler([](const std::string&, const std::string&, const std::string&) {});
+    auto old =
+        clsMainSeq::SetImageFaultHandler([](const std::string&, const std::string&, const std::string&) {});
     {
         bootsim::BootSim sim;
         ManualClock clock;
@@ -385,7 +400,8 @@ TEST(clsMainSeq, BlankImageAndBlockCounting) {
     // Only blank blocks: nothing is sent between the writer and the sum; progress is 255,
     // never a division by zero.
     {
-        SeqRig rig({}, MakeSet({0xF40000, 0xF403FF}, Bytes(1024, 0xFF), loader::kKeyCurrent, loader::kKeyCurrent));
+        SeqRig rig(
+            {}, MakeSet({0xF40000, 0xF403FF}, Bytes(1024, 0xFF), loader::kKeyCurrent, loader::kKeyCurrent));
         ASSERT_TRUE(rig.StepUntilReady());
         ASSERT_EQ(rig.Run(), 0);
         EXPECT_TRUE(rig.sim.DataAddresses().empty());
@@ -417,7 +433,7 @@ TEST(clsMainSeq, WriterUploadIsPacedAndHeldWhileTheQueueIsFull) {
     EXPECT_EQ(rig.port->Sent().size(), before + 127);
     for (int i = 0; i < 38; ++i) rig.Step();
     EXPECT_EQ(rig.port->Sent().size(), before + 127);  // 40 ms apart
-    rig.port->SetPending(512);                          // half the queue waits: nothing more
+    rig.port->SetPending(512);                         // half the queue waits: nothing more
     for (int i = 0; i < 100; ++i) rig.Step();
     EXPECT_EQ(rig.port->Sent().size(), before + 127);
     rig.port->SetPending(511);

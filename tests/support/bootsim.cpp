@@ -70,7 +70,8 @@ void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int li
         for (size_t i = 0; i < count; ++i) {
             const int64_t index = received_ + static_cast<int64_t>(i);
             if (options_.drop_after_bytes >= 0 && index >= options_.drop_after_bytes) break;
-            const uint8_t echo = index == options_.alter_echo_at ? static_cast<uint8_t>(bytes[i] ^ 0x20) : bytes[i];
+            const uint8_t echo =
+                index == options_.alter_echo_at ? static_cast<uint8_t>(bytes[i] ^ 0x20) : bytes[i];
             output_.emplace_back(output_.empty() ? now_ms : std::max(now_ms, output_.back().first), echo);
         }
     }
@@ -83,8 +84,8 @@ void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int li
             return;
         }
         if (line_baud != baud_) {
-            Problem("byte " + Hex(byte) + " at " + std::to_string(line_baud) + " baud while the radio listens at " +
-                    std::to_string(baud_));
+            Problem("byte " + Hex(byte) + " at " + std::to_string(line_baud) +
+                    " baud while the radio listens at " + std::to_string(baud_));
             continue;
         }
         Byte(byte, now_ms);

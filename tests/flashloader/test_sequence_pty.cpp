@@ -1,0 +1,196 @@
+// The write sequence end to end: the common serial port on a pseudo-terminal, the simulated
+// boot loader on its far side, real time.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include "flashloader/clsCommPort.h"
+#include "flashloader/clsMainSeq.h"
+#include "platform/portresolver.h"
+#include "tests/flashloader/seqrig.h"
+#include "tests/support/bootsim_pty.h"
+
+namespace {
+
+using bootsim::BootSim;
+using bootsim::Fault;
+using bootsim::Options;
+
+constexpr int kPort = 11;
+
+class PtyRun {
+public:
+    explicit PtyRun(Options options = {}) : sim(options) {
+        SetPortOverrides({{kPort, sim.SlavePath()}});
+        seq = std::make_unique<clsMainSeq>();
+        seq->SetPortNumber(kPort);
+    }
+    ~PtyRun() {
+        seq.reset();
+        SetPortOverrides({});
+    }
+
+    // Steps as fast as the line allows (the window steps every millisecond; only the pace
+    // differs), letting the port's write pump run in between.
+    int Step() {
+        const int before = seq->GetState();
+        const int err = seq->Step();
+        if (err != 0) {
+            if (first_error == 0) {
+                first_error = err;
+                error_state = clsMainSeq::StateName(before);
+            }
+            seq->ClearError();
+        }
+        max_progress = std::max(max_progress, seq->GetProgress());
+        QCoreApplication::processEvents();
+        return err;
+    }
+
+    bool StepUntil(const std::function<bool()>& done, int timeout_ms = 60000) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > timeout_ms) return false;
+            Step();
+        }
+        return true;
+    }
+
+    bool StepUntilState(int state) {
+        return StepUntil([&] { return seq->GetState() == state; });
+    }
+
+    int Run() {
+        first_error = 0;
+        max_progress = 0;
+        seq->StartRun();
+        Step();
+        EXPECT_TRUE(StepUntilState(clsMainSeq::Ready));
+        Step();
+        return first_error;
+    }
+
+    ScopedImageFaultThrows faults;
+    bootsim::BootSimPty sim;
+    std::unique_ptr<clsMainSeq> seq;
+    int first_error = 0;
+    std::string error_state;
+    int max_progress = 0;
+};
+
+void ExpectWrittenImage(bootsim::BootSimPty& pty, const clsMotS& rom) {
+    pty.WithModel([&](BootSim& sim) {
+        EXPECT_EQ(sim.Problems(), std::vector<std::string>{});
+        std::vector<int64_t> blocks;
+        for (int64_t a = rom.Low() & ~int64_t{127}; a <= rom.High(); a += 128)
+            if (!rom.IsBlank(a, 128)) blocks.push_back(a);
+        EXPECT_EQ(sim.DataAddresses(), blocks);  // every non-blank block, ascending
+        int64_t differences = 0;
+        for (int64_t a = 0; a < BootSim::kFlashSize; ++a)
+            if (sim.Flash()[static_cast<size_t>(a)] != rom.GetByte(a)) ++differences;
+        EXPECT_EQ(differences, 0);
+        ASSERT_TRUE(sim.ReceivedSum().has_value());
+        EXPECT_EQ(*sim.ReceivedSum(), rom.Sum16(0, 0xFFFFFF));
+        EXPECT_TRUE(sim.SumMatched());
+        ASSERT_TRUE(sim.EndSum().has_value());
+        EXPECT_EQ(*sim.EndSum(), *sim.ReceivedSum());
+    });
+}
+
+TEST(SequenceOverPty, FullRunsWriteTheImage) {
+    Options options;
+    options.slow_ack_every = 1000;  // some acknowledgements come late: nothing may overtake them
+    PtyRun run(options);
+    ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
+    ASSERT_EQ(run.Run(), 0) << run.error_state;
+    ExpectWrittenImage(run.sim, run.seq->RomImage());
+    EXPECT_EQ(run.sim.LineBaud(), 38400);
+    EXPECT_EQ(run.max_progress, 255);
+    EXPECT_EQ(run.seq->GetRunCount(), 1);
+    EXPECT_FALSE(run.seq->Port().IsOpen());
+    EXPECT_EQ(run.seq->EchoMode(), 0);
+    std::vector<uint8_t> writer(2430);
+    run.seq->WriterImage().CopyOut(0xFFC000, 2430, writer.data());
+    run.sim.WithModel([&](BootSim& sim) { EXPECT_EQ(sim.Writer(), writer); });
+
+    // The port closes and opens again for the next run; the radio restarted by itself.
+    ASSERT_EQ(run.Run(), 0) << run.error_state;
+    run.sim.WithModel([](BootSim& sim) { EXPECT_EQ(sim.RunsCompleted(), 2); });
+    EXPECT_EQ(run.seq->GetRunCount(), 2);
+}
+
+TEST(SequenceOverPty, EchoingCable) {
+    Options options;
+    options.echo_cable = true;
+    PtyRun run(options);
+    ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
+    ASSERT_EQ(run.Run(), 0) << run.error_state;
+    EXPECT_EQ(run.seq->EchoMode(), 1);
+    ExpectWrittenImage(run.sim, run.seq->RomImage());
+}
+
+struct PtyFault {
+    const char* what;
+    Options options;
+    int error;
+};
+
+TEST(SequenceOverPty, FaultsEndInReadyWithThePortClosed) {
+    Options wrong_ack;
+    wrong_ack.fault = Fault::WrongDataAck;
+    wrong_ack.fault_index = 40;
+    Options wrong_aa;
+    wrong_aa.fault = Fault::WrongAAAnswer;
+    Options altered;
+    altered.echo_cable = true;
+    altered.alter_echo_at = 4000;
+    Options dropped;
+    dropped.drop_after_bytes = 1000;  // inside the flash-writer upload
+    const PtyFault cases[] = {
+        {"wrong acknowledgement", wrong_ack, clsMainSeq::RomData},
+        {"wrong answer to 0x55", wrong_aa, clsMainSeq::Bitrate},
+        {"altered echo", altered, clsMainSeq::Unknown},
+        {"line drops", dropped, clsMainSeq::Unknown},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PtyRun run(c.options);
+        ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
+        EXPECT_EQ(run.Run(), c.error) << run.error_state;
+        EXPECT_EQ(run.seq->GetState(), clsMainSeq::Ready);
+        EXPECT_FALSE(run.seq->Port().IsOpen());
+        EXPECT_EQ(run.seq->GetRunCount(), 0);
+    }
+}
+
+TEST(SequenceOverPty, CancelMidWriteThenRunAgain) {
+    PtyRun run;
+    ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
+    run.seq->StartRun();
+    ASSERT_TRUE(run.StepUntil(
+        [&] { return run.seq->GetProgress() >= 100 && run.seq->GetState() == clsMainSeq::RomW_Data; }));
+    run.seq->Cancel();
+    EXPECT_EQ(run.seq->GetState(), clsMainSeq::Standby);
+    EXPECT_FALSE(run.seq->Port().IsOpen());
+    run.Step();
+    EXPECT_EQ(run.seq->GetState(), clsMainSeq::Ready);
+    EXPECT_EQ(run.seq->GetRunCount(), 0);
+    EXPECT_EQ(run.first_error, 0);
+
+    run.sim.WithModel([](BootSim& sim) { sim.Restart(); });
+    ASSERT_EQ(run.Run(), 0) << run.error_state;
+    ExpectWrittenImage(run.sim, run.seq->RomImage());
+}
+
+TEST(SequenceOverPty, PseudoTerminalsAreRecognised) {
+    bootsim::BootSimPty pty;
+    EXPECT_TRUE(IsPseudoTerminalDevice(pty.SlavePath()));
+    EXPECT_FALSE(IsPseudoTerminalDevice("/dev/null"));
+    EXPECT_FALSE(IsPseudoTerminalDevice("/dev/ptmx"));
+    EXPECT_FALSE(IsPseudoTerminalDevice("/nonexistent/tty"));
+    EXPECT_FALSE(IsPseudoTerminalDevice(""));
+}
+
+}  // namespace
