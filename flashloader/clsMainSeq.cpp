@@ -1,12 +1,9 @@
 #include "flashloader/clsMainSeq.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "flashloader/clsCommPort.h"
+#include "flashloader/loaderstartup.h"
 
 namespace {
 
@@ -15,14 +12,12 @@ constexpr int64_t kTopAddress = 0xFFFFFF;
 // The ROM image must leave this area free.
 constexpr int64_t kReservedFirst = 0xFFA000;
 
+// The loader's error box, then the program ends through its exit sequence (the settings
+// are still written); the sequence meanwhile refuses every run.
 void DefaultImageFault(const std::string& text, const std::string& caption, const std::string& why) {
     (void)why;
-    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
-        QMessageBox::critical(nullptr, QString::fromStdString(caption), QString::fromStdString(text));
-    } else {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-    }
-    std::_Exit(1);
+    ShowLoaderErrorBox(nullptr, caption, text);
+    QuitLoader(1);
 }
 
 clsMainSeq::ImageFaultHandler& ImageFault() {
@@ -225,7 +220,6 @@ void clsMainSeq::PlaceImages() {
 }
 
 int clsMainSeq::Step() {
-    const int began = state_;
     bool wait = false;
     // 1. Bytes sent over an echoing cable come back first; each must equal what was sent.
     if (echo_mode_ != 0) {
@@ -254,7 +248,6 @@ int clsMainSeq::Step() {
     } else if (state_ >= Boot_Check_Loop && step_timeout_.Remaining() == 0) {
         Fail(Unknown);
     }
-    (void)began;
     // 4. A failed write ends the run.
     if (port_->HasWriteError()) Fail(Unknown);
     // 5.
@@ -518,6 +511,9 @@ void clsMainSeq::RunState() {
             state_ = Completed;
             break;
         case Completed:
+            // The end frame leaves before Ready closes the port (closing drops what the port
+            // still queues), bounded by the step time-out.
+            if (port_->PendingSendCount() > 0 && step_timeout_.Remaining() > 0) break;
             state_ = Ready;
             run_count_ = (run_count_ + 1) % kRunCountModulus;
             break;

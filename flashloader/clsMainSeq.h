@@ -101,8 +101,9 @@ public:
 
     // Called when the embedded blocks cannot be placed or the ROM image lies in the range
     // that must stay free: text "Inside RomImage Error", caption "RomCheck", and why. The
-    // default shows an error box and ends the program; tests install one that throws. If a
-    // handler returns, the sequence refuses every run.
+    // default shows the loader's error box and ends the program through its exit sequence
+    // (QuitLoader); tests install one that throws. Once it has returned, the sequence refuses
+    // every run.
     using ImageFaultHandler =
         std::function<void(const std::string& text, const std::string& caption, const std::string& why)>;
     static ImageFaultHandler SetImageFaultHandler(ImageFaultHandler handler);

@@ -1,4 +1,4 @@
-// The flash loaders' own constants: the scrambler keys of the embedded firmware blocks, the
+// The flash loaders' constants: the scrambler keys of the embedded firmware blocks, the
 // range tables that place the blocks and name the firm-up frames, and the wake constant.
 // Shared by the loaders, the block generator and the simulated boot loader of the tests.
 #pragma once
@@ -6,18 +6,17 @@
 #include <array>
 #include <cstdint>
 
+#include "common/pq_constants.h"
+
 namespace loader {
 
 using ScrambleKey = std::array<uint8_t, 27>;
 
-// One key per loader variant. The blocks ship scrambled beside the key, so the key hides
-// nothing; it is not a secret and not a setting (another key would break the blocks).
-inline constexpr ScrambleKey kKeyCurrent = {0x3B, 0xA7, 0x19, 0xD2, 0x5E, 0x84, 0xC1, 0x6F, 0x2D,
-                                            0x93, 0x47, 0xE8, 0x0B, 0x71, 0xBC, 0x26, 0xF5, 0x58,
-                                            0x8A, 0x14, 0xCF, 0x63, 0x39, 0xAE, 0x02, 0x97, 0x4D};
-inline constexpr ScrambleKey kKeyOlder = {0xC6, 0x2F, 0x81, 0x5A, 0xE3, 0x17, 0x9C, 0x44, 0xB8,
-                                          0x0D, 0x72, 0xFA, 0x35, 0x8E, 0x61, 0xD9, 0x23, 0xA4,
-                                          0x5F, 0x96, 0x0A, 0xE7, 0x4B, 0xB1, 0x78, 0x1E, 0xCD};
+// One key per loader variant (their values live with the program's other chosen constants).
+// The blocks ship scrambled beside the key, so the key hides nothing; it is not a secret and
+// not a setting (another key would break the blocks).
+inline constexpr ScrambleKey kKeyCurrent = kLoaderKeyCurrent;
+inline constexpr ScrambleKey kKeyOlder = kLoaderKeyOlder;
 
 // Scrambles or unscrambles (the same routine undoes itself): an 8-bit running sum of the
 // key bytes, taken in turn, is XORed into each byte. The sum and key index start afresh for
@@ -56,6 +55,6 @@ inline constexpr uint8_t kFirmUpOlderTag = 0x31;
 inline constexpr BlockRange kOlderRomRange = {0x10000, 0x3642F};  // 156,720 bytes
 
 // The 4 bytes that wake the radio's boot code into its hand-shake, sent as they stand.
-inline constexpr std::array<uint8_t, 4> kWakeConstant = {0x57, 0x4B, 0xA5, 0x3C};
+inline constexpr std::array<uint8_t, 4> kWakeConstant = kLoaderWakeConstant;
 
 }  // namespace loader

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QThread>
 
 #include "flashloader/clsCommPort.h"
 #include "flashloader/clsMainSeq.h"
@@ -80,6 +81,20 @@ public:
     int max_progress = 0;
 };
 
+// Waits (real time) until the simulator has seen `runs` end frames: the last bytes of a run
+// may still be on their way when the sequence is back in Ready.
+bool WaitForRuns(bootsim::BootSimPty& pty, int runs) {
+    QElapsedTimer timer;
+    timer.start();
+    for (;;) {
+        int seen = 0;
+        pty.WithModel([&](BootSim& sim) { seen = sim.RunsCompleted(); });
+        if (seen >= runs) return true;
+        if (timer.elapsed() > 5000) return false;
+        QThread::msleep(1);
+    }
+}
+
 void ExpectWrittenImage(bootsim::BootSimPty& pty, const clsMotS& rom) {
     pty.WithModel([&](BootSim& sim) {
         EXPECT_EQ(sim.Problems(), std::vector<std::string>{});
@@ -105,6 +120,7 @@ TEST(SequenceOverPty, FullRunsWriteTheImage) {
     PtyRun run(options);
     ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
     ASSERT_EQ(run.Run(), 0) << run.error_state;
+    ASSERT_TRUE(WaitForRuns(run.sim, 1));
     ExpectWrittenImage(run.sim, run.seq->RomImage());
     EXPECT_EQ(run.sim.LineBaud(), 38400);
     EXPECT_EQ(run.max_progress, 255);
@@ -117,7 +133,7 @@ TEST(SequenceOverPty, FullRunsWriteTheImage) {
 
     // The port closes and opens again for the next run; the radio restarted by itself.
     ASSERT_EQ(run.Run(), 0) << run.error_state;
-    run.sim.WithModel([](BootSim& sim) { EXPECT_EQ(sim.RunsCompleted(), 2); });
+    EXPECT_TRUE(WaitForRuns(run.sim, 2));
     EXPECT_EQ(run.seq->GetRunCount(), 2);
 }
 
@@ -128,6 +144,7 @@ TEST(SequenceOverPty, EchoingCable) {
     ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
     ASSERT_EQ(run.Run(), 0) << run.error_state;
     EXPECT_EQ(run.seq->EchoMode(), 1);
+    ASSERT_TRUE(WaitForRuns(run.sim, 1));
     ExpectWrittenImage(run.sim, run.seq->RomImage());
 }
 
@@ -181,6 +198,7 @@ TEST(SequenceOverPty, CancelMidWriteThenRunAgain) {
 
     run.sim.WithModel([](BootSim& sim) { sim.Restart(); });
     ASSERT_EQ(run.Run(), 0) << run.error_state;
+    ASSERT_TRUE(WaitForRuns(run.sim, 1));
     ExpectWrittenImage(run.sim, run.seq->RomImage());
 }
 
