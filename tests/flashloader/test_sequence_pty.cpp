@@ -73,6 +73,17 @@ public:
         return first_error;
     }
 
+    // What the simulator saw, for failure messages.
+    std::string SimState() {
+        std::string text;
+        sim.WithModel([&](BootSim& model) {
+            text = "phase " + std::to_string(static_cast<int>(model.CurrentPhase())) + ", received " +
+                   std::to_string(model.BytesReceived());
+            for (const auto& p : model.Problems()) text += "; " + p;
+        });
+        return text;
+    }
+
     ScopedImageFaultThrows faults;
     bootsim::BootSimPty sim;
     std::unique_ptr<clsMainSeq> seq;
@@ -119,7 +130,7 @@ TEST(SequenceOverPty, FullRunsWriteTheImage) {
     options.slow_ack_every = 1000;  // some acknowledgements come late: nothing may overtake them
     PtyRun run(options);
     ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
-    ASSERT_EQ(run.Run(), 0) << run.error_state;
+    ASSERT_EQ(run.Run(), 0) << run.error_state << " / " << run.SimState();
     ASSERT_TRUE(WaitForRuns(run.sim, 1));
     ExpectWrittenImage(run.sim, run.seq->RomImage());
     EXPECT_EQ(run.sim.LineBaud(), 38400);
@@ -132,7 +143,7 @@ TEST(SequenceOverPty, FullRunsWriteTheImage) {
     run.sim.WithModel([&](BootSim& sim) { EXPECT_EQ(sim.Writer(), writer); });
 
     // The port closes and opens again for the next run; the radio restarted by itself.
-    ASSERT_EQ(run.Run(), 0) << run.error_state;
+    ASSERT_EQ(run.Run(), 0) << run.error_state << " / " << run.SimState();
     EXPECT_TRUE(WaitForRuns(run.sim, 2));
     EXPECT_EQ(run.seq->GetRunCount(), 2);
 }
@@ -142,7 +153,7 @@ TEST(SequenceOverPty, EchoingCable) {
     options.echo_cable = true;
     PtyRun run(options);
     ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
-    ASSERT_EQ(run.Run(), 0) << run.error_state;
+    ASSERT_EQ(run.Run(), 0) << run.error_state << " / " << run.SimState();
     EXPECT_EQ(run.seq->EchoMode(), 1);
     ASSERT_TRUE(WaitForRuns(run.sim, 1));
     ExpectWrittenImage(run.sim, run.seq->RomImage());
@@ -175,7 +186,7 @@ TEST(SequenceOverPty, FaultsEndInReadyWithThePortClosed) {
         SCOPED_TRACE(c.what);
         PtyRun run(c.options);
         ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
-        EXPECT_EQ(run.Run(), c.error) << run.error_state;
+        EXPECT_EQ(run.Run(), c.error) << run.error_state << " / " << run.SimState();
         EXPECT_EQ(run.seq->GetState(), clsMainSeq::Ready);
         EXPECT_FALSE(run.seq->Port().IsOpen());
         EXPECT_EQ(run.seq->GetRunCount(), 0);
@@ -197,7 +208,7 @@ TEST(SequenceOverPty, CancelMidWriteThenRunAgain) {
     EXPECT_EQ(run.first_error, 0);
 
     run.sim.WithModel([](BootSim& sim) { sim.Restart(); });
-    ASSERT_EQ(run.Run(), 0) << run.error_state;
+    ASSERT_EQ(run.Run(), 0) << run.error_state << " / " << run.SimState();
     ASSERT_TRUE(WaitForRuns(run.sim, 1));
     ExpectWrittenImage(run.sim, run.seq->RomImage());
 }

@@ -83,6 +83,8 @@ void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int li
             output_.clear();
             return;
         }
+        if (options_.speed_sampled_late && phase_ == Phase::Idle && baud_ == 9600 && line_baud == 38400)
+            line_baud = baud_;
         if (line_baud != baud_) {
             Problem("byte " + Hex(byte) + " at " + std::to_string(line_baud) +
                     " baud while the radio listens at " + std::to_string(baud_));

@@ -59,6 +59,11 @@ struct Options {
     // a frame sent before its predecessor's acknowledgement shows as a problem.
     int slow_ack_every = 0;
     int slow_ack_ms = 20;
+    // The line speed comes with each byte only as it was when the byte was taken from the
+    // line (a pseudo-terminal), possibly after the loader already switched to 38,400: bytes
+    // that arrive then while the radio still waits for the speed change are taken as sent at
+    // 9,600. The in-process port gives the speed at sending time and leaves this off.
+    bool speed_sampled_late = false;
 };
 
 class BootSim {

@@ -13,7 +13,16 @@ int64_t SteadyMs() {
 
 }  // namespace
 
-BootSimPty::BootSimPty(Options options) : sim_(options) {
+namespace {
+
+Options SampledLate(Options options) {
+    options.speed_sampled_late = true;
+    return options;
+}
+
+}  // namespace
+
+BootSimPty::BootSimPty(Options options) : sim_(SampledLate(options)) {
     peer_.SetOnBytes([this](PtyPeer&, std::span<const uint8_t> bytes) {
         const int baud = peer_.LineBaud();
         {
