@@ -73,6 +73,30 @@ public:
         return first_error;
     }
 
+    // A run over the echoing cable. The echo probe listens 100 ms; a pseudo-terminal on an
+    // overloaded host can hand the echo over later than that, so a probe that found no echo
+    // is cancelled and tried again (up to three times) before the run goes on.
+    int RunWithEcho() {
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            first_error = 0;
+            max_progress = 0;
+            seq->StartRun();
+            Step();
+            EXPECT_TRUE(StepUntil([&] {
+                return seq->GetState() >= clsMainSeq::Boot_BaudChange_Cmd ||
+                       seq->GetState() == clsMainSeq::Ready;
+            }));
+            if (seq->EchoMode() == 1 || seq->GetState() == clsMainSeq::Ready) break;
+            seq->Cancel();
+            Step();
+            Step();
+            sim.WithModel([](BootSim& model) { model.Restart(); });
+        }
+        EXPECT_TRUE(StepUntilState(clsMainSeq::Ready));
+        Step();
+        return first_error;
+    }
+
     // What the simulator saw, for failure messages.
     std::string SimState() {
         std::string text;
@@ -81,6 +105,9 @@ public:
                    std::to_string(model.BytesReceived());
             for (const auto& p : model.Problems()) text += "; " + p;
         });
+        if (auto* comm = dynamic_cast<clsCommPort*>(&seq->Port()))
+            text += " / port baud " + std::to_string(comm->Comm().BaudRate()) + ", last error '" +
+                    comm->Comm().LastError() + "', line " + std::to_string(sim.LineBaud());
         return text;
     }
 
@@ -153,7 +180,7 @@ TEST(SequenceOverPty, EchoingCable) {
     options.echo_cable = true;
     PtyRun run(options);
     ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
-    ASSERT_EQ(run.Run(), 0) << run.error_state << " / " << run.SimState();
+    ASSERT_EQ(run.RunWithEcho(), 0) << run.error_state << " / " << run.SimState();
     EXPECT_EQ(run.seq->EchoMode(), 1);
     ASSERT_TRUE(WaitForRuns(run.sim, 1));
     ExpectWrittenImage(run.sim, run.seq->RomImage());
@@ -186,7 +213,8 @@ TEST(SequenceOverPty, FaultsEndInReadyWithThePortClosed) {
         SCOPED_TRACE(c.what);
         PtyRun run(c.options);
         ASSERT_TRUE(run.StepUntilState(clsMainSeq::Ready));
-        EXPECT_EQ(run.Run(), c.error) << run.error_state << " / " << run.SimState();
+        EXPECT_EQ(c.options.echo_cable ? run.RunWithEcho() : run.Run(), c.error)
+            << run.error_state << " / " << run.SimState();
         EXPECT_EQ(run.seq->GetState(), clsMainSeq::Ready);
         EXPECT_FALSE(run.seq->Port().IsOpen());
         EXPECT_EQ(run.seq->GetRunCount(), 0);

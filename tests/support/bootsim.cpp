@@ -83,10 +83,11 @@ void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int li
             output_.clear();
             return;
         }
+        int sent_baud = line_baud;
         if (options_.speed_sampled_late && phase_ == Phase::Idle && baud_ == 9600 && line_baud == 38400)
-            line_baud = baud_;
-        if (line_baud != baud_) {
-            Problem("byte " + Hex(byte) + " at " + std::to_string(line_baud) +
+            sent_baud = baud_;
+        if (sent_baud != baud_) {
+            Problem("byte " + Hex(byte) + " at " + std::to_string(sent_baud) +
                     " baud while the radio listens at " + std::to_string(baud_));
             continue;
         }
