@@ -129,13 +129,21 @@ TEST_F(CloneDrvTest, ModelInformation) {
     EXPECT_EQ(Code(), kCloneOk);
 }
 
-TEST_F(CloneDrvTest, ModelCodesMustBeBcd) {
-    RadioSim::Options options;
-    options.sub_code = 0x000A;
-    StartSim(options);
-    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
-    ASSERT_TRUE(RunJob());
-    EXPECT_EQ(Code(), kCloneBadFrame);
+TEST_F(CloneDrvTest, BadModelInformationReplies) {
+    // Sub code 000A is no BCD number; a reply that runs past the reader's limit without its
+    // FD comes back as a single byte 0.
+    RadioSim::Options not_bcd;
+    not_bcd.sub_code = 0x000A;
+    RadioSim::Options runaway;
+    runaway.fault = RadioSim::Fault::kRunawayFrame;
+    for (const RadioSim::Options& options : {not_bcd, runaway}) {
+        StartSim(options);
+        result.reset();
+        ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+        ASSERT_TRUE(RunJob());
+        EXPECT_EQ(Code(), kCloneBadFrame);
+        sim.reset();
+    }
 }
 
 TEST_F(CloneDrvTest, FullReadMatchesTheServedImage) {

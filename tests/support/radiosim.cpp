@@ -296,9 +296,17 @@ void RadioSim::HandleFrame(uint8_t command, const std::vector<uint8_t>& body) {
         case cloneframe::kCmdModelInfoRequest: {
             AddLog("E0");
             if (silent || word(0) != 0) return;
-            std::vector<uint8_t> reply = {
-                static_cast<uint8_t>(options_.model_code >> 8), static_cast<uint8_t>(options_.model_code),
-                static_cast<uint8_t>(options_.sub_code >> 8), static_cast<uint8_t>(options_.sub_code)};
+            if (options_.fault == Fault::kRunawayFrame) {
+                Send(RadioFrame(cloneframe::kCmdModelInfoReply, std::vector<uint8_t>(600, 0x11), false,
+                                false));
+                return;
+            }
+            std::vector<uint8_t> reply;
+            reply.reserve(4 + options_.model_info.size());
+            for (const uint16_t code : {options_.model_code, options_.sub_code}) {
+                reply.push_back(static_cast<uint8_t>(code >> 8));
+                reply.push_back(static_cast<uint8_t>(code));
+            }
             reply.insert(reply.end(), options_.model_info.begin(), options_.model_info.end());
             Send(RadioFrame(cloneframe::kCmdModelInfoReply, reply, true));
             return;

@@ -30,7 +30,8 @@ public:
         kWrongEndConstant,  // the end frame of a read carries another constant
         kSilence,           // no answer to any request
         kNoEndByte,         // data frame `fault_frame` of a read lacks its FD
-        kRunawayFrame,      // data frame `fault_frame` runs on for 600 bytes without FD
+        kRunawayFrame,      // data frame `fault_frame`, or the model information, runs on
+                            // for 600 bytes without FD
         kEchoAll,           // every byte received is echoed
         kEchoChanged,       // every byte is echoed, the first request command byte changed
         kRefuseWrite,       // a write request is answered with FA
