@@ -472,12 +472,13 @@ TEST_F(CloneDrvTest, ScriptReopenWaitsForAPortThatComesBack) {
 
 TEST_F(CloneDrvTest, PasswordSpeedScriptAndPacedRead) {
     // The clone manager's script for 115200 baud with the password: the radio follows the
-    // speed changes, takes the password and serves the read at the new speed, paced.
+    // speed changes, takes the password and serves the read at the new speed, paced. The
+    // password's checksum byte is FD, the frame end byte.
     RadioSim::Options options = SmallRead();
-    options.password = "Q7x";
+    options.password = "UVX";
     options.pace = true;
     RadioSim& radio = StartSim(options);
-    const std::string password = "Q7x";
+    const std::string password = "UVX";
     const auto script = cloneframe::BuildSpeedScript(2, 0x4003, &password, false);
     drv.SetScript(script.script);
     drv.SetPort(kPort, script.port_settings);
