@@ -249,11 +249,14 @@ void SetOptionBits(cmcEeprom& image, const ConvertContext& c) {
 }
 
 void SetPowerOnChannel(cmcEeprom& image, ChKind kind) {
+    // The first channel in use, or the first one in use that is not inhibited.
     datCh ch(&image);
+    bool found = false;
     for (int i = 0; i < kChannels; ++i) {
         ch.Decode(kind, i);
         if (!ch.InUse) continue;
-        SetBE16(image, kPowerOnChannel, i);
+        if (!found || !ch.Inhibit) SetBE16(image, kPowerOnChannel, i);
+        found = true;
         if (!ch.Inhibit) return;
     }
 }
