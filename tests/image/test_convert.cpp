@@ -374,6 +374,43 @@ TEST_F(ConvertTest, RoundTripKeepsTheEdits) {
     EXPECT_EQ(std::memcmp(out2.Bytes(), out.Bytes(), layout::kRadioLast + 1), 0);
 }
 
+TEST_F(ConvertTest, BankStartsAndLtrMirrors) {
+    // Bank 0: an LTR repeater bank of three channels with a repeater list of three entries.
+    SetBankCount(0, 3);
+    imgbits::SetListBit(Doc(), places::kBankRptBits, 0, true);
+    Doc().SetByte(places::kRptListCounts, 3);
+    datCh ch(&Doc());
+    for (int i = 0; i < 3; ++i) {
+        ch.Decode(kKindMch, i);
+        ch.GrpRxId = i == 0 ? 0 : 5;  // channel 0 not in use
+        ch.Inhibit = i == 1;
+        ch.GrpHomeRptCh = 2;
+        ASSERT_TRUE(ch.Store());
+    }
+    // Channel 1, the first in use: Nar 2, power save on, RF power 3 (raw bits).
+    const int a = places::kChannelA + 26, b = places::kChannelB + 32;
+    imgbits::SetBits(Doc(), a + 12, 7, 6, 2);
+    SetBit(Doc(), b, 7, true);
+    imgbits::SetBits(Doc(), b, 1, 0, 3);
+    ASSERT_EQ(LoadInPlace(), convert::ConvertResult::Done);
+
+    EXPECT_EQ(GetBE16(Doc(), 72174), 2);      // the first channel in use that is not inhibited
+    EXPECT_TRUE(TestBit(Doc(), 113264, 1));   // LTR power save of the bank
+    EXPECT_EQ(Doc().GetByte(113264 + 7), 2);  // home repeater
+    const int r = 113328 + 10 * 1 + 8;        // the second entry of the bank's list
+    EXPECT_EQ(Doc().GetByte(r) & 0x3C, 0x04 | 0x10 | 0x08);
+
+    // Saving writes the bank's values back into every channel in use.
+    Doc().SetByte(113264 + 7, 3);
+    Doc().SetByte(113328 + 10 * 2 + 8, 0x20);  // entry 3: Nar 1, RF power 0
+    const cmcEeprom out = Save();
+    for (int i : {1, 2}) {
+        EXPECT_EQ(out.GetByte(places::kChannelG + 6 * i + 2), 3) << i;
+        EXPECT_EQ(imgbits::GetBits(out, places::kChannelA + 26 * i + 12, 7, 6), 1) << i;
+        EXPECT_EQ(imgbits::GetBits(out, places::kChannelB + 32 * i, 1, 0), 0) << i;
+    }
+}
+
 TEST_F(ConvertTest, SaveClearsTheAlternativeModelFlagsAndPacks) {
     doc.alt_model = {true, true};
     const cmcEeprom out = Save();
