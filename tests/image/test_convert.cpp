@@ -411,6 +411,98 @@ TEST_F(ConvertTest, BankStartsAndLtrMirrors) {
     }
 }
 
+TEST_F(ConvertTest, NormalisingKeepsFieldsAndTakesOtherBitsFromTheDefault) {
+    // Scan list 3: byte 8 holds Prio2On (7), ScanPwrSave (4) and ScanMode (3..0); bits 6 and 5
+    // belong to no field.
+    const int scan = 107838 + 18 * 3 + 8;
+    Doc().SetByte(scan, 0x7F);
+    doc.defaults.SetByte(scan, 0x00);
+    // Channel 0 in a conventional bank, channel 1 in a VEXA bank, channel 2 outside every bank
+    // and not present; byte 5 of record B belongs to no field.
+    SetBankCount(0, 1);
+    SetBankCount(1, 1);
+    imgbits::SetListBit(Doc(), places::kBankVexaBits, 1, true);
+    SetChannel(0, 150000000, false);
+    {
+        datCh ch(&Doc());
+        ch.Decode(kKindMch, 1);
+        ch.VexaTrkUse = 1;
+        ch.RxFreq = 160000000;
+        ASSERT_TRUE(ch.Store());
+    }
+    for (int i = 0; i < 3; ++i) {
+        Doc().SetByte(places::kChannelB + 32 * i + 5, 0xEE);
+        doc.defaults.SetByte(places::kChannelB + 32 * i + 5, 0x11);
+    }
+    Doc().SetByte(places::kChannelA + 26 * 2 + 14, 'Z');  // a name in a channel not present
+    ASSERT_EQ(LoadInPlace(), convert::ConvertResult::Done);
+
+    EXPECT_EQ(Doc().GetByte(scan), 0x1F);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(Doc().GetByte(places::kChannelB + 32 * i + 5), 0x11) << i;
+    EXPECT_EQ(Doc().GetByte(places::kChannelA + 26 * 2 + 14),
+              doc.defaults.GetByte(places::kChannelA + 26 * 2 + 14));
+    datCh ch(&Doc());
+    ch.Decode(kKindMch, 0);
+    EXPECT_EQ(ch.RxFreq, 150000000);
+    ch.Decode(kKindMch, 1);
+    EXPECT_TRUE(ch.InUse);
+    EXPECT_EQ(ch.SigType, 3);
+    EXPECT_EQ(ch.RxFreq, 0);
+}
+
+TEST_F(ConvertTest, ToneProfilesFollowTheChannels) {
+    doc.SetOption(6, true);   // 2-tone
+    doc.SetOption(7, true);   // 5-tone
+    doc.SetOption(10, true);  // 2-tone or 5-tone
+    const convert::ConvertContext context = convert::HostConvertContext();
+    SetBankCount(0, 2);
+    SetChannel(0, 150000000, false);
+    SetChannel(1, 151000000, false);
+    datCh ch(&Doc());
+    ch.Decode(kKindMch, 0);
+    ch.SigType = 0;
+    ch.AnaProf = 4;
+    ch.AnaSig = 2;
+    ch.RptC = 0;  // none
+    ch.StnC = 12;
+    ch.StnL = 1;
+    ch.Form = 3;
+    ASSERT_TRUE(ch.Store());
+    ch.Decode(kKindMch, 1);
+    ch.SigType = 0;
+    ch.AnaProf = 5;
+    ch.AnaSig = 0;
+    ch.TwoToneCode = 0;
+    ch.RxCNo = 9;
+    ASSERT_TRUE(ch.Store());
+    for (int e : {4, 5}) Doc().SetByte(layout::kAnaSigProfiles + 5 * e, 0);
+
+    convert::ChannelsToProfiles(Doc(), context);
+    const int j4 = layout::kAnaSigProfiles + 20;
+    EXPECT_EQ(Doc().GetByte(j4) & 0x8F, 0x80 | 0x04);  // in use, AnaSig 2 one-hot
+    const int i4 = layout::kFiveToneProfiles + 11 * 4;
+    EXPECT_TRUE(TestBit(Doc(), i4, 7));
+    EXPECT_EQ(GetBE16(Doc(), i4 + 3), 0x7FFF);
+    EXPECT_EQ(GetBE16(Doc(), i4 + 5), 0x8000 | 11);
+    EXPECT_EQ(Doc().GetByte(i4 + 1) & 0x0F, 3);
+    const int k5 = layout::kTwoToneProfiles + 25;
+    EXPECT_TRUE(TestBit(Doc(), k5, 7));
+    EXPECT_EQ(GetBE16(Doc(), k5 + 1), 0x7FFF);
+    EXPECT_EQ(GetBE16(Doc(), k5 + 3), 9 << 6);
+    EXPECT_GE(GetBE16(Doc(), places::kAnaProfSignalingCount), 6);
+
+    // Back into the channels: "none" stays none, the 5-tone option gives AnaSig 1.
+    SetBE16(Doc(), i4 + 5, 0x8000 | 20);
+    convert::ProfilesToChannels(Doc(), context);
+    ch.Decode(kKindMch, 0);
+    EXPECT_EQ(ch.AnaSig, 1);
+    EXPECT_EQ(ch.RptC, 0);
+    EXPECT_EQ(ch.StnC, 21);
+    EXPECT_EQ(ch.StnL, 1);
+    ch.Decode(kKindMch, 1);
+    EXPECT_EQ(ch.TwoToneCode, 0);
+}
+
 TEST_F(ConvertTest, SaveClearsTheAlternativeModelFlagsAndPacks) {
     doc.alt_model = {true, true};
     const cmcEeprom out = Save();
