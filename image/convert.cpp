@@ -62,9 +62,6 @@ constexpr int kLtrRecords = 113264;    // bank record E, 8 bytes
 constexpr int kVexaRecords = 122134;   // bank record V, 10 bytes
 constexpr int kRptRecords = 113328;    // kind 25, 160 x 10 bytes
 constexpr int kRptEntries = 160;
-constexpr int kDigProfSize = 7;
-constexpr int kAnaProfiles = 32;
-constexpr int kDigProfiles = 128;
 
 bool IsDocSize(const cmcEeprom& image) {
     return image.Size() == places::kDocumentSize;
@@ -163,29 +160,6 @@ void NormaliseRecord(cmcEeprom& image, const cmcEeprom& def, ChKind kind, int in
     record.Store();
 }
 
-// Profile list entries, read and written as bytes (records of the kinds 53, 54, 59, 61, 62).
-int DigProfile(int list, int e) {
-    return layout::kDigProfileLists[list] + kDigProfSize * e;
-}
-int AnaProfJ(int e) {
-    return layout::kAnaSigProfiles + 5 * e;
-}
-int AnaProfK(int e) {
-    return layout::kTwoToneProfiles + 5 * e;
-}
-int AnaProfI(int e) {
-    return layout::kFiveToneProfiles + 11 * e;
-}
-
-// SigTypeBits as a profile stores them: bits 4, 3, 2, 1, 0 hold value bits 2, 3, 0, 1, 4.
-uint8_t PackSigTypeBits(int v) {
-    return static_cast<uint8_t>(((v >> 2) & 1) << 4 | ((v >> 3) & 1) << 3 | (v & 1) << 2 |
-                                ((v >> 1) & 1) << 1 | ((v >> 4) & 1));
-}
-int UnpackSigTypeBits(uint8_t b) {
-    return ((b >> 4) & 1) << 2 | ((b >> 3) & 1) << 3 | ((b >> 2) & 1) | ((b >> 1) & 1) << 1 | (b & 1) << 4;
-}
-
 // A 5-tone code reference as the profile keeps it: the number minus one, 0x7FFF for none.
 int CodeToProfile(int code) {
     return code == 0 ? 0x7FFF : (code - 1) & 0x7FFF;
@@ -199,23 +173,94 @@ void RaiseProfileCount(cmcEeprom& image, ChKind kind, int entry) {
 }
 
 // Marks a digital profile entry that is not yet in use with the channel's digital fields.
-void FillDigitalProfile(cmcEeprom& image, ChKind kind, int list, int entry, const datCh& ch) {
-    if (entry < 0 || entry >= kDigProfiles) return;
-    const int p = DigProfile(list, entry);
-    if (TestBit(image, p, 7)) return;
-    SetBit(image, p, 7, true);
-    SetBit(image, p + 1, 7, ch.ChangeCallType != 0);
-    SetBE16(image, p + 3, ch.IndList & 0xFFFF);
-    SetBE16(image, p + 5, ch.TgList & 0xFFFF);
+void FillDigitalProfile(cmcEeprom& image, ChKind kind, int entry, const datCh& ch) {
+    if (!IsIndexInKindRange(kind, entry)) return;
+    datCh profile(&image);
+    profile.Decode(kind, entry);
+    if (profile.ProfOn) return;
+    profile.ProfOn = 1;
+    profile.ChangeCallType = ch.ChangeCallType;
+    profile.IndList = ch.IndList;
+    profile.TgList = ch.TgList;
+    profile.Store();
     RaiseProfileCount(image, kind, entry);
 }
 
-void TakeDigitalProfile(const cmcEeprom& image, int list, int entry, datCh& ch) {
-    if (entry < 0 || entry >= kDigProfiles) return;
-    const int p = DigProfile(list, entry);
-    ch.ChangeCallType = TestBit(image, p + 1, 7);
-    ch.IndList = GetBE16(image, p + 3);
-    ch.TgList = GetBE16(image, p + 5);
+void TakeDigitalProfile(cmcEeprom& image, ChKind kind, int entry, datCh& ch) {
+    if (!IsIndexInKindRange(kind, entry)) return;
+    datCh profile(&image);
+    profile.Decode(kind, entry);
+    ch.ChangeCallType = profile.ChangeCallType;
+    ch.IndList = profile.IndList;
+    ch.TgList = profile.TgList;
+}
+
+// The analog signalling profile that an analog channel names, with its 2-tone and 5-tone
+// records (the profile record writes them while the model has those options).
+void FillAnalogProfile(cmcEeprom& image, const ConvertContext& c, const datCh& ch) {
+    if (!IsIndexInKindRange(kKindAnaProfSignaling, ch.AnaProf)) return;
+    datCh p(&image);
+    p.Decode(kKindAnaProfSignaling, ch.AnaProf);
+    if (p.ProfOn) return;
+    p.ProfOn = 1;
+    p.Log = ch.Log;
+    p.Call = ch.Call;
+    p.PTT = ch.PTT;
+    p.ChMuteLmr = ch.ChMuteLmr;
+    p.Moni = ch.Moni;
+    p.Sel = ch.Sel;
+    p.MdcSystem = ch.MdcSystem;
+    p.SigTypeBits = ch.SigTypeBits;
+    p.AnaSig = ch.AnaSig;  // any value but 1..3 is stored as 0
+    if (c.options.Opt2T5T && c.options.Opt2Tone) {
+        p.TwoToneCode = ch.TwoToneCode == 0 ? 0x7FFF : (ch.TwoToneCode - 1) & 0xFFFF;
+        p.RxCNo = ch.RxCNo;
+    }
+    if (c.options.Opt2T5T && c.options.Opt5Tone) {
+        p.Pos = ch.Pos;
+        p.Form = ch.Form;
+        p.RptC = CodeToProfile(ch.RptC);
+        p.StnC = CodeToProfile(ch.StnC);
+        p.IdC = CodeToProfile(ch.IdC);
+        p.RptL = ch.RptL;
+        p.StnL = ch.StnL;
+        p.IdL = ch.IdL;
+        p.MskRxCNo = ch.MskRxCNo;
+        p.RxCNo = ch.RxCNo;
+    }
+    p.Store();
+    RaiseProfileCount(image, kKindAnaProfSignaling, ch.AnaProf);
+}
+
+void TakeAnalogProfile(cmcEeprom& image, const ConvertContext& c, datCh& ch) {
+    if (!IsIndexInKindRange(kKindAnaProfSignaling, ch.AnaProf)) return;
+    datCh p(&image);
+    p.Decode(kKindAnaProfSignaling, ch.AnaProf);
+    ch.Log = p.Log;
+    ch.Call = p.Call;
+    ch.PTT = p.PTT;
+    ch.ChMuteLmr = p.ChMuteLmr;
+    ch.Moni = p.Moni;
+    ch.Sel = p.Sel;
+    ch.MdcSystem = p.MdcSystem;
+    ch.SigTypeBits = p.SigTypeBits;
+    ch.AnaSig = c.options.Opt5Tone ? 1 : 0;
+    if (c.options.Opt2T5T && c.options.Opt2Tone) {
+        ch.TwoToneCode = p.TwoToneCode == 0x7FFF ? 0 : p.TwoToneCode + 1;
+        ch.RxCNo = p.RxCNo;
+    }
+    if (c.options.Opt2T5T && c.options.Opt5Tone) {
+        ch.Pos = p.Pos;
+        ch.Form = p.Form;
+        ch.RptC = CodeFromProfile(p.RptC);
+        ch.StnC = CodeFromProfile(p.StnC);
+        ch.IdC = CodeFromProfile(p.IdC);
+        ch.RptL = p.RptL;
+        ch.StnL = p.StnL;
+        ch.IdL = p.IdL;
+        ch.MskRxCNo = p.MskRxCNo;
+        ch.RxCNo = p.RxCNo;
+    }
 }
 
 // ---- Steps of the common part ----
@@ -576,44 +621,11 @@ void ChannelsToProfiles(cmcEeprom& image, const ConvertContext& c) {
         if (!ch.InUse) continue;
         const int bank = BankOf(image, i);
         if (IsVexa(image, bank)) {
-            FillDigitalProfile(image, kKindDigiProfSst, 1, ch.DigiProfSst, ch);
+            FillDigitalProfile(image, kKindDigiProfSst, ch.DigiProfSst, ch);
             continue;
         }
-        if (ch.UsesDigSignal()) FillDigitalProfile(image, kKindDigiProfConv, 0, ch.DigiProfConv, ch);
-        if (!ch.UsesAnalogSignal()) continue;
-        const int e = ch.AnaProf;
-        if (e < 0 || e >= kAnaProfiles) continue;
-        const int j = AnaProfJ(e);
-        if (TestBit(image, j, 7)) continue;
-        const int onehot = ch.AnaSig >= 1 && ch.AnaSig <= 3 ? 1 << ch.AnaSig : 1;
-        image.SetByte(j, static_cast<uint8_t>((Byte(image, j) & 0x70) | 0x80 | onehot));
-        SetBits(image, j + 1, 7, 4, ch.Log);
-        SetBit(image, j + 1, 3, ch.Call & 1);
-        SetBit(image, j + 1, 2, ch.PTT & 1);
-        SetBit(image, j + 1, 0, ch.ChMuteLmr & 1);
-        SetBits(image, j + 2, 7, 4, ch.Moni);
-        SetBits(image, j + 2, 3, 2, ch.Sel);
-        image.SetByte(j + 3, static_cast<uint8_t>(ch.MdcSystem));
-        image.SetByte(j + 4, PackSigTypeBits(ch.SigTypeBits));
-        RaiseProfileCount(image, kKindAnaProfSignaling, e);
-        if (!c.options.Opt2T5T) continue;
-        if (c.options.Opt2Tone) {
-            const int k = AnaProfK(e);
-            SetBit(image, k, 7, true);
-            SetBE16(image, k + 1, ch.TwoToneCode == 0 ? 0x7FFF : (ch.TwoToneCode - 1) & 0xFFFF);
-            SetBE16(image, k + 3, (ch.RxCNo << 6) & 0xFFFF);
-        }
-        if (c.options.Opt5Tone) {
-            const int p = AnaProfI(e);
-            SetBit(image, p, 7, true);
-            SetBits(image, p + 1, 7, 6, ch.Pos);
-            SetBits(image, p + 1, 3, 0, ch.Form);
-            SetBE16(image, p + 3, CodeToProfile(ch.RptC) | (ch.RptL ? 0x8000 : 0));
-            SetBE16(image, p + 5, CodeToProfile(ch.StnC) | (ch.StnL ? 0x8000 : 0));
-            SetBE16(image, p + 7, CodeToProfile(ch.IdC) | (ch.IdL ? 0x8000 : 0));
-            image.SetByte(p + 9, static_cast<uint8_t>(ch.MskRxCNo));
-            image.SetByte(p + 10, static_cast<uint8_t>(ch.RxCNo));
-        }
+        if (ch.UsesDigSignal()) FillDigitalProfile(image, kKindDigiProfConv, ch.DigiProfConv, ch);
+        if (ch.UsesAnalogSignal()) FillAnalogProfile(image, c, ch);
     }
 }
 
@@ -686,42 +698,11 @@ void ProfilesToChannels(cmcEeprom& image, const ConvertContext& c) {
         ch.Decode(c.channelKind, i);
         if (!ch.InUse) continue;
         if (IsVexa(image, BankOf(image, i))) {
-            TakeDigitalProfile(image, 1, ch.DigiProfSst, ch);
+            TakeDigitalProfile(image, kKindDigiProfSst, ch.DigiProfSst, ch);
         } else if (ch.UsesDigSignal()) {
-            TakeDigitalProfile(image, 0, ch.DigiProfConv, ch);
+            TakeDigitalProfile(image, kKindDigiProfConv, ch.DigiProfConv, ch);
         }
-        const int e = ch.AnaProf;
-        if (ch.UsesAnalogSignal() && e >= 0 && e < kAnaProfiles) {
-            const int j = AnaProfJ(e);
-            ch.Log = GetBits(image, j + 1, 7, 4);
-            ch.Call = TestBit(image, j + 1, 3);
-            ch.PTT = TestBit(image, j + 1, 2);
-            ch.ChMuteLmr = TestBit(image, j + 1, 0);
-            ch.Moni = GetBits(image, j + 2, 7, 4);
-            ch.Sel = GetBits(image, j + 2, 3, 2);
-            ch.MdcSystem = Byte(image, j + 3);
-            ch.SigTypeBits = UnpackSigTypeBits(Byte(image, j + 4));
-            ch.AnaSig = c.options.Opt5Tone ? 1 : 0;
-            if (c.options.Opt2T5T && c.options.Opt2Tone) {
-                const int k = AnaProfK(e);
-                const int code = GetBE16(image, k + 1);
-                ch.TwoToneCode = code == 0x7FFF ? 0 : code + 1;
-                ch.RxCNo = GetBE16(image, k + 3) >> 6;
-            }
-            if (c.options.Opt2T5T && c.options.Opt5Tone) {
-                const int p = AnaProfI(e);
-                ch.Pos = GetBits(image, p + 1, 7, 6);
-                ch.Form = GetBits(image, p + 1, 3, 0);
-                ch.RptL = TestBit(image, p + 3, 7);
-                ch.RptC = CodeFromProfile(GetBE16(image, p + 3) & 0x7FFF);
-                ch.StnL = TestBit(image, p + 5, 7);
-                ch.StnC = CodeFromProfile(GetBE16(image, p + 5) & 0x7FFF);
-                ch.IdL = TestBit(image, p + 7, 7);
-                ch.IdC = CodeFromProfile(GetBE16(image, p + 7) & 0x7FFF);
-                ch.MskRxCNo = Byte(image, p + 9);
-                ch.RxCNo = Byte(image, p + 10);
-            }
-        }
+        if (ch.UsesAnalogSignal()) TakeAnalogProfile(image, c, ch);
         ch.Store();
     }
 }
