@@ -195,6 +195,32 @@ void TakeDigitalProfile(cmcEeprom& image, ChKind kind, int entry, datCh& ch) {
     ch.TgList = profile.TgList;
 }
 
+// The signalling fields that an analog channel and its profile share, and the 5-tone fields,
+// whose code references the profile keeps as the number minus one.
+void CopySignallingFields(datCh& to, const datCh& from) {
+    to.Log = from.Log;
+    to.Call = from.Call;
+    to.PTT = from.PTT;
+    to.ChMuteLmr = from.ChMuteLmr;
+    to.Moni = from.Moni;
+    to.Sel = from.Sel;
+    to.MdcSystem = from.MdcSystem;
+    to.SigTypeBits = from.SigTypeBits;
+}
+
+void CopyFiveToneFields(datCh& to, const datCh& from, int (*code)(int)) {
+    to.Pos = from.Pos;
+    to.Form = from.Form;
+    to.RptC = code(from.RptC);
+    to.StnC = code(from.StnC);
+    to.IdC = code(from.IdC);
+    to.RptL = from.RptL;
+    to.StnL = from.StnL;
+    to.IdL = from.IdL;
+    to.MskRxCNo = from.MskRxCNo;
+    to.RxCNo = from.RxCNo;
+}
+
 // The analog signalling profile that an analog channel names, with its 2-tone and 5-tone
 // records (the profile record writes them while the model has those options).
 void FillAnalogProfile(cmcEeprom& image, const ConvertContext& c, const datCh& ch) {
@@ -203,31 +229,13 @@ void FillAnalogProfile(cmcEeprom& image, const ConvertContext& c, const datCh& c
     p.Decode(kKindAnaProfSignaling, ch.AnaProf);
     if (p.ProfOn) return;
     p.ProfOn = 1;
-    p.Log = ch.Log;
-    p.Call = ch.Call;
-    p.PTT = ch.PTT;
-    p.ChMuteLmr = ch.ChMuteLmr;
-    p.Moni = ch.Moni;
-    p.Sel = ch.Sel;
-    p.MdcSystem = ch.MdcSystem;
-    p.SigTypeBits = ch.SigTypeBits;
+    CopySignallingFields(p, ch);
     p.AnaSig = ch.AnaSig;  // any value but 1..3 is stored as 0
     if (c.options.Opt2T5T && c.options.Opt2Tone) {
         p.TwoToneCode = ch.TwoToneCode == 0 ? 0x7FFF : (ch.TwoToneCode - 1) & 0xFFFF;
         p.RxCNo = ch.RxCNo;
     }
-    if (c.options.Opt2T5T && c.options.Opt5Tone) {
-        p.Pos = ch.Pos;
-        p.Form = ch.Form;
-        p.RptC = CodeToProfile(ch.RptC);
-        p.StnC = CodeToProfile(ch.StnC);
-        p.IdC = CodeToProfile(ch.IdC);
-        p.RptL = ch.RptL;
-        p.StnL = ch.StnL;
-        p.IdL = ch.IdL;
-        p.MskRxCNo = ch.MskRxCNo;
-        p.RxCNo = ch.RxCNo;
-    }
+    if (c.options.Opt2T5T && c.options.Opt5Tone) CopyFiveToneFields(p, ch, CodeToProfile);
     p.Store();
     RaiseProfileCount(image, kKindAnaProfSignaling, ch.AnaProf);
 }
@@ -236,31 +244,13 @@ void TakeAnalogProfile(cmcEeprom& image, const ConvertContext& c, datCh& ch) {
     if (!IsIndexInKindRange(kKindAnaProfSignaling, ch.AnaProf)) return;
     datCh p(&image);
     p.Decode(kKindAnaProfSignaling, ch.AnaProf);
-    ch.Log = p.Log;
-    ch.Call = p.Call;
-    ch.PTT = p.PTT;
-    ch.ChMuteLmr = p.ChMuteLmr;
-    ch.Moni = p.Moni;
-    ch.Sel = p.Sel;
-    ch.MdcSystem = p.MdcSystem;
-    ch.SigTypeBits = p.SigTypeBits;
+    CopySignallingFields(ch, p);
     ch.AnaSig = c.options.Opt5Tone ? 1 : 0;
     if (c.options.Opt2T5T && c.options.Opt2Tone) {
-        ch.TwoToneCode = p.TwoToneCode == 0x7FFF ? 0 : p.TwoToneCode + 1;
+        ch.TwoToneCode = CodeFromProfile(p.TwoToneCode);
         ch.RxCNo = p.RxCNo;
     }
-    if (c.options.Opt2T5T && c.options.Opt5Tone) {
-        ch.Pos = p.Pos;
-        ch.Form = p.Form;
-        ch.RptC = CodeFromProfile(p.RptC);
-        ch.StnC = CodeFromProfile(p.StnC);
-        ch.IdC = CodeFromProfile(p.IdC);
-        ch.RptL = p.RptL;
-        ch.StnL = p.StnL;
-        ch.IdL = p.IdL;
-        ch.MskRxCNo = p.MskRxCNo;
-        ch.RxCNo = p.RxCNo;
-    }
+    if (c.options.Opt2T5T && c.options.Opt5Tone) CopyFiveToneFields(ch, p, CodeFromProfile);
 }
 
 // ---- Steps of the common part ----
