@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <utility>
 
 class LoaderSequence {
 public:
@@ -30,6 +32,11 @@ public:
     virtual int StateCount() const = 0;
     // The 16-bit sum of the ROM image over the variant's whole address range.
     virtual uint16_t RomSum() const = 0;
+
+    // Why the last port opening failed, for people; empty when there is nothing to add.
+    virtual std::string OpenFailure() const { return {}; }
+    // Whether the firmware carried is a placeholder (written only to a simulated radio).
+    virtual bool IsPlaceholderFirmware() const { return false; }
 };
 
 // The same operations on a concrete sequence class. `Ready`, `StateCount` and `SumLast` are
@@ -53,6 +60,8 @@ public:
     int ReadyState() const override { return ReadyNumber; }
     int StateCount() const override { return StateCountNumber; }
     uint16_t RomSum() const override { return seq_.RomImage().Sum16(0, SumLast); }
+    std::string OpenFailure() const override { return seq_.OpenFailure(); }
+    bool IsPlaceholderFirmware() const override { return seq_.IsPlaceholderFirmware(); }
 
     Seq& Sequence() { return seq_; }
 

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/comportlist.h"
 #include "flashloader/clsGTex.h"
 #include "flashloader/clsStrCom.h"
 #include "flashloader/loaderportdialog.h"
@@ -26,6 +27,10 @@
 namespace {
 
 constexpr const char* kFrameLine = "***********************";
+// The error code of a port that cannot be opened, in both variants.
+constexpr int kErrorComOpen = 3;
+constexpr const char* kPlaceholderNotice =
+    "This build carries placeholder firmware: it writes only to a simulated radio (a pseudo-terminal).";
 // A banner without its end mark stops here.
 constexpr int kMaxBannerLines = 1000;
 
@@ -133,6 +138,7 @@ TForm1::TForm1(LoaderWindowConfig config, QWidget* owner)
     sequence_ = config_.make_sequence();
     // One more than the highest state, so the first step always writes its tip.
     last_shown_state_ = sequence_->StateCount();
+    if (sequence_->IsPlaceholderFirmware()) memo_.Insert(memo_.Count() - 1, kPlaceholderNotice);
 
     QFont font(Q(Text("Sys_Font_Name", 0)));
     const int points = TextInteger("Sys_Font_Size", 0, 10);
@@ -212,12 +218,14 @@ void TForm1::BuildMenu() {
         const size_t comma = caption.find(',');
         if (comma != std::string::npos) caption.erase(comma);
         items_[static_cast<size_t>(r)]->setText(Q(caption));
+        captions_[static_cast<size_t>(r)] = Q(caption);
     }
     // Items with sub-items get their menus before anything is placed.
     std::vector<QMenu*> menus(entries.size(), nullptr);
     for (const Entry& entry : entries) {
         if (entry.parent < 0 || menus[static_cast<size_t>(entry.parent)] != nullptr) continue;
         QMenu* menu = new QMenu(this);
+        connect(menu, &QMenu::aboutToShow, this, [this] { ShowPortDevices(); });
         menus[static_cast<size_t>(entry.parent)] = menu;
         items_[static_cast<size_t>(entry.parent)]->setMenu(menu);
     }
@@ -228,6 +236,24 @@ void TForm1::BuildMenu() {
         } else {
             menus[static_cast<size_t>(entries[r].parent)]->addAction(item);
         }
+    }
+}
+
+void TForm1::ShowPortDevices() {
+    // "n: product (device path)" of the ports present behind the port items, as the
+    // programming software lists them; an item without a device keeps its caption.
+    QStringList numbers;
+    for (int i = kItemFirstPort; i <= kItemLastPort; ++i)
+        numbers.append(QString::number(i - kItemFirstPort + 1));
+    QStringList entries;
+    ListPortFriendlyNames(numbers, entries);
+    for (int i = kItemFirstPort; i <= kItemLastPort; ++i) {
+        QString text = captions_[static_cast<size_t>(i)];
+        for (const QString& entry : entries) {
+            if (ParseComPortNumber(entry) == i - kItemFirstPort + 1) text += QStringLiteral("\t") + entry;
+        }
+        QAction* item = items_[static_cast<size_t>(i)];
+        if (item->text() != text) item->setText(text);
     }
 }
 
@@ -382,6 +408,9 @@ std::string TForm1::ErrorText(int code) {
             text += piece;
         }
     }
+    // Why the port could not be opened, when the system said.
+    const std::string reason = sequence_->OpenFailure();
+    if (code == kErrorComOpen && !reason.empty()) text += "\r\n\r\n" + reason;
     ShowLoaderErrorBox(this, Text("Sys_AppTitle", 0), text);
     if (fatal) {
         ending_ = true;

@@ -9,6 +9,7 @@
 // COM-port dialog's modal loop runs.
 #pragma once
 
+#include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <array>
@@ -88,6 +89,7 @@ protected:
 
 private:
     void BuildMenu();
+    void ShowPortDevices();
     void LayoutControls(int client_width, int client_height);
     void SetControlFont(QWidget* widget, const QFont& font);
     void RunSequenceStep();
@@ -100,6 +102,7 @@ private:
     LoaderWindowConfig config_;
     QMenuBar* menu_bar_ = nullptr;
     std::array<QAction*, kMenuItems> items_{};
+    std::array<QString, kMenuItems> captions_;  // as built from the text table
     std::unique_ptr<LoaderSequence> sequence_;
     int last_shown_state_ = 0;
     std::string title_;

@@ -16,6 +16,7 @@
 #include "flashloader/loaderini.h"
 #include "platform/messagebox.h"
 #include "tests/flashloader/loaderwindowrig.h"
+#include "tests/support/fakesysfs.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -102,6 +103,20 @@ TEST(LoaderWindow, MenuShowsThePortItemsWithTheirMarks) {
         w.Steps(1);
         EXPECT_EQ(CheckedItems(form), std::vector<int>{m[1]}) << "port " << m[0];
     }
+}
+
+TEST(LoaderWindow, PortItemsShowTheDevicesPresent) {
+    LoaderGlobals globals;
+    FakeSysfs sysfs;
+    sysfs.AddUsbTty("ttyUSB1", "FT232R USB UART", "FTDI");
+    sysfs.AddDevNode("ttyUSB1");
+    ScriptedWindow w;
+    TForm1& form = *w.window;
+    emit form.MenuItem(3)->menu()->aboutToShow();
+    EXPECT_EQ(form.MenuItem(4)->text().toStdString(), "COM &1");
+    EXPECT_EQ(form.MenuItem(5)->text().toStdString(),
+              "COM &2\t2: FTDI FT232R USB UART (" + sysfs.DevRoot() + "/ttyUSB1)");
+    EXPECT_EQ(form.MenuItem(8)->text().toStdString(), "&More...");
 }
 
 TEST(LoaderWindow, MenuLevelsFollowTheIndentation) {

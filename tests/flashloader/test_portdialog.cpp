@@ -56,16 +56,8 @@ TEST(LoaderPortDialog, LeadingNumber) {
     const struct {
         const char* text;
         int number;
-    } cases[] = {{"256", 256},
-                 {" 12 ", 12},
-                 {"12ab", 12},
-                 {"ab", 0},
-                 {"", 0},
-                 {"-3", -3},
-                 {"+7", 7},
-                 {"\t5", 5},
-                 {"1 2", 1},
-                 {"0x10", 0}};
+    } cases[] = {{"256", 256}, {" 12 ", 12}, {"12ab", 12}, {"ab", 0},  {"", 0},
+                 {"-3", -3},   {"+7", 7},    {"\t5", 5},   {"1 2", 1}, {"0x10", 0}};
     for (const auto& c : cases) EXPECT_EQ(LeadingPortNumber(c.text), c.number) << c.text;
     EXPECT_GT(LeadingPortNumber("99999999999999999999"), 256);
     EXPECT_LT(LeadingPortNumber("-99999999999999999999"), 1);
