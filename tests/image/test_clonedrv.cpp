@@ -484,9 +484,10 @@ TEST_F(CloneDrvTest, PasswordSpeedScriptAndPacedRead) {
     drv.SetPreamble(script.request_preamble);
     drv.SetEchoTest(true);
     drv.SetStepTimeout(3000);  // room for a busy machine: nothing here should time out
-    // The simulator learns the line speed when it reads the bytes, not when they were sent: a
-    // reader starved for longer than the driver's step to the next speed sees a frame at the
-    // new speed. Such a run is repeated; a real fault fails every run.
+    // The simulator learns the line speed when it reads the bytes, not when they were sent, and
+    // opening the port flushes what it has not read yet: a reader starved for longer than the
+    // driver's step to the next open misses a frame or sees it at the new speed. Such a run is
+    // repeated; a real fault fails every run.
     std::vector<std::string> log;
     for (int attempt = 0; attempt < 3; ++attempt) {
         RadioSim& radio = StartSim(options);
@@ -525,8 +526,10 @@ TEST_F(CloneDrvTest, WrongPasswordThenSilenceGives18) {
     options.password = "right";
     RadioSim& radio = StartSim(options);
     const std::string wrong = "wrong";
+    // The last part gives the simulator time to read the frames: opening the port flushes
+    // what a pseudo-terminal's far end has not read yet.
     drv.SetScript("(9600,N,8,1)" + cloneframe::PasswordFrameText(0x4003, wrong) +
-                  cloneframe::ModeFrameText(0x4003, false));
+                  cloneframe::ModeFrameText(0x4003, false) + "(9600,N,8,1)");
     drv.SetPasswordSent(true);
     ASSERT_TRUE(Read(0, kSmallLast));
     ASSERT_TRUE(RunJob(20));
@@ -537,7 +540,9 @@ TEST_F(CloneDrvTest, WrongPasswordThenSilenceGives18) {
         return std::find(log.begin(), log.end(), line) != log.end();
     };
     EXPECT_TRUE(PumpEventsUntil([&] { return has("locked"); }, 5000));
-    EXPECT_TRUE(has("password bad"));
+    std::string seen;
+    for (const std::string& line : radio.Log()) seen += line + "; ";
+    EXPECT_TRUE(has("password bad")) << seen;
     EXPECT_FALSE(has("served 37 frames"));
 }
 

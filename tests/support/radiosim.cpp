@@ -195,7 +195,7 @@ void RadioSim::RunWriter() {
             const size_t chunk = options_.pace ? 32 : 256;
             for (size_t at = 0; at < item.bytes.size() && !Stopping(); at += chunk) {
                 const size_t n = std::min(chunk, item.bytes.size() - at);
-                if (!peer_.Write(std::span<const uint8_t>(item.bytes.data() + at, n), 1000)) {
+                if (!peer_.Write(std::span<const uint8_t>(item.bytes.data() + at, n), 5000)) {
                     // Nobody reads any more (the job has ended): the rest is dropped.
                     std::lock_guard lock(mutex_);
                     AddLog("line full");
