@@ -30,7 +30,7 @@ constexpr const char* kFrameLine = "***********************";
 // The error code of a port that cannot be opened, in both variants.
 constexpr int kErrorComOpen = 3;
 constexpr const char* kPlaceholderNotice =
-    "This build carries placeholder firmware: it writes only to a simulated radio (a pseudo-terminal).";
+    "Placeholder firmware: written only to a simulated radio (a pseudo-terminal).";
 // A banner without its end mark stops here.
 constexpr int kMaxBannerLines = 1000;
 
