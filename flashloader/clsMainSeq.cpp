@@ -25,64 +25,12 @@ clsMainSeq::ImageFaultHandler& ImageFault() {
     return handler;
 }
 
-const char* const kStateNames[] = {
-    "Opening",
-    "Reset",
-    "Standby",
-    "RomFile_Open",
-    "RomFile_Load",
-    "RomFile_Ok",
-    "Ready",
-    "Start",
-    "CommOpen",
-    "CommOpen_Ok",
-    "Boot_Reset_On",
-    "Boot_Mode_ON",
-    "Boot_Reset_Off",
-    "Boot_Check_Setup",
-    "Boot_BaudChange_Cmd",
-    "Boot_BaudChange",
-    "Boot_FirmUp_Cmd",
-    "Boot_StartDigital_Cmd",
-    "Boot_Check_Loop",
-    "BitRate_00_First",
-    "BitRate_00_Next",
-    "Bitrate_Send55",
-    "Bitrate_WaitAA",
-    "FlachChk_Setup",
-    "FlachChk",
-    "Firm_SendAdr",
-    "Firm_ReplyAdr_U",
-    "Firm_ReplyAdr_L",
-    "Firm_SendData",
-    "Firm_WaitAA",
-    "RomW_Setup",
-    "RomW_Setup_Wait",
-    "RomW_ChkRig",
-    "RomW_ChkRev",
-    "RomW_Data",
-    "RomW_Sum",
-    "RomW_WrtRev",
-    "RomW_WrtMat",
-    "Wake_Reset_Req",
-    "Wake_Reset_On",
-    "Wake_Mode_Off",
-    "Wake_Reset_Off",
-    "Completed",
-    "WaitEcho",
-};
-static_assert(std::size(kStateNames) == clsMainSeq::WaitEcho + 1);
-
 }  // namespace
 
 clsMainSeq::ImageFaultHandler clsMainSeq::SetImageFaultHandler(ImageFaultHandler handler) {
     ImageFaultHandler old = ImageFault();
     ImageFault() = handler ? std::move(handler) : DefaultImageFault;
     return old;
-}
-
-const char* clsMainSeq::StateName(int state) {
-    return state >= 0 && state <= WaitEcho ? kStateNames[state] : "?";
 }
 
 clsMainSeq::clsMainSeq(std::unique_ptr<clsPort> port, clsFirmwareSet firmware)
@@ -111,6 +59,18 @@ void clsMainSeq::CheckTimeout(int began, int error) {
 
 bool clsMainSeq::ReadByte(uint8_t& byte) {
     return port_->Read(&byte, 1) == 1;
+}
+
+void clsMainSeq::AwaitByte(int began, uint8_t want, int error) {
+    uint8_t byte = 0;
+    if (ReadByte(byte)) {
+        if (byte == want)
+            Next();
+        else
+            Fail(error);
+        return;
+    }
+    CheckTimeout(began, error);
 }
 
 void clsMainSeq::Send(const uint8_t* bytes, int count) {
@@ -385,14 +345,7 @@ void clsMainSeq::RunState() {
             break;
         }
         case Bitrate_WaitAA:
-            if (ReadByte(byte)) {
-                if (byte == 0xAA)
-                    Next();
-                else
-                    Fail(Bitrate);
-                break;
-            }
-            CheckTimeout(began, Bitrate);
+            AwaitByte(began, 0xAA, Bitrate);
             break;
         case FlachChk_Setup:
             check_index_ = 3;
@@ -429,30 +382,17 @@ void clsMainSeq::RunState() {
             break;
         }
         case Firm_ReplyAdr_U:
+            AwaitByte(began, static_cast<uint8_t>(writer_.Span() >> 8), FirmUpload);
+            break;
         case Firm_ReplyAdr_L:
-            if (ReadByte(byte)) {
-                const int shift = state_ == Firm_ReplyAdr_U ? 8 : 0;
-                if (byte == static_cast<uint8_t>(writer_.Span() >> shift))
-                    Next();
-                else
-                    Fail(FirmUpload);
-                break;
-            }
-            CheckTimeout(began, FirmUpload);
+            AwaitByte(began, static_cast<uint8_t>(writer_.Span()), FirmUpload);
             break;
         case Firm_SendData:
             UploadWriter(began);
             break;
         case Firm_WaitAA:
             progress_ = 255;
-            if (ReadByte(byte)) {
-                if (byte == 0xAA)
-                    Next();
-                else
-                    Fail(FirmUpload);
-                break;
-            }
-            CheckTimeout(began, FirmUpload);
+            AwaitByte(began, 0xAA, FirmUpload);
             break;
         case RomW_Setup:
             step_timeout_.Start(5000);

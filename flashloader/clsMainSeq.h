@@ -148,9 +148,6 @@ public:
     int BlocksAcknowledged() const { return blocks_acked_; }
     clsPort& Port() { return *port_; }
 
-    // The state's name as in the tip table (for tests and diagnostics).
-    static const char* StateName(int state);
-
 private:
     void RunState();
     void Next() { ++state_; }
@@ -158,6 +155,9 @@ private:
     // A failure when the state is still `began` and the step time-out has run out.
     void CheckTimeout(int began, int error);
     bool ReadByte(uint8_t& byte);
+    // The answer byte: `want` goes to the next state, another byte fails with `error`, none
+    // waits for the step time-out (`error` too).
+    void AwaitByte(int began, uint8_t want, int error);
     void Send(const uint8_t* bytes, int count);
     void SendFrame();
     void Abort();

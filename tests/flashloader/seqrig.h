@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -32,15 +34,71 @@ private:
     clsMainSeq::ImageFaultHandler old_;
 };
 
-struct SeqRig {
+// Steps a sequence as the window does (an error is taken and cleared at once) and keeps what
+// the steps returned. What passes between two steps is the transport's: simulated time or
+// the event loop.
+class SeqStepper {
+public:
+    virtual ~SeqStepper() = default;
+
+    std::unique_ptr<clsMainSeq> seq;
+    int first_error = 0;
+    int error_state = -1;  // the state whose step failed first
+    int max_progress = 0;
+
+    int Step() {
+        const int before = seq->GetState();
+        const int err = seq->Step();
+        if (err != 0) {
+            if (first_error == 0) {
+                first_error = err;
+                error_state = before;
+            }
+            seq->ClearError();
+        }
+        max_progress = std::max(max_progress, seq->GetProgress());
+        AfterStep();
+        return err;
+    }
+
+    // Steps until `done`, at most max_steps steps and two minutes of real time.
+    bool StepUntil(const std::function<bool()>& done, int64_t max_steps = 4000000) {
+        QElapsedTimer timer;
+        timer.start();
+        for (int64_t i = 0; !done(); ++i) {
+            if (i >= max_steps || timer.elapsed() > 120000) return false;
+            Step();
+        }
+        return true;
+    }
+    bool StepUntilState(int state) {
+        return StepUntil([&] { return seq->GetState() == state; });
+    }
+    bool StepUntilReady() { return StepUntilState(clsMainSeq::Ready); }
+
+    // A whole run from Ready, with Ready's own step at the end (port released, progress 0);
+    // returns the first error (0 for success).
+    int Run() {
+        first_error = 0;
+        max_progress = 0;
+        seq->StartRun();
+        Step();
+        EXPECT_TRUE(StepUntilReady());
+        Step();
+        return first_error;
+    }
+
+protected:
+    virtual void AfterStep() = 0;
+};
+
+// The sequence on the in-process port; 1 ms of the manual clock passes after each step.
+class SeqRig : public SeqStepper {
+public:
     ScopedImageFaultThrows faults;
     ScopedManualClock clock;
     bootsim::BootSim sim;
     bootsim::FakeBootPort* port = nullptr;
-    std::unique_ptr<clsMainSeq> seq;
-    int first_error = 0;
-    std::string error_state;  // the state whose step failed first
-    int max_progress = 0;
 
     explicit SeqRig(bootsim::Options options = {}, clsFirmwareSet firmware = EmbeddedFirmwareCurrent())
         : sim(options) {
@@ -49,47 +107,6 @@ struct SeqRig {
         seq = std::make_unique<clsMainSeq>(std::move(p), std::move(firmware));
     }
 
-    // One step as the window makes it, then 1 ms passes.
-    int Step() {
-        const int before = seq->GetState();
-        const int err = seq->Step();
-        if (err != 0) {
-            if (first_error == 0) {
-                first_error = err;
-                error_state = clsMainSeq::StateName(before);
-            }
-            seq->ClearError();
-        }
-        max_progress = std::max(max_progress, seq->GetProgress());
-        clock->Advance(1);
-        return err;
-    }
-
-    // Steps until the sequence is Ready (from start-up) or a run has ended in Ready.
-    bool StepUntilReady(int max_steps = 2000000) {
-        for (int i = 0; i < max_steps; ++i) {
-            Step();
-            if (seq->GetState() == clsMainSeq::Ready) return true;
-        }
-        return false;
-    }
-
-    bool StepUntilState(int state, int max_steps = 2000000) {
-        for (int i = 0; i < max_steps; ++i) {
-            if (seq->GetState() == state) return true;
-            Step();
-        }
-        return seq->GetState() == state;
-    }
-
-    // A whole run from Ready; returns the first error (0 for success).
-    int Run() {
-        first_error = 0;
-        max_progress = 0;
-        seq->StartRun();
-        Step();
-        StepUntilReady();
-        Step();  // Ready's own step: port released, progress 0
-        return first_error;
-    }
+protected:
+    void AfterStep() override { clock->Advance(1); }
 };

@@ -20,57 +20,19 @@ using bootsim::Options;
 
 constexpr int kPort = 11;
 
-class PtyRun {
+// The sequence on the common serial port, stepped as fast as the line allows (the window
+// steps every millisecond; only the pace differs), the port's write pump running between
+// steps.
+class PtyRun : public SeqStepper {
 public:
     explicit PtyRun(Options options = {}) : sim(options) {
         SetPortOverrides({{kPort, sim.SlavePath()}});
         seq = std::make_unique<clsMainSeq>();
         seq->SetPortNumber(kPort);
     }
-    ~PtyRun() {
+    ~PtyRun() override {
         seq.reset();
         SetPortOverrides({});
-    }
-
-    // Steps as fast as the line allows (the window steps every millisecond; only the pace
-    // differs), letting the port's write pump run in between.
-    int Step() {
-        const int before = seq->GetState();
-        const int err = seq->Step();
-        if (err != 0) {
-            if (first_error == 0) {
-                first_error = err;
-                error_state = clsMainSeq::StateName(before);
-            }
-            seq->ClearError();
-        }
-        max_progress = std::max(max_progress, seq->GetProgress());
-        QCoreApplication::processEvents();
-        return err;
-    }
-
-    bool StepUntil(const std::function<bool()>& done, int timeout_ms = 60000) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!done()) {
-            if (timer.elapsed() > timeout_ms) return false;
-            Step();
-        }
-        return true;
-    }
-
-    bool StepUntilState(int state) {
-        return StepUntil([&] { return seq->GetState() == state; });
-    }
-
-    int Run() {
-        first_error = 0;
-        max_progress = 0;
-        seq->StartRun();
-        Step();
-        EXPECT_TRUE(StepUntilState(clsMainSeq::Ready));
-        Step();
-        return first_error;
     }
 
     // A run over the echoing cable. The echo probe listens 100 ms; a pseudo-terminal on an
@@ -113,10 +75,9 @@ public:
 
     ScopedImageFaultThrows faults;
     bootsim::BootSimPty sim;
-    std::unique_ptr<clsMainSeq> seq;
-    int first_error = 0;
-    std::string error_state;
-    int max_progress = 0;
+
+protected:
+    void AfterStep() override { QCoreApplication::processEvents(); }
 };
 
 // Waits (real time) until the simulator has seen `runs` end frames: the last bytes of a run
