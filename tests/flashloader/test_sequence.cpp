@@ -446,3 +446,25 @@ TEST(clsMainSeq, WriterUploadIsPacedAndHeldWhileTheQueueIsFull) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(clsMainSeq, EndFrameLeavesBeforeThePortCloses) {
+    SeqRig rig;
+    ASSERT_TRUE(rig.StepUntilReady());
+    rig.seq->StartRun();
+    ASSERT_TRUE(rig.StepUntilState(clsMainSeq::Wake_Reset_Req));
+    rig.port->SetPending(8);  // the end frame still waits at the port
+    rig.Step();
+    EXPECT_EQ(rig.seq->GetState(), clsMainSeq::Completed);
+    rig.Step();
+    EXPECT_EQ(rig.seq->GetState(), clsMainSeq::Completed);
+    EXPECT_TRUE(rig.port->IsOpen());
+    rig.port->SetPending(0);
+    rig.Step();
+    EXPECT_EQ(rig.seq->GetState(), clsMainSeq::Ready);
+    EXPECT_EQ(rig.seq->GetRunCount(), 1);
+    EXPECT_EQ(rig.first_error, 0);
+}
+
+}  // namespace
