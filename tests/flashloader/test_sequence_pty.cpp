@@ -163,7 +163,9 @@ TEST(SequenceOverPty, FaultsEndInReadyWithThePortClosed) {
     altered.echo_cable = true;
     altered.alter_echo_at = 4000;
     Options dropped;
-    dropped.drop_after_bytes = 1000;  // inside the flash-writer upload
+    // Inside the first wake constant: the loader goes on sending it every 50 ms, so however late
+    // the hang-up lands, a later write meets it.
+    dropped.drop_after_bytes = 4 + 13 + 26 + 2;
     const PtyFault cases[] = {
         {"wrong acknowledgement", wrong_ack, clsMainSeq::RomData},
         {"wrong answer to 0x55", wrong_aa, clsMainSeq::Bitrate},
