@@ -503,6 +503,37 @@ TEST_F(ConvertTest, ToneProfilesFollowTheChannels) {
     EXPECT_EQ(ch.TwoToneCode, 0);
 }
 
+// Whatever a file or radio delivers, the conversion reads and writes only inside the images.
+TEST_F(ConvertTest, RandomImagesConvertSafely) {
+    uint32_t seed = 12345;
+    auto next = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<uint8_t>(seed >> 24);
+    };
+    const convert::ConvertContext context = convert::HostConvertContext();
+    for (int round = 0; round < 20; ++round) {
+        cmcEeprom image(Doc());
+        uint8_t* b = image.Bytes();
+        // Random radio part, or random static layout with a random slot table and counts.
+        const int first = round % 2 == 0 ? 0 : layout::kStaticStart;
+        const int last = round % 2 == 0 ? layout::kRadioLast : places::kDocumentSize - 1;
+        for (int a = first; a <= last; ++a) b[a] = next();
+        if (round % 2 == 0) {
+            doc.document = image;
+            const auto result = convert::ConvertImage(Doc(), 0, context);
+            EXPECT_TRUE(result == convert::ConvertResult::Done || result == convert::ConvertResult::Unusable);
+        } else {
+            SetBE16(image, places::kCallListCount, round);  // a few entries: some tables pass
+            doc.document = image;
+            cmcEeprom out(Doc());
+            const auto result = convert::ConvertImage(out, 1, context);
+            if (result == convert::ConvertResult::Unusable) {
+                EXPECT_EQ(std::memcmp(out.Bytes(), Doc().Bytes(), places::kDocumentSize), 0);
+            }
+        }
+    }
+}
+
 TEST_F(ConvertTest, SaveClearsTheAlternativeModelFlagsAndPacks) {
     doc.alt_model = {true, true};
     const cmcEeprom out = Save();
