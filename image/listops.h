@@ -1,0 +1,133 @@
+// List operations on the memory image and the row commands of the sheets' pop-up menu.
+//
+// The lists are fixed arrays of records; records of other lists name their entries by index.
+// Deleting, inserting or moving entries shifts the records and corrects every reference to
+// the shifted entries in the same operation; a freed or new record takes its content from the
+// template image (the model's default image).
+//
+// The row commands (copy, paste, move up and down, clear, delete, insert) act on the document
+// image; deletions and insertions travel as events to the main controller, which carries them
+// out with ApplyListEditEvent.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "image/datCh.h"
+
+class cmcEeprom;
+class cmcClipCh;
+
+// Bits of the changes mask.
+inline constexpr int kChangeRecordReset = 8;   // a record was reset from the template
+inline constexpr int kChangeListShifted = 32;  // a list was shifted
+
+// Value of the GPS transmit channel word (and of a channel group's channel) that names none.
+inline constexpr int kNoChannel = 128;
+
+// Deletes entry s of a list of `count` entries. `group` is the 1-based bank whose repeater-list
+// entries shift (0 for none). Decrementing the count is the caller's. Nothing happens for an s
+// outside the list.
+void DeleteListEntry(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int group,
+                     int& changes);
+void DeleteListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int& changes);
+// Inserts a new entry at s into a list that will hold `count` entries. Returns false when the
+// insertion was refused (a call list without a free slot, or an s outside the list); nothing
+// changed then. Incrementing the count is the caller's.
+bool InsertListEntry(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int group,
+                     int& changes);
+bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int& changes);
+// Record i of the image becomes record i of the template, keeping its own attribute word.
+void ResetRecordFromTemplate(cmcEeprom& image, const cmcEeprom& templ, ChKind kind, int i, int& changes);
+// True when no record first..last of the kind has Present.
+bool IsRangeEmpty(cmcEeprom& image, ChKind kind, int first, int last);
+
+// Reference fix-ups of one list (the reference table of the list operations); exposed for
+// the bank and zone moves and for tests.
+void FixRefsDelete(cmcEeprom& image, ChKind kind, int s);
+void FixRefsInsert(cmcEeprom& image, ChKind kind, int s);
+void FixRefsMove(cmcEeprom& image, ChKind kind, int first, int last, int d);
+
+// Moves the block first..last of a list by d (-1 up, +1 down) with its references; the caller
+// checks that the neighbour row exists.
+void MoveListBlock(cmcEeprom& image, ChKind kind, int first, int last, int d);
+
+// ---- Row commands ----
+
+// The row commands (the cell ids of the pop-up menu's command cells).
+enum RowCommand : int {
+    kRowCopy = 288,
+    kRowPaste = 289,
+    kRowMoveUp = 290,
+    kRowMoveDown = 291,
+    kRowClear = 292,
+    kRowDelete = 293,
+    kRowInsert = 294,
+};
+
+// Bits of RowCommandState::selectionFlags.
+inline constexpr int kSelRows = 1;          // selFirst..selLast are selected
+inline constexpr int kSelNewSelection = 2;  // the command left a new selection for the sheet
+
+// What a row command reads of its cell call context and writes back into it.
+struct RowCommandState {
+    int command = 0;
+    int selectionFlags = 0;
+    int selFirst = 0;
+    int selLast = 0;
+    int jumpIndex = 0;
+    int jumpRequest = 0;
+};
+
+// What the row commands need of the layers above the image: the OK/Cancel question, the
+// call-list coverage rule and the document's clipboard. The cell layer registers its own at
+// start-up; without one the question goes through the message service, the coverage rule
+// allows and copy/paste have no clipboard.
+class RowCommandHost {
+public:
+    virtual ~RowCommandHost() = default;
+    // Warning box with OK and Cancel over all lines of the key; answers the button (kIdOk ...).
+    virtual int AskOkCancel(std::string_view key);
+    // False (after its own message) when deleting entries first..last (deleting) or changing
+    // the type of entry first would leave the call list without an entry the model needs.
+    virtual bool CheckCallListCoverage(cmcEeprom& image, int first, int last, bool deleting);
+    // The document's clipboard, owned by the main controller; null when there is none.
+    virtual cmcClipCh* DocumentClipboard() { return nullptr; }
+};
+RowCommandHost& TheRowCommandHost();
+// Puts a host in place (null: the default); returns the previous one. The caller keeps it.
+RowCommandHost* SetRowCommandHost(RowCommandHost* host);
+
+// Runs the command of the state on the list of `record`'s kind, with the allowed rows
+// low..high and the bank of the command (0 where the list has no banks); then reloads the
+// record.
+void RunRowCommand(RowCommandState& state, datCh& record, int low, int high, int bank);
+
+// 1 only while the channel row delete sends its events: the sheets do not extend their row
+// selection meanwhile.
+bool ChannelDeleteActive();
+
+// What the main controller does with the list events (insert and delete of channels, call-list
+// entries, profiles, repeaters and menu categories) on the document image and its counts.
+// Returns true when the list changed; an event whose bank, kind or index does not fit the list
+// changes nothing.
+bool ApplyListEditEvent(int code, intptr_t a, intptr_t b);
+
+// ---- Banks and zones ----
+
+// Exchanges bank b with bank b + d: its channels (with every reference) and the counts.
+void MoveBank(cmcEeprom& image, ChKind kind, int high, int bank, int d);
+// The same for the repeater lists (kind 25 or 30) of banks b and b + d; the home repeaters of
+// both banks stay with their banks.
+void MoveZone(cmcEeprom& image, ChKind kind, int high, int bank, int d);
+// Exchanges the receive talk-group slots and their bit lists of zones z and z + d.
+void SwapZoneCallListSlots(cmcEeprom& image, int zone, int d);
+void BeforeZoneSwapHook(cmcEeprom& image, ChKind kind, int zone);
+
+// ---- Digital-status saved sets (one per use) ----
+
+void InitDigStatusSavedFields();
+void SwapDigStatusSavedFieldsAmbienceListening(int n);
+void SwapDigStatusSavedFieldsStun(int n);
+void SwapDigStatusSavedFieldsKill(int n);
+void SwapDigStatusSavedFieldsRevive(int n);
