@@ -115,7 +115,9 @@ public:
         return Default([](const datCh& e) { return !e.TwoToneOff; });
     }
 
-    void WordZero(int address, int fallback) const { SetBE16(image_, address, Zero(GetBE16(image_, address), fallback)); }
+    void WordZero(int address, int fallback) const {
+        SetBE16(image_, address, Zero(GetBE16(image_, address), fallback));
+    }
 
     void ZoneSlots(int base, bool trunk, int fallback) const {
         for (int z = 0; z < kZoneCount; ++z) {
@@ -463,13 +465,14 @@ std::vector<std::string> CallListWarningPlaces(const cmcEeprom& image, int first
     const Place places_[] = {
         {"GI_AppMess_CallListWarn_SheetName_Zone", o.OptNxdnConv || o.OptFlagR, IsCallListUsedByConvZone,
          IsCallListUsedBySstZone, o.OptNxdnSst},
-        {"GI_AppMess_CallListWarn_SheetName_ConvProf", o.OptNxdnConv, IsCallListUsedByConvProf, nullptr, false},
+        {"GI_AppMess_CallListWarn_SheetName_ConvProf", o.OptNxdnConv, IsCallListUsedByConvProf, nullptr,
+         false},
         {"GI_AppMess_CallListWarn_SheetName_SSTProf", o.OptNxdnSst, IsCallListUsedBySstProf, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_MSTProf", o.OptNxdnMst, IsCallListUsedByMstProf, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_DpmrProf", false, nullptr, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_RxTalkgroup", false, nullptr, nullptr, false},
-        {"GI_AppMess_CallListWarn_SheetName_Stat", o.OptNxdnConv, IsCallListUsedByConvStat, IsCallListUsedBySstStat,
-         o.OptNxdnSst},
+        {"GI_AppMess_CallListWarn_SheetName_Stat", o.OptNxdnConv, IsCallListUsedByConvStat,
+         IsCallListUsedBySstStat, o.OptNxdnSst},
         {"GI_AppMess_CallListWarn_SheetName_DpmrStat", false, nullptr, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_StunRevive", false, nullptr, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_Kill", false, nullptr, nullptr, false},
@@ -478,15 +481,15 @@ std::vector<std::string> CallListWarningPlaces(const cmcEeprom& image, int first
         {"GI_AppMess_CallListWarn_SheetName_Trans", nxdn, nullptr, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_TOLQProf", o.OptTolq, IsCallListUsedByTolqProf, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_2TCode", two_tone, IsCallListUsedBy2TCode, nullptr, false},
-        {"GI_AppMess_CallListWarn_SheetName_AnaProf", two_tone, IsCallListUsedByAnaProf2T, IsCallListUsedByAnaProf5T,
-         five_tone},
+        {"GI_AppMess_CallListWarn_SheetName_AnaProf", two_tone, IsCallListUsedByAnaProf2T,
+         IsCallListUsedByAnaProf5T, five_tone},
         {"GI_AppMess_CallListWarn_SheetName_5TABC", five_tone, IsCallListUsedBy5TABC, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_5TReset1", five_tone, IsCallListUsedBy5TReset1, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_5TReset2", five_tone, IsCallListUsedBy5TReset2, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_5TProf", five_tone, IsCallListUsedBy5TProf, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_Emer", five_tone, IsCallListUsedByEmer, nullptr, false},
-        {"GI_AppMess_CallListWarn_SheetName_GPS", o.OptNxdnConv, IsCallListUsedByConvGps, IsCallListUsedBySstGps,
-         o.OptNxdnSst},
+        {"GI_AppMess_CallListWarn_SheetName_GPS", o.OptNxdnConv, IsCallListUsedByConvGps,
+         IsCallListUsedBySstGps, o.OptNxdnSst},
         {"GI_AppMess_CallListWarn_SheetName_DpmrGps", false, nullptr, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_DpmrTrans", false, nullptr, nullptr, false},
         {"GI_AppMess_CallListWarn_SheetName_KeyAssign", true, IsCallListUsedByKeyAssign, nullptr, false},
@@ -564,7 +567,8 @@ void SortCallListByName(cmcEeprom& image) {
     std::vector<RecordText> names(n);
     for (int i = 0; i < n; ++i) names[i] = Decoded(image, kKindCallList, i).Name;
     CallListMap map;
-    ExchangeSort(image, map, names, [](const RecordText& j, const RecordText& i) { return CallListNamePrecedes(j, i); });
+    ExchangeSort(image, map, names,
+                 [](const RecordText& j, const RecordText& i) { return CallListNamePrecedes(j, i); });
     RelinkCallList(image);
     RemapAllCallListRefs(image, map, n);
 }

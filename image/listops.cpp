@@ -34,7 +34,7 @@ constexpr int kDigStatusBlockByte = 133801;  // + 12 x row: values 2..7 block co
 constexpr int kScanTypeChannel = 5;          // a scan list's channel type that names a channel
 constexpr int kMaxCallListSlot = 500;
 // Banks' home repeaters (1-based positions in the bank's list).
-constexpr int kLtrBankRecords = 113264;  // 8 bytes a bank; byte 7 HomeRptNo
+constexpr int kLtrBankRecords = 113264;   // 8 bytes a bank; byte 7 HomeRptNo
 constexpr int kVexaBankRecords = 122134;  // 10 bytes a bank; bytes 6, 7 VexaHome1, VexaHome2
 // Zone receive talk-group slots.
 constexpr int kConvZoneSlots = 137274;
@@ -66,7 +66,7 @@ int ListCapacity(ChKind kind) {
 // How one change of a list moves a reference to one of its entries.
 struct RefChange {
     enum Op { Delete, Insert, Move } op;
-    int s = 0;  // delete, insert
+    int s = 0;                       // delete, insert
     int first = 0, last = 0, d = 0;  // move
 
     // The plain rules (no value stands for none).
@@ -94,7 +94,7 @@ struct RefChange {
 };
 
 // The channel field that names an entry of a profile list.
-int32_t datChFields::* ProfileField(ChKind kind) {
+int32_t datChFields::*ProfileField(ChKind kind) {
     switch (kind) {
         case kKindDigiProfConv:
             return &datChFields::DigiProfConv;
@@ -165,7 +165,7 @@ void FixChannelGroups(cmcEeprom& image, const RefChange& c) {
 
 // A field of the channels (all 128, or only the present ones), corrected and stored.
 template <class Fix>
-void FixChannelField(cmcEeprom& image, ChKind channel_kind, bool present_only, int32_t datChFields::* field,
+void FixChannelField(cmcEeprom& image, ChKind channel_kind, bool present_only, int32_t datChFields::*field,
                      Fix fix) {
     for (int i = 0; i < places::kMaxChannels; ++i) {
         datCh ch(&image);
@@ -188,10 +188,11 @@ void FixRefs(cmcEeprom& image, ChKind kind, const RefChange& c) {
     }
     if (kind == kKindDigInv) {
         for (const int address : kDigIndRefWords) SetBE16(image, address, c.Apply(GetBE16(image, address)));
-        FixChannelField(image, GetChannelKind(), true, &datChFields::TgList, [&](int r) { return c.Apply(r); });
+        FixChannelField(image, GetChannelKind(), true, &datChFields::TgList,
+                        [&](int r) { return c.Apply(r); });
         return;
     }
-    if (int32_t datChFields::* field = ProfileField(kind)) {
+    if (int32_t datChFields::*field = ProfileField(kind)) {
         const int cap = ProfileInsertCap(kind);
         FixChannelField(image, kKindMch, c.op != RefChange::Move, field, [&](int r) {
             int v = c.Apply(r);
@@ -276,7 +277,8 @@ struct Selection {
 };
 
 Selection SelectedRows(const RowCommandState& st, const datCh& record) {
-    if (st.selectionFlags & kSelRows) return {std::min(st.selFirst, st.selLast), std::max(st.selFirst, st.selLast)};
+    if (st.selectionFlags & kSelRows)
+        return {std::min(st.selFirst, st.selLast), std::max(st.selFirst, st.selLast)};
     return {record.Index, record.Index};
 }
 
@@ -521,7 +523,8 @@ struct InsertRule {
 };
 
 InsertRule InsertRuleOf(ChKind kind, int bank, int b) {
-    if (IsChannelKind(kind)) return {ev::InsertChannel, TotalBankChannels() > places::kMaxChannels - 1, bank, b};
+    if (IsChannelKind(kind))
+        return {ev::InsertChannel, TotalBankChannels() > places::kMaxChannels - 1, bank, b};
     if (kind == kKindCallList) {
         // The call list grows at its end, as its cells add entries; an entry inserted in the
         // middle would take the place that the references of the following entries name.
@@ -530,11 +533,13 @@ InsertRule InsertRuleOf(ChKind kind, int bank, int b) {
     }
     if (kind == kKindDigInv) return {ev::IndividualIdInserted, GetListCount(kind) > 499, bank, b};
     if (IsRepeaterKind(kind)) {
-        const bool full = BankListTotal(kind) >= ListCapacity(kind) || BankListCount(bank, kind) >= BankListCapacity(kind);
+        const bool full =
+            BankListTotal(kind) >= ListCapacity(kind) || BankListCount(bank, kind) >= BankListCapacity(kind);
         return {kind == kKindRpt ? ev::InsertLtrRepeater : ev::InsertVexaRepeater, full, bank, b};
     }
     if (IsProfileKind(kind))
-        return {ev::InsertProfileEntry, GetProfileCount(kind) >= ProfileCapacity(kind), static_cast<intptr_t>(kind), b};
+        return {ev::InsertProfileEntry, GetProfileCount(kind) >= ProfileCapacity(kind),
+                static_cast<intptr_t>(kind), b};
     return {};
 }
 
@@ -572,7 +577,8 @@ void InsertRows(RowCommandState& st, datCh& record, int bank) {
                 break;
             }
             TheEvMan().Send(rule.event, rule.a, rule.b);
-            if (DocumentHost* host = GetDocumentHost()) pack::PackImage(host->DocumentImage(), pack::HostPackContext());
+            if (DocumentHost* host = GetDocumentHost())
+                pack::PackImage(host->DocumentImage(), pack::HostPackContext());
         }
     }
     st.selectionFlags |= kSelNewSelection;
@@ -631,7 +637,8 @@ void DeleteListEntry(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind
     changes |= kChangeListShifted;
 }
 
-void DeleteListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int& changes) {
+void DeleteListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s,
+                            int& changes) {
     DeleteListEntry(image, templ, count, kind, s, 0, changes);
 }
 
@@ -679,7 +686,8 @@ bool InsertListEntry(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind
     return true;
 }
 
-bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int& changes) {
+bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s,
+                            int& changes) {
     return InsertListEntry(image, templ, count, kind, s, 0, changes);
 }
 
@@ -796,7 +804,8 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
         case ev::InsertChannel: {
             if (!bank_ok || s < 0 || s > TotalBankChannels() || TotalBankChannels() >= places::kMaxChannels)
                 return false;
-            if (!InsertListEntryNoGroup(image, templ, places::kMaxChannels, GetChannelKind(), s, changes)) return false;
+            if (!InsertListEntryNoGroup(image, templ, places::kMaxChannels, GetChannelKind(), s, changes))
+                return false;
             SetBankChannelCount(bank, BankChannelCount(bank) + 1);
             return true;
         }
@@ -822,7 +831,8 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
         }
         case ev::InsertProfileEntry: {
             const ChKind kind = static_cast<ChKind>(a);
-            if (a < 0 || !IsProfileKind(kind) || kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk) return false;
+            if (a < 0 || !IsProfileKind(kind) || kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk)
+                return false;
             const int count = GetProfileCount(kind);
             if (s < 0 || s > count || count >= ProfileCapacity(kind)) return false;
             if (!InsertListEntry(image, templ, count + 1, kind, s, 1, changes)) return false;
@@ -842,7 +852,8 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
         }
         case ev::DeleteProfileEntry: {
             const ChKind kind = static_cast<ChKind>(a);
-            if (a < 0 || !IsProfileKind(kind) || kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk) return false;
+            if (a < 0 || !IsProfileKind(kind) || kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk)
+                return false;
             const int count = std::min(GetProfileCount(kind), ProfileCapacity(kind));
             if (s < 0 || s >= count) return false;
             DeleteListEntry(image, templ, count, kind, s, 1, changes);
@@ -882,7 +893,8 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
 
 void MoveBank(cmcEeprom& image, ChKind kind, int high, int bank, int d) {
     const int other = bank + d;
-    if ((d != 1 && d != -1) || bank < 0 || bank >= places::kBankCount || other < 0 || other >= places::kBankCount)
+    if ((d != 1 && d != -1) || bank < 0 || bank >= places::kBankCount || other < 0 ||
+        other >= places::kBankCount)
         return;
     const int first = BankFirstChannel(bank);
     const int held = BankChannelCount(bank);
@@ -944,7 +956,8 @@ void MoveZone(cmcEeprom& image, ChKind kind, int high, int bank, int d) {
 
 void SwapZoneCallListSlots(cmcEeprom& image, int zone, int d) {
     const int other = zone + d;
-    if (!IsDocumentSize(image) || zone < 0 || zone >= places::kBankCount || other < 0 || other >= places::kBankCount)
+    if (!IsDocumentSize(image) || zone < 0 || zone >= places::kBankCount || other < 0 ||
+        other >= places::kBankCount)
         return;
     auto swap_bytes = [&](int x, int y, int n) {
         for (int k = 0; k < n; ++k) {

@@ -30,13 +30,15 @@ inline constexpr int kNoChannel = 128;
 // outside the list.
 void DeleteListEntry(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int group,
                      int& changes);
-void DeleteListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int& changes);
+void DeleteListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s,
+                            int& changes);
 // Inserts a new entry at s into a list that will hold `count` entries. Returns false when the
 // insertion was refused (a call list without a free slot, or an s outside the list); nothing
 // changed then. Incrementing the count is the caller's.
 bool InsertListEntry(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int group,
                      int& changes);
-bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s, int& changes);
+bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s,
+                            int& changes);
 // Record i of the image becomes record i of the template, keeping its own attribute word.
 void ResetRecordFromTemplate(cmcEeprom& image, const cmcEeprom& templ, ChKind kind, int i, int& changes);
 // True when no record first..last of the kind has Present.
