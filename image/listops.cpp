@@ -12,6 +12,7 @@
 #include "common/fatal.h"
 #include "common/fontcolor.h"
 #include "image/callrefs.h"
+#include "image/clipch.h"
 #include "image/document.h"
 #include "image/imagebits.h"
 #include "image/imageops.h"
@@ -244,13 +245,6 @@ std::vector<datCh> ReadRows(cmcEeprom& image, ChKind kind, int first, int n) {
     return rows;
 }
 
-void WriteRows(cmcEeprom& image, ChKind kind, int first, std::vector<datCh>& rows) {
-    for (size_t k = 0; k < rows.size(); ++k) {
-        rows[k].SetImage(&image);
-        rows[k].Encode(kind, first + static_cast<int>(k));
-    }
-}
-
 const cmcEeprom* TemplateImage() {
     const DocumentHost* host = GetDocumentHost();
     return host ? &host->DefaultImage() : nullptr;
@@ -299,16 +293,6 @@ int ListEntryCount(ChKind kind) {
     return GetProfileCount(kind);
 }
 
-// The document's clipboard (until the clipboard class is in place these do nothing).
-void CopyToClipboard(cmcClipCh&, cmcEeprom&, ChKind, int, int) {}
-bool ClipboardAcceptsKind(cmcClipCh&, ChKind) {
-    return false;
-}
-int ClipboardCount(cmcClipCh&) {
-    return 0;
-}
-void PasteFromClipboardKeepFlags(cmcClipCh&, cmcEeprom&, ChKind, int, int) {}
-
 void CopyRows(RowCommandState& st, datCh& record, int low, int high) {
     const ChKind kind = record.Kind;
     const int row = record.Index;
@@ -323,9 +307,9 @@ void CopyRows(RowCommandState& st, datCh& record, int low, int high) {
             if (v >= 2 && v <= 7) return;
         }
     }
-    cmcClipCh* clip = TheRowCommandHost().DocumentClipboard();
+    datClipCh* clip = TheRowCommandHost().DocumentClipboard();
     if (!clip) return;
-    CopyToClipboard(*clip, *record.Image, kind, sel.first, sel.Count());
+    clip->Copy(record.Image, kind, sel.first, sel.Count());
     SetSelection(st, sel.first, sel.last);
     SendStatus("GI_AppMess_S_Copy");
 }
@@ -334,15 +318,15 @@ void PasteRows(RowCommandState& st, datCh& record, int low, int high) {
     const ChKind kind = record.Kind;
     const int c = record.Index;
     if (c < low || c > high) return;
-    cmcClipCh* clip = TheRowCommandHost().DocumentClipboard();
-    if (!clip || !ClipboardAcceptsKind(*clip, kind)) return;
-    const int n = std::min(high - c + 1, ClipboardCount(*clip));
+    datClipCh* clip = TheRowCommandHost().DocumentClipboard();
+    if (!clip || !clip->AcceptsKind(kind)) return;
+    const int n = std::min(high - c + 1, clip->Count());
     if (n <= 0 || !IsRowRangeValid(kind, c, c + n - 1)) return;
     cmcEeprom& image = *record.Image;
     if (!IsRangeEmpty(image, kind, c, c + n - 1) &&
         TheRowCommandHost().AskOkCancel("GI_AppMess_Conv_Overwrite") != kIdOk)
         return;
-    PasteFromClipboardKeepFlags(*clip, image, kind, c, n);
+    clip->PasteKeepFlags(&image, kind, c, n);
     if (n == 1)
         TheEvMan().Post(ev::RepaintIndex, 0, c);
     else
@@ -395,10 +379,9 @@ void ClearRows(datCh& record, const RowCommandState& st, int low, int high) {
     if (TheRowCommandHost().AskOkCancel("GI_AppMess_Conv_Clear") != kIdOk) return;
     cmcEeprom& image = *record.Image;
     ClearHomeMarks(image, kind, std::min(record.Index, sel.first), sel.last);
-    for (int r = sel.first; r <= sel.last; ++r) {
-        int changes = 0;
-        ResetRecordFromTemplate(image, *templ, kind, r, changes);
-    }
+    datClipCh rows;
+    rows.Copy(const_cast<cmcEeprom*>(templ), kind, sel.first, sel.Count());  // copying only reads
+    rows.PasteKeepFlags(&image, kind, sel.first, sel.Count());
     if (kind == kKindTrunkChId) {
         TheEvMan().Send(ev::RepaintAll);  // the trunk channel-ID tables have no entries to sort here
     } else {
@@ -718,10 +701,12 @@ void MoveListBlock(cmcEeprom& image, ChKind kind, int first, int last, int d) {
     const int neighbour = d > 0 ? last + 1 : first - 1;
     if (!IsRowRangeValid(kind, std::min(first, neighbour), std::max(last, neighbour))) return;
     FixRefsMove(image, kind, first, last, d);
-    std::vector<datCh> side = ReadRows(image, kind, neighbour, 1);
-    std::vector<datCh> block = ReadRows(image, kind, first, last - first + 1);
-    WriteRows(image, kind, first + d, block);
-    WriteRows(image, kind, d > 0 ? first : last, side);
+    cmcClipCh side;
+    cmcClipCh block;
+    side.Copy(&image, kind, neighbour, 1);
+    block.Copy(&image, kind, first, last - first + 1);
+    block.Paste(&image, kind, first + d, last - first + 1);
+    side.Paste(&image, kind, d > 0 ? first : last, 1);
     if (kind == kKindCallList) {
         // The call list's references follow their entries too.
         CallListMap map;

@@ -16,7 +16,7 @@
 #include "image/datCh.h"
 
 class cmcEeprom;
-class cmcClipCh;
+class datClipCh;
 
 // Bits of the changes mask.
 inline constexpr int kChangeRecordReset = 8;   // a record was reset from the template
@@ -82,7 +82,7 @@ struct RowCommandState {
 };
 
 // What the row commands need of the layers above the image: the OK/Cancel question, the
-// call-list coverage rule and the document's clipboard. The cell layer registers its own at
+// call-list coverage rule and the document's clipboard. The layers above register their own at
 // start-up; without one the question goes through the message service, the coverage rule
 // allows and copy/paste have no clipboard.
 class RowCommandHost {
@@ -94,7 +94,7 @@ public:
     // the type of entry first would leave the call list without an entry the model needs.
     virtual bool CheckCallListCoverage(cmcEeprom& image, int first, int last, bool deleting);
     // The document's clipboard, owned by the main controller; null when there is none.
-    virtual cmcClipCh* DocumentClipboard() { return nullptr; }
+    virtual datClipCh* DocumentClipboard() { return nullptr; }
 };
 RowCommandHost& TheRowCommandHost();
 // Puts a host in place (null: the default); returns the previous one. The caller keeps it.
