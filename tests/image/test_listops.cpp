@@ -408,3 +408,53 @@ TEST_F(ListOpsTest, ZoneSlotSwapAndSavedStatusSets) {
     EXPECT_EQ(Rec(kKindDigStatus, 4).DsRx, 1);
     SwapDigStatusSavedFieldsStun(100);  // outside the list: nothing
 }
+
+TEST_F(ListOpsTest, CopyAndPasteRows) {
+    MakeChannels(4);
+    RowCommandState copy = Selection(kRowCopy, 1, 2);
+    Run(copy, kKindMch, 1, 0, 5);
+    EXPECT_TRUE(host.clip.AcceptsKind(kKindMch));
+    EXPECT_EQ(host.clip.Count(), 2);
+    EXPECT_EQ(copy.selFirst, 1);
+    EXPECT_EQ(copy.selLast, 2);
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().code, ev::StatusText);
+
+    // Empty rows take the paste without a question; only the rows up to high are written.
+    RowCommandState paste = Selection(kRowPaste, 5, 5);
+    Run(paste, kKindMch, 5, 0, 5);
+    EXPECT_TRUE(boxes.Shown().empty());
+    EXPECT_EQ(Rec(kKindMch, 5).RxFreq, Freq(1));
+    EXPECT_EQ(Rec(kKindMch, 6).RxFreq, 0);
+    EXPECT_EQ(paste.selFirst, 5);
+    EXPECT_EQ(paste.selLast, 5);
+
+    // Rows that hold data are overwritten only when the user confirms.
+    boxes.Answer(kIdCancel);
+    RowCommandState over = Selection(kRowPaste, 0, 0);
+    Run(over, kKindMch, 0, 0, 5);
+    EXPECT_EQ(Rec(kKindMch, 0).RxFreq, Freq(0));
+    EXPECT_EQ(boxes.Shown().back().text, LookupTextBlock("GI_AppMess_Conv_Overwrite"));
+    boxes.Answer(kIdOk);
+    Run(over, kKindMch, 0, 0, 5);
+    EXPECT_EQ(Rec(kKindMch, 0).RxFreq, Freq(1));
+    EXPECT_EQ(Rec(kKindMch, 1).RxFreq, Freq(2));
+
+    // Another kind does not take the channels; a row outside the allowed rows copies nothing.
+    RowCommandState other = Selection(kRowPaste, 0, 0);
+    Run(other, kKindCEdit, 0, 0, 15);
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    RowCommandState outside = Selection(kRowCopy, 3, 3);
+    Run(outside, kKindMch, 3, 0, 2);
+    EXPECT_EQ(host.clip.Count(), 2);
+}
+
+TEST_F(ListOpsTest, DigitalStatusRowsInUseAreNotCopied) {
+    Img().SetByte(133801 + 12 * 3, 4);
+    RowCommandState st = Selection(kRowCopy, 2, 4);
+    Run(st, kKindDigStatus, 2, 0, 99);
+    EXPECT_FALSE(host.clip.AcceptsKind(kKindDigStatus));
+    Img().SetByte(133801 + 12 * 3, 8);
+    Run(st, kKindDigStatus, 2, 0, 99);
+    EXPECT_EQ(host.clip.Count(), 3);
+}

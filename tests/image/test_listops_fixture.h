@@ -13,6 +13,7 @@
 
 #include "common/cmcEvMan.h"
 #include "image/callrefs.h"
+#include "image/clipch.h"
 #include "image/datCh.h"
 #include "image/imagebits.h"
 #include "image/imageops.h"
@@ -39,7 +40,9 @@ public:
         coverage_calls.push_back({first, last, deleting ? 1 : 0});
         return coverage;
     }
+    datClipCh* DocumentClipboard() override { return &clip; }
     bool coverage = true;
+    datClipCh clip;
     std::vector<std::array<int, 3>> coverage_calls;
 
 private:
