@@ -876,6 +876,27 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
 
 // ---- Banks and zones ----
 
+namespace {
+
+// Moves the block of `held` rows from `first` on by d, `moves` times, with the row move (allowed
+// rows 0..high); the block follows its own moves.
+void MoveBlockRepeatedly(cmcEeprom& image, ChKind kind, int high, int first, int held, int moves, int d) {
+    if (held <= 0) return;
+    RowCommandState st;
+    st.selectionFlags = kSelRows;
+    st.selFirst = first;
+    st.selLast = first + held - 1;
+    for (int k = 0; k < moves; ++k) {
+        datCh record(&image);
+        record.Decode(kind, st.selFirst);
+        const int before = st.selFirst;
+        MoveRows(st, record, 0, high, d);
+        if (st.selFirst == before) break;  // the block could not move
+    }
+}
+
+}  // namespace
+
 void MoveBank(cmcEeprom& image, ChKind kind, int high, int bank, int d) {
     const int other = bank + d;
     if ((d != 1 && d != -1) || bank < 0 || bank >= places::kBankCount || other < 0 ||
@@ -886,19 +907,7 @@ void MoveBank(cmcEeprom& image, ChKind kind, int high, int bank, int d) {
     const int moves = BankChannelCount(other);
     SetBankChannelCount(bank, moves);
     SetBankChannelCount(other, held);
-    if (held == 0) return;
-    RowCommandState st;
-    st.selectionFlags = kSelRows;
-    st.selFirst = first;
-    st.selLast = first + held - 1;
-    for (int k = 0; k < moves; ++k) {
-        datCh record(&image);
-        record.Decode(kind, st.selFirst);
-        st.command = d > 0 ? kRowMoveDown : kRowMoveUp;
-        const int before = st.selFirst;
-        MoveRows(st, record, 0, high, d);
-        if (st.selFirst == before) break;  // the block could not move
-    }
+    MoveBlockRepeatedly(image, kind, high, first, held, moves, d);
 }
 
 void MoveZone(cmcEeprom& image, ChKind kind, int high, int bank, int d) {
@@ -920,19 +929,7 @@ void MoveZone(cmcEeprom& image, ChKind kind, int high, int bank, int d) {
     }
     SetBankListCount(bank, moves, kind);
     SetBankListCount(other, held, kind);
-    if (held > 0) {
-        RowCommandState st;
-        st.selectionFlags = kSelRows;
-        st.selFirst = first;
-        st.selLast = first + held - 1;
-        for (int k = 0; k < moves; ++k) {
-            datCh record(&image);
-            record.Decode(kind, st.selFirst);
-            const int before = st.selFirst;
-            MoveRows(st, record, 0, high, d);
-            if (st.selFirst == before) break;
-        }
-    }
+    MoveBlockRepeatedly(image, kind, high, first, held, moves, d);
     for (int k = 0; k < homes; ++k) {
         image.SetByte(home_place(bank, k), static_cast<uint8_t>(saved[0][k]));
         image.SetByte(home_place(other, k), static_cast<uint8_t>(saved[1][k]));

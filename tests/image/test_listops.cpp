@@ -458,3 +458,22 @@ TEST_F(ListOpsTest, DigitalStatusRowsInUseAreNotCopied) {
     Run(st, kKindDigStatus, 2, 0, 99);
     EXPECT_EQ(host.clip.Count(), 3);
 }
+
+TEST_F(ListOpsTest, ZoneMoveExchangesRepeaterListsAndKeepsHomeBytes) {
+    SetBankListCount(0, 2, kKindRpt);
+    SetBankListCount(1, 3, kKindRpt);
+    for (int i = 0; i < 5; ++i) Edit(kKindRpt, i, [&](datCh& r) { r.RptRxFreq = Freq(i); });
+    const int home0 = 113264 + 7;
+    const int home1 = 113264 + 8 + 7;
+    Img().SetByte(home0, 2);
+    Img().SetByte(home1, 1);
+    MoveZone(Img(), kKindRpt, 159, 0, +1);
+    EXPECT_EQ(BankListCount(0, kKindRpt), 3);
+    EXPECT_EQ(BankListCount(1, kKindRpt), 2);
+    const int order[] = {2, 3, 4, 0, 1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(Rec(kKindRpt, i).RptRxFreq, Freq(order[i])) << "entry " << i;
+    EXPECT_EQ(Img().GetByte(home0), 2);
+    EXPECT_EQ(Img().GetByte(home1), 1);
+    MoveZone(Img(), kKindRpt, 159, 7, +1);  // no bank 8: nothing
+    EXPECT_EQ(BankListCount(0, kKindRpt), 3);
+}
