@@ -290,3 +290,48 @@ TEST_F(CallRefsTest, IdFilters) {
     EXPECT_FALSE(IsCallListId2Filtered(0, record, zero, nullptr, high, 2));
     EXPECT_TRUE(IsCallListId2Filtered(0, record, low, nullptr, high, 2));
 }
+
+TEST_F(CallRefsTest, WarningPlaceOfEachReference) {
+    // Every option on; each case names entry 5 from one place only.
+    for (const int bit : {1, 2, 3, 6, 7, 8, 10}) doc.SetOption(bit, true);
+    SetProfileCount(1, kKindDigiProfConv);
+    SetProfileCount(1, kKindDigiProfSst);
+    SetProfileCount(1, kKindDigiProfMst);
+    SetProfileCount(1, kKindAnaProfSignaling);
+    struct Case {
+        const char* place;
+        std::function<void(bool)> use;  // true: name entry 5, false: name nothing of 5..5
+    };
+    auto word = [&](int address, int on, int off) {
+        return [=, this](bool u) { SetWord(address, u ? on : off); };
+    };
+    auto profile = [&](ChKind kind, int32_t datChFields::*field) {
+        return [=, this](bool u) { Edit(kind, 0, [&](datCh& p) { p.*field = u ? 5 : 0x7FFF; }); };
+    };
+    const Case cases[] = {
+        {"Zone", word(kConvSlot + 10, 5, 0)},
+        {"ConvProf", profile(kKindDigiProfConv, &datChFields::TgList)},
+        {"SSTProf", profile(kKindDigiProfSst, &datChFields::IndList)},
+        {"MSTProf", profile(kKindDigiProfMst, &datChFields::TgList)},
+        {"Stat", word(kConvStatus, 5, 0)},
+        {"2TCode",
+         [this](bool u) { Edit(kKindTwoToneCode, 3, [&](datCh& c) { c.TwoToneCodeNo = u ? 5 : 0; }); }},
+        {"AnaProf", profile(kKindAnaProfSignaling, &datChFields::StnC)},
+        {"5TABC", word(kRxCodeAbc + 68 * 2, 6, 0)},
+        {"5TReset2", word(106850, 6, 0)},
+        {"Emer", word(109940, 0x8006, 0x8000)},
+        {"GPS", word(kSstGps, 5, 0)},
+        {"KeyAssign", word(kCallKeyA, 5, 1)},
+    };
+    MakeCallList(8);
+    SetWord(kCallKeyA, 1);
+    for (const Case& c : cases) c.use(false);
+    ASSERT_TRUE(CallListWarningPlaces(Img(), 5, 5).empty());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.place);
+        c.use(true);
+        EXPECT_EQ(CallListWarningPlaces(Img(), 5, 5),
+                  (std::vector<std::string>{std::string("GI_AppMess_CallListWarn_SheetName_") + c.place}));
+        c.use(false);
+    }
+}
