@@ -120,6 +120,13 @@ struct ScriptedWindow {
         Steps(3);
     }
 
+    // Start, then the step into CommOpen.
+    void StartToCommOpen() {
+        window->Button_StartClick();
+        seq->Then(ScriptedSequence::CommOpen);
+        Steps(1);
+    }
+
     ScriptedSequence* seq = nullptr;
     std::unique_ptr<TForm1> window;
 };

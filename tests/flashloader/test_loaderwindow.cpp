@@ -328,9 +328,7 @@ TEST(LoaderWindow, PortItemsOnlyWhileIdleAndThePortFollowsOnlyUntilStart) {
     ScriptedWindow w;
     w.StartUp();
     TForm1& form = *w.window;
-    form.Button_StartClick();
-    w.seq->Then(S::CommOpen);
-    w.Steps(1);
+    w.StartToCommOpen();
     form.MenuItem(6)->trigger();  // "COM &3" during a run
     EXPECT_EQ(globals.Environ().GetComPort(), 1);
     EXPECT_EQ(CheckedItems(form), std::vector<int>{4});

@@ -175,9 +175,7 @@ TEST(LoaderPortDialog, RunGoesOnWhileOpenAndTheNextRunTakesTheNewPort) {
     ScriptedWindow w;
     w.StartUp();
     TForm1& form = *w.window;
-    form.Button_StartClick();
-    w.seq->Then(S::CommOpen);
-    w.Steps(1);
+    w.StartToCommOpen();
     ASSERT_EQ(w.seq->port, 1);
     form.SetPumpRunning(true);
     WithDialog(form, [&](LoaderPortDialog& dialog) {
