@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 #include "flashloader/clsGTex.h"
 #include "flashloader/loadersettings.h"
@@ -53,7 +54,11 @@ LoaderPortDialog::LoaderPortDialog(QWidget* owner, std::string range_box_caption
     edit_->setAttribute(Qt::WA_InputMethodEnabled, false);
     const int edit_left = metrics.horizontalAdvance(QStringLiteral("WW")) + label_->x();
     const int edit_top = text_height / 2 + label_->y() + label_->height();
-    const int edit_height = QFontMetrics(edit_->font()).height();
+    // The text height of a sample with CJK characters, but never less than the line edit needs
+    // to show its text: a Qt line edit's frame and margins are wider than the class library's.
+    const int edit_height =
+        std::max(QFontMetrics(edit_->font()).boundingRect(QString::fromUtf8("255WW設定")).height(),
+                 edit_->sizeHint().height());
     edit_->setGeometry(edit_left, edit_top, metrics.horizontalAdvance(QStringLiteral("255WWWW")),
                        edit_height);
 

@@ -155,6 +155,8 @@ TEST(LoaderPortDialog, LayoutFromTextMetrics) {
         EXPECT_EQ(dialog.height(), cancel.y() + (3 * cancel.height()) / 2);
         EXPECT_TRUE(dialog.OkButton()->isDefault());
         EXPECT_FALSE(dialog.Edit()->testAttribute(Qt::WA_InputMethodEnabled));
+        // For a person to look at.
+        dialog.grab().save(QString::fromStdString(BinDir()) + "/../tests/loader_portdialog.png");
         dialog.reject();
     });
 }
