@@ -6,10 +6,12 @@
 #include <QElapsedTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "flashloader/clsMainSeq.h"
+#include "flashloader/clsMainSeqOld.h"
 #include "tests/support/bootsim.h"
 #include "tests/support/testutil.h"
 
@@ -20,28 +22,31 @@ struct ImageFault : std::runtime_error {
     std::string caption, why;
 };
 
-class ScopedImageFaultThrows {
+// Seq, here and below, is either write sequence: clsMainSeq or clsMainSeqOld.
+template <class Seq>
+class ScopedImageFaultThrowsFor {
 public:
-    ScopedImageFaultThrows() {
-        old_ = clsMainSeq::SetImageFaultHandler(
-            [](const std::string& text, const std::string& caption, const std::string& why) {
-                throw ImageFault(text, caption, why);
-            });
+    ScopedImageFaultThrowsFor() {
+        old_ =
+            Seq::SetImageFaultHandler([](const std::string& text, const std::string& caption,
+                                         const std::string& why) { throw ImageFault(text, caption, why); });
     }
-    ~ScopedImageFaultThrows() { clsMainSeq::SetImageFaultHandler(old_); }
+    ~ScopedImageFaultThrowsFor() { Seq::SetImageFaultHandler(old_); }
 
 private:
-    clsMainSeq::ImageFaultHandler old_;
+    typename Seq::ImageFaultHandler old_;
 };
+using ScopedImageFaultThrows = ScopedImageFaultThrowsFor<clsMainSeq>;
 
 // Steps a sequence as the window does (an error is taken and cleared at once) and keeps what
 // the steps returned. What passes between two steps is the transport's: simulated time or
 // the event loop.
-class SeqStepper {
+template <class Seq>
+class BasicSeqStepper {
 public:
-    virtual ~SeqStepper() = default;
+    virtual ~BasicSeqStepper() = default;
 
-    std::unique_ptr<clsMainSeq> seq;
+    std::unique_ptr<Seq> seq;
     int first_error = 0;
     int error_state = -1;  // the state whose step failed first
     int max_progress = 0;
@@ -74,7 +79,7 @@ public:
     bool StepUntilState(int state) {
         return StepUntil([&] { return seq->GetState() == state; });
     }
-    bool StepUntilReady() { return StepUntilState(clsMainSeq::Ready); }
+    bool StepUntilReady() { return StepUntilState(Seq::Ready); }
 
     // A whole run from Ready, with Ready's own step at the end (port released, progress 0);
     // returns the first error (0 for success).
@@ -91,22 +96,28 @@ public:
 protected:
     virtual void AfterStep() = 0;
 };
+using SeqStepper = BasicSeqStepper<clsMainSeq>;
 
 // The sequence on the in-process port; 1 ms of the manual clock passes after each step.
-class SeqRig : public SeqStepper {
+template <class Seq>
+class BasicSeqRig : public BasicSeqStepper<Seq> {
 public:
-    ScopedImageFaultThrows faults;
+    ScopedImageFaultThrowsFor<Seq> faults;
     ScopedManualClock clock;
     bootsim::BootSim sim;
     bootsim::FakeBootPort* port = nullptr;
 
-    explicit SeqRig(bootsim::Options options = {}, clsFirmwareSet firmware = EmbeddedFirmwareCurrent())
+    // Without firmware the sequence takes its variant's embedded blocks.
+    explicit BasicSeqRig(bootsim::Options options = {}, std::optional<clsFirmwareSet> firmware = std::nullopt)
         : sim(options) {
         auto p = std::make_unique<bootsim::FakeBootPort>(sim, *clock);
         port = p.get();
-        seq = std::make_unique<clsMainSeq>(std::move(p), std::move(firmware));
+        this->seq = firmware ? std::make_unique<Seq>(std::move(p), std::move(*firmware))
+                             : std::make_unique<Seq>(std::move(p));
     }
 
 protected:
     void AfterStep() override { clock->Advance(1); }
 };
+using SeqRig = BasicSeqRig<clsMainSeq>;
+using OldSeqRig = BasicSeqRig<clsMainSeqOld>;

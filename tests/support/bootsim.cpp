@@ -35,6 +35,7 @@ void BootSim::ResetProtocol() {
     data_frames_ = 0;
     last_address_ = -1;
     ack_due_ = -1;
+    ResetRelay();
 }
 
 void BootSim::Problem(std::string text) {
@@ -91,7 +92,10 @@ void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int li
                     " baud while the radio listens at " + std::to_string(baud_));
             continue;
         }
-        Byte(byte, now_ms);
+        if (options_.older && phase_ != Phase::Idle && phase_ != Phase::FirmUp)
+            RelayByte(byte, now_ms);
+        else
+            Byte(byte, now_ms);
     }
 }
 
@@ -102,6 +106,11 @@ void BootSim::Byte(uint8_t byte, int64_t now_ms) {
         case Phase::FirmUp:
         case Phase::Data:
             FrameByte(byte, now_ms);
+            break;
+        case Phase::OldLoopZero:
+        case Phase::OldFirmAddr:
+        case Phase::OldEnd:
+            OlderInnerByte(byte, now_ms);
             break;
         case Phase::Wake:
             last4_.push_back(byte);
@@ -139,7 +148,7 @@ void BootSim::Byte(uint8_t byte, int64_t now_ms) {
             if (byte != expected) Problem("flash-check query " + Hex(byte) + ", expected " + Hex(expected));
             if (!(fault == Fault::NoCheckAnswer && options_.fault_index == checks_))
                 Reply(static_cast<uint8_t>(0x10 + checks_), now_ms);
-            if (++checks_ == 4) phase_ = Phase::LengthHigh;
+            if (++checks_ == 4) phase_ = options_.older ? Phase::OldFirmAddr : Phase::LengthHigh;
             break;
         }
         case Phase::LengthHigh:
@@ -223,6 +232,17 @@ void BootSim::Frame(const std::vector<uint8_t>& body, int64_t now_ms) {
             const uint16_t id = static_cast<uint16_t>((body[3] << 8) | body[4]);
             firmups_.emplace_back(id, body[9]);
             const size_t n = firmups_.size() - 1;
+            if (options_.older) {
+                if (n < loader::kFirmUpOlder.size() &&
+                    (id != loader::kFirmUpOlder[n] || body[9] != loader::kFirmUpOlderTag))
+                    Problem("firm-up frame " + std::to_string(n) + " carries " + Hex(id) + "/" +
+                            Hex(body[9]));
+                if (firmups_.size() == loader::kFirmUpOlder.size()) {
+                    phase_ = Phase::OldLoopZero;
+                    ResetRelay();
+                }
+                break;
+            }
             if (n < loader::kFirmUpCurrent.size() &&
                 (id != loader::kFirmUpCurrent[n].identifier || body[9] != loader::kFirmUpCurrent[n].tag))
                 Problem("firm-up frame " + std::to_string(n) + " carries " + Hex(id) + "/" + Hex(body[9]));
@@ -290,7 +310,8 @@ void BootSim::DataFrame(const std::vector<uint8_t>& body, int64_t now_ms) {
                 return;
             }
             received_sum_ = static_cast<uint16_t>((fields[0] << 8) | fields[1]);
-            sum_matched_ = *received_sum_ == FlashSum16();
+            sum_matched_ = *received_sum_ == (options_.older ? OlderFlashSum16() : FlashSum16());
+            if (options_.older) phase_ = Phase::OldEnd;
             if (fault == Fault::NoSumAck) return;
             Reply(fault == Fault::WrongSumAck ? 0x00 : 0xFB, now_ms);
             break;
@@ -306,6 +327,121 @@ void BootSim::DataFrame(const std::vector<uint8_t>& body, int64_t now_ms) {
             break;
         default:
             Problem("unknown command " + Hex(body[0]));
+            break;
+    }
+}
+
+// ---- Older protocol: relay frames ----
+
+uint16_t BootSim::OlderFlashSum16() const {
+    uint64_t sum = 0;
+    for (int64_t a = 0; a <= 0x3FFFF; ++a) sum += flash_[static_cast<size_t>(a)];
+    return static_cast<uint16_t>(sum & 0xFFFF);
+}
+
+void BootSim::ResetRelay() {
+    relay_pos_ = 0;
+    relay_payload_ = 0;
+    relay_escape_ = false;
+    relay_escape_split_ = false;
+    relay_restart_ = false;
+}
+
+void BootSim::RelayByte(uint8_t byte, int64_t now_ms) {
+    // FE FE EE EF E8 28 87 00 00, mode byte, payload, FD.
+    static const uint8_t kHeader[] = {0xFE, 0xFE, 0xEE, 0xEF, 0xE8, 0x28, 0x87, 0x00, 0x00};
+    constexpr int kHeaderLength = static_cast<int>(sizeof kHeader);
+    if (relay_pos_ < kHeaderLength) {
+        if (byte == kHeader[relay_pos_]) {
+            ++relay_pos_;
+        } else if (byte == 0xFE) {
+            relay_pos_ = (relay_pos_ == 1) ? 2 : 1;  // a preamble starts again
+        } else {
+            Problem("stray byte " + Hex(byte) + " outside a relay frame");
+            relay_pos_ = 0;
+        }
+        return;
+    }
+    if (relay_pos_ == kHeaderLength) {
+        relay_mode_ = byte;
+        relay_payload_ = 0;
+        relay_modes_.push_back(byte);
+        if (byte > 2) Problem("relay mode byte " + Hex(byte));
+        if (relay_escape_) relay_escape_split_ = true;
+        ++relay_pos_;
+        return;
+    }
+    if (byte == 0xFD) {
+        relay_lengths_.push_back(relay_payload_);
+        if (relay_payload_ > 220) Problem("relay payload of " + std::to_string(relay_payload_) + " bytes");
+        relay_pos_ = 0;
+        if (relay_restart_) ResetProtocol();
+        return;
+    }
+    ++relay_payload_;
+    RelayPayloadByte(byte, now_ms);
+}
+
+void BootSim::RelayPayloadByte(uint8_t byte, int64_t now_ms) {
+    // The payloads of consecutive frames form one escaped stream.
+    if (relay_escape_) {
+        relay_escape_ = false;
+        if (relay_escape_split_) ++split_escapes_;
+        relay_escape_split_ = false;
+        if (byte < 0x0A || byte > 0x0F) {
+            Problem("bad escape in relay payload");
+            return;
+        }
+        Byte(static_cast<uint8_t>(0xF0 | byte), now_ms);
+        return;
+    }
+    if (byte == 0xFF) {
+        relay_escape_ = true;
+        return;
+    }
+    if (byte >= 0xFA) {
+        Problem("unescaped " + Hex(byte) + " in relay payload");
+        return;
+    }
+    Byte(byte, now_ms);
+}
+
+void BootSim::OlderInnerByte(uint8_t byte, int64_t now_ms) {
+    const Fault fault = options_.fault;
+    switch (phase_) {
+        case Phase::OldLoopZero:
+            if (byte != 0x00) {
+                Problem("expected the first 0x00, got " + Hex(byte));
+                break;
+            }
+            if (fault == Fault::NoLoopZeroAnswer) break;
+            Reply(0x00, now_ms);
+            phase_ = Phase::Wake;
+            last4_.clear();
+            break;
+        case Phase::OldFirmAddr:
+            if (byte != 0x02) {
+                Problem("expected 0x02, got " + Hex(byte));
+                break;
+            }
+            if (fault == Fault::NoFirmAddrAnswer) break;
+            Reply(fault == Fault::WrongFirmAddr ? 0x03 : 0x02, now_ms);
+            if (fault != Fault::NoWriterAA) Reply(fault == Fault::WrongWriterAA ? 0x55 : 0xAA, now_ms);
+            phase_ = Phase::Data;
+            preamble_ = 0;
+            in_frame_ = false;
+            break;
+        case Phase::OldEnd:
+            if (byte != 0x00) {
+                Problem("expected the closing 0x00, got " + Hex(byte));
+                break;
+            }
+            if (relay_mode_ != 1) Problem("closing 0x00 in relay mode " + Hex(relay_mode_));
+            ++runs_completed_;
+            // The radio restarts into its boot code at the end of this relay frame.
+            relay_restart_ = true;
+            break;
+        default:
             break;
     }
 }

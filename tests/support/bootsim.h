@@ -40,9 +40,30 @@ enum class Fault {
     WrongDataAck,      // ... gets 0xFA                             -> 8
     NoSumAck,          // the sum frame gets no 0xFB                -> 8
     WrongSumAck,       // ... gets 0x00                             -> 8
+    // Older protocol only (Options::older); NoWakeAnswer, NoZeroAnswer (the bit-rate 0x00),
+    // NoAAAnswer, WrongAAAnswer, NoCheckAnswer, NoWriterAA and WrongWriterAA (the 0xAA after
+    // the 0x02), NoDataAck, WrongDataAck, NoSumAck and WrongSumAck apply as well.
+    NoLoopZeroAnswer,  // the first relayed 0x00 gets no 0x00      -> 4
+    NoFirmAddrAnswer,  // the 0x02 gets no answer: the loader waits until cancelled
+    WrongFirmAddr,     // the 0x02 gets 0x03                        -> 7
 };
 
-enum class Phase { Idle, FirmUp, Wake, Zero, Bitrate55, Check, LengthHigh, LengthLow, Writer, Data };
+enum class Phase {
+    Idle,
+    FirmUp,
+    Wake,
+    Zero,
+    Bitrate55,
+    Check,
+    LengthHigh,
+    LengthLow,
+    Writer,
+    Data,
+    // Older protocol: the first relayed 0x00, the 0x02 before the data, the closing 0x00.
+    OldLoopZero,
+    OldFirmAddr,
+    OldEnd,
+};
 
 struct Options {
     Fault fault = Fault::None;
@@ -64,6 +85,12 @@ struct Options {
     // that arrive then while the radio still waits for the speed change are taken as sent at
     // 9,600. The in-process port gives the speed at sending time and leaves this off.
     bool speed_sampled_late = false;
+    // The older loader's protocol: three firm-up frames (0x4003..0x4005, tag 0x31), then
+    // every byte inside relay frames whose payloads, joined, are the escaped traffic: 0x00 ->
+    // 0x00, the wake constant -> 0x55, 0x00 -> 0x00, 0x55 -> 0xAA, the four queries, 0x02 ->
+    // 0x02 0xAA, the data and sum frames, and a closing 0x00 in a frame of relay mode 1. The
+    // sum covers 0x000000..0x03FFFF.
+    bool older = false;
 };
 
 class BootSim {
@@ -102,6 +129,14 @@ public:
     // a frame before the previous acknowledgement went out); a good run has none.
     const std::vector<std::string>& Problems() const { return problems_; }
 
+    // Older protocol: the relay mode byte and payload length of every relay frame received,
+    // and how many escape pairs were split between two frames.
+    const std::vector<uint8_t>& RelayModes() const { return relay_modes_; }
+    const std::vector<int>& RelayPayloadLengths() const { return relay_lengths_; }
+    int SplitEscapePairs() const { return split_escapes_; }
+    // The sum that the older loader must send: 0x000000..0x03FFFF of the flash.
+    uint16_t OlderFlashSum16() const;
+
 private:
     void ResetProtocol();
     void Reply(uint8_t byte, int64_t now_ms, int extra_delay_ms = 0);
@@ -110,6 +145,11 @@ private:
     void Frame(const std::vector<uint8_t>& body, int64_t now_ms);
     void DataFrame(const std::vector<uint8_t>& body, int64_t now_ms);
     void Problem(std::string text);
+    // Older protocol.
+    void RelayByte(uint8_t byte, int64_t now_ms);
+    void RelayPayloadByte(uint8_t byte, int64_t now_ms);
+    void OlderInnerByte(uint8_t byte, int64_t now_ms);
+    void ResetRelay();
 
     Options options_;
     Phase phase_ = Phase::Idle;
@@ -139,6 +179,16 @@ private:
     std::optional<uint16_t> end_sum_;
     int runs_completed_ = 0;
     std::vector<std::string> problems_;
+    // Relay frame parser (older protocol).
+    int relay_pos_ = 0;  // bytes of the current relay frame so far (0: outside a frame)
+    uint8_t relay_mode_ = 0;
+    int relay_payload_ = 0;
+    bool relay_escape_ = false;        // an 0xFF waits for its second byte
+    bool relay_escape_split_ = false;  // ... and came in the previous frame
+    std::vector<uint8_t> relay_modes_;
+    std::vector<int> relay_lengths_;
+    int split_escapes_ = 0;
+    bool relay_restart_ = false;  // the closing 0x00 came: restart after its frame
 };
 
 // One change of a modem line or the speed, as the fake port saw it.
