@@ -4,6 +4,7 @@
 
 #include "flashloader/clsCommPort.h"
 #include "flashloader/loaderstartup.h"
+#include "flashloader/seqport.h"
 
 namespace {
 
@@ -102,65 +103,21 @@ void clsMainSeq::Abort() {
 }
 
 void clsMainSeq::ReleasePort() {
-    if (!port_->IsOpen()) return;
-    port_->SetDtrControl(0);
-    port_->SetRtsControl(0);
-    port_->Close();
-}
-
-void clsMainSeq::BusyWait(uint32_t ms) {
-    cmcTick wait;
-    wait.Start(ms);
-    while (wait.Remaining() > 0) port_->Pause();
+    seqport::Release(*port_);
 }
 
 void clsMainSeq::DrainInput() {
-    if (!port_->IsOpen()) return;
-    BusyWait(100);
-    uint8_t byte;
-    for (int i = 0; i < 65535; ++i)
-        if (port_->ReadableCount() <= 0 || !ReadByte(byte)) break;
+    seqport::DrainInput(*port_);
 }
 
 void clsMainSeq::ProbeEcho() {
-    if (!port_->IsOpen()) return;
-    echo_mode_ = 0;
-    cmcTick wait;
-    wait.Start(100);
-    uint8_t byte;
-    while (port_->ReadableCount() > 0 && wait.Remaining() > 0) ReadByte(byte);
-    const auto& probe = clsPacket::EchoProbe();
-    port_->Send(probe.data(), static_cast<int>(probe.size()));
-    int left = static_cast<int>(probe.size());
-    bool spoiled = false;
-    wait.Start(100);
-    // Everything that comes back within the 100 ms counts: exactly the four 0xFE is an echo.
-    while (wait.Remaining() > 0) {
-        if (ReadByte(byte)) {
-            if (byte == 0xFE && left > 0)
-                --left;
-            else
-                spoiled = true;
-        } else {
-            port_->Pause();
-        }
-    }
-    echo_mode_ = (!spoiled && left == 0) ? 1 : 0;
+    echo_mode_ = seqport::ProbeEcho(*port_, echo_mode_);
 }
 
 bool clsMainSeq::CheckImageRange() const {
     const auto reserved = [](int64_t a) { return a >= kReservedFirst && a <= kTopAddress; };
     if (rom_.Low() < 0) return true;
     return !reserved(rom_.Low()) && !reserved(rom_.High());
-}
-
-int clsMainSeq::CountDataBlocks() const {
-    // The same bounds as the block writing, so progress reaches exactly 255.
-    if (rom_.Low() < 0) return 0;
-    int count = 0;
-    for (int64_t a = rom_.Low() & ~int64_t{127}; a <= rom_.High(); a += 128)
-        if (!rom_.IsBlank(a, 128)) ++count;
-    return count;
 }
 
 void clsMainSeq::PlaceImages() {
@@ -183,21 +140,12 @@ int clsMainSeq::Step() {
     bool wait = false;
     // 1. Bytes sent over an echoing cable come back first; each must equal what was sent.
     if (echo_mode_ != 0) {
-        const int queued = echo_queue_.Length();
-        if (queued > 0) {
-            if (port_->ReadableCount() < queued) {
-                wait = true;
-            } else {
-                for (int i = 0; i < queued; ++i) {
-                    uint8_t byte = 0;
-                    const bool got = ReadByte(byte);
-                    if (!got || byte != echo_queue_.TakeFirst()) {
-                        Fail(Unknown);
-                        wait = true;
-                        break;
-                    }
-                }
-            }
+        const seqport::EchoCheck check = seqport::TakeEchoes(*port_, echo_queue_);
+        if (check == seqport::EchoCheck::Wait) {
+            wait = true;
+        } else if (check == seqport::EchoCheck::Mismatch) {
+            Fail(Unknown);
+            wait = true;
         }
     } else {
         echo_queue_.Clear();
@@ -397,11 +345,9 @@ void clsMainSeq::RunState() {
         case RomW_Setup:
             step_timeout_.Start(5000);
             pace_.Start(500);
-            blocks_total_ = CountDataBlocks();
-            blocks_acked_ = 0;
+            blocks_.Setup(rom_);
             port_->SetBaudRate(write_baud_);
             DrainInput();
-            next_block_ = rom_.Low() < 0 ? 0 : (rom_.Low() & ~int64_t{127});
             awaiting_ = false;
             Next();
             break;
@@ -489,28 +435,16 @@ void clsMainSeq::UploadWriter(int began) {
 }
 
 void clsMainSeq::WriteBlocks(int began) {
-    uint8_t byte = 0;
-    if (awaiting_ && ReadByte(byte)) {
-        if (byte != clsPacket::kAck) {
+    switch (blocks_.Step(
+        *port_, rom_, packet_, [this] { SendFrame(); }, progress_, step_timeout_)) {
+        case seqport::BlockWriter::Result::Refused:
             Fail(RomData);
-            return;
-        }
-        awaiting_ = false;
-        ++blocks_acked_;
-        progress_ = blocks_total_ > 0 ? std::min(255, blocks_acked_ * 255 / blocks_total_) : 255;
-        step_timeout_.Start(5000);
+            break;
+        case seqport::BlockWriter::Result::Done:
+            Next();
+            break;
+        case seqport::BlockWriter::Result::Busy:
+            CheckTimeout(began, RomData);
+            break;
     }
-    while (!awaiting_ && next_block_ <= rom_.High() && !port_->HasWriteError()) {
-        if (!rom_.IsBlank(next_block_, 128)) {
-            rom_.CopyOut(next_block_, 128, block_);
-            packet_.BuildDataFrame(block_, next_block_, 128);
-            SendFrame();
-            awaiting_ = true;
-        }
-        next_block_ += 128;
-    }
-    if (!awaiting_ && next_block_ > rom_.High())
-        Next();
-    else
-        CheckTimeout(began, RomData);
 }

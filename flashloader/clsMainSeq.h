@@ -27,6 +27,7 @@
 #include "flashloader/clsMotS.h"
 #include "flashloader/clsPacket.h"
 #include "flashloader/clsPort.h"
+#include "flashloader/seqport.h"
 
 class clsMainSeq {
 public:
@@ -144,8 +145,8 @@ public:
     const std::string& OpenFailure() const { return open_failure_; }
 
     int EchoMode() const { return echo_mode_; }
-    int BlocksTotal() const { return blocks_total_; }
-    int BlocksAcknowledged() const { return blocks_acked_; }
+    int BlocksTotal() const { return blocks_.Total(); }
+    int BlocksAcknowledged() const { return blocks_.Acknowledged(); }
     clsPort& Port() { return *port_; }
 
 private:
@@ -164,10 +165,8 @@ private:
     void ReleasePort();
     void DrainInput();
     void ProbeEcho();
-    void BusyWait(uint32_t ms);
     void PlaceImages();
     bool CheckImageRange() const;
-    int CountDataBlocks() const;
     void UploadWriter(int began);
     void WriteBlocks(int began);
 
@@ -189,12 +188,9 @@ private:
     int64_t writer_confirmed_ = 0;
     bool awaiting_ = false;
     int check_index_ = 0;
-    int64_t next_block_ = 0;
-    int blocks_total_ = 0;
-    int blocks_acked_ = 0;
+    seqport::BlockWriter blocks_;
     int echo_mode_ = 2;
     cmcBuff echo_queue_;
-    uint8_t block_[128] = {};
     cmcBuff frame_;
     uint16_t sum_ = 0;
     bool placeholder_ = false;
