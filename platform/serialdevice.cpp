@@ -98,7 +98,10 @@ bool SerialDevice::Open(const std::string& path) {
         last_error_ = DescribeOpenError(path, err == EWOULDBLOCK ? EBUSY : err);
         return false;
     }
-    if (::tcflush(fd, TCIOFLUSH) != 0) {
+    // Only stale input is dropped: the output queue of a port just opened is empty on real
+    // hardware (a close waits for it to drain), while on a pseudo-terminal flushing it would
+    // throw away bytes the far end has not read yet.
+    if (::tcflush(fd, TCIFLUSH) != 0) {
         const int err = errno;
         ::close(fd);
         last_error_ = DescribeOpenError(path, err);
