@@ -100,6 +100,25 @@ int ReadIniInteger(const std::string& path, const std::string& section, const st
     return fallback;
 }
 
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadIniSection(const std::string& path,
+                                                                               const std::string& section) {
+    std::vector<std::string> lines;
+    bool missing = false;
+    if (!ReadLines(path, lines, missing) || missing) return std::nullopt;
+    std::optional<std::vector<std::pair<std::string, std::string>>> entries;
+    bool inside = false;
+    for (const std::string& line : lines) {
+        if (const auto name = SectionOf(line)) {
+            inside = EqualNoCase(*name, section);
+            if (inside && !entries) entries.emplace();
+            continue;
+        }
+        std::string_view k, v;
+        if (inside && KeyValueOf(line, k, v)) entries->emplace_back(std::string(k), std::string(v));
+    }
+    return entries;
+}
+
 bool WriteIniInteger(const std::string& path, const std::string& section, const std::string& key, int value) {
     std::vector<std::string> lines;
     bool missing = false;

@@ -1,13 +1,16 @@
 #include "flashloader/loadersettings.h"
 
 #include <QStandardPaths>
+#include <map>
 
 #include "flashloader/loaderini.h"
 #include "platform/instancelock.h"
+#include "platform/portresolver.h"
 
 namespace {
 constexpr const char* kSection = "Global";
 constexpr const char* kKey = "ComPort";
+constexpr const char* kPortsSection = "Ports";
 }  // namespace
 
 clsEnviron::clsEnviron(const std::string& lock_name, std::string settings_path,
@@ -36,6 +39,16 @@ int clsEnviron::SetComPort(int n) {
 
 void clsEnviron::LoadSettings() {
     SetComPort(ReadIniInteger(settings_path_, kSection, kKey, port_));
+    // The Ports table ("COMn=path" in section "Ports") points port numbers at any device,
+    // such as a /dev/serial/by-id/... link, as in every program of the project.
+    if (const auto entries = ReadIniSection(settings_path_, kPortsSection)) {
+        std::map<int, std::string> table;
+        for (const auto& [name, path] : *entries) {
+            const int n = PortNumberFromName(name);
+            if (n != 0 && !path.empty()) table[n] = path;
+        }
+        SetPortOverrides(table);
+    }
 }
 
 void clsEnviron::SaveSettings() {

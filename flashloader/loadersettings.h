@@ -1,7 +1,8 @@
 // The flash loader's settings object: it holds the single-instance lock and the one remembered
 // setting, the COM port number. The first instance reads the port from the loader settings
 // file at construction and writes it back at destruction; a second instance reads and writes
-// nothing.
+// nothing. The first instance also puts the file's Ports table (section "Ports", "COMn=path")
+// in force for the port resolver when the file has that section; it is never written.
 #pragma once
 
 #include <memory>

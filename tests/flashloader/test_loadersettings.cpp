@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "flashloader/loaderstartup.h"
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
+#include "platform/portresolver.h"
 
 namespace {
 
@@ -132,6 +134,32 @@ TEST_F(LoaderSettings, StoredPortsOutsideTheRangeGivePortOne) {
         EXPECT_EQ(env.IsFirstInstance(), 1);
         EXPECT_EQ(env.GetComPort(), c.port);
     }
+}
+
+TEST_F(LoaderSettings, PortsSectionPointsNumbersAtDevices) {
+    const std::string path = Path("ports.INI");
+    WriteAll(path,
+             "[Global]\nComPort=3\n[Ports]\nCOM3=/dev/serial/by-id/usb-cable\ncom7 = /dev/ttyX\nCOM0=/dev/a\n"
+             "COM257=/dev/b\nCOM9=\nOther=/dev/c\n");
+    SetPortOverrides({{11, "/dev/pts/99"}});
+    {
+        clsEnviron env("lock", path, LockFolder());
+        const std::map<int, std::string> want = {{3, "/dev/serial/by-id/usb-cable"}, {7, "/dev/ttyX"}};
+        EXPECT_EQ(PortOverrides(), want);
+        EXPECT_EQ(PortDevicePath(3), "/dev/serial/by-id/usb-cable");
+        // A second instance reads nothing.
+        SetPortOverrides({});
+        clsEnviron second("lock", path, LockFolder());
+        EXPECT_TRUE(PortOverrides().empty());
+    }
+    // The table is never written back, and the rest of the file stays.
+    const std::string text = ReadAll(path);
+    EXPECT_NE(text.find("[Ports]\nCOM3=/dev/serial/by-id/usb-cable\n"), std::string::npos);
+    // Without a Ports section the table in force stays as it was.
+    SetPortOverrides({{11, "/dev/pts/99"}});
+    { clsEnviron env("lock", Path("plain.INI"), LockFolder()); }
+    EXPECT_EQ(PortOverrides().size(), 1u);
+    SetPortOverrides({});
 }
 
 TEST_F(LoaderSettings, PortSetterKeepsTheRange) {
