@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "flashloader/clsCommPort.h"
-#include "flashloader/loaderstartup.h"
 #include "flashloader/seqport.h"
 
 namespace {
@@ -13,26 +12,7 @@ constexpr int64_t kTopAddress = 0xFFFFFF;
 // The ROM image must leave this area free.
 constexpr int64_t kReservedFirst = 0xFFA000;
 
-// The loader's error box, then the program ends through its exit sequence (the settings
-// are still written); the sequence meanwhile refuses every run.
-void DefaultImageFault(const std::string& text, const std::string& caption, const std::string& why) {
-    (void)why;
-    ShowLoaderErrorBox(nullptr, caption, text);
-    QuitLoader(1);
-}
-
-clsMainSeq::ImageFaultHandler& ImageFault() {
-    static clsMainSeq::ImageFaultHandler handler = DefaultImageFault;
-    return handler;
-}
-
 }  // namespace
-
-clsMainSeq::ImageFaultHandler clsMainSeq::SetImageFaultHandler(ImageFaultHandler handler) {
-    ImageFaultHandler old = ImageFault();
-    ImageFault() = handler ? std::move(handler) : DefaultImageFault;
-    return old;
-}
 
 clsMainSeq::clsMainSeq(std::unique_ptr<clsPort> port, clsFirmwareSet firmware)
     : port_(port ? std::move(port) : MakeCommPort()),
@@ -132,7 +112,7 @@ void clsMainSeq::PlaceImages() {
     if (!images_ok_) {
         writer_.Fill(0xFF);
         rom_.Fill(0xFF);
-        ImageFault()("Inside RomImage Error", "RomCheck", why);
+        seqport::ReportImageFault(why);
     }
 }
 

@@ -4,31 +4,9 @@
 
 #include "flashloader/clsCommPort.h"
 #include "flashloader/loaderconst.h"
-#include "flashloader/loaderstartup.h"
 #include "flashloader/seqport.h"
 
-namespace {
-
-// The loader's error box, then the program ends through its exit sequence (the settings are
-// still written); the sequence meanwhile refuses every run.
-void DefaultImageFault(const std::string& text, const std::string& caption, const std::string& why) {
-    (void)why;
-    ShowLoaderErrorBox(nullptr, caption, text);
-    QuitLoader(1);
-}
-
-clsMainSeqOld::ImageFaultHandler& ImageFault() {
-    static clsMainSeqOld::ImageFaultHandler handler = DefaultImageFault;
-    return handler;
-}
-
-}  // namespace
-
-clsMainSeqOld::ImageFaultHandler clsMainSeqOld::SetImageFaultHandler(ImageFaultHandler handler) {
-    ImageFaultHandler old = ImageFault();
-    ImageFault() = handler ? std::move(handler) : DefaultImageFault;
-    return old;
-}
+namespace {}  // namespace
 
 clsMainSeqOld::clsMainSeqOld(std::unique_ptr<clsPort> port, clsFirmwareSet firmware)
     : port_(port ? std::move(port) : MakeCommPort()),
@@ -125,7 +103,7 @@ void clsMainSeqOld::PlaceImage() {
     images_ok_ = why.empty();
     if (!images_ok_) {
         rom_.Fill(0xFF);
-        ImageFault()("Inside RomImage Error", "RomCheck", why);
+        seqport::ReportImageFault(why);
     }
 }
 

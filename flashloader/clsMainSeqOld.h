@@ -101,9 +101,11 @@ public:
     // Error", caption "RomCheck", and why. The default shows the loader's error box and ends the
     // program through its exit sequence (QuitLoader); tests install one that throws. Once it has
     // returned, the sequence refuses every run.
-    using ImageFaultHandler =
-        std::function<void(const std::string& text, const std::string& caption, const std::string& why)>;
-    static ImageFaultHandler SetImageFaultHandler(ImageFaultHandler handler);
+    // One handler serves both sequences (seqport::SetImageFaultHandler).
+    using ImageFaultHandler = seqport::ImageFaultHandler;
+    static ImageFaultHandler SetImageFaultHandler(ImageFaultHandler handler) {
+        return seqport::SetImageFaultHandler(std::move(handler));
+    }
 
     // The port defaults to the common serial port, the firmware to the embedded block.
     explicit clsMainSeqOld(std::unique_ptr<clsPort> port = nullptr,

@@ -2,7 +2,36 @@
 
 #include <algorithm>
 
+#include "flashloader/loaderstartup.h"
+
 namespace seqport {
+
+namespace {
+
+// The loader's error box, then the program ends through its exit sequence (the settings are
+// still written); the sequence meanwhile refuses every run.
+void DefaultImageFault(const std::string& text, const std::string& caption, const std::string& why) {
+    (void)why;
+    ShowLoaderErrorBox(nullptr, caption, text);
+    QuitLoader(1);
+}
+
+ImageFaultHandler& InstalledImageFault() {
+    static ImageFaultHandler handler = DefaultImageFault;
+    return handler;
+}
+
+}  // namespace
+
+ImageFaultHandler SetImageFaultHandler(ImageFaultHandler handler) {
+    ImageFaultHandler old = InstalledImageFault();
+    InstalledImageFault() = handler ? std::move(handler) : DefaultImageFault;
+    return old;
+}
+
+void ReportImageFault(const std::string& why) {
+    InstalledImageFault()("Inside RomImage Error", "RomCheck", why);
+}
 
 void Release(clsPort& port) {
     if (!port.IsOpen()) return;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "common/cmcBuff.h"
 #include "common/cmcTick.h"
@@ -12,6 +13,15 @@
 #include "flashloader/clsPort.h"
 
 namespace seqport {
+
+// What both sequences do when their embedded blocks cannot be placed or lie where they must
+// not: text "Inside RomImage Error", caption "RomCheck", and why. The default shows the
+// loader's error box and ends the program through its exit sequence (QuitLoader); tests
+// install one that throws. Returns the previous handler; an empty one restores the default.
+using ImageFaultHandler =
+    std::function<void(const std::string& text, const std::string& caption, const std::string& why)>;
+ImageFaultHandler SetImageFaultHandler(ImageFaultHandler handler);
+void ReportImageFault(const std::string& why);
 
 // If the port is open: DTR and RTS held off, then closed.
 void Release(clsPort& port);
