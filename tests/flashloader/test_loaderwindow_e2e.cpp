@@ -34,7 +34,7 @@ void PrintTo(const Variant& v, std::ostream* os) {
 
 bootsim::Options OlderOptions() {
     bootsim::Options options;
-    // options.older = true;
+    options.older = true;
     return options;
 }
 
@@ -42,7 +42,7 @@ Variant Current() {
     return {LoaderVariant::Current, "PQ-7720L", "PQ-7720L Rev.1.7", 6, {}};
 }
 
-[[maybe_unused]] Variant Older() {
+Variant Older() {
     return {LoaderVariant::Older, "PQ-7720M", "PQ-7720M Rev.1.2", 7, OlderOptions()};
 }
 
@@ -177,7 +177,7 @@ TEST_P(LoaderWindowEndToEnd, CancelThenRunAgain) {
     EXPECT_TRUE(run.boxes.Shown().empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Variants, LoaderWindowEndToEnd, ::testing::Values(Current()),
+INSTANTIATE_TEST_SUITE_P(Variants, LoaderWindowEndToEnd, ::testing::Values(Current(), Older()),
                          [](const auto& info) { return std::string(info.param.title).substr(3); });
 
 }  // namespace
