@@ -12,6 +12,7 @@
 #include "image/datCh.h"
 #include "image/imagebits.h"
 #include "image/imageops.h"
+#include "image/radiotext.h"
 
 namespace recfield {
 
@@ -74,7 +75,7 @@ inline void EncodeTone(cmcEeprom& img, int address, const ToneCode& t) {
 // Some byte is neither a blank nor NUL.
 template <size_t N>
 bool HasText(const std::array<uint8_t, N>& text) {
-    return std::any_of(text.begin(), text.end(), [](uint8_t c) { return c != ' ' && c != 0; });
+    return !IsBlankText(text.data(), static_cast<int>(N));
 }
 
 template <size_t N>
