@@ -37,6 +37,38 @@ std::vector<int> CheckedItems(const TForm1& window) {
     return checked;
 }
 
+TEST(LoaderMemo, LineRulesOfTheMemo) {
+    LoaderMemo memo;
+    EXPECT_EQ(memo.Count(), 0);
+    memo.AppendToLast("x");  // no line to append to
+    EXPECT_EQ(memo.Text(), "");
+    memo.Add("a");  // into the one empty line
+    EXPECT_EQ(memo.Text(), "a\r\n");
+
+    memo.SetText("a\r\nb");  // no break at the end: a line goes in behind a new break
+    EXPECT_EQ(memo.Count(), 2);
+    memo.Add("c");
+    EXPECT_EQ(memo.Text(), "a\r\nb\r\nc");
+    memo.SetText("a\r\n\r\n");  // the empty last line is not counted
+    EXPECT_EQ(memo.Count(), 2);
+    memo.Add("c");  // written into the empty last line, with a new break after it
+    EXPECT_EQ(memo.Text(), "a\r\n\r\nc\r\n");
+    memo.AppendToLast("d");
+    EXPECT_EQ(memo.Text(), "a\r\n\r\ncd\r\n");
+    memo.Insert(0, "z");
+    EXPECT_EQ(memo.Text(), "z\r\na\r\n\r\ncd\r\n");
+    memo.Delete(0);
+    EXPECT_EQ(memo.Text(), "a\r\n\r\ncd\r\n");
+    memo.Put(9, "q");
+    memo.Delete(9);
+    memo.Insert(-1, "q");
+    EXPECT_EQ(memo.Text(), "a\r\n\r\ncd\r\n");
+    memo.SetText("a\r\nb");
+    memo.Delete(1);  // the last line only loses its contents
+    EXPECT_EQ(memo.Text(), "a\r\n");
+    EXPECT_EQ(memo.DisplayText(), "a\n");
+}
+
 TEST(LoaderWindow, ButtonWidthIsAShadeUnderFiveSixteenths) {
     const int cases[][2] = {{512, 159}, {513, 160}, {510, 159}, {16, 4}, {17, 5}, {0, 0}, {1, 0}};
     for (const auto& c : cases) EXPECT_EQ(LoaderButtonWidth(c[0]), c[1]) << c[0];
@@ -366,6 +398,31 @@ TEST(LoaderWindow, MemoKeepsAtMost120Lines) {
     EXPECT_NE(form.Memo().Get(0), "PQ-7720L Rev.1.7");
     EXPECT_EQ(form.Memo().Get(form.Memo().Count() - 1), "");
     EXPECT_EQ(form.Memo().Get(form.Memo().Count() - 2), "Then Push [OK] to Start Writing.");
+}
+
+TEST(LoaderWindow, TheCloseBoxEndsTheProgramInEveryState) {
+    QTemporaryDir dir;
+    const std::string ini = dir.filePath("LOADER.INI").toStdString();
+    const int code = RunLoaderEntry(
+        CurrentLoaderProgram(),
+        [&] {
+            LoaderWindowConfig config;
+            config.make_sequence = [] {
+                auto seq = std::make_unique<ScriptedSequence>();
+                seq->state = S::CommOpen;  // in a run
+                return seq;
+            };
+            auto window = std::make_unique<TForm1>(config);
+            TForm1* form = window.get();
+            QTimer::singleShot(50, form, [form] {
+                LoaderEnviron().SetComPort(4);
+                form->close();
+            });
+            return std::unique_ptr<QWidget>(std::move(window));
+        },
+        ini, dir.path().toStdString());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(ReadIniInteger(ini, "Global", "ComPort", -1), 4);
 }
 
 TEST(LoaderWindow, ExitEndsTheProgramAndKeepsThePort) {
