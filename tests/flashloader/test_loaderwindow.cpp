@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <functional>
+#include <utility>
 
 #include "flashloader/loaderini.h"
 #include "platform/messagebox.h"
@@ -400,61 +402,40 @@ TEST(LoaderWindow, MemoKeepsAtMost120Lines) {
     EXPECT_EQ(form.Memo().Get(form.Memo().Count() - 2), "Then Push [OK] to Start Writing.");
 }
 
-TEST(LoaderWindow, TheCloseBoxEndsTheProgramInEveryState) {
+// Runs the loader entry with a window on a scripted sequence in state `state`; 50 ms after it
+// shows, the port is set to `port` and `end` is done to the window. Returns the exit code and
+// the port that the settings file then holds.
+std::pair<int, int> RunEntryAndEnd(int state, int port, const std::function<void(TForm1&)>& end) {
     QTemporaryDir dir;
     const std::string ini = dir.filePath("LOADER.INI").toStdString();
     const int code = RunLoaderEntry(
         CurrentLoaderProgram(),
         [&] {
             LoaderWindowConfig config;
-            config.make_sequence = [] {
+            config.make_sequence = [state] {
                 auto seq = std::make_unique<ScriptedSequence>();
-                seq->state = S::CommOpen;  // in a run
+                seq->state = state;
                 return seq;
             };
             auto window = std::make_unique<TForm1>(config);
             TForm1* form = window.get();
-            QTimer::singleShot(50, form, [form] {
-                LoaderEnviron().SetComPort(4);
-                form->close();
+            QTimer::singleShot(50, form, [form, port, &end] {
+                LoaderEnviron().SetComPort(port);
+                end(*form);
             });
             return std::unique_ptr<QWidget>(std::move(window));
         },
         ini, dir.path().toStdString());
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadIniInteger(ini, "Global", "ComPort", -1), 4);
+    return {code, ReadIniInteger(ini, "Global", "ComPort", -1)};
 }
 
-TEST(LoaderWindow, ExitEndsTheProgramAndKeepsThePort) {
-    QTemporaryDir dir;
-    const std::string ini = dir.filePath("LOADER.INI").toStdString();
-    bool exited = false;
-    LoaderProgram program = CurrentLoaderProgram();
-    const int code = RunLoaderEntry(
-        program,
-        [&] {
-            LoaderWindowConfig config;
-            config.port_box_caption = "PQ-7720L";
-            config.make_sequence = [] {
-                auto seq = std::make_unique<ScriptedSequence>();
-                seq->Then(S::Reset);
-                seq->Then(S::Standby);
-                seq->Then(S::Ready);
-                return seq;
-            };
-            auto window = std::make_unique<TForm1>(config);
-            TForm1* form = window.get();
-            QTimer::singleShot(50, form, [form, &exited] {
-                LoaderEnviron().SetComPort(12);
-                exited = true;
-                form->Button_ExitClick();
-            });
-            return std::unique_ptr<QWidget>(std::move(window));
-        },
-        ini, dir.path().toStdString());
-    EXPECT_TRUE(exited);
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(ReadIniInteger(ini, "Global", "ComPort", -1), 12);
+TEST(LoaderWindow, ExitAndTheCloseBoxEndTheProgramInEveryState) {
+    for (const int state : {int{S::Ready}, int{S::CommOpen}}) {
+        SCOPED_TRACE(state);
+        EXPECT_EQ(RunEntryAndEnd(state, 12, [](TForm1& form) { form.Button_ExitClick(); }),
+                  std::make_pair(0, 12));
+        EXPECT_EQ(RunEntryAndEnd(state, 4, [](TForm1& form) { form.close(); }), std::make_pair(0, 4));
+    }
 }
 
 }  // namespace
