@@ -189,7 +189,7 @@ private:
     int64_t writer_sent_ = 0;
     int64_t writer_confirmed_ = 0;
     bool awaiting_ = false;
-    int check_index_ = 0;
+    seqport::FlashCheck checks_;
     seqport::BlockWriter blocks_;
     int echo_mode_ = 2;
     cmcBuff echo_queue_;

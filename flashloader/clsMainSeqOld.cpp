@@ -299,27 +299,16 @@ void clsMainSeqOld::RunState() {
             CheckTimeout(began, Bitrate);
             break;
         case FlachChk_Setup:
-            check_index_ = 3;
+            checks_.Setup();
             awaiting_ = false;
             Next();
             break;
         case FlachChk:
-            // Four queries, 0x44 down to 0x41, each after the answer to the one before; the
-            // answers' values are not examined.
-            if (awaiting_ && ReadByte(byte)) {
-                awaiting_ = false;
-                if (check_index_ == 0) {
-                    Next();
-                    break;
-                }
-                --check_index_;
-                step_timeout_.Start(5000);
-            }
-            if (!awaiting_) {
-                SendRelayByte(static_cast<uint8_t>(0x41 + check_index_));
-                awaiting_ = true;
-            }
-            CheckTimeout(began, Product);
+            if (checks_.Step(
+                    *port_, [this](uint8_t query) { SendRelayByte(query); }, step_timeout_))
+                Next();
+            else
+                CheckTimeout(began, Product);
             break;
         case Firm_SendAdr:
             // Every step restarts the time-out, so this state waits for its answer until Cancel.

@@ -181,7 +181,7 @@ private:
     int firmup_index_ = 0;
     bool sent_ = false;
     bool awaiting_ = false;
-    int check_index_ = 0;
+    seqport::FlashCheck checks_;
     seqport::BlockWriter blocks_;
     int echo_mode_ = 2;
     cmcBuff echo_queue_;

@@ -43,6 +43,22 @@ constexpr const char* kTipRomWData = "RomW_Data        @[OK]@$@Writing ROM Data.
 constexpr const char* kTipWakeResetReq = "Wake_Reset_Req   @[OK]@$@Disconnecting.....";
 constexpr const char* kTipCompleted = "Completed        @[OK]@$@$@Completed @(No.@%C@).@$";
 
+// Runs of tip lines that both variants' state lists share.
+void AppendTipsUpToCommOpen(Lines& lines) {
+    Append(lines, {"Opening", "Reset", kTipStandby, kTipRomFileOpen, "RomFile_Load", kTipRomFileOk, kTipReady,
+                   "Start", kTipCommOpen});
+}
+
+void AppendTipsFromBitRateToChkRig(Lines& lines) {
+    Append(lines, {"BitRate_00_First", "BitRate_00_Next", "Bitrate_Send55", "Bitrate_WaitAA",
+                   "FlachChk_Setup", "FlachChk", kTipFirmSendAdr, "Firm_ReplyAdr_U", "Firm_ReplyAdr_L",
+                   "Firm_SendData", "Firm_WaitAA", "RomW_Setup", "RomW_Setup_Wait", "RomW_ChkRig"});
+}
+
+void AppendTipsFromWakeResetReq(Lines& lines) {
+    Append(lines, {kTipWakeResetReq, "Wake_Reset_On", "Wake_Mode_Off", "Wake_Reset_Off", kTipCompleted});
+}
+
 void AppendTail(Lines& lines) {
     Append(lines, {"#Seq_Mess_Cancel", "* Cancel *", "#Seq_Mess_Error_Top", "Error "});
 }
@@ -95,52 +111,15 @@ Lines BuildCurrent() {
     AppendWindowTexts(lines, "PQ-7720L");
     AppendBanner(lines, "PQ-7720L Rev.1.7");
     // One line per state number of the current sequence, then the end mark.
-    Append(lines, {"#Seq_Mess_SequenceTips",
-                   "Opening",
-                   "Reset",
-                   kTipStandby,
-                   kTipRomFileOpen,
-                   "RomFile_Load",
-                   kTipRomFileOk,
-                   kTipReady,
-                   "Start",
-                   kTipCommOpen,
-                   "CommOpen_Ok      @[OK]@$@Connecting.....",
-                   "Boot_Reset_On",
-                   "Boot_Mode_ON",
-                   "Boot_Reset_Off",
-                   "Boot_Check_Setup",
-                   "Boot_BaudChange_Cmd",
-                   "Boot_BaudChange",
-                   "Boot_FirmUp_Cmd",
-                   "Boot_StartDigital_Cmd",
-                   "Boot_Check_Loop",
-                   "BitRate_00_First",
-                   "BitRate_00_Next",
-                   "Bitrate_Send55",
-                   "Bitrate_WaitAA",
-                   "FlachChk_Setup",
-                   "FlachChk",
-                   kTipFirmSendAdr,
-                   "Firm_ReplyAdr_U",
-                   "Firm_ReplyAdr_L",
-                   "Firm_SendData",
-                   "Firm_WaitAA",
-                   "RomW_Setup",
-                   "RomW_Setup_Wait",
-                   "RomW_ChkRig",
-                   "RomW_ChkRev",
-                   kTipRomWData,
-                   "RomW_Sum",
-                   "RomW_WrtRev",
-                   "RomW_WrtMat",
-                   kTipWakeResetReq,
-                   "Wake_Reset_On",
-                   "Wake_Mode_Off",
-                   "Wake_Reset_Off",
-                   kTipCompleted,
-                   "WaitEcho",
-                   "#"});
+    Append(lines, {"#Seq_Mess_SequenceTips"});
+    AppendTipsUpToCommOpen(lines);
+    Append(lines, {"CommOpen_Ok      @[OK]@$@Connecting.....", "Boot_Reset_On", "Boot_Mode_ON",
+                   "Boot_Reset_Off", "Boot_Check_Setup", "Boot_BaudChange_Cmd", "Boot_BaudChange",
+                   "Boot_FirmUp_Cmd", "Boot_StartDigital_Cmd", "Boot_Check_Loop"});
+    AppendTipsFromBitRateToChkRig(lines);
+    Append(lines, {"RomW_ChkRev", kTipRomWData, "RomW_Sum", "RomW_WrtRev", "RomW_WrtMat"});
+    AppendTipsFromWakeResetReq(lines);
+    Append(lines, {"WaitEcho", "#"});
     AppendTail(lines);
     Append(lines, {"#Seq_Mess_Error_Main"});
     AppendErrorsUpToMisMatch(lines, false);
@@ -159,48 +138,15 @@ Lines BuildOlder() {
     AppendWindowTexts(lines, "PQ-7720M");
     AppendBanner(lines, "PQ-7720M Rev.1.2");
     // One line per state number of the older sequence, then the end mark.
-    Append(lines, {"#Seq_Mess_SequenceTips",
-                   "WaitEcho",
-                   "Opening",
-                   "Reset",
-                   kTipStandby,
-                   kTipRomFileOpen,
-                   "RomFile_Load",
-                   kTipRomFileOk,
-                   kTipReady,
-                   "Start",
-                   kTipCommOpen,
-                   "Boot_Reset_On    @[OK]@$@Connecting.....",
-                   "Boot_Mode_ON",
-                   "Boot_Reset_Off",
-                   "Boot_Check_Setup",
-                   "Boot_Baud_Cmd\t",
-                   "Boot_BaudChange\t",
-                   "Boot_FirmUp_Cmd\t",
-                   "Boot_Check_Loop",
-                   "Boot_Start_Cmd\t",
-                   "BitRate_00_First",
-                   "BitRate_00_Next",
-                   "Bitrate_Send55",
-                   "Bitrate_WaitAA",
-                   "FlachChk_Setup",
-                   "FlachChk",
-                   kTipFirmSendAdr,
-                   "Firm_ReplyAdr_U",
-                   "Firm_ReplyAdr_L",
-                   "Firm_SendData",
-                   "Firm_WaitAA",
-                   "RomW_Setup",
-                   "RomW_Setup_Wait",
-                   "RomW_ChkRig",
-                   kTipRomWData,
-                   "RomW_Sum",
-                   kTipWakeResetReq,
-                   "Wake_Reset_On",
-                   "Wake_Mode_Off",
-                   "Wake_Reset_Off",
-                   kTipCompleted,
-                   "#"});
+    Append(lines, {"#Seq_Mess_SequenceTips", "WaitEcho"});
+    AppendTipsUpToCommOpen(lines);
+    Append(lines, {"Boot_Reset_On    @[OK]@$@Connecting.....", "Boot_Mode_ON", "Boot_Reset_Off",
+                   "Boot_Check_Setup", "Boot_Baud_Cmd\t", "Boot_BaudChange\t", "Boot_FirmUp_Cmd\t",
+                   "Boot_Check_Loop", "Boot_Start_Cmd\t"});
+    AppendTipsFromBitRateToChkRig(lines);
+    Append(lines, {kTipRomWData, "RomW_Sum"});
+    AppendTipsFromWakeResetReq(lines);
+    Append(lines, {"#"});
     AppendTail(lines);
     Append(lines, {"#Seq_Mess_Error_Main"});
     AppendErrorsUpToMisMatch(lines, true);

@@ -129,4 +129,19 @@ BlockWriter::Result BlockWriter::Step(clsPort& port, const clsMotS& image, clsPa
     return (!awaiting_ && next_ > image.High()) ? Result::Done : Result::Busy;
 }
 
+bool FlashCheck::Step(clsPort& port, const std::function<void(uint8_t query)>& send, cmcTick& step_timeout) {
+    uint8_t byte = 0;
+    if (awaiting_ && port.Read(&byte, 1) == 1) {
+        awaiting_ = false;
+        if (index_ == 0) return true;
+        --index_;
+        step_timeout.Start(5000);
+    }
+    if (!awaiting_) {
+        send(static_cast<uint8_t>(0x41 + index_));
+        awaiting_ = true;
+    }
+    return false;
+}
+
 }  // namespace seqport

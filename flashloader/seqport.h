@@ -67,4 +67,21 @@ private:
     int acknowledged_ = 0;
 };
 
+// The flash check of both sequences: the queries 0x44, 0x43, 0x42, 0x41, each sent after the
+// answer to the one before; the answers' values are not examined.
+class FlashCheck {
+public:
+    void Setup() {
+        index_ = 3;
+        awaiting_ = false;
+    }
+    // One step: takes an answer (restarting `step_timeout` at 5,000 ms), then sends the next
+    // query through `send`. True once the last query is answered.
+    bool Step(clsPort& port, const std::function<void(uint8_t query)>& send, cmcTick& step_timeout);
+
+private:
+    int index_ = 3;
+    bool awaiting_ = false;
+};
+
 }  // namespace seqport
