@@ -6,6 +6,7 @@
 #include "common/fatal.h"
 #include "flashloader/clsGTex.h"
 #include "flashloader/loadersettings.h"
+#include "platform/closesignals.h"
 #include "platform/messagebox.h"
 #include "platform/workarea.h"
 
@@ -112,5 +113,10 @@ int RunLoaderProgram(int& argc, char** argv, const LoaderProgram& program,
     QApplication app(argc, argv);
     // The loaders' defect box is owned by their window, not topmost.
     SetFatalBoxTopmost(false);
-    return RunLoaderEntry(program, make_window);
+    // A logout or a kill (SIGTERM, SIGHUP) ends the loader by its exit sequence, as a session
+    // end closes a Windows program, so the port setting is still written.
+    InstallCloseSignals([] { QuitLoader(0); });
+    const int code = RunLoaderEntry(program, make_window);
+    RemoveCloseSignals();
+    return code;
 }

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
@@ -16,6 +18,7 @@
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
 #include "platform/portresolver.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -263,6 +266,57 @@ TEST_F(LoaderEntry, BadMarkerLineShowsTheFatalBoxBeforeAnyWindow) {
     EXPECT_EQ(boxes_.Shown()[0].flags, mb::kOk | mb::kIconError);
     EXPECT_FALSE(boxes_.Shown()[0].caption.empty());
     EXPECT_FALSE(HasLoaderGlobals());
+}
+
+// The programs themselves: a second start of the same variant ends at once with exit code 0 and
+// writes nothing; the other variant runs beside it; a SIGTERM ends a loader by its exit
+// sequence, which writes the port.
+TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariant) {
+    const QString flash = QString::fromStdString(BinDir() + "/flash");
+    const QString current = QString::fromStdString(BinDir() + "/PQ7720L");
+    if (!QFileInfo(flash).isExecutable() || !QFileInfo(current).isExecutable())
+        GTEST_SKIP() << "the loader programs are not built";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_CONFIG_HOME", dir_.filePath("cfg"));
+    env.insert("XDG_RUNTIME_DIR", dir_.filePath("run"));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("run")));
+    ASSERT_TRUE(QDir().mkpath(dir_.filePath("cfg")));
+    const std::string ini = dir_.filePath("cfg/flash.INI").toStdString();
+    WriteAll(ini, "[Global]\nComPort=9\n");
+
+    QProcess first;
+    first.setProcessEnvironment(env);
+    first.start(flash, {});
+    ASSERT_TRUE(first.waitForStarted(10000));
+    // The first instance holds its lock once its lock file is there.
+    const QString lock = dir_.filePath("run/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock");
+    ASSERT_TRUE(PumpEventsUntil([&] { return QFileInfo::exists(lock); }, 10000));
+    QThread::msleep(200);
+
+    QProcess second;
+    second.setProcessEnvironment(env);
+    second.start(flash, {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_EQ(ReadAll(ini), "[Global]\nComPort=9\n");
+
+    QProcess other;
+    other.setProcessEnvironment(env);
+    other.start(current, {});
+    ASSERT_TRUE(other.waitForStarted(10000));
+    EXPECT_FALSE(other.waitForFinished(1000));  // still running beside the older variant
+    other.terminate();
+    EXPECT_TRUE(other.waitForFinished(10000));
+
+    EXPECT_EQ(first.state(), QProcess::Running);
+    first.terminate();  // SIGTERM: the exit sequence runs and writes the port
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.exitCode(), 0);
+    EXPECT_EQ(ReadAll(ini), "[Global]\nComPort=9\n");
+    EXPECT_EQ(ReadAll(dir_.filePath("cfg/PQ7720L.INI").toStdString()), "[Global]\nComPort=1\n");
 }
 
 }  // namespace
