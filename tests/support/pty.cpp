@@ -111,16 +111,18 @@ void PtyPeer::Run() {
             continue;
         }
         OnBytes handler;
+        const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(got));
         {
+            // Counted before the handler runs: its answer can reach the program, and a test
+            // can ask for the count, before this thread goes on.
             std::lock_guard lock(mutex_);
             handler = on_bytes_;
+            total_ += chunk.size();
         }
-        const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(got));
         if (handler) handler(*this, chunk);
         {
             std::lock_guard lock(mutex_);
             received_.insert(received_.end(), chunk.begin(), chunk.end());
-            total_ += chunk.size();
         }
         arrived_.notify_all();
     }
