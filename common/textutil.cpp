@@ -169,3 +169,18 @@ int ParseRoundedNumber(std::string_view text) {
     if (result.ec != std::errc()) return 0;
     return static_cast<int>(std::round(value));  // 9 characters stay well inside int
 }
+
+std::string FormatTextArgs(std::string_view text, std::initializer_list<std::string_view> args) {
+    std::string out;
+    auto arg = args.begin();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 's' || text[i + 1] == 'd') &&
+            arg != args.end()) {
+            out += *arg++;
+            ++i;
+            continue;
+        }
+        out += text[i];
+    }
+    return out;
+}

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,3 +53,8 @@ uint16_t ByteToHexPair(uint8_t byte);
 // of the rest read as a decimal number (the longest readable start; 0 when none), rounded
 // half away from zero. Independent of the locale.
 int ParseRoundedNumber(std::string_view text);
+
+// A text (typically from the text table) with each "%s" and "%d" replaced by the next of
+// `args`, in order; any other '%', and those beyond the arguments, stand as they are. The
+// text is never used as a printf format.
+std::string FormatTextArgs(std::string_view text, std::initializer_list<std::string_view> args);

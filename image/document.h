@@ -38,6 +38,46 @@ struct AltModelState {
 
 inline constexpr int kModelInfoSize = 126;
 
+// One model variant's record of the band-pass sweep.
+struct AdjustSweepRecord {
+    int BestValue = 0;
+    int LastBestValue = 0;
+    int BestLevel = 0;
+};
+
+// The main controller's adjustment state, set by the adjustment window and the adjustment
+// commands, read and written in place by the adjustment driver and the clone manager.
+struct AdjustState {
+    int Mode = 0;                              // the adjustment mode; a failed clone-driver job sets it to 0
+    int RunMode = 0;                           // AdjustRunMode: 3 = slow command ticks
+    bool Repeat = false;                       // AdjustRepeat: the next command job is the repeated command
+    int ModelVariant = 0;                      // 0..8
+    bool AllBands = false;                     // the sweep reads its range from the all-bands texts
+    int Address = 0;                           // the adjustment address (an image address)
+    std::array<AdjustSweepRecord, 7> Sweep{};  // per model variant 0..6
+    // Level bisection: target level, tolerance, low and high bounds, the levels read at the
+    // values 0 and 255, the value found and the result word.
+    int Target = 0;
+    int Tolerance = 0;
+    int Low = 0;
+    int High = 0;
+    int LevelAt0 = 0;
+    int LevelAt255 = 0;
+    int Found = 0;
+    int ResultWord = 0;
+};
+
+class QWidget;
+// The main window's registered windows, each null when absent: the clone manager disables and
+// enables them around a job and uses them as owners of its message boxes.
+struct MainWindowRefs {
+    QWidget* MainForm = nullptr;
+    QWidget* PaneHost = nullptr;          // the docked-pane host
+    QWidget* ToolForm = nullptr;          // the open floating tool form
+    QWidget* ModalTool = nullptr;         // the modal tool window
+    QWidget* ControllerWindow = nullptr;  // the main controller's window
+};
+
 class DocumentHost {
 public:
     virtual ~DocumentHost() = default;
@@ -80,6 +120,10 @@ public:
     virtual int CheckCloneHeader(const cmcEeprom& image, bool full) const = 0;
     virtual bool IsNewerDataLocked(const cmcEeprom& image) const = 0;
     virtual void ConvertImageForFile(cmcEeprom& image, int direction) = 0;
+
+    // The adjustment state (indMain::AdjustState) and the main window's registered windows.
+    virtual AdjustState& Adjust() = 0;
+    virtual MainWindowRefs RegisteredWindows() const = 0;
 };
 
 // The registered host, or null when none is registered.

@@ -36,6 +36,8 @@ public:
     int CheckCloneHeader(const cmcEeprom&, bool) const override { return clone_header_result; }
     bool IsNewerDataLocked(const cmcEeprom&) const override { return newer_data_locked; }
     void ConvertImageForFile(cmcEeprom&, int) override { ++convert_calls; }
+    AdjustState& Adjust() override { return adjust; }
+    MainWindowRefs RegisteredWindows() const override { return windows; }
 
     // Sets one bit of the model option word (bit numbers of ModelOptionFlags).
     void SetOption(int bit, bool on);
@@ -59,6 +61,8 @@ public:
     int load_tone_calls = 0;
     int store_tone_calls = 0;
     int convert_calls = 0;
+    AdjustState adjust;
+    MainWindowRefs windows;
 
 private:
     DocumentHost* previous_ = nullptr;

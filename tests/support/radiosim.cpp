@@ -57,6 +57,10 @@ int HexNibble(uint8_t c) {
     return -1;
 }
 
+int HexDigitOf(int v) {
+    return "0123456789ABCDEF"[v & 0xF];
+}
+
 }  // namespace
 
 std::vector<uint8_t> RadioSim::DefaultModelInfo() {
@@ -371,9 +375,47 @@ void RadioSim::HandleScript(const std::vector<uint8_t>& body) {
             cloneframe::Checksum(body.data() + 7, static_cast<int>(body.size()) - 7) == body[6];
         unlocked_ = len == typed.size() && sum_ok && typed == options_.password;
         AddLog(unlocked_ ? "password ok" : "password bad");
+    } else if (body.size() == 7 && HexNibble(body[5]) >= 0 && HexNibble(body[6]) >= 0) {
+        HandleAdjust(body);
     } else {
         AddLog("unknown E8 " + Hex2(sub));
     }
+}
+
+void RadioSim::HandleAdjust(const std::vector<uint8_t>& body) {
+    const int command = body[4];
+    const int value = HexNibble(body[5]) << 4 | HexNibble(body[6]);
+    adjust_commands_.emplace_back(command, value);
+    adjust_last_[command] = value;
+    AddLog("adjust " + Hex2(command) + " " + Hex2(value));
+    const auto& replying = options_.adjust_reply_commands;
+    if (options_.fault == Fault::kSilence ||
+        std::find(replying.begin(), replying.end(), command) == replying.end()) {
+        return;
+    }
+    int reply = 0;
+    if (options_.adjust_reply) {
+        reply = options_.adjust_reply(command, value, adjust_last_);
+    } else if (const auto it = adjust_last_.find(65); it != adjust_last_.end()) {
+        reply = it->second;
+    }
+    uint16_t model = options_.model_code;
+    if (options_.fault == Fault::kWrongModelReply && !adjust_fault_done_) {
+        adjust_fault_done_ = true;
+        model = static_cast<uint16_t>(model + 1);
+    }
+    const uint16_t digits = static_cast<uint16_t>(HexDigitOf(reply >> 4) << 8 | HexDigitOf(reply & 0xF));
+    Send(RadioFrame(cloneframe::kCmdScript,
+                    {static_cast<uint8_t>(model >> 8), static_cast<uint8_t>(model),
+                     static_cast<uint8_t>(options_.sub_code >> 8), static_cast<uint8_t>(options_.sub_code),
+                     static_cast<uint8_t>(command), static_cast<uint8_t>(digits >> 8),
+                     static_cast<uint8_t>(digits & 0xFF)},
+                    false));
+}
+
+std::vector<std::pair<int, int>> RadioSim::AdjustCommands() {
+    std::lock_guard lock(mutex_);
+    return adjust_commands_;
 }
 
 void RadioSim::HandleWriteData(const std::vector<uint8_t>& frame) {

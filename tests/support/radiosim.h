@@ -11,9 +11,12 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/pty.h"
@@ -37,6 +40,7 @@ public:
         kRefuseWrite,       // a write request is answered with FA
         kBadEndReply,       // a write end is answered FE FE EF EE E6 01 FD
         kDropLine,          // the line drops after write data frame `fault_frame`
+        kWrongModelReply,   // the first adjustment reply carries another model code
     };
 
     struct Options {
@@ -65,6 +69,12 @@ public:
         Fault fault = Fault::kNone;
         int fault_frame = 3;
         uint32_t extra_address = 70000;
+        // Adjustment commands (E8 frames whose sub-command is none of the script's): each is
+        // recorded; the commands listed here are answered with a reply frame carrying the
+        // value of adjust_reply (command, value, the last value received for each command),
+        // by default the last value received for command 65.
+        std::vector<int> adjust_reply_commands = {3};
+        std::function<int(int command, int value, const std::map<int, int>& last)> adjust_reply;
     };
 
     // The default model information: 126 bytes, length byte 126, serial number digits, last
@@ -84,6 +94,8 @@ public:
     // Addresses written by write data frames, one flag per memory byte.
     std::vector<uint8_t> WrittenMask();
     int WriteFramesReceived();
+    // The adjustment commands received, as (command, value) in order.
+    std::vector<std::pair<int, int>> AdjustCommands();
     // What the radio saw and did, one line per event ("E0", "speed 38400", "garbled E8 at
     // 38400", "mode write", "password ok", "E5 ok", ...).
     std::vector<std::string> Log();
@@ -103,6 +115,7 @@ private:
     void HandleScript(const std::vector<uint8_t>& body);
     void HandleWriteData(const std::vector<uint8_t>& frame);
     void HandleWriteEnd(const std::vector<uint8_t>& body);
+    void HandleAdjust(const std::vector<uint8_t>& body);
     void ServeRead();
     void Send(std::vector<uint8_t> bytes);
     void SendHangup();
@@ -123,6 +136,9 @@ private:
     int radio_baud_ = 9600;
     std::vector<std::string> log_;
     std::vector<uint8_t> input_;
+    std::vector<std::pair<int, int>> adjust_commands_;
+    std::map<int, int> adjust_last_;
+    bool adjust_fault_done_ = false;
 
     std::mutex out_mutex_;
     std::condition_variable out_cv_;
