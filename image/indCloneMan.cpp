@@ -223,8 +223,7 @@ void indCloneMan::BuildAdjustSpeedScript(int speed_type) {
     adjust_drv_->SetEndFrameCount(true);
 }
 
-int indCloneMan::StartCloneRead(const CloneAddressRanges* ranges, DoneFn done, void* data) {
-    if (IsBusy()) return 0;
+void indCloneMan::PrepareCloneJob(const CloneAddressRanges* ranges, int kind, DoneFn done, void* data) {
     job_total_ = 0;
     if (ranges != nullptr) {
         for (const AddressRange& pair : *ranges) {
@@ -232,14 +231,19 @@ int indCloneMan::StartCloneRead(const CloneAddressRanges* ranges, DoneFn done, v
             job_total_ += int64_t{pair.last} - pair.first + 1;
         }
     }
-    kind_ = kKindRead;
+    kind_ = kind;
     done_ = done;
     done_data_ = data;
     if (password_given_) clone_drv_->SetPasswordSent(true);
-    BuildSpeedScript(SpeedType(), password_given_, false);
+    BuildSpeedScript(SpeedType(), password_given_, kind == kKindWrite);
     clone_drv_->SetPortControl(kRtsControlEnable);
     password_given_ = false;
     clone_drv_->SetEchoTest(true);
+}
+
+int indCloneMan::StartCloneRead(const CloneAddressRanges* ranges, DoneFn done, void* data) {
+    if (IsBusy()) return 0;
+    PrepareCloneJob(ranges, kKindRead, done, data);
     clone_drv_->StartRead(ranges, &indCloneMan::OnJobDone, this);
     ShowProgress(0);
     repaint_->SetInterval(kRepaintMs);
@@ -249,21 +253,7 @@ int indCloneMan::StartCloneRead(const CloneAddressRanges* ranges, DoneFn done, v
 int indCloneMan::StartCloneWrite(const cmcEeprom& image, const CloneAddressRanges* ranges, DoneFn done,
                                  void* data) {
     if (IsBusy()) return 0;
-    job_total_ = 0;
-    if (ranges != nullptr) {
-        for (const AddressRange& pair : *ranges) {
-            if (pair.IsEnd()) break;
-            job_total_ += int64_t{pair.last} - pair.first + 1;
-        }
-    }
-    kind_ = kKindWrite;
-    done_ = done;
-    done_data_ = data;
-    if (password_given_) clone_drv_->SetPasswordSent(true);
-    BuildSpeedScript(SpeedType(), password_given_, true);
-    clone_drv_->SetPortControl(kRtsControlEnable);
-    password_given_ = false;
-    clone_drv_->SetEchoTest(true);
+    PrepareCloneJob(ranges, kKindWrite, done, data);
     clone_drv_->SetAckTimeout(kWriteAckTimeoutMs);
     clone_drv_->SetStepTimeout(kWriteStepTimeoutMs);
     clone_drv_->StartWrite(image, ranges, &indCloneMan::OnJobDone, this);

@@ -107,6 +107,8 @@ private:
     void FinishJob(dst_CDrv_Result* job, bool adjust_command);
     void OnTimer();
     int StartAdjustJob(int speed_type, bool echo_mode, bool echo_test);
+    // The common start of a read or write: job total, completion, script, port control.
+    void PrepareCloneJob(const CloneAddressRanges* ranges, int kind, DoneFn done, void* data);
     static int PortNumber();
     static int SpeedType();
 
