@@ -286,12 +286,16 @@ TEST_P(AdjDrvBisection, EndsWithTheClosestLevel) {
     }
     EXPECT_EQ(host.adjust.Found, best);
     EXPECT_EQ(host.document.GetByte(kAddress), best);
-    // The radio is left set to the found value.
-    int last_set = -1;
-    for (const auto& [command, value] : got) {
-        if (command == 65) last_set = value;
-    }
-    EXPECT_EQ(last_set, best);
+    // The radio is left set to the found value (the last set phase may still be on its way).
+    auto last_set = [&] {
+        int value = -1;
+        for (const auto& [command, v] : sim->AdjustCommands()) {
+            if (command == 65) value = v;
+        }
+        return value;
+    };
+    PumpEventsUntil([&] { return last_set() == best; }, 2000);
+    EXPECT_EQ(last_set(), best);
 }
 
 INSTANTIATE_TEST_SUITE_P(

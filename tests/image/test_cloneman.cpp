@@ -70,7 +70,11 @@ protected:
         SetEnviron(previous_env);
     }
 
+    // The simulator takes every speed frame whatever the line speed: it parses on its own
+    // thread, which under load may run after the program has already reopened the port at the
+    // next speed. The speed the job ends at is checked on the line itself (line_baud).
     RadioSim& StartSim(RadioSim::Options options = {}) {
+        options.check_speed = false;
         sim = std::make_unique<RadioSim>(pty, std::move(options));
         return *sim;
     }
@@ -79,6 +83,7 @@ protected:
         self->result = *job;
         self->progress_at_completion = self->man->ProgressWindow() != nullptr;
         self->main_enabled_at_completion = self->main_form.isEnabled();
+        self->line_baud = self->pty.LineBaud();
     }
     static void ImageHook(void* data, dst_CDrv_Result* job) {
         auto* self = static_cast<CloneManTest*>(data);
@@ -122,6 +127,7 @@ protected:
     int model_info_hook_calls = 0;
     bool progress_at_completion = true;
     bool main_enabled_at_completion = false;
+    int line_baud = 0;
 };
 
 class CloneManSpeed : public CloneManTest, public ::testing::WithParamInterface<int> {};
@@ -149,6 +155,7 @@ TEST_P(CloneManSpeed, ReadGivesTheServedImage) {
     EXPECT_EQ(ReadImage(0, kLast), sim->Memory());
     constexpr std::array<int, 3> kBauds = {9600, 38400, 115200};
     EXPECT_EQ(sim->RadioBaud(), kBauds[static_cast<size_t>(speed)]);
+    EXPECT_EQ(line_baud, kBauds[static_cast<size_t>(speed)]);
     EXPECT_TRUE(boxes.Shown().empty());
     // The progress window is gone before the completion runs; the main form works again.
     EXPECT_FALSE(progress_at_completion);
@@ -362,6 +369,7 @@ TEST_F(CloneManTest, AdjustmentScriptsAreBuiltPerDriverSpeedAndPort) {
     };
     command(1);
     EXPECT_EQ(sim->RadioBaud(), 38400);
+    EXPECT_EQ(line_baud, 38400);
     EXPECT_EQ(speeds(), 1);
     command(2);  // the radio stays at the adjustment speed: no script
     EXPECT_EQ(speeds(), 1);
@@ -380,6 +388,7 @@ TEST_F(CloneManTest, AdjustmentScriptsAreBuiltPerDriverSpeedAndPort) {
     host.adjust.ModelVariant = 8;
     command(4);
     EXPECT_EQ(sim->RadioBaud(), 9600);
+    EXPECT_EQ(line_baud, 9600);
     EXPECT_TRUE(boxes.Shown().empty());
 }
 
