@@ -89,6 +89,7 @@ protected:
             30000);
     }
 
+    ScopedSlowClock slow_clock;
     cmcGTex texts;
     cmcGTex* previous_texts = nullptr;
     cmcEvMan hub;

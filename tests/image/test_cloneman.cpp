@@ -108,6 +108,7 @@ protected:
         return std::vector<uint8_t>(result->Image.Bytes() + first, result->Image.Bytes() + last + 1);
     }
 
+    ScopedSlowClock slow_clock;
     QTemporaryDir dir;
     std::unique_ptr<indEnviron> env;
     indEnviron* previous_env = nullptr;

@@ -22,6 +22,26 @@ private:
     Clock* previous_ = nullptr;
 };
 
+// Puts in force a clock that follows real time at 1/`slowdown` of its pace, for end-to-end
+// tests of success paths: time-outs stretch so that a loaded machine does not fire them, while
+// the protocol's own pauses still run out.
+class ScopedSlowClock : public Clock {
+public:
+    explicit ScopedSlowClock(int slowdown = 4) : slowdown_(slowdown) {
+        timer_.start();
+        previous_ = SetClock(this);
+    }
+    ~ScopedSlowClock() override { SetClock(previous_); }
+    ScopedSlowClock(const ScopedSlowClock&) = delete;
+    ScopedSlowClock& operator=(const ScopedSlowClock&) = delete;
+    int64_t NowMs() override { return 1000 + timer_.elapsed() / slowdown_; }
+
+private:
+    QElapsedTimer timer_;
+    int slowdown_;
+    Clock* previous_ = nullptr;
+};
+
 // Runs the event loop until `done` is true or `timeout_ms` of real time pass; returns done().
 inline bool PumpEventsUntil(const std::function<bool()>& done, int timeout_ms) {
     QElapsedTimer timer;
