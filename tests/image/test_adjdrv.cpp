@@ -339,10 +339,10 @@ TEST_F(AdjDrvTest, ReplyOfAnotherModelIsABadFrameThenTheJobTimesOut) {
     EXPECT_EQ(result, kCloneTimeout);
     EXPECT_EQ(reply, 0x55);
 
-    // The next reply is good.
+    // The next reply is good (the manual clock stands still: no time-out on a loaded machine).
     result.reset();
     ASSERT_TRUE(drv.StartCommand(&AdjDrvTest::Done, this));
-    ASSERT_TRUE(RunJob(&*clock));
+    ASSERT_TRUE(RunJob());
     EXPECT_EQ(result, kCloneOk);
 }
 
