@@ -22,6 +22,7 @@
 #include "common/scramble.h"
 #include "image/document.h"
 #include "image/layout.h"
+#include "platform/atomicfile.h"
 
 namespace {
 
@@ -178,43 +179,16 @@ void SetBits(std::vector<uint8_t>& bits, int64_t first, int64_t last) {
 
 // Writes the whole file through a temporary file in the same folder, then renames it over
 // the old one, so a failed save leaves the old file untouched. Result 0, 2 or 3.
-int WriteFileAtomically(const std::string& path, const std::string& content) {
-    const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty()) return kKpdFileOpen;
-    std::string temp = folder + "/." + name + ".XXXXXX";
-    const int fd = mkstemp(temp.data());
-    if (fd < 0) return kKpdFileOpen;
-    // The new file gets the old file's permissions, or those a new file gets.
-    struct stat old {};
-    mode_t mode;
-    if (stat(path.c_str(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = umask(0);
-        umask(mask);
-        mode = 0666 & ~mask;
+int SaveTextAtomically(const std::string& path, const std::string& content) {
+    switch (::WriteFileAtomically(path, content)) {
+        case AtomicWriteResult::kOk:
+            return kKpdOk;
+        case AtomicWriteResult::kCannotCreate:
+            return kKpdFileOpen;
+        case AtomicWriteResult::kWriteFailed:
+            break;
     }
-    fchmod(fd, mode);
-    bool ok = true;
-    size_t done = 0;
-    while (ok && done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    if (ok && fsync(fd) != 0) ok = false;
-    if (::close(fd) != 0) ok = false;
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) ok = false;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return kKpdFileAccess;
-    }
-    return kKpdOk;
+    return kKpdFileAccess;
 }
 
 // The header values that the program holding the document keeps; empty without one.
@@ -365,7 +339,7 @@ int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges)
     Md5Final(&digest);
     content += "#CD=" + HexBytes(digest.digest, 16) + "\r\n";
 
-    const int result = WriteFileAtomically(path, content);
+    const int result = SaveTextAtomically(path, content);
     if (!haveWriterInfo_) ClearHostRadioName();
     return result;
 }

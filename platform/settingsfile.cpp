@@ -10,6 +10,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/atomicfile.h"
+
 namespace {
 
 std::string Lower(std::string_view text) {
@@ -90,19 +92,6 @@ std::string ProgramName() {
     QString name = QCoreApplication::applicationName();
     if (name.isEmpty()) name = QStringLiteral("PQ6110K");
     return name.toStdString();
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
 }
 
 bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
@@ -428,14 +417,7 @@ bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change) con
             ::rename(path_.c_str(), (path_ + ".bad").c_str());
         }
         if (change(file)) {
-            const std::string temp = path_ + ".tmp";
-            const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            if (fd >= 0) {
-                ok = ::fchmod(fd, 0600) == 0 && WriteAll(fd, file.Serialize()) && ::fsync(fd) == 0;
-                ok = ::close(fd) == 0 && ok;
-                ok = ok && ::rename(temp.c_str(), path_.c_str()) == 0;
-                if (!ok) ::unlink(temp.c_str());
-            }
+            ok = WriteFileAtomically(path_, file.Serialize(), 0600) == AtomicWriteResult::kOk;
         }
     }
     ::flock(lock_fd, LOCK_UN);
