@@ -438,6 +438,11 @@ int cmcCloneDrv::StepWriteFrames(bool& progress) {
         } else if (pair.last < next_address_) {
             ++cursor_;
             if (!ranges_[cursor_].IsEnd()) next_address_ = ranges_[cursor_].first;
+            // Nothing is built in this pass: the run goes on with the next pair at once.
+            if (frames_.Length() == 0) {
+                moved_on_ = true;
+                break;
+            }
         } else {
             const int size = write_frame_size_;
             const int64_t count =
@@ -485,6 +490,7 @@ int cmcCloneDrv::TimeoutFor(int state) const {
 
 void cmcCloneDrv::Step() {
     bool progress = false;
+    moved_on_ = false;
     // Taken before the state reads the port: a reply that is waiting counts as progress below,
     // so it is never late only because the run came late.
     const bool expired = timeout_.Remaining() == 0;
@@ -669,7 +675,7 @@ void cmcCloneDrv::OnTimer() {
             FinishJob();
             break;
         }
-        if (state_ == before) break;
+        if (state_ == before && !moved_on_) break;
     }
     if (state_ == 0 && job_ != nullptr) DropJob();
     if (state_ == 0 && task_ != nullptr) task_->SetInterval(-1);

@@ -226,6 +226,9 @@ protected:
     int state_ = 0;
     cmcTick timeout_;
     bool password_sent_ = false;
+    // Set by a step that moved on within its state with nothing to wait for (a write that
+    // went on to the next address pair): the run goes on as after a change of state.
+    bool moved_on_ = false;
     cmcTask* task_ = nullptr;
     cloneframe::FrameAssembler reader_{cloneframe::kReaderLimit};
     // The port reopen of the script that waits for the port to come back (a timer sub-state).
