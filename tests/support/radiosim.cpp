@@ -207,12 +207,14 @@ void RadioSim::RunWriter() {
             peer_.Hangup();
         } else {
             // In chunks, so a slow reader on the far side loses nothing; paced at the line
-            // speed when asked, on a schedule of its own so that no sleep's lateness adds up.
+            // speed when asked. One answer streams on one schedule: a chunk that goes out late
+            // (a busy machine) does not delay the ones after it.
             const size_t chunk = options_.pace ? 32 : 256;
+            const TimePoint start = std::max(out_line_free_, std::chrono::steady_clock::now());
             for (size_t at = 0; at < item.bytes.size() && !Stopping(); at += chunk) {
                 const size_t n = std::min(chunk, item.bytes.size() - at);
                 if (options_.pace) {
-                    out_line_free_ = std::max(out_line_free_, std::chrono::steady_clock::now()) + WireTime(n);
+                    out_line_free_ = start + WireTime(at + n);
                     std::this_thread::sleep_until(out_line_free_);
                 }
                 const std::span<const uint8_t> part(item.bytes.data() + at, n);
