@@ -93,15 +93,15 @@ void SerialDevice::SetOnReadable(std::function<void()> fn) {
         if (notifier_ != nullptr) notifier_->setEnabled(false);
         return;
     }
-    if (notifier_ == nullptr) {
-        notifier_ = std::make_unique<QSocketNotifier>(QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnInputReady(); });
-    }
     WatchInput();
 }
 
 void SerialDevice::WatchInput() {
-    if (notifier_ == nullptr || !on_readable_ || fd_ < 0) return;
+    if (!on_readable_ || fd_ < 0) return;
+    if (notifier_ == nullptr) {
+        notifier_ = std::make_unique<QSocketNotifier>(QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnInputReady(); });
+    }
     notifier_->setSocket(fd_);  // leaves it disabled
     notifier_->setEnabled(true);
 }
