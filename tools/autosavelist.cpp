@@ -87,6 +87,7 @@ int CompareLengthThenText(const std::string& a, const std::string& b) {
     return CompareText(a, b);
 }
 
+// The text columns (time stamps are compared by their numbers, read once per sort).
 int CompareEntries(int32_t key, const stAutoSaveList_Data& a, const stAutoSaveList_Data& b) {
     switch (key) {
         case datAutoSaveList::kSortRadioName:
@@ -100,10 +101,6 @@ int CompareEntries(int32_t key, const stAutoSaveList_Data& a, const stAutoSaveLi
         case datAutoSaveList::kSortUnitId34:
             if (const int c = CompareLengthThenText(a.UnitID3Raw, b.UnitID3Raw)) return c;
             return CompareLengthThenText(a.UnitID4Raw, b.UnitID4Raw);
-        case datAutoSaveList::kSortTimeStamp: {
-            const int64_t x = TimeKey(a.TimeStamp), y = TimeKey(b.TimeStamp);
-            return x < y ? -1 : x > y ? 1 : 0;
-        }
         case datAutoSaveList::kSortBuild:
             return CompareLengthThenText(a.Build, b.Build);
         case datAutoSaveList::kSortEsn:
@@ -299,13 +296,20 @@ void datAutoSaveList::Sort() {
     std::vector<size_t> by_key(n);
     for (size_t i = 0; i < n; ++i) by_key[i] = i;
     const int32_t key = SortKey;
-    std::stable_sort(by_key.begin(), by_key.end(), [&](size_t a, size_t b) {
-        return CompareEntries(key, Entries_[a], Entries_[b]) < 0;
-    });
+    std::vector<int64_t> times;  // time stamps read once per entry
+    if (key == kSortTimeStamp) {
+        times.reserve(n);
+        for (const stAutoSaveList_Data& e : Entries_) times.push_back(TimeKey(e.TimeStamp));
+    }
+    auto compare = [&](size_t a, size_t b) {
+        if (key == kSortTimeStamp) return times[a] < times[b] ? -1 : times[a] > times[b] ? 1 : 0;
+        return CompareEntries(key, Entries_[a], Entries_[b]);
+    };
+    std::stable_sort(by_key.begin(), by_key.end(), [&](size_t a, size_t b) { return compare(a, b) < 0; });
     std::vector<uint32_t> rank(n);
     uint32_t r = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (i > 0 && CompareEntries(key, Entries_[by_key[i - 1]], Entries_[by_key[i]]) != 0) ++r;
+        if (i > 0 && compare(by_key[i - 1], by_key[i]) != 0) ++r;
         rank[by_key[i]] = r;
     }
     // For each place from the first, every later entry that belongs before it is exchanged

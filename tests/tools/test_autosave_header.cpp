@@ -21,7 +21,7 @@ TEST_F(AutoSaveHeader, LineReaderReadsAsTextModeThroughItsBuffer) {
         {"crlf", "ab\r\ncd\r\n", {"ab\n", "cd\n"}},
         {"lf", "ab\ncd", {"ab\n", "cd"}},
         {"lone cr is text", "a\rb\n\r", {"a\rb\n", "\r"}},
-        {"long line in pieces", long_line + "\n", {std::string(767, 'x'), std::string(33, 'x') + "\n"}},
+        {"long line in chunks", long_line + "\n", {std::string(767, 'x'), std::string(33, 'x') + "\n"}},
         {"cr lf across the buffer's end", std::string(766, 'y') + "\r\nz", {std::string(766, 'y') + "\n", "z"}},
         {"empty", "", {}},
     };
