@@ -314,12 +314,9 @@ void datAutoSaveList::Sort() {
     }
     // For each place from the first, every later entry that belongs before it is exchanged
     // with it; equal entries are never exchanged, which fixes where they end up.
-    std::vector<size_t> order(n);
-    std::vector<uint32_t> ranks(n);
-    for (size_t i = 0; i < n; ++i) {
-        order[i] = i;
-        ranks[i] = rank[i];
-    }
+    std::vector<size_t> order(n);  // which entry stands at each place
+    for (size_t i = 0; i < n; ++i) order[i] = i;
+    std::vector<uint32_t>& ranks = rank;  // the rank of the entry at each place
     const bool ascending = Ascending != 0;
     for (size_t p = 0; p + 1 < n; ++p) {
         for (size_t q = p + 1; q < n; ++q) {
