@@ -190,6 +190,10 @@ public:
     // The default main window bounds on the given work area.
     static WinRect DefaultMainBounds(const WinRect& work_area);
 
+    // The saved language index for a language list of `count` languages: an index outside
+    // 0..count-1 becomes 0 (kept in Language), so the language chosen at start always exists.
+    int32_t LanguageIndexFor(int count);
+
     // Tool-window positions by window name (case-sensitive).
     stFormPosition* FindFormPosition(const std::string& name);
     void StoreFormPosition(const std::string& name, int left, int top, int width, int height, int cur_col,

@@ -306,7 +306,11 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariant) {
     other.setProcessEnvironment(env);
     other.start(current, {});
     ASSERT_TRUE(other.waitForStarted(10000));
-    EXPECT_FALSE(other.waitForFinished(1000));  // still running beside the older variant
+    // Still running beside the older variant once it holds its own lock (its handlers for
+    // SIGTERM are in place by then, however slowly a loaded machine starts it).
+    const QString other_lock = dir_.filePath("run/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock");
+    EXPECT_TRUE(PumpEventsUntil([&] { return QFileInfo::exists(other_lock); }, 10000));
+    EXPECT_EQ(other.state(), QProcess::Running);
     other.terminate();
     EXPECT_TRUE(other.waitForFinished(10000));
 
