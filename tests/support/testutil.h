@@ -8,6 +8,19 @@
 #include <string>
 
 #include "common/clock.h"
+#include "common/fatal.h"
+
+// The message of a call that ends the program (the test handler throws it); "(no defect)"
+// when the call returns.
+template <class F>
+std::string FatalMessageOf(F&& f) {
+    try {
+        f();
+    } catch (const FatalDefectError& e) {
+        return e.what();
+    }
+    return "(no defect)";
+}
 
 // Puts a manual clock in force for the lifetime of the object.
 class ScopedManualClock {
@@ -55,4 +68,6 @@ inline bool PumpEventsUntil(const std::function<bool()>& done, int timeout_ms) {
 }
 
 // The folder where the programs and their data files are built.
-inline std::string BinDir() { return PQ_BIN_DIR; }
+inline std::string BinDir() {
+    return PQ_BIN_DIR;
+}
