@@ -102,6 +102,14 @@ struct indViewState {
     int32_t MchRebuildMark = 0;
     int32_t MenuClickGuard = 0;
     int32_t AdjustSheetShown = 0;
+    // The bank of the channel chooser, set by the zone picks of the channel choosers.
+    int32_t ChooserBank = 0;
+    // 1 after a command moved a sheet's cursor or a key function was picked: the next painted
+    // cell with a cell id runs the help, memo and radio-picture updates and clears it.
+    int32_t HelpRefreshPending = 0;
+    // A call-list message of the cell engine is on show (the engine then ignores Enter on the
+    // cells that open a sheet).
+    int32_t CallListMessageShown = 0;
 
     // Memory-channel window.
     int32_t MchWinOpen = 0;  // requested and not closed (MchWindowOpen)
@@ -138,6 +146,8 @@ struct indViewState {
     std::string ModelImageHelpPage;
     int32_t ModelImageGridRow = 0;
     int32_t ModelImageCursorRow = 0, ModelImageCursorCol = 0;
+    // The model-image display cell of the key last activated on the key-display sheet.
+    int32_t ModelImageKeyToFocus = 0;
 
     // Memo.
     std::string MemoFilePath;

@@ -65,6 +65,13 @@ enum RowCommand : int {
     kRowClear = 292,
     kRowDelete = 293,
     kRowInsert = 294,
+    // Commands of the same menu that are not list operations: the cell engine runs them.
+    kRowHelp = 295,       // help on the cell
+    kRowMchWindow = 296,  // show the memory-channel window
+    kRowWinCopy = 297,    // the serial-number cell: copy its text to the clipboard
+    kRowSortIndex = 298,  // sort the call list by number
+    kRowSortName = 299,   // sort the call list by name
+    kRowAutoEdit = 300,   // no action
 };
 
 // Bits of RowCommandState::selectionFlags.

@@ -16,6 +16,30 @@ void BlankInvalidChars(uint8_t* text, int n) {
         if (!IsPrintableAsciiChar(text[i])) text[i] = ' ';
 }
 
+std::string DecodeDottedText(const uint8_t* bytes, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        const uint8_t b = bytes[i];
+        if ((b & 0x80) == 0) {
+            out += static_cast<char>(b);
+            continue;
+        }
+        const uint8_t low = b & 0x7F;
+        if (low != 0 && low != ' ')
+            out += static_cast<char>(low);
+        else if (i != 0)
+            out += ' ';
+        out += '.';
+    }
+    return out;
+}
+
+void MaskInvalidChars(std::string& text, size_t n) {
+    if (text.size() > n) text.resize(n);
+    for (char& c : text)
+        if (!IsPrintableAsciiChar(static_cast<uint8_t>(c))) c = '*';
+}
+
 void SortOrderTable(std::span<OrderEntry> records, int& count, uint16_t value) {
     const size_t n = records.size();
     for (OrderEntry& r : records) {

@@ -2,14 +2,23 @@
 // builds.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 // True when each of the first n bytes is a blank or NUL.
 bool IsBlankText(const uint8_t* text, int n);
 // Replaces in place every byte the radio cannot show (outside 32..126) by a blank; no
 // terminator is written.
 void BlankInvalidChars(uint8_t* text, int n);
+// The display form of n name bytes: a byte with bit 7 set is the character in its low 7 bits
+// followed by a dot on the radio, so it gives that character and '.'; a flagged 0 or blank
+// gives a blank and '.', or '.' alone as the first byte. Up to 2n bytes.
+std::string DecodeDottedText(const uint8_t* bytes, int n);
+// Each of the first n bytes of the text that the radio cannot show (outside 32..126) becomes
+// '*', and the text ends after them.
+void MaskInvalidChars(std::string& text, size_t n);
 
 // One record of an order table. The `slot` fields of all records together hold a permutation
 // of the record numbers: slot k (the `slot` of record k) names the record at place k of the

@@ -6,6 +6,7 @@
 #include "common/cmcGLang.h"
 #include "common/fatal.h"
 #include "tests/support/shippedtexts.h"
+#include "tests/support/testutil.h"
 
 namespace {
 

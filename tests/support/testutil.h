@@ -10,18 +10,6 @@
 #include "common/clock.h"
 #include "common/fatal.h"
 
-// The message of a call that ends the program (the test handler throws it); "(no defect)"
-// when the call returns.
-template <class F>
-std::string FatalMessageOf(F&& f) {
-    try {
-        f();
-    } catch (const FatalDefectError& e) {
-        return e.what();
-    }
-    return "(no defect)";
-}
-
 // Puts a manual clock in force for the lifetime of the object.
 class ScopedManualClock {
 public:
@@ -65,6 +53,17 @@ inline bool PumpEventsUntil(const std::function<bool()>& done, int timeout_ms) {
         QThread::msleep(1);
     }
     return true;
+}
+
+// The message of the defect that `action` ends with under the test's throwing defect handler,
+// or "(no defect)".
+inline std::string FatalMessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FatalDefectError& e) {
+        return e.what();
+    }
+    return "(no defect)";
 }
 
 // The folder where the programs and their data files are built.

@@ -1,0 +1,222 @@
+// The shared bench of the cell tests: everything the cells reach, put in place for the
+// lifetime of one CellBench and restored afterwards:
+//   - a FakeDocument (the document host with real document-size images),
+//   - a text table on lines the test gives (cmcGTex::UseLines), "#End_Of_Ovl" added,
+//   - an event hub that records every event it delivers,
+//   - a settings store on temporary places (its run-time view state is Environ()->View),
+//   - ScriptedMessageBoxes,
+//   - a fake UI port and a fake host that record each request and answer from a script,
+//   - helpers to parse definitions and make capsules with or without a grid,
+// and a recording canvas to hand to a capsule while a cell is drawn.
+//
+// Later cell tests that need more of the port or the host add a virtual with a default to
+// CellUiPort/CellHost and a recording member here.
+#pragma once
+
+#include <QImage>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cells/cellcanvas.h"
+#include "cells/cellcapsule.h"
+#include "cells/cellhost.h"
+#include "cells/cellobj.h"
+#include "cells/celluiport.h"
+#include "common/cmcEvMan.h"
+#include "common/cmcGTex.h"
+#include "common/indEnviron.h"
+#include "platform/messagebox.h"
+#include "tests/support/fakedocument.h"
+
+// One event as the hub delivered it.
+struct RecordedEvent {
+    int code = 0;
+    int mode = 0;  // cmcEvRec::Mode
+    intptr_t a = 0;
+    intptr_t b = 0;
+    std::string text;  // the payload as text
+    bool operator==(const RecordedEvent&) const = default;
+};
+
+// An event hub that records every delivered event through a listener registered first (so it
+// is called last, after the listeners of the code under test).
+class RecordingEventHub {
+public:
+    RecordingEventHub();
+    ~RecordingEventHub();
+    RecordingEventHub(const RecordingEventHub&) = delete;
+    RecordingEventHub& operator=(const RecordingEventHub&) = delete;
+
+    cmcEvMan& Hub() { return hub_; }
+    const std::vector<RecordedEvent>& Events() const { return events_; }
+    // The recorded events of one code.
+    std::vector<RecordedEvent> EventsOf(int code) const;
+    void Clear() { events_.clear(); }
+    // One tick of the hub: delivers what was posted.
+    void Tick() { hub_.Tick(); }
+
+private:
+    static void OnEvent(void* self, const cmcEvRec& event);
+    cmcEvMan hub_;
+    cmcEvMan* previous_ = nullptr;
+    std::vector<RecordedEvent> events_;
+};
+
+// A UI port that records each request, with its own copy of the capsule it was given.
+class FakeCellUiPort : public CellUiPort {
+public:
+    enum class Kind { OptionChooser, RowChooser, BitField, Position, SegmentPattern, SegmentText };
+    struct Request {
+        Kind kind = Kind::OptionChooser;
+        std::shared_ptr<cmcCellCapsule> capsule;  // a copy (CopyFrom) of the caller's capsule
+        int start_cell_id = 0;
+        int start_index = 0;
+        std::string sheet_key;
+        std::string param;  // row chooser: the block letter
+        int32_t value = 0;  // bit field: the value
+        int first = 0, last = 0, kind_arg = 0, draw_style = 0;
+        std::string text;  // position editor: the interface text
+        uint32_t pattern = 0;
+        std::vector<uint8_t> start_bytes;
+        bool select_all = false;
+        int length = 0;
+        std::array<uint16_t, 16> user_glyphs{};
+    };
+
+    void OpenOptionChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
+                           const std::string& sheet_key) override;
+    void OpenRowChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
+                        const std::string& sheet_key, const std::string& param) override;
+    void OpenBitFieldEditor(const cmcCellCapsule& capsule, int32_t value, int first, int last, int kind,
+                            int draw_style) override;
+    void OpenPositionEditor(const cmcCellCapsule& capsule, const std::string& text, int kind) override;
+    void OpenSegmentPatternEditor(const cmcCellCapsule& capsule, int kind, uint32_t pattern) override;
+    void OpenSegmentTextEditor(const cmcCellCapsule& capsule, const std::vector<uint8_t>& start_bytes,
+                               bool select_all, int length, const std::array<uint16_t, 16>& user_glyphs) override;
+    bool IsShiftHeld() const override { return shift_held; }
+
+    std::vector<Request> requests;
+    bool shift_held = false;
+
+private:
+    Request& Add(Kind kind, const cmcCellCapsule& capsule);
+};
+
+// A host that counts and records each request and answers from its members.
+class FakeCellHost : public CellHost {
+public:
+    void RestartWarningCountdown() override { ++countdown_restarts; }
+    void RefreshModifiedState() override { ++modified_refreshes; }
+    void ShowModelImageWindow(const cmcCellCapsule& capsule) override;
+    std::optional<std::array<uint8_t, 16>> AskRdWrPassword(const std::array<uint8_t, 17>& current) override;
+    CellTreeNode SelectedTreeNode() const override { return selected_node; }
+    std::vector<CellTreeNode> TreeChildren(CellTreeNode node) const override;
+    std::string TreeNodeText(CellTreeNode node) const override;
+    int TreeNodeImageIndex(CellTreeNode node) const override;
+    void SelectTreeNode(CellTreeNode node) override;
+    void FocusCurrentGrid() override { ++grid_focus_requests; }
+    datClipCh* DocumentClipboard() override { return clipboard; }
+    const SegFontGeometry* SegmentFontGeometry() const override { return segment_geometry ? &*segment_geometry : nullptr; }
+    QImage Picture(std::string_view name) const override;
+
+    // A node of the fake settings tree (node ids are 1-based positions in `tree`).
+    struct TreeNode {
+        CellTreeNode parent = 0;
+        std::string text;
+        int image_index = -1;
+    };
+    // Adds a node under `parent` (0: a root node); returns its id.
+    CellTreeNode AddTreeNode(CellTreeNode parent, std::string text, int image_index = -1);
+
+    int countdown_restarts = 0;
+    int modified_refreshes = 0;
+    int grid_focus_requests = 0;
+    std::vector<int> model_image_windows;  // the capsule's cell id of each request (-1 without a cell)
+    // The password dialog: each call records the buffer it was given and takes the next answer
+    // (none: cancelled; with the script used up it answers none).
+    std::vector<std::array<uint8_t, 17>> password_requests;
+    std::deque<std::optional<std::array<uint8_t, 16>>> password_answers;
+    std::vector<TreeNode> tree;
+    CellTreeNode selected_node = 0;
+    std::vector<CellTreeNode> selected_nodes;  // every SelectTreeNode call
+    datClipCh* clipboard = nullptr;
+    std::optional<SegFontGeometry> segment_geometry;
+    std::map<std::string, QImage, std::less<>> pictures;
+};
+
+// A canvas that records what is drawn on it.
+class RecordingCanvas : public CellCanvas {
+public:
+    enum class Op { FillPolygon, StretchDraw, Draw };
+    struct Call {
+        Op op = Op::FillPolygon;
+        TColor brush = 0;  // the brush colour when it was called
+        std::vector<CellPoint> points;
+        WinRect rect;
+        int x = 0, y = 0;
+        QSize picture_size;
+    };
+
+    TColor FontColor() const override { return font_color; }
+    void SetFontColor(TColor colour) override { font_color = colour; }
+    TColor BrushColor() const override { return brush_color; }
+    void SetBrushColor(TColor colour) override { brush_color = colour; }
+    void FillPolygon(std::span<const CellPoint> points) override;
+    void StretchDraw(const WinRect& rect, const QImage& picture) override;
+    void Draw(int x, int y, const QImage& picture) override;
+
+    TColor font_color = clWindowText;
+    TColor brush_color = clWindow;
+    std::vector<Call> calls;
+};
+
+class CellBench {
+public:
+    // `text_lines`: the lines of the bench's text table (key lines start with '#').
+    explicit CellBench(std::vector<std::string> text_lines = {});
+    ~CellBench();
+    CellBench(const CellBench&) = delete;
+    CellBench& operator=(const CellBench&) = delete;
+
+    // Replaces the text table by one on these lines.
+    void SetTexts(std::vector<std::string> text_lines);
+
+    // Parses the first definition of `text` into a new cell kept by the bench.
+    cmcCellObj& Parse(std::string_view text, cmcCellObj* parent = nullptr, CellLoopCounters* counters = nullptr);
+    // Parses every definition of a row ('|'-separated) into new cells kept by the bench.
+    std::vector<cmcCellObj*> ParseRow(std::string_view text, cmcCellObj* parent = nullptr,
+                                      CellLoopCounters* counters = nullptr);
+
+    // A new capsule on the cell: with a grid, Owner and Grid are the bench's grid widget;
+    // without, Owner is still the grid widget (a menu's or an evaluation's owner) and Grid is
+    // null.
+    std::unique_ptr<cmcCellCapsule> MakeCapsule(const cmcCellObj& cell, bool with_grid = true);
+
+    FakeDocument document;
+    std::unique_ptr<indEnviron> settings;  // the settings store, in place as Environ()
+    RecordingEventHub events;
+    ScriptedMessageBoxes message_boxes;
+    FakeCellUiPort port;
+    FakeCellHost host;
+    std::unique_ptr<QWidget> grid;  // the stand-in grid of capsules made with a grid
+    cmcGTex& Texts() { return *texts_; }
+    indViewState& View() { return settings->View; }
+
+private:
+    QTemporaryDir dir_;
+    std::unique_ptr<cmcGTex> texts_;
+    cmcGTex* previous_texts_ = nullptr;
+    indEnviron* previous_environ_ = nullptr;
+    CellUiPort* previous_port_ = nullptr;
+    CellHost* previous_host_ = nullptr;
+    std::deque<cmcCellObj> cells_;
+};
