@@ -39,9 +39,8 @@ public:
 // True exactly for the nine keys of the individual and talk-group ID lists, whose options are
 // numbers rather than text-table lines (exact comparison).
 bool IsNumberedListKey(std::string_view list_key);
-// The entry count behind a list key: the individual ID lists ("GI_Sheet_Sel_IndList",
-// "GI_Sheet_Sel_DIG_INDList") count list kind 20, "GI_Sheet_CallList" the call list; every
-// other key gives 0.
+// The entry count behind a list key: the plain and the digital individual ID list keys count
+// list kind 20, the call-list key counts the call list; every other key gives 0.
 int NumberedListCount(std::string_view list_key);
 
 // ---- List ranges of the lists on show ----

@@ -70,4 +70,8 @@ std::string GetCellIdName(int cell_id);
 // 0..84 ends the program ("Unknown Cell Category. (<n>)").
 int CategoryRecordKind(int category);
 
+// Whether a table's names are in the name index yet (the first lookup of a name adds them).
+bool CategoryNamesIndexed();
+bool CellNamesIndexed();
+
 }  // namespace cells
