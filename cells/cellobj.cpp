@@ -7,6 +7,8 @@
 #include "common/charclass.h"
 #include "common/cmcGTex.h"
 #include "common/fatal.h"
+#include "common/textutil.h"
+#include "cells/cellsupport.h"
 #include "image/document.h"
 
 namespace {
@@ -18,23 +20,6 @@ constexpr int kMaxMacroDepth = 32;
 
 uint8_t Byte(std::string_view text, size_t i) {
     return static_cast<uint8_t>(text[i]);
-}
-
-// A number as atol reads it: blanks, an optional sign and decimal digits, the rest ignored;
-// 0 when there are none. Kept within the 32-bit range.
-int32_t AtolNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > std::numeric_limits<int32_t>::max()) value = int64_t{std::numeric_limits<int32_t>::max()} + 1;
-    }
-    if (negative) value = -value;
-    return static_cast<int32_t>(
-        std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -105,7 +90,7 @@ void ParseCellRef(cmcCellObj& cell, std::string_view ref) {
     if (ref.front() == '[') {
         const size_t close = ref.find(']');
         const std::string_view index = ref.substr(1, close == std::string_view::npos ? ref.npos : close - 1);
-        cell.Index = !index.empty() && index.front() == '@' ? LoopCounterRef(cell, index) : AtolNumber(index);
+        cell.Index = !index.empty() && index.front() == '@' ? LoopCounterRef(cell, index) : LeadingNumber(index);
         if (close == std::string_view::npos) return;
         ref.remove_prefix(close + 1);
     }
@@ -120,7 +105,7 @@ void ParseCounterGroup(cmcCellObj& cell, std::string_view text) {
     if (StartsWith(rest, "++")) {
         if (counter < std::numeric_limits<int32_t>::max()) ++counter;
     } else if (!rest.empty() && rest.front() == '=') {
-        counter = AtolNumber(rest.substr(1));
+        counter = LeadingNumber(rest.substr(1));
     }
 }
 
@@ -145,7 +130,7 @@ void ParseGroup(cmcCellObj& cell, std::string_view group, int depth) {
     } else if (group.front() == '@') {
         ParseCounterGroup(cell, group);
     } else if (StartsWith(group, "ImageIndex")) {
-        if (const auto number = AfterEquals(group)) cell.ImageIndex = AtolNumber(*number);
+        if (const auto number = AfterEquals(group)) cell.ImageIndex = LeadingNumber(*number);
     } else if (StartsWith(group, "PopupMenu")) {
         if (const auto name = AfterEquals(group)) cell.PopupMenu = std::string(*name);
     } else if (group.size() >= 7 && StartsWith(group, "Flag") && group[5] == '=') {
@@ -248,7 +233,7 @@ std::string CounterText(cmcCellObj& cell, std::string_view expression) {
         if (c != ' ' && c != '\t') text += c;
     const int32_t value = LoopCounterRef(cell, text);
     const std::string_view rest = std::string_view(text).substr(4);
-    const int64_t sum = int64_t{value} + (!rest.empty() && rest.front() == '+' ? AtolNumber(rest.substr(1)) : 0);
+    const int64_t sum = int64_t{value} + (!rest.empty() && rest.front() == '+' ? LeadingNumber(rest.substr(1)) : 0);
     char digits[24];
     const auto result = std::to_chars(digits, digits + sizeof digits, sum);
     const size_t length = std::min<size_t>(static_cast<size_t>(result.ptr - digits), 6);
@@ -477,8 +462,7 @@ bool IsFlagHiddenFor(int number, const ModelOptionFlags& o, int view_type) {
 }
 
 bool IsFlagHidden(int number) {
-    const DocumentHost* host = GetDocumentHost();
-    return IsFlagHiddenFor(number, host ? host->Options() : ModelOptionFlags{}, host ? host->ViewType() : 0);
+    return IsFlagHiddenFor(number, cells::CurrentModelOptions(), cells::CurrentViewType());
 }
 
 bool IsCellHiddenByModel(const cmcCellObj& cell) {

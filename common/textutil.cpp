@@ -158,6 +158,19 @@ uint16_t ByteToHexPair(uint8_t byte) {
     return static_cast<uint16_t>(HexDigit(byte >> 4) << 8 | HexDigit(byte & 0xF));
 }
 
+int LeadingNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return 0;
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
+    (void)end;
+    if (error != std::errc()) return 0;
+    return negative ? -value : value;
+}
+
 int ParseRoundedNumber(std::string_view text) {
     std::string kept;
     for (char c : text) {

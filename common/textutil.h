@@ -49,6 +49,11 @@ int HexDigit(int v);
 // The two digit characters of a byte, the high digit in the upper byte.
 uint16_t ByteToHexPair(uint8_t byte);
 
+// A decimal number at the start of the text as the C library's atoi reads it: blanks and tabs,
+// an optional sign, digits, the rest ignored; 0 when there are none or the digits do not fit
+// an int. Independent of the locale.
+int LeadingNumber(std::string_view text);
+
 // The integer of a typed text: every character but digits, '.' and '-' removed, the first 9
 // of the rest read as a decimal number (the longest readable start; 0 when none), rounded
 // half away from zero. Independent of the locale.

@@ -20,6 +20,7 @@
 #include "common/md5.h"
 #include "common/pq_constants.h"
 #include "common/scramble.h"
+#include "common/textutil.h"
 #include "image/document.h"
 #include "image/layout.h"
 #include "platform/atomicfile.h"
@@ -59,19 +60,6 @@ int HexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
-}
-
-// A decimal number at the start of text, as the C library's atoi reads it (0 when none).
-int LeadingNumber(std::string_view text) {
-    size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    int value = 0;
-    const auto [end, error] = std::from_chars(text.data() + i, text.data() + text.size(), value);
-    (void)end;
-    if (error != std::errc()) return 0;
-    return negative ? -value : value;
 }
 
 // Header values never carry control characters: a name must not start a line of its own.

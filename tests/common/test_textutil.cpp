@@ -169,6 +169,18 @@ TEST(ParseRoundedNumber, Cases) {
     for (const auto& c : cases) EXPECT_EQ(ParseRoundedNumber(c.text), c.value) << '"' << c.text << '"';
 }
 
+TEST(LeadingNumber, ReadsLikeAtoi) {
+    struct Case {
+        const char* text;
+        int value;
+    };
+    const Case cases[] = {
+        {"42", 42},     {"  -17x", -17}, {"\t+8", 8},  {"", 0},          {"x1", 0},
+        {"--5", 0},     {"- 5", 0},      {"3.9", 3},    {"99999999999", 0}, {"2147483647", 2147483647},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LeadingNumber(c.text), c.value) << '"' << c.text << '"';
+}
+
 TEST(ParseRoundedNumber, IgnoresACommaDecimalLocale) {
     ScopedCommaLocale comma;
     ASSERT_TRUE(comma.Active());
