@@ -81,6 +81,7 @@ struct indViewState {
     QPointer<QWidget> PrintPreviewForm;
     QPointer<QWidget> RepeaterWindowForm;  // repeater-settings window
     QPointer<QWidget> KeyLoadWindowForm;
+    QPointer<QWidget> ModelImageWindowForm;  // model-image window
     QPointer<QWidget> HelpPane;  // also HelpPaneControl
     QPointer<QWidget> MemoPane;  // also MemoPaneForm
     QPointer<QWidget> PaneHostForm;

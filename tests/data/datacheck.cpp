@@ -225,6 +225,8 @@ std::vector<std::string> CheckTables(const std::string& bin_dir, const std::vect
             continue;
         }
         if (text->Has(k.key) || list->Has(k.key)) continue;
+        // Option lists and sheets are named by their key; their cells stand under K_Cells.
+        if (text->Has(k.key + "_Cells")) continue;
         std::vector<std::string> lacking;
         bool anywhere = false;
         for (const Language& l : languages) {

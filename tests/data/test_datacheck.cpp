@@ -30,7 +30,7 @@ bool Mentions(const std::vector<std::string>& problems, const std::string& what)
 class SmallTables : public ::testing::Test {
 protected:
     void SetUp() override {
-        Write(Bin() + "PQ6110KA.OVL", "#GI_Title\nTitle (LG_OFF)\n#GI_Only_English_Help\n#End_Of_Ovl\n");
+        Write(Bin() + "PQ6110KA.OVL", "#GI_Title\nTitle (LG_OFF)\n#GI_Only_English_Help\n#GI_Sel_List_Cells\nx\n#End_Of_Ovl\n");
         Write(Bin() + "PQ6110KL.OVL", "#GI_Sys_Language\nEnglish\tEN.OVL\nDeutsch\tDE.OVL\n#End_Of_Ovl\n");
         Write(Bin() + "EN.OVL",
               "#GI_LnaguageResource\nLG_OFF\tOff\nLG_ON\tOn\n#\n#GI_Sys_MyHelpOvl\nENH.OVL\n"
@@ -79,14 +79,16 @@ TEST_F(SmallTables, ReportsWhatIsMissingInAnyLanguage) {
     std::vector<datacheck::SourceKey> keys = {
         {"GI_Title", "a.cpp:1"},   {"GI_Sys_Language", "a.cpp:2"}, {"GI_Help_Key", "a.cpp:3"},
         {"GI_Missing", "a.cpp:4"}, {"GI_Res_Key", "a.cpp:5"},      {"LG_ON", "a.cpp:6"},
-        {"LG_OFF", "a.cpp:7"},
+        {"LG_OFF", "a.cpp:7"},     {"GI_Sel_List", "a.cpp:8"},     {"GI_Sel_Other", "a.cpp:9"},
     };
     auto problems = datacheck::CheckTables(Bin(), keys);
     EXPECT_TRUE(Mentions(problems, "a.cpp:4: key 'GI_Missing' is in no table")) << Joined(problems);
     EXPECT_TRUE(Mentions(problems, "a.cpp:5: key 'GI_Res_Key' is missing in language 'Deutsch'"));
     EXPECT_TRUE(Mentions(problems, "a.cpp:7: token 'LG_OFF' is not known in language 'Deutsch'"));
     EXPECT_TRUE(Mentions(problems, "PQ6110KA.OVL line 2: token 'LG_OFF' is not known in language 'Deutsch'"));
-    EXPECT_EQ(problems.size(), 4u) << Joined(problems);
+    // An option list or sheet is named by its key when its cells are shipped.
+    EXPECT_TRUE(Mentions(problems, "a.cpp:9: key 'GI_Sel_Other' is in no table"));
+    EXPECT_EQ(problems.size(), 5u) << Joined(problems);
 }
 
 TEST_F(SmallTables, ReportsBrokenTables) {

@@ -4,6 +4,9 @@
 
 #include <utility>
 
+#include "cells/calllistcover.h"
+#include "image/listops.h"
+
 
 // ---- RecordingEventHub ----
 
@@ -169,14 +172,25 @@ CellBench::CellBench(std::vector<std::string> text_lines) {
     previous_port_ = SetCellUiPort(&port);
     previous_host_ = SetCellHost(&host);
     grid = std::make_unique<QWidget>();
+    option_cache = std::make_unique<cmcFCache>();
+    previous_cache_ = SetTheFCache(option_cache.get());
+    previous_row_host_ = SetRowCommandHost(&CellsRowCommandHost());
     SetTexts(std::move(text_lines));
 }
 
 CellBench::~CellBench() {
+    SetRowCommandHost(previous_row_host_);
+    SetTheFCache(previous_cache_);
     SetTheGTex(previous_texts_);
     SetCellHost(previous_host_);
     SetCellUiPort(previous_port_);
     SetEnviron(previous_environ_);
+}
+
+void CellBench::ResetOptionCache() {
+    auto fresh = std::make_unique<cmcFCache>();
+    SetTheFCache(fresh.get());
+    option_cache = std::move(fresh);
 }
 
 void CellBench::SetTexts(std::vector<std::string> text_lines) {

@@ -31,6 +31,7 @@
 #include "cells/cellhost.h"
 #include "cells/cellobj.h"
 #include "cells/celluiport.h"
+#include "cells/fcache.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
 #include "common/indEnviron.h"
@@ -208,6 +209,11 @@ public:
     FakeCellUiPort port;
     FakeCellHost host;
     std::unique_ptr<QWidget> grid;  // the stand-in grid of capsules made with a grid
+    // The option cache, in place as TheFCache(). The row commands' host is the cells' own
+    // (CellsRowCommandHost), as in the program.
+    std::unique_ptr<cmcFCache> option_cache;
+    // A new, empty option cache in place, as the program makes one on a language switch.
+    void ResetOptionCache();
     cmcGTex& Texts() { return *texts_; }
     indViewState& View() { return settings->View; }
 
@@ -218,5 +224,7 @@ private:
     indEnviron* previous_environ_ = nullptr;
     CellUiPort* previous_port_ = nullptr;
     CellHost* previous_host_ = nullptr;
+    cmcFCache* previous_cache_ = nullptr;
+    RowCommandHost* previous_row_host_ = nullptr;
     std::deque<cmcCellObj> cells_;
 };
