@@ -102,6 +102,7 @@ struct indViewState {
     int32_t MchRebuildMark = 0;
     int32_t MenuClickGuard = 0;
     int32_t AdjustSheetShown = 0;
+    int32_t WheelDirection = 0;  // last wheel turn over any grid: 0 none, 1 up, 2 down
 
     // Memory-channel window.
     int32_t MchWinOpen = 0;  // requested and not closed (MchWindowOpen)
