@@ -33,6 +33,9 @@ TCustomGrid::TCustomGrid(QWidget* parent)
     connect(scroll_timer_, &QTimer::timeout, this, &TCustomGrid::OnScrollTimer);
     SetOptions(options_);
     SyncScrollBars();
+    // The scroll bars belong to the grid: a wheel turn over them moves the cursor too.
+    horizontalScrollBar()->installEventFilter(this);
+    verticalScrollBar()->installEventFilter(this);
 }
 
 TCustomGrid::~TCustomGrid() = default;
@@ -620,10 +623,13 @@ void TCustomGrid::MousePress(QMouseEvent* event, bool dbl) {
             return;
     }
     if (!hasFocus() && (focusPolicy() & Qt::ClickFocus)) setFocus(Qt::MouseFocusReason);
+    if (dbl) {
+        // The click's own press came before and was handled as such.
+        if (button == MouseButton::Left && OnDblClick) OnDblClick();
+        return;
+    }
     if (button == MouseButton::Left) {
-        if (dbl) {
-            if (OnDblClick) OnDblClick();
-        } else if (const int col = SizingColumnAt(pos.x(), pos.y()); col >= 0) {
+        if (const int col = SizingColumnAt(pos.x(), pos.y()); col >= 0) {
             sizing_col_ = col;
             sizing_offset_ = CellStart(Horizontal(), col) + ColWidth(col) - pos.x();
         } else {
@@ -635,9 +641,7 @@ void TCustomGrid::MousePress(QMouseEvent* event, bool dbl) {
             }
         }
     }
-    ShiftState shift = ShiftStateOf(event->modifiers(), event->buttons());
-    if (dbl) shift |= shift::kDouble;
-    if (OnMouseDown) OnMouseDown(button, shift, pos.x(), pos.y());
+    if (OnMouseDown) OnMouseDown(button, ShiftStateOf(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
 void TCustomGrid::mousePressEvent(QMouseEvent* event) {
@@ -724,9 +728,25 @@ void TCustomGrid::OnScrollTimer() {
 
 void TCustomGrid::wheelEvent(QWheelEvent* event) {
     event->accept();
-    const QPoint delta = event->angleDelta();
+    Wheel(*event, event->position().toPoint());
+}
+
+bool TCustomGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel &&
+        (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        wheel->accept();
+        const QPoint global = static_cast<QWidget*>(watched)->mapToGlobal(wheel->position().toPoint());
+        Wheel(*wheel, viewport()->mapFromGlobal(global));
+        return true;
+    }
+    return QAbstractScrollArea::eventFilter(watched, event);
+}
+
+void TCustomGrid::Wheel(const QWheelEvent& event, QPoint pos) {
+    const QPoint delta = event.angleDelta();
     if (delta.y() == 0 && delta.x() != 0) return;  // a sideways turn only
-    MouseWheelTurned(ShiftStateOf(event->modifiers(), event->buttons()), delta.y(), event->position().toPoint());
+    MouseWheelTurned(ShiftStateOf(event.modifiers(), event.buttons()), delta.y(), pos);
 }
 
 void TCustomGrid::focusInEvent(QFocusEvent* event) {

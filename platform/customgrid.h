@@ -204,6 +204,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // One axis (columns or rows) of the layout.
@@ -239,6 +240,7 @@ private:
     int SizingColumnAt(int x, int y) const;
     void OnScrollTimer();
     void MousePress(QMouseEvent* event, bool dbl);
+    void Wheel(const QWheelEvent& event, QPoint pos);
 
     std::vector<int> col_widths_;
     std::vector<int> row_heights_;

@@ -18,7 +18,6 @@ constexpr ShiftState kCtrl = 0x04;
 constexpr ShiftState kLeft = 0x08;
 constexpr ShiftState kRight = 0x10;
 constexpr ShiftState kMiddle = 0x20;
-constexpr ShiftState kDouble = 0x40;
 }  // namespace shift
 
 // Key-down codes (the virtual-key numbers).

@@ -300,11 +300,26 @@ TEST_F(GridTest, WheelDirectionAndRows) {
     SendWheel({0, -120});
     EXPECT_EQ(grid_.Row(), 1);
 
+    // The scroll bars are part of the grid: a turn over them moves the cursor as well.
+    grid_.OnSelectCell = nullptr;
+    grid_.SetScrollBars(GridScrollBars::Both);
+    {
+        QScrollBar* bar = grid_.verticalScrollBar();
+        const QPointF pos(2, 10);
+        QWheelEvent event(pos, bar->mapToGlobal(pos), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        Wheel() = 0;
+        QCoreApplication::sendEvent(bar, &event);
+        EXPECT_EQ(Wheel(), 2);
+        EXPECT_EQ(grid_.Row(), 2);
+        EXPECT_EQ(grid_.TopRow(), 1);
+    }
+
     // No settings store: the turn still works.
     grid_.OnSelectCell = nullptr;
     SetEnviron(nullptr);
     SendWheel({0, -120});
-    EXPECT_EQ(grid_.Row(), 2);
+    EXPECT_EQ(grid_.Row(), 3);
 }
 
 TEST_F(GridTest, TopLeftHandlerRunsOncePerScroll) {
@@ -431,13 +446,22 @@ TEST_F(GridTest, MouseButtons) {
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, Centre(0, 4));
     QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, Centre(3, 0));
     EXPECT_EQ(Current(grid_), (GridCoord{2, 2}));  // nor does a press on a fixed cell
-    QTest::mouseDClick(Port(), Qt::LeftButton, Qt::NoModifier, Centre(2, 2));
-    EXPECT_EQ(double_clicks, 1);
-    ASSERT_GE(downs.size(), 4u);
+    ASSERT_EQ(downs.size(), 4u);
     EXPECT_EQ(downs[0].first, MouseButton::Left);
     EXPECT_EQ(downs[1].first, MouseButton::Right);
-    EXPECT_TRUE(downs.back().second & shift::kDouble);
-    EXPECT_EQ(grid_.LastMousePos(), Centre(2, 2));
+    // A double click as the window system delivers it: click, press, double-click event,
+    // release. The presses move the cursor; the double-click event runs OnDblClick only.
+    downs.clear();
+    QTest::mouseClick(Port(), Qt::LeftButton, Qt::NoModifier, Centre(3, 3));
+    QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, Centre(3, 3));
+    QMouseEvent dbl(QEvent::MouseButtonDblClick, QPointF(Centre(3, 3)), Port()->mapToGlobal(QPointF(Centre(3, 3))),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(Port(), &dbl);
+    QTest::mouseRelease(Port(), Qt::LeftButton, Qt::NoModifier, Centre(3, 3));
+    EXPECT_EQ(double_clicks, 1);
+    EXPECT_EQ(Current(grid_), (GridCoord{3, 3}));
+    EXPECT_EQ(downs.size(), 2u);
+    EXPECT_EQ(grid_.LastMousePos(), Centre(3, 3));
 
     // Dragging with the left button held moves the cursor along.
     QTest::mousePress(Port(), Qt::LeftButton, Qt::NoModifier, Centre(1, 1));
