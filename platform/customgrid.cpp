@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -18,6 +19,19 @@ struct CanvasScope {
     CanvasScope(QPainter*& s, QPainter* painter) : slot(s) { slot = painter; }
     ~CanvasScope() { slot = nullptr; }
 };
+
+std::optional<MouseButton> ButtonOf(Qt::MouseButton button) {
+    switch (button) {
+        case Qt::LeftButton:
+            return MouseButton::Left;
+        case Qt::RightButton:
+            return MouseButton::Right;
+        case Qt::MiddleButton:
+            return MouseButton::Middle;
+        default:
+            return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -42,20 +56,44 @@ TCustomGrid::~TCustomGrid() = default;
 
 // ---- Counts and sizes ----
 
-void TCustomGrid::SetColCount(int count) {
+// Shared by both axes: each returns true when something changed.
+bool TCustomGrid::ResizeAxis(std::vector<int>& sizes, int& fixed, int count, int default_size) {
     count = std::max(1, count);
-    if (count == ColCount()) return;
-    col_widths_.resize(static_cast<size_t>(count), default_col_width_);
-    fixed_cols_ = std::min(fixed_cols_, count - 1);
+    if (count == static_cast<int>(sizes.size())) return false;
+    sizes.resize(static_cast<size_t>(count), default_size);
+    fixed = std::min(fixed, count - 1);
+    return true;
+}
+
+bool TCustomGrid::SetSize(std::vector<int>& sizes, int index, int size) {
+    if (index < 0 || index >= static_cast<int>(sizes.size())) return false;
+    size = std::max(0, size);
+    if (sizes[static_cast<size_t>(index)] == size) return false;
+    sizes[static_cast<size_t>(index)] = size;
+    return true;
+}
+
+int TCustomGrid::SizeOf(const std::vector<int>& sizes, int index) {
+    return index >= 0 && index < static_cast<int>(sizes.size()) ? sizes[static_cast<size_t>(index)] : 0;
+}
+
+bool TCustomGrid::MoveSize(std::vector<int>& sizes, int from, int to) {
+    const int count = static_cast<int>(sizes.size());
+    if (from < 0 || to < 0 || from >= count || to >= count || from == to) return false;
+    const int size = sizes[static_cast<size_t>(from)];
+    sizes.erase(sizes.begin() + from);
+    sizes.insert(sizes.begin() + to, size);
+    return true;
+}
+
+void TCustomGrid::SetColCount(int count) {
+    if (!ResizeAxis(col_widths_, fixed_cols_, count, default_col_width_)) return;
     KeepCurrentInGrid();
     LayoutChanged();
 }
 
 void TCustomGrid::SetRowCount(int count) {
-    count = std::max(1, count);
-    if (count == RowCount()) return;
-    row_heights_.resize(static_cast<size_t>(count), default_row_height_);
-    fixed_rows_ = std::min(fixed_rows_, count - 1);
+    if (!ResizeAxis(row_heights_, fixed_rows_, count, default_row_height_)) return;
     KeepCurrentInGrid();
     LayoutChanged();
 }
@@ -85,43 +123,29 @@ void TCustomGrid::SetDefaultRowHeight(int height) {
 }
 
 int TCustomGrid::ColWidth(int col) const {
-    return col >= 0 && col < ColCount() ? col_widths_[static_cast<size_t>(col)] : 0;
+    return SizeOf(col_widths_, col);
 }
 
 int TCustomGrid::RowHeight(int row) const {
-    return row >= 0 && row < RowCount() ? row_heights_[static_cast<size_t>(row)] : 0;
+    return SizeOf(row_heights_, row);
 }
 
 void TCustomGrid::SetColWidth(int col, int width) {
-    if (col < 0 || col >= ColCount()) return;
-    width = std::max(0, width);
-    if (col_widths_[static_cast<size_t>(col)] == width) return;
-    col_widths_[static_cast<size_t>(col)] = width;
-    ColWidthsChanged();
+    if (SetSize(col_widths_, col, width)) ColWidthsChanged();
 }
 
 void TCustomGrid::SetRowHeight(int row, int height) {
-    if (row < 0 || row >= RowCount()) return;
-    height = std::max(0, height);
-    if (row_heights_[static_cast<size_t>(row)] == height) return;
-    row_heights_[static_cast<size_t>(row)] = height;
-    LayoutChanged();
+    if (SetSize(row_heights_, row, height)) LayoutChanged();
 }
 
 void TCustomGrid::MoveColumn(int from, int to) {
-    if (from < 0 || to < 0 || from >= ColCount() || to >= ColCount() || from == to) return;
-    const int width = col_widths_[static_cast<size_t>(from)];
-    col_widths_.erase(col_widths_.begin() + from);
-    col_widths_.insert(col_widths_.begin() + to, width);
+    if (!MoveSize(col_widths_, from, to)) return;
     ColumnMoved(from, to);
     LayoutChanged();
 }
 
 void TCustomGrid::MoveRow(int from, int to) {
-    if (from < 0 || to < 0 || from >= RowCount() || to >= RowCount() || from == to) return;
-    const int height = row_heights_[static_cast<size_t>(from)];
-    row_heights_.erase(row_heights_.begin() + from);
-    row_heights_.insert(row_heights_.begin() + to, height);
+    if (!MoveSize(row_heights_, from, to)) return;
     RowMoved(from, to);
     LayoutChanged();
 }
@@ -608,20 +632,9 @@ int TCustomGrid::SizingColumnAt(int x, int y) const {
 void TCustomGrid::MousePress(QMouseEvent* event, bool dbl) {
     const QPoint pos = event->position().toPoint();
     last_mouse_ = pos;
-    MouseButton button;
-    switch (event->button()) {
-        case Qt::LeftButton:
-            button = MouseButton::Left;
-            break;
-        case Qt::RightButton:
-            button = MouseButton::Right;
-            break;
-        case Qt::MiddleButton:
-            button = MouseButton::Middle;
-            break;
-        default:
-            return;
-    }
+    const auto pressed = ButtonOf(event->button());
+    if (!pressed) return;
+    const MouseButton button = *pressed;
     if (!hasFocus() && (focusPolicy() & Qt::ClickFocus)) setFocus(Qt::MouseFocusReason);
     if (dbl) {
         // The click's own press came before and was handled as such.
@@ -684,24 +697,14 @@ void TCustomGrid::mouseReleaseEvent(QMouseEvent* event) {
     event->accept();
     const QPoint pos = event->position().toPoint();
     last_mouse_ = pos;
-    MouseButton button;
-    switch (event->button()) {
-        case Qt::LeftButton:
-            button = MouseButton::Left;
-            sizing_col_ = -1;
-            selecting_ = false;
-            scroll_timer_->stop();
-            break;
-        case Qt::RightButton:
-            button = MouseButton::Right;
-            break;
-        case Qt::MiddleButton:
-            button = MouseButton::Middle;
-            break;
-        default:
-            return;
+    const auto button = ButtonOf(event->button());
+    if (!button) return;
+    if (*button == MouseButton::Left) {
+        sizing_col_ = -1;
+        selecting_ = false;
+        scroll_timer_->stop();
     }
-    if (OnMouseUp) OnMouseUp(button, ShiftStateOf(event->modifiers(), event->buttons()), pos.x(), pos.y());
+    if (OnMouseUp) OnMouseUp(*button, ShiftStateOf(event->modifiers(), event->buttons()), pos.x(), pos.y());
 }
 
 void TCustomGrid::OnScrollTimer() {

@@ -214,6 +214,10 @@ private:
         int first;   // LeftCol or TopRow
         int extent;  // client width or height
     };
+    static bool ResizeAxis(std::vector<int>& sizes, int& fixed, int count, int default_size);
+    static bool SetSize(std::vector<int>& sizes, int index, int size);
+    static int SizeOf(const std::vector<int>& sizes, int index);
+    static bool MoveSize(std::vector<int>& sizes, int from, int to);
     Axis Horizontal() const;
     Axis Vertical() const;
     static int FixedExtent(const Axis& axis);
