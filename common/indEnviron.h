@@ -112,6 +112,8 @@ struct indViewState {
     // cells that open a sheet).
     int32_t CallListMessageShown = 0;
 
+    int32_t WheelDirection = 0;  // last wheel turn over any grid: 0 none, 1 up, 2 down
+
     // Memory-channel window.
     int32_t MchWinOpen = 0;  // requested and not closed (MchWindowOpen)
     int32_t MchWindowActive = 0;
