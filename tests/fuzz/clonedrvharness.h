@@ -30,14 +30,16 @@ enum Option : uint8_t {
     kAckInterval = 64,
 };
 
-inline constexpr int kImageSize = 4096;
+inline constexpr int kImageSize = 2048;
 inline constexpr int kTickMs = cmcCloneDrv::kTickMs;
+// Once the input has run out only time-outs are left: ticks then stand for more time.
+inline constexpr int kIdleTickMs = 100;
 // Ticks after the input ran out within which every job must have ended.
 inline constexpr int kTicksAfterInput = 1000;
 
 inline const CloneAddressRanges& RangesOf(uint8_t options) {
     static const CloneAddressRanges whole = {{0, kImageSize - 1}, {1, 0}};
-    static const CloneAddressRanges two = {{0, 1023}, {2048, kImageSize - 1}, {1, 0}};
+    static const CloneAddressRanges two = {{0, 511}, {1024, kImageSize - 1}, {1, 0}};
     return (options & kJobMask) == kJobReadTwo ? two : whole;
 }
 
@@ -166,7 +168,7 @@ inline Outcome Run(const Input& input, ManualClock& clock) {
         const Chunk* chunk = next < input.chunks.size() ? &input.chunks[next++] : nullptr;
         driver.Arrive(chunk ? chunk->bytes : std::vector<uint8_t>{});
         driver.OnTimer();
-        clock.Advance(kTickMs + (chunk && chunk->pause ? 1000 : 0));
+        clock.Advance(chunk ? kTickMs + (chunk->pause ? 1000 : 0) : kIdleTickMs);
         if (!chunk) ++idle;
     }
     return outcome;

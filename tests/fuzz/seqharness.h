@@ -32,8 +32,10 @@ enum Option : uint8_t {
     kNotPseudoTerminal = 32,
 };
 
-// Milliseconds of the manual clock per step, and the bounds of one input.
+// Milliseconds of the manual clock per step (longer once the answers have run out, when only
+// time-outs and paced repeats are left), and the bounds of one input.
 inline constexpr int kStepMs = 10;
+inline constexpr int kIdleStepMs = 250;
 inline constexpr int kMaxRunSteps = 40000;
 inline constexpr int kMaxRuns = 3;
 
@@ -228,7 +230,7 @@ void Drive(Seq& seq, ScriptPort& port, uint8_t options, int state_count, int err
         const int err = seq.Step();
         check(err);
         if (err != 0) seq.ClearError();
-        port.Advance(kStepMs);
+        port.Advance(port.AnswersLeft() ? kStepMs : kIdleStepMs);
     };
     for (int i = 0; i < 10 && seq.GetState() != Seq::Ready; ++i) step();
     if (seq.GetState() != Seq::Ready) std::abort();
