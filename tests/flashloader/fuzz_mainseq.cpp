@@ -3,27 +3,13 @@
 // keeps a known state, error and progress, every run ends within its time-outs (or, waiting
 // for echoes before the boot hand-shake, at Cancel) and leaves the port closed.
 #include <cstdint>
-#include <memory>
 
 #include "flashloader/clsMainSeq.h"
 #include "tests/fuzz/keptblocks.h"
 #include "tests/fuzz/seqharness.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool handler = [] {
-        clsMainSeq::SetImageFaultHandler([](const std::string&, const std::string&, const std::string&) {
-            std::abort();
-        });
-        return true;
-    }();
-    (void)handler;
-    seqfuzz::ClockScope clock;
-    seqfuzz::Script script = seqfuzz::ParseInput(data, size);
-    auto port = std::make_unique<seqfuzz::ScriptPort>(clock.Clock(), script.options, std::move(script.chunks),
-                                                      std::move(script.write_errors));
-    seqfuzz::ScriptPort& line = *port;
-    clsMainSeq seq(std::move(port), seqfuzz::CurrentFirmware());
-    seqfuzz::Drive(seq, line, script.options, clsMainSeq::WaitEcho, clsMainSeq::Unknown + 1,
-                   [](int state) { return state < clsMainSeq::Boot_Check_Loop; });
+    seqfuzz::RunInput<clsMainSeq>(data, size, seqfuzz::CurrentFirmware(), clsMainSeq::WaitEcho, clsMainSeq::Unknown + 1,
+                                  [](int state) { return state < clsMainSeq::Boot_Check_Loop; });
     return 0;
 }

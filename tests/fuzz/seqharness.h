@@ -251,4 +251,23 @@ void Drive(Seq& seq, ScriptPort& port, uint8_t options, int state_count, int err
     }
 }
 
+// One input: the sequence built on a scripted port with `firmware`, driven as above. A failed
+// placement of the firmware is a finding.
+template <class Seq>
+void RunInput(const uint8_t* data, size_t size, const clsFirmwareSet& firmware, int state_count, int error_count,
+              const std::function<bool(int state)>& waits_for_cancel) {
+    static const bool handler = [] {
+        Seq::SetImageFaultHandler([](const std::string&, const std::string&, const std::string&) { std::abort(); });
+        return true;
+    }();
+    (void)handler;
+    ClockScope clock;
+    Script script = ParseInput(data, size);
+    auto port = std::make_unique<ScriptPort>(clock.Clock(), script.options, std::move(script.chunks),
+                                             std::move(script.write_errors));
+    ScriptPort& line = *port;
+    Seq seq(std::move(port), firmware);
+    Drive(seq, line, script.options, state_count, error_count, waits_for_cancel);
+}
+
 }  // namespace seqfuzz
