@@ -76,7 +76,11 @@ TEST_F(LoaderSettings, IniIntegerWriteKeepsOtherLines) {
         {"; note\n[Other]\nA=1\n\n[Global]\nB=2\n\n[Last]\nC=3\n",
          "; note\n[Other]\nA=1\n\n[Global]\nB=2\nComPort=7\n\n[Last]\nC=3\n"},
         {"[Other]\nA=1\n", "[Other]\nA=1\n[Global]\nComPort=7\n"},
-        {"[GLOBAL]\r\ncomport=1\r\n", "[GLOBAL]\nComPort=7\n"},
+        // Every line keeps its own line end; made lines take their neighbour's.
+        {"[GLOBAL]\r\ncomport=1\r\n", "[GLOBAL]\r\nComPort=7\r\n"},
+        {"[Global]\r\nB=2\r\n[Ports]\nCOM1=/dev/x\n", "[Global]\r\nB=2\r\nComPort=7\r\n[Ports]\nCOM1=/dev/x\n"},
+        {"; a\r\n[Other]\r\nA=1", "; a\r\n[Other]\r\nA=1\n[Global]\r\nComPort=7\r\n"},
+        {".[Gl;ba\r\r\n[Global]\r\nComPort\n", ".[Gl;ba\r\r\n[Global]\r\nComPort\nComPort=7\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before != nullptr ? c.before : "<no file>");
@@ -86,6 +90,9 @@ TEST_F(LoaderSettings, IniIntegerWriteKeepsOtherLines) {
         EXPECT_TRUE(WriteIniInteger(path, "Global", "ComPort", 7));
         EXPECT_EQ(ReadAll(path), c.after);
         EXPECT_EQ(ReadIniInteger(path, "Global", "ComPort", 0), 7);
+        // Writing the same port again changes nothing.
+        EXPECT_TRUE(WriteIniInteger(path, "Global", "ComPort", 7));
+        EXPECT_EQ(ReadAll(path), c.after);
     }
 }
 
