@@ -46,16 +46,6 @@ bool UsesAnalogSystemOrRptBank(const datCh* record, int channel_index, int syste
 
 }  // namespace
 
-ModelOptionFlags CurrentModelOptions() {
-    const DocumentHost* host = GetDocumentHost();
-    return host ? host->Options() : ModelOptionFlags{};
-}
-
-int CurrentViewType() {
-    const DocumentHost* host = GetDocumentHost();
-    return host ? host->ViewType() : 0;
-}
-
 // ---- Numbered ID lists ----
 
 bool IsNumberedListKey(std::string_view list_key) {

@@ -14,10 +14,10 @@ class cmcEeprom;
 
 namespace cells {
 
-// The option flags and view type of the registered document host; all off (and view type 0)
-// when no host is registered.
-ModelOptionFlags CurrentModelOptions();
-int CurrentViewType();
+// The option flags and view type of the registered document host (image/document.h); all off
+// and 0 when no host is registered.
+using ::CurrentModelOptions;
+using ::CurrentViewType;
 
 // ---- The handle passed as first argument of the cell engine ----
 

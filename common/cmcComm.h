@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -74,6 +75,13 @@ public:
 
     // One run of the write pump (the pump task's handler).
     void PumpSend();
+
+    // Wakes a reader on the GUI thread when bytes arrive: while the port is open, `fn` runs
+    // from the event loop whenever received bytes wait (also across a close and reopen). A
+    // call that reads nothing pauses this until ResumeReadableWatch (the reader's next timer
+    // tick), so bytes the reader leaves for later never make the loop spin. Empty: no wake-up.
+    void SetOnReadable(std::function<void()> fn) { device_.SetOnReadable(std::move(fn)); }
+    void ResumeReadableWatch() { device_.ResumeWatch(); }
 
     // Why the last Open or setting failed, for the user; empty after success.
     const std::string& LastError() const { return last_error_; }

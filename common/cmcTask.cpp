@@ -54,10 +54,15 @@ void cmcTask::Dispatch() {
         QObject::deleteLater();
         return;
     }
-    if (busy_ || !handler_) return;
+    RunNow();
+}
+
+bool cmcTask::RunNow() {
+    if (delete_later_ || busy_ || !handler_) return false;
     busy_ = true;
     // Copy: the handler may replace itself or stop the task while it runs.
     auto handler = handler_;
     handler(this);
     busy_ = false;
+    return true;
 }

@@ -40,6 +40,11 @@ public:
 
     // One tick, as the timer delivers it; tests call it directly.
     void Dispatch();
+    // Runs the handler at once, as a tick would, for a wake-up that does not come from the
+    // timer (bytes arriving on a port). Like a tick it is dropped while the handler already
+    // runs (a nested modal loop) and once the task is marked for deletion; returns whether the
+    // handler ran.
+    bool RunNow();
 
 private:
     std::function<void(cmcTask*)> handler_;

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <cstdio>
 #include <cstdlib>
+
+#include "common/appmessage.h"
+#include "common/indEnviron.h"
 
 namespace {
 
@@ -16,19 +18,27 @@ FatalHandler& InstalledHandler() {
 bool g_topmost = true;
 
 void DefaultFatal(const std::string& message) {
-    auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
-    if (app != nullptr) {
-        QMessageBox box(QMessageBox::Critical, QString::fromStdString(ProgramFileName()),
-                        QString::fromStdString(message), QMessageBox::Ok, QApplication::activeWindow());
-        box.setTextFormat(Qt::PlainText);
-        if (g_topmost) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
-        box.exec();
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        ShowDefectBox(message);
     } else {
         std::fprintf(stderr, "%s: %s\n", ProgramFileName().c_str(), message.c_str());
     }
 }
 
 }  // namespace
+
+void ShowDefectBox(const std::string& message) {
+    const uint32_t flags = mb::kOk | mb::kIconError | (g_topmost ? mb::kTopmost : 0);
+    const indEnviron* env = Environ();
+    QWidget* const active = QApplication::activeWindow();
+    if ((env == nullptr || env->View.MainForm.isNull()) && active != nullptr) {
+        // A program without a main form in the settings store (a flash loader): its window.
+        MessageBoxOnMonitor(active, message, ProgramFileName(), flags, active);
+    } else {
+        // On the main form's monitor, as the program's other messages.
+        ShowAppMessage(message, ProgramFileName(), flags);
+    }
+}
 
 std::string ProgramFileName() {
     if (QCoreApplication::instance() == nullptr) return {};

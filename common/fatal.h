@@ -22,6 +22,11 @@ FatalHandler SetFatalHandler(FatalHandler handler);
 // The flash loaders show the box owned by their window, without the topmost flag.
 void SetFatalBoxTopmost(bool topmost);
 
+// The box of the default handler: captioned with the program file's name, error icon, owned
+// by and placed on the monitor of the main form (before it exists, the desktop's work area);
+// a program without a main form (a flash loader) uses its active window.
+void ShowDefectBox(const std::string& message);
+
 // What the test handler throws.
 class FatalDefectError : public std::runtime_error {
 public:

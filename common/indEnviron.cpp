@@ -4,6 +4,7 @@
 #include <QRandomGenerator>
 #include <algorithm>
 #include <cctype>
+#include <limits>
 #include <variant>
 
 #include "common/textutil.h"
@@ -27,7 +28,7 @@ std::string_view Significant(std::string_view text) {
 
 // ---- The table of saved settings ----
 
-enum class Rule { AsStored, Clamp, PositiveFlag, NonZeroFlag, ViewType, ModelOptions };
+enum class Rule { AsStored, Clamp, NonZeroFlag, ViewType, ModelOptions };
 
 struct IntRow {
     int32_t indEnviron::*field;
@@ -73,7 +74,8 @@ const std::vector<Row>& Rows() {
             {kGlobal, "BBT", IntRow{&E::BBT}},
             {kGlobal, "AutoSave Directory", TextRow{&E::AutoSaveFolder}},
             {kGlobal, "ComPort", IntRow{&E::ComPort, Rule::Clamp, 1, 256}},
-            {kGlobal, "ComSpeedHigh", IntRow{&E::ComSpeedHigh, Rule::PositiveFlag}},
+            // The clone speed index, 0 = 9600, 1 = 38400, 2 = 115200.
+            {kGlobal, "ComSpeedHigh", IntRow{&E::ComSpeedHigh, Rule::Clamp, 0, 2}},
             {kGlobal, "Current Directory", TextRow{&E::CurrentDirectory}},
             {kGlobal, "MCH View", IntRow{&E::MchWinWanted}},
             {kGlobal, "DockFloatCheck", IntRow{&E::DockFloatCheck}},
@@ -126,7 +128,7 @@ const std::vector<Row>& Rows() {
             {kSetup, "ModelType", IntRow{&E::ModelType}},
             {kSetup, "ModelOptionFlag", IntRow{&E::ModelOptionFlags, Rule::ModelOptions}},
             {kSetup, "ModelOptionInit", IntRow{&E::ModelOptionInit}},
-            {kSetup, "Language", IntRow{&E::Language}},
+            {kSetup, "Language", IntRow{&E::Language, Rule::Clamp, 0, std::numeric_limits<int32_t>::max()}},
             {kPassword, "MakerGondlixMode", PasswordRow{&E::MakerWord, kDefaultMakerWord}},
             {kPassword, "AdjustMode", PasswordRow{&E::AdjustPassword, ""}},
             {kPassword, "TrunkNetwork", PasswordRow{&E::TrunkPassword, ""}},
@@ -272,6 +274,11 @@ WinRect indEnviron::DefaultMainBounds(const WinRect& work) {
     return WinRect::FromSize(left, top, width, height);
 }
 
+int32_t indEnviron::LanguageIndexFor(int count) {
+    if (Language < 0 || Language >= count) Language = 0;
+    return Language;
+}
+
 void indEnviron::NormaliseModelOptions(int32_t& flags) {
     constexpr int32_t k2Tone = 0x40, k5Tone = 0x80, kBoth = 0x400;
     if ((flags & k2Tone) && (flags & k5Tone)) {
@@ -299,9 +306,6 @@ bool indEnviron::ReadAll(const SettingsFile& file) {
                     break;
                 case Rule::Clamp:
                     v = std::clamp(v, r->low, r->high);
-                    break;
-                case Rule::PositiveFlag:
-                    v = v > 0 ? 1 : 0;
                     break;
                 case Rule::NonZeroFlag:
                     v = v != 0 ? 1 : 0;

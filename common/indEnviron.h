@@ -112,6 +112,8 @@ struct indViewState {
     // cells that open a sheet).
     int32_t CallListMessageShown = 0;
 
+    int32_t WheelDirection = 0;  // last wheel turn over any grid: 0 none, 1 up, 2 down
+
     // Memory-channel window.
     int32_t MchWinOpen = 0;  // requested and not closed (MchWindowOpen)
     int32_t MchWindowActive = 0;
@@ -200,6 +202,10 @@ public:
 
     // The default main window bounds on the given work area.
     static WinRect DefaultMainBounds(const WinRect& work_area);
+
+    // The saved language index for a language list of `count` languages: an index outside
+    // 0..count-1 becomes 0 (kept in Language), so the language chosen at start always exists.
+    int32_t LanguageIndexFor(int count);
 
     // Tool-window positions by window name (case-sensitive).
     stFormPosition* FindFormPosition(const std::string& name);

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-clsMotS::clsMotS(int64_t window_size) : window_(static_cast<size_t>(std::max<int64_t>(1, window_size))) {
-    Fill(0xFF);
-}
+clsMotS::clsMotS(int64_t window_size)
+    : window_(static_cast<size_t>(std::max<int64_t>(1, window_size)), uint8_t{0xFF}) {}
 
 void clsMotS::Fill(uint8_t byte) {
+    if (!untouched_ || byte != fill_) std::fill(window_.begin(), window_.end(), byte);
     fill_ = byte;
-    std::fill(window_.begin(), window_.end(), byte);
+    untouched_ = true;
     low_ = -1;
     high_ = -1;
 }
@@ -17,6 +17,7 @@ void clsMotS::Fill(uint8_t byte) {
 uint8_t* clsMotS::Reserve(int64_t address, int64_t count) {
     const int64_t size = WindowSize();
     if (address < 0 || count <= 0 || count > size) return nullptr;
+    untouched_ = false;
     const int64_t end = address + count - 1;
     if (low_ < 0) {
         low_ = address;

@@ -49,4 +49,7 @@ private:
     uint8_t fill_ = 0xFF;
     int64_t low_ = -1;
     int64_t high_ = -1;
+    // No window byte has been handed out for writing since the last fill: a fill with the
+    // same byte has nothing to do (the windows are megabytes, filled at every placement).
+    bool untouched_ = true;
 };

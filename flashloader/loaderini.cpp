@@ -50,26 +50,39 @@ bool KeyValueOf(std::string_view line, std::string_view& key, std::string_view& 
     return !key.empty() && key.front() != ';';
 }
 
-// Reads the whole file into lines. False when the file exists but cannot be read or is too
-// large; a missing file gives no lines.
-bool ReadLines(const std::string& path, std::vector<std::string>& lines, bool& missing) {
-    lines.clear();
+// Reads the whole file. False when the file exists but cannot be read or is too large; a
+// missing file gives an empty text.
+bool ReadFileText(const std::string& path, QByteArray& bytes, bool& missing) {
+    bytes.clear();
     QFile file(QString::fromStdString(path));
     missing = !file.exists();
     if (missing) return true;
     if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return false;
-    const QByteArray bytes = file.read(kMaxFileSize + 1);
-    if (bytes.size() > kMaxFileSize || file.error() != QFileDevice::NoError) return false;
-    std::string_view rest(bytes.constData(), static_cast<size_t>(bytes.size()));
+    bytes = file.read(kMaxFileSize + 1);
+    return bytes.size() <= kMaxFileSize && file.error() == QFileDevice::NoError;
+}
+
+// The lines of a text, split at LF. A line keeps its CR (a CR LF line end, or a stray CR):
+// the readers trim it away, and a rewrite writes every line back as it was.
+std::vector<std::string> SplitLines(std::string_view rest) {
+    std::vector<std::string> lines;
     while (!rest.empty()) {
         const size_t feed = rest.find('\n');
-        std::string_view line = rest.substr(0, feed);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        lines.emplace_back(line);
+        lines.emplace_back(rest.substr(0, feed));
         if (feed == std::string_view::npos) break;
         rest.remove_prefix(feed + 1);
     }
-    return true;
+    return lines;
+}
+
+// The CR that ends `line`, if it has one: lines the rewrite makes take the line end of their
+// neighbour.
+std::string CrOf(std::string_view line) {
+    return !line.empty() && line.back() == '\r' ? "\r" : "";
+}
+
+std::string_view View(const QByteArray& bytes) {
+    return std::string_view(bytes.constData(), static_cast<size_t>(bytes.size()));
 }
 
 std::optional<int> ParseDecimal(std::string_view text) {
@@ -82,13 +95,9 @@ std::optional<int> ParseDecimal(std::string_view text) {
 
 }  // namespace
 
-int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key,
-                   int fallback) {
-    std::vector<std::string> lines;
-    bool missing = false;
-    if (!ReadLines(path, lines, missing)) return fallback;
+int IniInteger(std::string_view text, const std::string& section, const std::string& key, int fallback) {
     bool inside = false;
-    for (const std::string& line : lines) {
+    for (const std::string& line : SplitLines(text)) {
         if (const auto name = SectionOf(line)) {
             inside = EqualNoCase(*name, section);
             continue;
@@ -100,14 +109,11 @@ int ReadIniInteger(const std::string& path, const std::string& section, const st
     return fallback;
 }
 
-std::optional<std::vector<std::pair<std::string, std::string>>> ReadIniSection(const std::string& path,
-                                                                               const std::string& section) {
-    std::vector<std::string> lines;
-    bool missing = false;
-    if (!ReadLines(path, lines, missing) || missing) return std::nullopt;
+std::optional<std::vector<std::pair<std::string, std::string>>> IniSection(std::string_view text,
+                                                                           const std::string& section) {
     std::optional<std::vector<std::pair<std::string, std::string>>> entries;
     bool inside = false;
-    for (const std::string& line : lines) {
+    for (const std::string& line : SplitLines(text)) {
         if (const auto name = SectionOf(line)) {
             inside = EqualNoCase(*name, section);
             if (inside && !entries) entries.emplace();
@@ -119,11 +125,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ReadIniSection(c
     return entries;
 }
 
-bool WriteIniInteger(const std::string& path, const std::string& section, const std::string& key, int value) {
-    std::vector<std::string> lines;
-    bool missing = false;
-    if (!ReadLines(path, lines, missing)) return false;
-
+std::string WithIniInteger(std::string_view text, const std::string& section, const std::string& key, int value) {
+    std::vector<std::string> lines = SplitLines(text);
     const std::string entry = key + "=" + std::to_string(value);
     bool inside = false;
     bool done = false;
@@ -137,7 +140,7 @@ bool WriteIniInteger(const std::string& path, const std::string& section, const 
         if (!inside) continue;
         std::string_view k, v;
         if (KeyValueOf(lines[i], k, v) && EqualNoCase(k, key)) {
-            lines[i] = entry;
+            lines[i] = entry + CrOf(lines[i]);
             done = true;
         } else if (!Trim(lines[i]).empty()) {
             section_end = i + 1;
@@ -145,19 +148,45 @@ bool WriteIniInteger(const std::string& path, const std::string& section, const 
     }
     if (!done) {
         if (section_end) {
-            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*section_end), entry);
+            const std::string cr = CrOf(lines[*section_end - 1]);
+            lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(*section_end), entry + cr);
         } else {
-            lines.push_back("[" + section + "]");
-            lines.push_back(entry);
+            const std::string cr = lines.empty() ? std::string() : CrOf(lines.front());
+            lines.push_back("[" + section + "]" + cr);
+            lines.push_back(entry + cr);
         }
     }
+    std::string out;
+    for (const std::string& line : lines) out += line + "\n";
+    return out;
+}
+
+int ReadIniInteger(const std::string& path, const std::string& section, const std::string& key,
+                   int fallback) {
+    QByteArray bytes;
+    bool missing = false;
+    if (!ReadFileText(path, bytes, missing)) return fallback;
+    return IniInteger(View(bytes), section, key, fallback);
+}
+
+std::optional<std::vector<std::pair<std::string, std::string>>> ReadIniSection(const std::string& path,
+                                                                               const std::string& section) {
+    QByteArray bytes;
+    bool missing = false;
+    if (!ReadFileText(path, bytes, missing) || missing) return std::nullopt;
+    return IniSection(View(bytes), section);
+}
+
+bool WriteIniInteger(const std::string& path, const std::string& section, const std::string& key, int value) {
+    QByteArray bytes;
+    bool missing = false;
+    if (!ReadFileText(path, bytes, missing)) return false;
+    const std::string text = WithIniInteger(View(bytes), section, key, value);
 
     const QFileInfo info(QString::fromStdString(path));
     if (!QDir().mkpath(info.absolutePath())) return false;
     QSaveFile file(info.absoluteFilePath());
     if (!file.open(QIODevice::WriteOnly)) return false;
-    std::string text;
-    for (const std::string& line : lines) text += line + "\n";
     if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
         file.cancelWriting();
         return false;

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -22,3 +23,10 @@ std::optional<std::vector<std::pair<std::string, std::string>>> ReadIniSection(c
 // leaves the old file as it was; a file that exists but cannot be read is left alone. Creates
 // the folder when missing. Returns whether the file now holds the value.
 bool WriteIniInteger(const std::string& path, const std::string& section, const std::string& key, int value);
+
+// The same on a file's contents in memory (the file operations above go through these):
+// the integer, the section's lines, and the text with `key` of `section` set to `value`.
+int IniInteger(std::string_view text, const std::string& section, const std::string& key, int fallback);
+std::optional<std::vector<std::pair<std::string, std::string>>> IniSection(std::string_view text,
+                                                                           const std::string& section);
+std::string WithIniInteger(std::string_view text, const std::string& section, const std::string& key, int value);

@@ -1,6 +1,7 @@
 #include "flashloader/loaderwindow.h"
 
 #include <QAction>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -114,6 +115,7 @@ TForm1::TForm1(LoaderWindowConfig config, QWidget* owner)
     connect(button_start_, &QPushButton::clicked, this, [this] { Button_StartClick(); });
     connect(button_cancel_, &QPushButton::clicked, this, [this] { Button_CancelClick(); });
     connect(button_exit_, &QPushButton::clicked, this, [this] { Button_ExitClick(); });
+    for (QPushButton* button : {button_start_, button_cancel_, button_exit_}) button->installEventFilter(this);
     memo_widget_ = new QPlainTextEdit(panel_main_);
     memo_widget_->setReadOnly(true);
     memo_widget_->setFocusPolicy(Qt::ClickFocus);
@@ -152,8 +154,7 @@ TForm1::TForm1(LoaderWindowConfig config, QWidget* owner)
     SetControlFont(button_exit_, font);
 
     ShowMemo();
-    button_start_->setEnabled(sequence_->IsIdle());
-    button_cancel_->setEnabled(sequence_->IsBusy());
+    UpdateButtons();
     UpdatePortMarks();
 
     pump_.setTimerType(Qt::PreciseTimer);
@@ -165,6 +166,7 @@ TForm1::TForm1(LoaderWindowConfig config, QWidget* owner)
 TForm1::~TForm1() {
     ending_ = true;
     pump_.stop();
+    for (QPushButton* button : {button_start_, button_cancel_, button_exit_}) button->removeEventFilter(this);
     // The sequence goes first: it closes the serial port.
     sequence_.reset();
 }
@@ -325,11 +327,11 @@ void TForm1::SetPumpRunning(bool running) {
 }
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
-    // Enter presses the focused button, else Start; Esc presses Cancel.
+    // Enter means OK, the default button, wherever the focus is, and nothing while OK is
+    // disabled; a held key's repeats are no new presses. Esc means Cancel. Keys a focused
+    // button does not take (Enter, Esc) arrive here.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        QPushButton* focused = qobject_cast<QPushButton*>(focusWidget());
-        QPushButton* target = focused != nullptr ? focused : button_start_;
-        if (target->isEnabled()) target->click();
+        if (!event->isAutoRepeat() && button_start_->isEnabled()) button_start_->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {
@@ -337,6 +339,57 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            switch (static_cast<QFocusEvent*>(event)->reason()) {
+                case Qt::TabFocusReason:
+                case Qt::BacktabFocusReason:
+                case Qt::MouseFocusReason:
+                case Qt::ShortcutFocusReason:
+                    user_focus_ = static_cast<QWidget*>(watched);
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+            // Space presses Cancel or Exit only where the user put the focus.
+            if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space && watched != button_start_ &&
+                watched != user_focus_)
+                return true;
+            break;
+        default:
+            break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::UpdateButtons() {
+    const bool idle = sequence_->IsIdle();
+    const bool busy = sequence_->IsBusy();
+    QPushButton* acting = idle ? button_start_ : busy ? button_cancel_ : nullptr;
+    // The button that acts is enabled first and takes the focus when it changes, before the
+    // other is disabled: a focused button that is disabled hands the focus on down the tab
+    // order, which ends at Exit.
+    if (acting != nullptr) acting->setEnabled(true);
+    if (acting != acting_button_) {
+        acting_button_ = acting;
+        QWidget* focus = focusWidget();
+        if (acting != nullptr) {
+            acting->setFocus(Qt::OtherFocusReason);
+            user_focus_ = nullptr;
+        } else if (focus == button_start_ || focus == button_cancel_) {
+            // No button acts: the keys go to the window itself.
+            focus->clearFocus();
+            user_focus_ = nullptr;
+        }
+    }
+    button_start_->setEnabled(idle);
+    button_cancel_->setEnabled(busy);
 }
 
 void TForm1::Timer1Timer() {
@@ -348,8 +401,7 @@ void TForm1::Timer1Timer() {
         progress_bar_->setValue(std::clamp(sequence_->GetProgress(), 0, 255));
         UpdateCaption();
         UpdatePortMarks();
-        button_start_->setEnabled(sequence_->IsIdle());
-        button_cancel_->setEnabled(sequence_->IsBusy());
+        UpdateButtons();
         ShowMemo();
     }
     in_step_ = false;

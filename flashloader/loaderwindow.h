@@ -7,6 +7,11 @@
 // ticks that arrive while a step is still on the stack, so steps never overlap: an error box
 // shown from a step holds the sequence until it is closed, and the steps go on while the
 // COM-port dialog's modal loop runs.
+//
+// Keys: Enter means OK while OK is enabled and nothing otherwise; Esc means Cancel. The focus
+// follows the button that acts: OK while the sequence is idle, Cancel during a run. Space
+// presses OK, and Cancel or Exit only where the user put the focus (Tab or a click), so no
+// stray key press ends or cancels a write.
 #pragma once
 
 #include <QString>
@@ -86,6 +91,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildMenu();
@@ -98,6 +104,7 @@ private:
     void LimitMemo();
     void UpdateCaption();
     void ShowMemo();
+    void UpdateButtons();
 
     LoaderWindowConfig config_;
     QMenuBar* menu_bar_ = nullptr;
@@ -119,6 +126,10 @@ private:
     QPushButton* button_exit_ = nullptr;
     QPlainTextEdit* memo_widget_ = nullptr;
     LoaderMemo memo_;
+    // The button the focus was last given to (OK or Cancel), and the button the user put the
+    // focus on by Tab or a click since then (null: the focus is where the window put it).
+    QPushButton* acting_button_ = nullptr;
+    QWidget* user_focus_ = nullptr;
     uint64_t shown_revision_ = ~uint64_t{0};
 
     LoaderPortDialog* com_dialog_ = nullptr;

@@ -448,8 +448,7 @@ bool IsCallListUsedByKeyAssign(const cmcEeprom& image, int v) {
 std::vector<std::string> CallListWarningPlaces(const cmcEeprom& image, int first, int last) {
     std::vector<std::string> keys;
     if (!IsUsableImage(image)) return keys;
-    const DocumentHost* host = GetDocumentHost();
-    const ModelOptionFlags o = host ? host->Options() : ModelOptionFlags{};
+    const ModelOptionFlags o = CurrentModelOptions();
     const bool two_tone = o.Opt2T5T && o.Opt2Tone;
     const bool five_tone = o.Opt2T5T && o.Opt5Tone;
     const bool nxdn = o.OptNxdnConv || o.OptNxdnSst || o.OptNxdnMst;

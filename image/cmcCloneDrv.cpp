@@ -114,6 +114,20 @@ bool cmcCloneDrv::JobJustEnded() {
 cmcCloneDrv::cmcCloneDrv() : task_(new cmcTask) {
     task_->SetHandler([this](cmcTask*) { OnTimer(); });
     task_->SetInterval(-1);
+    SetWakeOnInput(true);
+}
+
+void cmcCloneDrv::SetWakeOnInput(bool on) {
+    wake_on_input_ = on;
+    if (!on) {
+        port_.SetOnReadable({});
+        return;
+    }
+    // Through the task, so a run is never re-entered: bytes that arrive while the machine runs
+    // a nested modal loop wait, like the ticks, for the loop to end.
+    port_.SetOnReadable([this] {
+        if (task_ != nullptr) task_->RunNow();
+    });
 }
 
 cmcCloneDrv::~cmcCloneDrv() {
@@ -424,6 +438,11 @@ int cmcCloneDrv::StepWriteFrames(bool& progress) {
         } else if (pair.last < next_address_) {
             ++cursor_;
             if (!ranges_[cursor_].IsEnd()) next_address_ = ranges_[cursor_].first;
+            // Nothing is built in this pass: the run goes on with the next pair at once.
+            if (frames_.Length() == 0) {
+                moved_on_ = true;
+                break;
+            }
         } else {
             const int size = write_frame_size_;
             const int64_t count =
@@ -471,6 +490,9 @@ int cmcCloneDrv::TimeoutFor(int state) const {
 
 void cmcCloneDrv::Step() {
     bool progress = false;
+    moved_on_ = false;
+    // Taken before the state reads the port: a reply that is waiting counts as progress below,
+    // so it is never late only because the run came late.
     const bool expired = timeout_.Remaining() == 0;
     int next = state_;
 
@@ -637,16 +659,25 @@ int cmcCloneDrv::FirstStateOf(int) {
 }
 
 void cmcCloneDrv::OnTimer() {
-    if (state_ != 0) Step();
-    if (state_ != 0 && state_ != 42 && job_ != nullptr && port_.HasWriteError()) {
-        job_->Result = kCloneWriteFailed;
-        state_ = 42;
+    port_.ResumeReadableWatch();
+    // A state that moved on runs its successor at once: a go-ahead that has just arrived
+    // sends the next frame in the same run. A state that waits (for bytes, the send queue or
+    // a pause) leaves the machine as it is until the next run.
+    const int steps = wake_on_input_ ? kMaxStepsPerWake : 1;
+    for (int i = 0; i < steps && state_ != 0; ++i) {
+        const int before = state_;
+        Step();
+        if (state_ != 0 && state_ != 42 && job_ != nullptr && port_.HasWriteError()) {
+            job_->Result = kCloneWriteFailed;
+            state_ = 42;
+        }
+        if (state_ == 42) {
+            FinishJob();
+            break;
+        }
+        if (state_ == before && !moved_on_) break;
     }
-    if (state_ == 42) {
-        FinishJob();
-    } else if (state_ == 0 && job_ != nullptr) {
-        DropJob();
-    }
+    if (state_ == 0 && job_ != nullptr) DropJob();
     if (state_ == 0 && task_ != nullptr) task_->SetInterval(-1);
 }
 

@@ -1,8 +1,9 @@
 // The clone driver: runs one clone job at a time over its own serial port (a model-information
 // read, a clone read of a list of address ranges, or a clone write of an image) as a state
-// machine on its own 10 ms timer task, and hands the job record to a completion callback.
-// The adjustment driver derives from it and adds its jobs through StepOther and FirstStateOf.
-// GUI thread only.
+// machine, and hands the job record to a completion callback. The machine runs whenever bytes
+// arrive on the port and on its own 10 ms timer task (time-outs, pauses, the send queue), and
+// each run goes on through the states that have nothing to wait for. The adjustment driver
+// derives from it and adds its jobs through StepOther and FirstStateOf. GUI thread only.
 #pragma once
 
 #include <cstdint>
@@ -74,6 +75,8 @@ public:
     using DoneFn = void (*)(void* data, dst_CDrv_Result* job);
 
     static constexpr int kTickMs = 10;
+    // A bound on the states one wake-up runs through (each waiting state stops it earlier).
+    static constexpr int kMaxStepsPerWake = 64;
     static constexpr int kReadBlock = 256;
     static constexpr int kOwnIdFirst = 2048;
     static constexpr int kOwnIdLast = 2303;
@@ -106,6 +109,11 @@ public:
     void SetPortControl(int mode);
     // Set by the clone manager when the script carries the password frame.
     void SetPasswordSent(bool on) { password_sent_ = on; }
+    // On (the default): bytes arriving wake the machine at once and every run goes on through
+    // the states that need no waiting. Off: one step on each timer tick and nothing else, the
+    // pace of a purely timer-driven driver (tests compare the two).
+    void SetWakeOnInput(bool on);
+    bool WakeOnInput() const { return wake_on_input_; }
 
     // Program-wide: set when a clone progress window has just closed; a failed port reopen in
     // the script then waits for the port to come back. Read and cleared by the reopen.
@@ -128,7 +136,8 @@ public:
     bool EchoMode() const { return echo_mode_; }
     int ImageSize() const { return image_size_; }
 
-    // One tick of the timer task (tests may call it directly).
+    // One run of the machine: a tick of the timer task or bytes arriving (tests may call it
+    // directly).
     void OnTimer();
 
 protected:
@@ -193,6 +202,7 @@ protected:
     int end_reply_timeout_ms_ = 2000;
     int model_info_timeout_ms_ = 1000;
     int ack_timeout_ms_ = 1000;
+    bool wake_on_input_ = true;
 
     // Job.
     cmcComm port_;
@@ -216,6 +226,9 @@ protected:
     int state_ = 0;
     cmcTick timeout_;
     bool password_sent_ = false;
+    // Set by a step that moved on within its state with nothing to wait for (a write that
+    // went on to the next address pair): the run goes on as after a change of state.
+    bool moved_on_ = false;
     cmcTask* task_ = nullptr;
     cloneframe::FrameAssembler reader_{cloneframe::kReaderLimit};
     // The port reopen of the script that waits for the port to come back (a timer sub-state).

@@ -117,8 +117,7 @@ bool datCh::UsesAnalogSignal() const {
 
 void datCh::FitAnalogSignalingOptions() {
     if (Kind != kKindAnaProfSignaling) return;
-    const DocumentHost* host = GetDocumentHost();
-    const ModelOptionFlags opt = host ? host->Options() : ModelOptionFlags{};
+    const ModelOptionFlags opt = CurrentModelOptions();
     ProfOn = 1;
     if (!opt.OptMdc) SigTypeBits &= ~(1 | 4 | 16);
     if (!opt.OptTolq) SigTypeBits &= ~(2 | 8);

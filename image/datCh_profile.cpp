@@ -93,11 +93,6 @@ void EncodeFiveToneFields(const datCh& r, cmcEeprom& img, int a) {
     img.SetByte(a + 10, static_cast<uint8_t>(r.RxCNo));
 }
 
-ModelOptionFlags Options() {
-    const DocumentHost* host = GetDocumentHost();
-    return host ? host->Options() : ModelOptionFlags{};
-}
-
 // Kind 60.
 void DecodeAnaCommon(datCh& r, const cmcEeprom& img, int i) {
     DecodeCommonFields(r, img, RecordJ(i));
@@ -121,7 +116,7 @@ void DecodeAnaSignaling(datCh& r, const cmcEeprom& img, int i) {
     }
     r.MdcSystem = img.GetByte(j + 3);
     r.SigTypeBits = GetSigTypeBits(img, j + 4);
-    const ModelOptionFlags opt = Options();
+    const ModelOptionFlags opt = CurrentModelOptions();
     if (opt.Opt2T5T && opt.Opt2Tone) DecodeTwoToneFields(r, img, RecordK(i));
     if (opt.Opt2T5T && opt.Opt5Tone) DecodeFiveToneFields(r, img, RecordI(i));
 }
@@ -133,7 +128,7 @@ void EncodeAnaSignaling(datCh& r, cmcEeprom& img, int i) {
     for (int v = 0; v < 4; ++v) SetBit(img, j, v, r.AnaSig == v);
     img.SetByte(j + 3, static_cast<uint8_t>(r.MdcSystem));
     SetSigTypeBits(img, j + 4, r.SigTypeBits);
-    const ModelOptionFlags opt = Options();
+    const ModelOptionFlags opt = CurrentModelOptions();
     if (opt.Opt2T5T && opt.Opt2Tone) {
         EncodeTwoToneFields(r, img, RecordK(i));
         SetBit(img, RecordK(i), 7, Bit(r.ProfOn, 0));

@@ -33,6 +33,14 @@ DocumentHost* SetDocumentHost(DocumentHost* host) {
     return previous;
 }
 
+ModelOptionFlags CurrentModelOptions() {
+    return g_host ? g_host->Options() : ModelOptionFlags{};
+}
+
+int CurrentViewType() {
+    return g_host ? g_host->ViewType() : 0;
+}
+
 cmcEeprom* DocumentImageOrNull() {
     if (!g_host) return nullptr;
     cmcEeprom& img = g_host->DocumentImage();

@@ -134,3 +134,7 @@ DocumentHost* SetDocumentHost(DocumentHost* host);
 // The document image when a host is registered and its document has the document size;
 // null otherwise. Image operations that read the document read nothing (zeros) without it.
 cmcEeprom* DocumentImageOrNull();
+
+// The option flags and the view type of the registered host; all off and 0 without one.
+ModelOptionFlags CurrentModelOptions();
+int CurrentViewType();

@@ -656,8 +656,7 @@ int FindStatusSlot(int n, int type) {
 // ---- Two small operations of the cells ----
 
 bool IsHiddenForViewType(bool f0, bool f1, bool f2, bool f3, bool f4, bool f5, bool alternative) {
-    const DocumentHost* host = GetDocumentHost();
-    switch (host ? host->ViewType() : 0) {
+    switch (CurrentViewType()) {
         case 0:
         case 1:
             return !(alternative ? f0 : f1);

@@ -293,11 +293,11 @@ std::vector<std::string> cmcKpdFile::HeaderLines(const Variant& variant, bool sc
     return out;
 }
 
-int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges) {
-    if (!image_) return kKpdNotProduced;
-    Variant variant = VariantOf(path);
+std::string cmcKpdFile::WriteBytes(const std::string& fileName, const CloneAddressRanges& ranges) {
+    if (!image_) return {};
+    Variant variant = VariantOf(fileName);
     const KpdWriterInfo info = haveWriterInfo_ ? writerInfo_ : HostWriterInfo(false);
-    variant.scrambled = variant.earlier || !(EndsWithNoCase(path, ".kpr") || info.plainFiles);
+    variant.scrambled = variant.earlier || !(EndsWithNoCase(fileName, ".kpr") || info.plainFiles);
     const auto key = MakeKey(variant.codeText);
 
     std::string content = HexNumber(static_cast<uint16_t>(variant.modelCode), 4) +
@@ -326,8 +326,12 @@ int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges)
     }
     Md5Final(&digest);
     content += "#CD=" + HexBytes(digest.digest, 16) + "\r\n";
+    return content;
+}
 
-    const int result = SaveTextAtomically(path, content);
+int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges) {
+    if (!image_) return kKpdNotProduced;
+    const int result = SaveTextAtomically(path, WriteBytes(path, ranges));
     if (!haveWriterInfo_) ClearHostRadioName();
     return result;
 }
@@ -371,33 +375,35 @@ int cmcKpdFile::ParseDataLine(const std::string& line, bool unscramble, const st
 
 int cmcKpdFile::Read(const std::string& path, const CloneAddressRanges* ranges) {
     if (!image_) return kKpdNotProduced;
-    const Variant variant = VariantOf(path);
-    cmcEeprom before(*image_);
     FitBitmaps();
     std::fill(loaded_.begin(), loaded_.end(), 0);
+
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) return kKpdFileOpen;
+    // One byte more than a clone file may hold is enough to refuse a larger one.
+    std::string text;
+    char chunk[65536];
+    size_t got;
+    while (static_cast<long>(text.size()) <= kMaxFileSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+        text.append(chunk, got);
+    const bool readError = std::ferror(file) != 0;
+    std::fclose(file);
+    if (readError) return kKpdFileOpen;
+    return ReadBytes(text, path, ranges);
+}
+
+int cmcKpdFile::ReadBytes(std::string_view text, const std::string& fileName, const CloneAddressRanges* ranges) {
+    if (!image_) return kKpdNotProduced;
+    const Variant variant = VariantOf(fileName);
+    FitBitmaps();
+    std::fill(loaded_.begin(), loaded_.end(), 0);
+    if (static_cast<long>(text.size()) > kMaxFileSize) return kKpdFormat;
+    cmcEeprom before(*image_);
 
     auto finish = [&](int result) {
         if (result != kKpdOk) image_->Assign(before);
         return result;
     };
-
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return kKpdFileOpen;
-    std::string text;
-    char chunk[65536];
-    size_t got;
-    bool tooLarge = false;
-    while ((got = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.append(chunk, got);
-        if (static_cast<long>(text.size()) > kMaxFileSize) {
-            tooLarge = true;
-            break;
-        }
-    }
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) return kKpdFileOpen;
-    if (tooLarge) return finish(kKpdFormat);
 
     Md5Context digest;
     Md5Init(&digest);
@@ -412,8 +418,8 @@ int cmcKpdFile::Read(const std::string& path, const CloneAddressRanges* ranges) 
     size_t pos = 0;
     for (int lineNo = 0; pos < text.size() || lineNo == 0; ++lineNo) {
         const size_t newline = text.find('\n', pos);
-        const bool hasEnd = newline != std::string::npos;
-        std::string line = text.substr(pos, hasEnd ? newline - pos : std::string::npos);
+        const bool hasEnd = newline != std::string_view::npos;
+        std::string line(text.substr(pos, hasEnd ? newline - pos : std::string_view::npos));
         pos = hasEnd ? newline + 1 : text.size();
         if (hasEnd && !line.empty() && line.back() == '\r') line.pop_back();
         if (line.size() >= kMaxLineLength) return finish(kKpdFormat);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "image/addressranges.h"
@@ -80,6 +81,10 @@ public:
     // The same without a message.
     int Write(const std::string& path, const CloneAddressRanges& ranges);
     int Read(const std::string& path, const CloneAddressRanges* ranges);
+    // What Write puts into a file named `fileName` (its extension decides the variant), and
+    // Read on a file's contents already in memory; Write and Read go through these.
+    std::string WriteBytes(const std::string& fileName, const CloneAddressRanges& ranges);
+    int ReadBytes(std::string_view contents, const std::string& fileName, const CloneAddressRanges* ranges);
 
     // 0 when the loaded addresses are exactly the list's; 9 when one lies outside it; else 8.
     int CheckCoverage(const CloneAddressRanges* ranges);

@@ -148,7 +148,9 @@ void FixGpsChannel(cmcEeprom& image, const RefChange& c) {
     const int v = c.ApplyChannel(r);
     if (v == r) return;
     SetBE16(image, kGpsChannelWord, v);
-    if (v == kNoChannel) SetBit(image, kGpsFixedByte, kGpsFixedBit, false);
+    // Only deleting the channel itself drops the fixed mark; an insert may move the last
+    // channel's word on to 128 and keeps it.
+    if (c.op == RefChange::Delete && r == c.s) SetBit(image, kGpsFixedByte, kGpsFixedBit, false);
 }
 
 // Channel groups that hold a channel follow it like the GPS channel word.

@@ -6,6 +6,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <QSocketNotifier>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
@@ -74,6 +75,53 @@ std::string DescribeOpenError(const std::string& path, int err) {
     return text;
 }
 
+SerialDevice::SerialDevice() = default;
+
+SerialDevice::~SerialDevice() {
+    Close();
+    *alive_ = false;
+    if (notifier_ != nullptr && wake_depth_ > 0) {
+        // Destroyed from inside the notifier's own signal: it goes once the signal returns.
+        notifier_->disconnect();
+        notifier_.release()->deleteLater();
+    }
+}
+
+void SerialDevice::SetOnReadable(std::function<void()> fn) {
+    on_readable_ = std::move(fn);
+    if (!on_readable_) {
+        if (notifier_ != nullptr) notifier_->setEnabled(false);
+        return;
+    }
+    WatchInput();
+}
+
+void SerialDevice::WatchInput() {
+    if (!on_readable_ || fd_ < 0) return;
+    if (notifier_ == nullptr) {
+        notifier_ = std::make_unique<QSocketNotifier>(QSocketNotifier::Read);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { OnInputReady(); });
+    }
+    notifier_->setSocket(fd_);  // leaves it disabled
+    notifier_->setEnabled(true);
+}
+
+void SerialDevice::ResumeWatch() {
+    if (notifier_ != nullptr && on_readable_ && fd_ >= 0 && !notifier_->isEnabled()) notifier_->setEnabled(true);
+}
+
+void SerialDevice::OnInputReady() {
+    if (!on_readable_ || fd_ < 0) return;
+    const std::shared_ptr<bool> alive = alive_;
+    const uint64_t before = read_total_;
+    ++wake_depth_;
+    const std::function<void()> fn = on_readable_;  // the handler may replace itself
+    fn();
+    if (!*alive) return;
+    --wake_depth_;
+    if (read_total_ == before && notifier_ != nullptr) notifier_->setEnabled(false);
+}
+
 void SerialDevice::SetError(const std::string& what, int err) {
     last_error_ = path_ + ": " + what + ": " + SystemMessage(err) + ".";
 }
@@ -108,10 +156,12 @@ bool SerialDevice::Open(const std::string& path) {
         return false;
     }
     fd_ = fd;
+    WatchInput();
     return true;
 }
 
 void SerialDevice::Close() {
+    if (notifier_ != nullptr) notifier_->setEnabled(false);
     if (fd_ >= 0) {
         ::close(fd_);  // also releases the lock
         fd_ = -1;
@@ -234,6 +284,7 @@ ssize_t SerialDevice::Read(uint8_t* bytes, size_t n) {
     if (fd_ < 0) return -1;
     if (n == 0) return 0;
     const ssize_t got = ::read(fd_, bytes, n);
+    if (got > 0) read_total_ += static_cast<uint64_t>(got);
     if (got >= 0) return got;
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
     SetError("reading failed", errno);

@@ -8,7 +8,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+class QSocketNotifier;
 
 enum class SerialParity { None, Odd, Even, Mark, Space };
 enum class SerialStopBits { One, OneAndHalf, Two };
@@ -33,8 +37,8 @@ bool ComposeLineSettings(const SerialLineSettings& settings, termios* t, std::st
 
 class SerialDevice {
 public:
-    SerialDevice() = default;
-    ~SerialDevice() { Close(); }
+    SerialDevice();
+    ~SerialDevice();
     SerialDevice(const SerialDevice&) = delete;
     SerialDevice& operator=(const SerialDevice&) = delete;
 
@@ -60,15 +64,32 @@ public:
     // Bytes in the driver's output queue; -1 when the query fails.
     int OutputCount() const;
 
+    // Readiness of the input for a reader on the GUI thread: while the device is open, `fn`
+    // runs from the event loop whenever input waits (or the line has hung up). A call of `fn`
+    // that reads no byte pauses the watch until ResumeWatch, so input left for later or a
+    // hung-up line never makes the loop spin. An empty function ends the watch. Needs a
+    // running Qt application.
+    void SetOnReadable(std::function<void()> fn);
+    void ResumeWatch();
+
     // A text for the user: the device path, the system's reason and a hint where one helps.
     const std::string& LastError() const { return last_error_; }
 
 private:
     void SetError(const std::string& what, int err);
+    void WatchInput();
+    void OnInputReady();
 
     int fd_ = -1;
     std::string path_;
     std::string last_error_;
+    // Bytes read since the device object was made (tells a wake-up that read nothing).
+    uint64_t read_total_ = 0;
+    std::function<void()> on_readable_;
+    std::unique_ptr<QSocketNotifier> notifier_;
+    // Cleared when the object dies, so a wake-up whose handler destroyed it stops at once.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    int wake_depth_ = 0;  // wake-ups on the stack (a handler may run a nested loop)
 };
 
 // The text of an open failure of `path` with the system error `err`, with a hint for the

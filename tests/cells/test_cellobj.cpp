@@ -9,6 +9,7 @@
 #include "cells/cellvocab.h"
 #include "common/fatal.h"
 #include "tests/support/cellbench.h"
+#include "tests/support/testutil.h"
 
 using namespace cells;
 
@@ -21,15 +22,6 @@ std::vector<std::string> MacroTexts() {
         "#CellModel_Loop",  "($Loop)",
         "#CellModel_Blank", "",
     };
-}
-
-std::string DefectOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const FatalDefectError& e) {
-        return e.what();
-    }
-    return "(no defect)";
 }
 
 }  // namespace
@@ -316,13 +308,13 @@ TEST(CellDefinition, DefectsOfOurOwnTextsEndTheProgram) {
     };
     for (const Case& c : cases) {
         cmcCellObj cell;
-        EXPECT_EQ(DefectOf([&] { ParseCellDefinition(cell, c.text, c.with_counters ? &counters : nullptr, nullptr); }),
+        EXPECT_EQ(FatalMessageOf([&] { ParseCellDefinition(cell, c.text, c.with_counters ? &counters : nullptr, nullptr); }),
                   c.message)
             << c.text;
         EXPECT_EQ(cell.LoopCounters, nullptr) << c.text;
     }
     cmcCellObj loop;
-    EXPECT_NE(DefectOf([&] { ParseCellDefinition(loop, "{($Loop)}", nullptr, nullptr); }), "(no defect)");
+    EXPECT_NE(FatalMessageOf([&] { ParseCellDefinition(loop, "{($Loop)}", nullptr, nullptr); }), "(no defect)");
 }
 
 TEST(CellModelFlags, FirstFlagDecides) {

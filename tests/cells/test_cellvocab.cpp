@@ -11,6 +11,7 @@
 #include "cells/cellvocab.h"
 #include "common/fatal.h"
 #include "tests/support/fakedocument.h"
+#include "tests/support/testutil.h"
 
 using namespace cells;
 
@@ -60,15 +61,6 @@ bool IsIdentifier(const std::string& s) {
         if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_')) return false;
     }
     return true;
-}
-
-std::string DefectMessage(const std::function<void()>& call) {
-    try {
-        call();
-    } catch (const FatalDefectError& e) {
-        return e.what();
-    }
-    return "(no defect)";
 }
 
 }  // namespace
@@ -217,10 +209,10 @@ TEST(CellVocabLookups, UnknownNamesAndNumbersAreDefects) {
         {[] { CategoryRecordKind(85); }, "Unknown Cell Category. (85)"},
         {[] { CategoryRecordKind(-1); }, "Unknown Cell Category. (-1)"},
     };
-    for (const Case& c : cases) EXPECT_EQ(DefectMessage(c.call), c.message);
+    for (const Case& c : cases) EXPECT_EQ(FatalMessageOf(c.call), c.message);
     // Looking a cell name up fills the cell table; the category lookup still refuses it.
     EXPECT_EQ(CellIdOfName("CL_Null"), 0);
-    EXPECT_EQ(DefectMessage([] { CellCategoryOfName("CL_Null"); }),
+    EXPECT_EQ(FatalMessageOf([] { CellCategoryOfName("CL_Null"); }),
               "Cannot use the specified category.\n'CL_Null'");
 }
 

@@ -98,8 +98,12 @@ TEST_F(EnvironTest, LoadRules) {
         {"Global", "ComPort", 0, &indEnviron::ComPort, 1},
         {"Global", "ComPort", 300, &indEnviron::ComPort, 256},
         {"Global", "ComPort", 77, &indEnviron::ComPort, 77},
-        {"Global", "ComSpeedHigh", -5, &indEnviron::ComSpeedHigh, 0},
-        {"Global", "ComSpeedHigh", 3, &indEnviron::ComSpeedHigh, 1},
+        // The clone speed index: 0 = 9600, 1 = 38400, 2 = 115200.
+        {"Global", "ComSpeedHigh", -1, &indEnviron::ComSpeedHigh, 0},
+        {"Global", "ComSpeedHigh", 0, &indEnviron::ComSpeedHigh, 0},
+        {"Global", "ComSpeedHigh", 1, &indEnviron::ComSpeedHigh, 1},
+        {"Global", "ComSpeedHigh", 2, &indEnviron::ComSpeedHigh, 2},
+        {"Global", "ComSpeedHigh", 3, &indEnviron::ComSpeedHigh, 2},
         {"Global", "PHelp AlignCheck", 0, &indEnviron::PHelpAlignCheck, 2},
         {"Global", "PHelp AlignCheck", 4, &indEnviron::PHelpAlignCheck, 4},
         {"Global", "AlignCheck", 3, &indEnviron::AlignCheck, 3},
@@ -117,6 +121,7 @@ TEST_F(EnvironTest, LoadRules) {
         {"Setup", "ModelOptionFlag", 0x4C1, &indEnviron::ModelOptionFlags, 0x441},
         {"Window Position", "Width", 1500, &indEnviron::MainWidth, 1500},
         {"Setup", "Language", 2, &indEnviron::Language, 2},
+        {"Setup", "Language", -1, &indEnviron::Language, 0},
     };
     WriteCompleteSettings();
     for (const LoadCase& c : cases) {
@@ -192,6 +197,26 @@ TEST_F(EnvironTest, AnotherMarkerReadsEverythingThenAppliesTheDefaults) {
     EXPECT_EQ(env->ComPort, 1);
     EXPECT_EQ(env->ViewType, 2);
     EXPECT_EQ(env->RecentFiles.Count(), 0);
+}
+
+TEST_F(EnvironTest, TheFastestCloneSpeedSurvivesARestart) {
+    Make()->ComSpeedHigh = 2;
+    EXPECT_EQ(User().Read().ReadInteger(kGlobal, "ComSpeedHigh"), 2);
+    EXPECT_EQ(Make()->ComSpeedHigh, 2);
+}
+
+TEST_F(EnvironTest, TheLanguageAtStartIsOneOfTheList) {
+    const struct {
+        int32_t saved;
+        int count;
+        int32_t index;
+    } cases[] = {{0, 3, 0}, {2, 3, 2}, {3, 3, 0}, {-1, 3, 0}, {7, 1, 0}, {1, 255, 1}};
+    auto env = Make();
+    for (const auto& c : cases) {
+        env->Language = c.saved;
+        EXPECT_EQ(env->LanguageIndexFor(c.count), c.index) << c.saved << " of " << c.count;
+        EXPECT_EQ(env->Language, c.index);
+    }
 }
 
 TEST_F(EnvironTest, RecentFilesAndTextsRoundTrip) {

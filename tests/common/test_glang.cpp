@@ -6,17 +6,9 @@
 #include "common/cmcGLang.h"
 #include "common/fatal.h"
 #include "tests/support/shippedtexts.h"
+#include "tests/support/testutil.h"
 
 namespace {
-
-std::string FatalMessage(const std::function<void()>& f) {
-    try {
-        f();
-    } catch (const FatalDefectError& e) {
-        return e.what();
-    }
-    return "(no defect)";
-}
 
 std::string Missing(const std::string& key) {
     return "GTEX Error !\nThe index '" + key + "' was not found.";
@@ -84,8 +76,8 @@ TEST(cmcGLang, UnknownAndEndlessTokensAreReported) {
 TEST(cmcGLang, TextWithoutTokensPassesWithAnEmptyMap) {
     cmcGLang lang("/nowhere");
     EXPECT_EQ(lang.ExpandLgTokens("plain (text)"), "plain (text)");
-    EXPECT_EQ(FatalMessage([&] { lang.ExpandLgTokens("LG_X)"); }), Missing("LG_X"));
-    EXPECT_EQ(FatalMessage([&] { lang.LookupLgKey("LG_X"); }), Missing("LG_X"));
+    EXPECT_EQ(FatalMessageOf([&] { lang.ExpandLgTokens("LG_X)"); }), Missing("LG_X"));
+    EXPECT_EQ(FatalMessageOf([&] { lang.LookupLgKey("LG_X"); }), Missing("LG_X"));
 }
 
 TEST_F(GLangFiles, SelectsALanguageWithItsTokensAndHelpOverlay) {
@@ -133,10 +125,10 @@ TEST_F(GLangFiles, BrokenLanguageFilesEndTheProgram) {
     Write("OPEN.OVL", "#GI_LnaguageResource\nLG_A\ta\n#GI_Sys_MyHelpOvl\nENH.OVL\n#End_Of_Ovl\n");
     cmcGLang lang(Folder());
     lang.OpenLanguageList(Folder() + "Bad.OVL");
-    EXPECT_EQ(FatalMessage([&] { lang.SelectLanguage(0); }), Missing("GI_Sys_Language"));
-    EXPECT_EQ(FatalMessage([&] { lang.SelectLanguage(1); }), Missing("GI_LnaguageResource"));
+    EXPECT_EQ(FatalMessageOf([&] { lang.SelectLanguage(0); }), Missing("GI_Sys_Language"));
+    EXPECT_EQ(FatalMessageOf([&] { lang.SelectLanguage(1); }), Missing("GI_LnaguageResource"));
     // Token lines without their "#" end read on into the next keys and fail at the end.
-    EXPECT_EQ(FatalMessage([&] { lang.SelectLanguage(2); }), Missing("GI_LnaguageResource"));
+    EXPECT_EQ(FatalMessageOf([&] { lang.SelectLanguage(2); }), Missing("GI_LnaguageResource"));
 }
 
 TEST(ScopedShippedTexts, PutsTheShippedTablesInPlace) {

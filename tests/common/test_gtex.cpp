@@ -6,6 +6,7 @@
 #include "common/cmcGLang.h"
 #include "common/cmcGTex.h"
 #include "common/fatal.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -18,17 +19,6 @@ protected:
     }
     QTemporaryDir dir_;
 };
-
-// The message of a lookup that ends the program (the test handler throws it).
-template <class F>
-std::string FatalMessageOf(F&& f) {
-    try {
-        f();
-    } catch (const FatalDefectError& e) {
-        return e.what();
-    }
-    return "(no defect)";
-}
 
 const std::vector<std::string> kSample = {"#Alpha",       "a0",          "a1",        "",       "a3",
                                           "#Beta",        "b0",          "#",         "b2",     "#Alpha",

@@ -2,7 +2,9 @@
 // scripted write sequence, and a text table with lines of the test's own.
 #pragma once
 
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <memory>
 #include <string>
@@ -141,4 +143,19 @@ inline std::string CurrentBanner() {
 inline std::string ReadyPrompt(int number) {
     return "=========================\r\nConnect Transceiver (No." + std::to_string(number) +
            ").\r\nThen Push [OK] to Start Writing.\r\n\r\n";
+}
+
+// A key typed on the keyboard: its press and release reach the window that has the keyboard
+// and from there its focused control, as the window system delivers them.
+inline void Type(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// The caption of the loader window's button that has the focus; "(window)" when the keys go
+// to the window itself.
+inline std::string Focused(const TForm1& form) {
+    const QWidget* focus = form.focusWidget();
+    if (focus == nullptr || focus == &form) return "(window)";
+    const auto* button = qobject_cast<const QPushButton*>(focus);
+    return button != nullptr ? button->text().toStdString() : focus->metaObject()->className();
 }

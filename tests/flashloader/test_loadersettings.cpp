@@ -76,7 +76,11 @@ TEST_F(LoaderSettings, IniIntegerWriteKeepsOtherLines) {
         {"; note\n[Other]\nA=1\n\n[Global]\nB=2\n\n[Last]\nC=3\n",
          "; note\n[Other]\nA=1\n\n[Global]\nB=2\nComPort=7\n\n[Last]\nC=3\n"},
         {"[Other]\nA=1\n", "[Other]\nA=1\n[Global]\nComPort=7\n"},
-        {"[GLOBAL]\r\ncomport=1\r\n", "[GLOBAL]\nComPort=7\n"},
+        // Every line keeps its own line end; made lines take their neighbour's.
+        {"[GLOBAL]\r\ncomport=1\r\n", "[GLOBAL]\r\nComPort=7\r\n"},
+        {"[Global]\r\nB=2\r\n[Ports]\nCOM1=/dev/x\n", "[Global]\r\nB=2\r\nComPort=7\r\n[Ports]\nCOM1=/dev/x\n"},
+        {"; a\r\n[Other]\r\nA=1", "; a\r\n[Other]\r\nA=1\n[Global]\r\nComPort=7\r\n"},
+        {".[Gl;ba\r\r\n[Global]\r\nComPort\n", ".[Gl;ba\r\r\n[Global]\r\nComPort\nComPort=7\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.before != nullptr ? c.before : "<no file>");
@@ -86,6 +90,9 @@ TEST_F(LoaderSettings, IniIntegerWriteKeepsOtherLines) {
         EXPECT_TRUE(WriteIniInteger(path, "Global", "ComPort", 7));
         EXPECT_EQ(ReadAll(path), c.after);
         EXPECT_EQ(ReadIniInteger(path, "Global", "ComPort", 0), 7);
+        // Writing the same port again changes nothing.
+        EXPECT_TRUE(WriteIniInteger(path, "Global", "ComPort", 7));
+        EXPECT_EQ(ReadAll(path), c.after);
     }
 }
 
@@ -306,7 +313,11 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariant) {
     other.setProcessEnvironment(env);
     other.start(current, {});
     ASSERT_TRUE(other.waitForStarted(10000));
-    EXPECT_FALSE(other.waitForFinished(1000));  // still running beside the older variant
+    // Still running beside the older variant once it holds its own lock (its handlers for
+    // SIGTERM are in place by then, however slowly a loaded machine starts it).
+    const QString other_lock = dir_.filePath("run/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock");
+    EXPECT_TRUE(PumpEventsUntil([&] { return QFileInfo::exists(other_lock); }, 10000));
+    EXPECT_EQ(other.state(), QProcess::Running);
     other.terminate();
     EXPECT_TRUE(other.waitForFinished(10000));
 

@@ -438,4 +438,43 @@ TEST(LoaderWindow, ExitAndTheCloseBoxEndTheProgramInEveryState) {
     }
 }
 
+TEST(LoaderWindow, SpacePressesCancelOrExitOnlyWhereTheUserPutTheFocus) {
+    // During a run the window puts the focus on Cancel, where Space changes nothing; after Tab
+    // to Exit and Shift+Tab back, Space presses Cancel.
+    EXPECT_EQ(RunEntryAndEnd(S::CommOpen, 3,
+                             [](TForm1& form) {
+                                 EXPECT_EQ(Focused(form), "Cancel");
+                                 Type(&form, Qt::Key_Space);
+                                 EXPECT_TRUE(form.Sequence().IsBusy());
+                                 Type(&form, Qt::Key_Tab);
+                                 EXPECT_EQ(Focused(form), "Exit");
+                                 Type(&form, Qt::Key_Backtab);
+                                 EXPECT_EQ(Focused(form), "Cancel");
+                                 Type(&form, Qt::Key_Space);
+                                 EXPECT_FALSE(form.Sequence().IsBusy());
+                                 EXPECT_TRUE(form.IsPumpRunning());
+                                 EXPECT_TRUE(PumpEventsUntil([&] { return Focused(form) == "OK"; }, 5000));
+                                 form.close();
+                             }),
+              std::make_pair(0, 3));
+
+    // Enter means OK even on Exit; the window then puts the focus on Cancel, and Space ends the
+    // program only after the user took the focus to Exit again.
+    EXPECT_EQ(RunEntryAndEnd(S::Ready, 4,
+                             [](TForm1& form) {
+                                 EXPECT_EQ(Focused(form), "OK");
+                                 Type(&form, Qt::Key_Tab);
+                                 EXPECT_EQ(Focused(form), "Exit");
+                                 Type(&form, Qt::Key_Return);
+                                 EXPECT_TRUE(form.Sequence().IsBusy());
+                                 EXPECT_TRUE(PumpEventsUntil([&] { return Focused(form) == "Cancel"; }, 5000));
+                                 Type(&form, Qt::Key_Tab);
+                                 EXPECT_EQ(Focused(form), "Exit");
+                                 Type(&form, Qt::Key_Space);
+                                 EXPECT_FALSE(form.IsPumpRunning());
+                                 if (form.IsPumpRunning()) form.close();
+                             }),
+              std::make_pair(0, 4));
+}
+
 }  // namespace

@@ -1,13 +1,25 @@
 // The real loader window, offscreen, with its 1 ms step timer, driving each variant's write
 // sequence through the common serial port against the simulated boot loader on a
-// pseudo-terminal: a full run, a port that cannot be opened, and Cancel.
+// pseudo-terminal: a full run, a port that cannot be opened, and Cancel; then the keys as a
+// user types them, with the focus after each change of state.
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <cstdio>
+#include <deque>
+#include <optional>
 
+#include "flashloader/loaderini.h"
+#include "flashloader/loaderportdialog.h"
 #include "flashloader/loadervariants.h"
 #include "platform/messagebox.h"
 #include "platform/portresolver.h"
@@ -61,12 +73,16 @@ std::string SumLine(TForm1& form) {
 // The window of a variant on the simulated boot loader behind port kPort.
 class WindowRun {
 public:
-    explicit WindowRun(const Variant& v, bootsim::Options options, const std::string& device = {})
+    // With `real_boxes` the error boxes are Qt's own, for a test to close with keys.
+    explicit WindowRun(const Variant& v, bootsim::Options options, const std::string& device = {},
+                       bool real_boxes = false)
         : variant(v), globals(v.variant), sim(options) {
+        if (!real_boxes) scripted.emplace();
         SetPortOverrides({{kPort, device.empty() ? sim.SlavePath() : device}});
         globals.Environ().SetComPort(kPort);
         window.reset(static_cast<TForm1*>(MakeLoaderWindow(v.variant).release()));
         window->show();
+        window->activateWindow();
     }
     ~WindowRun() {
         window.reset();
@@ -91,7 +107,7 @@ public:
 
     Variant variant;
     LoaderGlobals globals;
-    ScriptedMessageBoxes boxes;
+    std::optional<ScriptedMessageBoxes> scripted;
     bootsim::BootSimPty sim;
     std::unique_ptr<TForm1> window;
 };
@@ -129,7 +145,7 @@ TEST_P(LoaderWindowEndToEnd, FullRun) {
     // Ready's own step takes the bar back to 0, and with it the caption.
     EXPECT_TRUE(PumpEventsUntil([&] { return form.windowTitle().toStdString() == GetParam().title; }, 1000));
     EXPECT_EQ(form.ProgressBar()->value(), 0);
-    EXPECT_TRUE(run.boxes.Shown().empty());
+    EXPECT_TRUE(run.scripted->Shown().empty());
     EXPECT_TRUE(PumpEventsUntil(
         [&] {
             int runs = 0;
@@ -146,15 +162,15 @@ TEST_P(LoaderWindowEndToEnd, PortThatCannotBeOpened) {
     ASSERT_TRUE(run.WaitReady(1, 10000));
     const std::string ready = form.Memo().Text();
     form.StartButton()->click();
-    ASSERT_TRUE(PumpEventsUntil([&] { return !run.boxes.Shown().empty(); }, 10000));
+    ASSERT_TRUE(PumpEventsUntil([&] { return !run.scripted->Shown().empty(); }, 10000));
     ASSERT_TRUE(run.WaitReady(1, 10000));
     const std::string error =
         "Error \r\nCannot open COM port.\r\n\r\nCheck the following:\r\n\r\n- The COM port settings.";
-    ASSERT_EQ(run.boxes.Shown().size(), 1u);
-    const std::string shown = run.boxes.Shown()[0].text;
+    ASSERT_EQ(run.scripted->Shown().size(), 1u);
+    const std::string shown = run.scripted->Shown()[0].text;
     EXPECT_EQ(shown.substr(0, error.size()), error);
     EXPECT_GT(shown.size(), error.size());  // the system's reason follows
-    EXPECT_EQ(run.boxes.Shown()[0].caption, GetParam().title);
+    EXPECT_EQ(run.scripted->Shown()[0].caption, GetParam().title);
     EXPECT_EQ(form.Memo().Text(), ready + "COM Open.....\r\n\r\n***********************\r\n" + shown +
                                       "\r\n***********************\r\n\r\n" + ReadyPrompt(1));
 }
@@ -174,8 +190,259 @@ TEST_P(LoaderWindowEndToEnd, CancelThenRunAgain) {
     ASSERT_TRUE(run.WaitReady(1, 10000));
     EXPECT_EQ(form.Memo().Text(),
               ready + "COM Open.....[OK]\r\nConnecting.....\r\n\r\n\r\n* Cancel *\r\n\r\n" + ReadyPrompt(1));
-    EXPECT_TRUE(run.boxes.Shown().empty());
+    EXPECT_TRUE(run.scripted->Shown().empty());
 }
+
+// ---- Keys as a user types them ----
+
+// The open modal box or dialog, else the loader window.
+QWidget* KeyboardWindow(TForm1& form) {
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal != nullptr && modal->isVisible() ? modal : &form;
+}
+
+QMessageBox* OpenBox() {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    return box != nullptr && box->isVisible() ? box : nullptr;
+}
+
+// Steps that each wait for a condition and then act. A timer checks the conditions and each
+// act runs from a timer of its own, so the steps go on inside the modal loops of the boxes
+// and dialogs that an act opens.
+class Script {
+public:
+    Script() {
+        timer_.setInterval(2);
+        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Tick(); });
+        timer_.start();
+    }
+    void Then(std::string name, std::function<bool()> when, std::function<void()> act) {
+        steps_.push_back({std::move(name), std::move(when), std::move(act)});
+    }
+    bool Done() const { return !steps_.empty() && steps_.back().finished; }
+    // The first step that has not finished, for a failure's message.
+    std::string Waiting() const {
+        for (const Step& step : steps_)
+            if (!step.finished) return step.name;
+        return "nothing";
+    }
+
+private:
+    struct Step {
+        std::string name;
+        std::function<bool()> when;
+        std::function<void()> act;
+        bool started = false;
+        bool finished = false;
+    };
+    void Tick() {
+        if (next_ >= steps_.size()) return;
+        if (next_ > 0 && !steps_[next_ - 1].started) return;
+        if (!steps_[next_].when()) return;
+        Step& step = steps_[next_++];
+        QTimer::singleShot(0, &timer_, [&step] {
+            step.started = true;
+            step.act();
+            step.finished = true;
+        });
+    }
+
+    QTimer timer_;
+    std::deque<Step> steps_;
+    size_t next_ = 0;
+};
+
+class LoaderWindowKeys : public ::testing::TestWithParam<Variant> {};
+
+TEST_P(LoaderWindowKeys, EnterStartsARunThatNoKeyButEscEnds) {
+    WindowRun run(GetParam(), GetParam().options);
+    TForm1& form = run.form();
+    const auto running = [&] { return form.IsPumpRunning(); };
+    ASSERT_TRUE(run.WaitReady(1, 10000));
+    EXPECT_EQ(Focused(form), "OK");
+    const QString pictures = QString::fromStdString(BinDir()) + "/../tests/";
+    if (GetParam().variant == LoaderVariant::Current) form.grab().save(pictures + "loader_focus_prompt.png");
+
+    Type(&form, Qt::Key_Return);
+    ASSERT_TRUE(PumpEventsUntil([&] { return form.CancelButton()->isEnabled(); }, 10000));
+    EXPECT_FALSE(form.StartButton()->isEnabled());
+    EXPECT_EQ(Focused(form), "Cancel");
+
+    // Enter and Space as the run opens the port and again while it writes: the run goes on.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Enter}) Type(&form, key);
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(form.Sequence().IsBusy());
+    ASSERT_TRUE(PumpEventsUntil([&] { return form.ProgressBar()->value() > 16 || !running(); }, kRunTimeoutMs));
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Return, Qt::Key_Space}) Type(&form, key);
+    EXPECT_TRUE(running());
+    EXPECT_EQ(Focused(form), "Cancel");
+    if (GetParam().variant == LoaderVariant::Current) form.grab().save(pictures + "loader_focus_run.png");
+
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] { return (form.Sequence().GetRunCount() == 1 && run.AtReadyWithPrompt(2)) || !running(); },
+        kRunTimeoutMs))
+        << form.Memo().Text();
+    ASSERT_TRUE(running());
+    EXPECT_NE(form.Memo().Text().find("Completed (No.1).\r\n\r\n" + ReadyPrompt(2)), std::string::npos);
+    EXPECT_EQ(Focused(form), "OK");
+
+    // Enter after "Completed" starts the next run; Esc cancels it.
+    Type(&form, Qt::Key_Return);
+    ASSERT_TRUE(PumpEventsUntil([&] { return form.CancelButton()->isEnabled(); }, 10000));
+    EXPECT_EQ(Focused(form), "Cancel");
+    Type(&form, Qt::Key_Escape);
+    ASSERT_TRUE(run.WaitReady(2, 10000));
+    EXPECT_NE(form.Memo().Text().find("* Cancel *\r\n\r\n" + ReadyPrompt(2)), std::string::npos);
+    EXPECT_EQ(Focused(form), "OK");
+    EXPECT_TRUE(running());
+    EXPECT_TRUE(run.scripted->Shown().empty());
+    run.sim.WithModel([&](bootsim::BootSim& sim) { EXPECT_EQ(sim.RunsCompleted(), 1); });
+}
+
+TEST_P(LoaderWindowKeys, EnterThatClosesAnErrorBoxDoesNotReachTheWindow) {
+    WindowRun run(GetParam(), GetParam().options, "/nonexistent/loader-test-tty", true);
+    TForm1& form = run.form();
+    int boxes = 0;
+    std::string first_text;
+    Script script;
+    script.Then("prompt", [&] { return run.AtReadyWithPrompt(1); },
+                [&] {
+                    EXPECT_EQ(Focused(form), "OK");
+                    Type(&form, Qt::Key_Return);
+                });
+    script.Then("error box", [&] { return OpenBox() != nullptr; },
+                [&] {
+                    ++boxes;
+                    QMessageBox* box = OpenBox();
+                    first_text = box->text().toStdString();
+                    EXPECT_EQ(box->windowTitle().toStdString(), GetParam().title);
+                    // The press closes the box; the window system hands the key's repeat and
+                    // its release to the loader window below.
+                    QTest::keyPress(box->windowHandle(), Qt::Key_Return);
+                    EXPECT_EQ(OpenBox(), nullptr);
+                    qt_handleKeyEvent(form.windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                                      QStringLiteral("\r"), true);
+                    QTest::keyRelease(form.windowHandle(), Qt::Key_Return);
+                });
+    script.Then("prompt after the error",
+                [&] { return OpenBox() == nullptr && (run.AtReadyWithPrompt(1) || !form.IsPumpRunning()); },
+                [&] {
+                    EXPECT_TRUE(form.IsPumpRunning());
+                    EXPECT_EQ(boxes, 1);
+                    EXPECT_FALSE(form.Sequence().IsBusy());
+                    EXPECT_EQ(Focused(form), "OK");
+                    Type(&form, Qt::Key_Return);  // the retry
+                });
+    script.Then("second error box", [&] { return OpenBox() != nullptr; },
+                [&] {
+                    ++boxes;
+                    EXPECT_EQ(OpenBox()->text().toStdString(), first_text);
+                    Type(OpenBox(), Qt::Key_Return);
+                });
+    script.Then("prompt after the retry", [&] { return OpenBox() == nullptr && run.AtReadyWithPrompt(1); },
+                [&] { EXPECT_EQ(Focused(form), "OK"); });
+    EXPECT_TRUE(PumpEventsUntil([&] { return script.Done(); }, 20000)) << script.Waiting();
+    EXPECT_EQ(boxes, 2);
+    EXPECT_TRUE(form.IsPumpRunning());
+    const std::string frame = "***********************\r\n" + first_text + "\r\n***********************";
+    const std::string memo = form.Memo().Text();
+    const size_t first = memo.find(frame);
+    ASSERT_NE(first, std::string::npos) << memo;
+    EXPECT_NE(memo.find(frame, first + frame.size()), std::string::npos) << memo;
+}
+
+TEST_P(LoaderWindowKeys, EnterInTheComPortDialogStaysThere) {
+    WindowRun run(GetParam(), GetParam().options, {}, true);
+    TForm1& form = run.form();
+    Script script;
+    script.Then("prompt", [&] { return run.AtReadyWithPrompt(1); },
+                [&] { form.MenuItem(TForm1::kItemMore)->trigger(); });
+    script.Then("dialog", [&] { return form.ComDialog() != nullptr && form.ComDialog()->isVisible(); },
+                [&] {
+                    QWidget* dialog = form.ComDialog();
+                    Type(dialog, Qt::Key_0);
+                    Type(dialog, Qt::Key_Return);  // out of range: a box over the dialog
+                });
+    script.Then("range box", [&] { return OpenBox() != nullptr; },
+                [&] {
+                    EXPECT_EQ(OpenBox()->text().toStdString(), "Invalid COM Port number.");
+                    Type(OpenBox(), Qt::Key_Return);
+                });
+    script.Then("dialog again", [&] { return OpenBox() == nullptr && KeyboardWindow(form) == static_cast<QWidget*>(form.ComDialog()); },
+                [&] {
+                    QWidget* dialog = form.ComDialog();
+                    EXPECT_EQ(dialog->focusWidget(), form.ComDialogEdit());
+                    Type(dialog, Qt::Key_A, Qt::ControlModifier);
+                    Type(dialog, Qt::Key_1);
+                    Type(dialog, Qt::Key_2);
+                    Type(dialog, Qt::Key_Return);
+                });
+    script.Then("dialog closed", [&] { return form.ComDialog() == nullptr; },
+                [&] {
+                    EXPECT_EQ(LoaderEnviron().GetComPort(), 12);
+                    EXPECT_TRUE(form.IsPumpRunning());
+                    EXPECT_FALSE(form.Sequence().IsBusy());
+                    EXPECT_EQ(Focused(form), "OK");
+                    // Back to the simulated radio's port, then Enter starts a run.
+                    LoaderEnviron().SetComPort(kPort);
+                });
+    script.Then("port taken", [&] { return run.AtReadyWithPrompt(1); }, [&] { Type(&form, Qt::Key_Return); });
+    script.Then("run", [&] { return form.CancelButton()->isEnabled(); },
+                [&] {
+                    EXPECT_EQ(Focused(form), "Cancel");
+                    Type(&form, Qt::Key_Escape);
+                });
+    script.Then("cancelled", [&] { return form.Memo().Text().ends_with("* Cancel *\r\n\r\n" + ReadyPrompt(1)); },
+                [&] { EXPECT_EQ(Focused(form), "OK"); });
+    EXPECT_TRUE(PumpEventsUntil([&] { return script.Done(); }, 30000)) << script.Waiting();
+    EXPECT_EQ(OpenBox(), nullptr);
+}
+
+TEST_P(LoaderWindowKeys, AClickOnExitEndsTheProgramDuringARun) {
+    bootsim::BootSimPty sim(GetParam().options);
+    SetPortOverrides({{kPort, sim.SlavePath()}});
+    ScriptedMessageBoxes boxes;
+    QTemporaryDir dir;
+    const std::string ini = dir.filePath("LOADER.INI").toStdString();
+    TForm1* form = nullptr;
+    Script script;
+    script.Then("window", [&] { return form != nullptr; }, [&] { LoaderEnviron().SetComPort(kPort); });
+    script.Then("prompt", [&] { return form->Sequence().GetState() == GetParam().ready; },
+                [&] { Type(form, Qt::Key_Return); });
+    script.Then("writing", [&] { return form->ProgressBar()->value() > 8; },
+                [&] {
+                    EXPECT_EQ(Focused(*form), "Cancel");
+                    QTest::mouseClick(form->ExitButton(), Qt::LeftButton);
+                });
+    // Should the click not end the program, the close box ends it for the test.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, &guard, [&] {
+        if (form != nullptr) form->close();
+    });
+    guard.start(kRunTimeoutMs);
+    const LoaderProgram& program = GetParam().variant == LoaderVariant::Current ? CurrentLoaderProgram()
+                                                                               : OlderLoaderProgram();
+    const int code = RunLoaderEntry(
+        program,
+        [&] {
+            auto window = MakeLoaderWindow(GetParam().variant);
+            form = static_cast<TForm1*>(window.get());
+            return window;
+        },
+        ini, dir.path().toStdString());
+    form = nullptr;
+    SetPortOverrides({});
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(script.Done()) << script.Waiting();
+    EXPECT_TRUE(guard.isActive());
+    EXPECT_EQ(ReadIniInteger(ini, "Global", "ComPort", -1), kPort);
+    EXPECT_TRUE(boxes.Shown().empty());
+    sim.WithModel([&](bootsim::BootSim& model) { EXPECT_EQ(model.RunsCompleted(), 0); });
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, LoaderWindowKeys, ::testing::Values(Current(), Older()),
+                         [](const auto& info) { return std::string(info.param.title).substr(3); });
 
 INSTANTIATE_TEST_SUITE_P(Variants, LoaderWindowEndToEnd, ::testing::Values(Current(), Older()),
                          [](const auto& info) { return std::string(info.param.title).substr(3); });

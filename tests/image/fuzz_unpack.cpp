@@ -9,6 +9,7 @@
 #include "common/cmcEeprom.h"
 #include "image/layout.h"
 #include "image/pack.h"
+#include "tests/fuzz/keptblocks.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     cmcEeprom image;

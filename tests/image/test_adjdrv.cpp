@@ -6,6 +6,7 @@
 
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
+#include "common/cmcTask.h"
 #include "image/imcCloneDrv.h"
 #include "platform/portresolver.h"
 #include "tests/support/fakedocument.h"
@@ -157,6 +158,40 @@ TEST_F(AdjDrvTest, CommandTable) {
     EXPECT_EQ(kind, kJobAdjustTable);
     // Three frames, each after the pause or reply of the one before; nothing after the end.
     EXPECT_EQ(sim->AdjustCommands(), (Frames{{68, 0x12}, {64, 0x34}, {3, 0}}));
+}
+
+TEST_F(AdjDrvTest, ATableOfRepliesRunsOnTheRepliesAlone) {
+    // Every record waits for a reply: once the port is open, each reply that arrives sends the
+    // next record at once, with the ticks a minute apart.
+    class SlowTickAdj : public imcCloneDrv {
+    public:
+        void SetTick(int ms) { task_->SetInterval(ms); }
+    };
+    RadioSim::Options options;
+    options.adjust_reply_commands = {3, 64, 68};
+    options.adjust_reply = [](int command, int value, const std::map<int, int>&) { return command + value; };
+    StartSim(options);
+    SlowTickAdj slow;
+    slow.SetPort(kPort, "9600,N,8,1");
+    slow.SetModel(0x4003, 0);
+    slow.SetEchoTest(false);
+    const uint8_t high = 0x12, low = 0x34;
+    uint8_t replies[3] = {};
+    const AdjustCommandRec table[] = {{68, &high, &replies[0]},
+                                      {64, &low, &replies[1]},
+                                      {3, nullptr, &replies[2]},
+                                      {kAdjustTableEnd, nullptr, nullptr}};
+    ASSERT_TRUE(slow.SetCommandTable(table));
+    ASSERT_TRUE(slow.StartTableWrite(&AdjDrvTest::Done, this));
+    slow.SetTick(0);
+    ASSERT_TRUE(PumpEventsUntil([&] { return slow.State() > 4; }, 10000));
+    slow.SetTick(60000);
+    ASSERT_TRUE(PumpEventsUntil([&] { return result.has_value(); }, 30000)) << "state " << slow.State();
+    EXPECT_EQ(result, kCloneOk);
+    EXPECT_EQ(sim->AdjustCommands(), (Frames{{68, 0x12}, {64, 0x34}, {3, 0}}));
+    EXPECT_EQ(replies[0], 68 + 0x12);
+    EXPECT_EQ(replies[1], 64 + 0x34);
+    EXPECT_EQ(replies[2], 3);
 }
 
 TEST_F(AdjDrvTest, TableWithoutEndWithin49RecordsIsRefused) {

@@ -1,9 +1,17 @@
 // The clone driver end to end against the simulated radio on a pseudo-terminal.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+#include <QEventLoop>
+#include <QTimer>
 #include <memory>
 #include <optional>
 
+#include "common/cmcComm.h"
+#include "common/cmcTask.h"
 #include "common/pq_constants.h"
 #include "image/cloneframe.h"
 #include "image/cmcCloneDrv.h"
@@ -613,6 +621,245 @@ TEST_F(CloneDrvTest, DerivedDriversAddStates) {
     ASSERT_TRUE(PumpEventsUntil([&] { return !extra.IsBusy(); }, 5000));
     EXPECT_FALSE(result.has_value());
     EXPECT_EQ(callbacks, 1);
+}
+
+// The bytes of both directions of one job.
+struct Transcript {
+    std::vector<uint8_t> to_radio;
+    std::vector<uint8_t> from_radio;
+    int result = -1;
+};
+
+// The frames of a byte stream, each from its FE run up to its FD (single FB go-aheads kept
+// as they come): for a readable message when two transcripts differ.
+std::vector<std::vector<uint8_t>> Frames(const std::vector<uint8_t>& bytes) {
+    std::vector<std::vector<uint8_t>> out;
+    std::vector<uint8_t> frame;
+    for (const uint8_t b : bytes) {
+        frame.push_back(b);
+        if (b == cloneframe::kFrameEnd || (frame.size() == 1 && b != cloneframe::kFrameStart)) {
+            out.push_back(frame);
+            frame.clear();
+        }
+    }
+    if (!frame.empty()) out.push_back(frame);
+    return out;
+}
+
+TEST_F(CloneDrvTest, WakingOnInputPutsTheTickDrivenFramesOnTheLine) {
+    // A full read and a full write, recorded in both directions, once stepped by the ticks
+    // alone and once woken by the arriving bytes: the line carries the same frames in the same
+    // order. The write pauses for a go-ahead every 256 bytes.
+    const std::vector<uint8_t> memory = RadioSim::KnownMemory();
+    cmcEeprom image;
+    image.SetSize(kDocumentSize);
+    for (int a = 0; a < kDocumentSize; ++a) image.SetByte(a, static_cast<uint8_t>(a * 29 + (a >> 7)));
+    host.own_id_overwrite = true;
+    drv.SetWriteAckWait(true);
+    drv.SetAckInterval(256, 0);
+    auto record = [&](bool write) {
+        RadioSim::Options options;
+        options.ack_modulus = 256;
+        RadioSim& radio = StartSim(options);
+        radio.SetMemory(memory);
+        pty.ReadAvailable();
+        ranges = {{0, 65407}, {1, 0}};
+        result.reset();
+        Transcript t;
+        const bool started = write ? drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this)
+                                   : drv.StartRead(&ranges, &CloneDrvTest::Done, this);
+        if (!started || !RunJob(0, 60000)) return t;
+        radio.Flush();
+        t.result = Code();
+        t.from_radio = radio.SentBytes();
+        t.to_radio = pty.ReadAvailable();
+        if (write) {
+            EXPECT_EQ(radio.Memory(), std::vector<uint8_t>(image.Bytes(), image.Bytes() + 65408));
+        }
+        sim.reset();
+        return t;
+    };
+    for (const bool write : {false, true}) {
+        SCOPED_TRACE(write ? "write" : "read");
+        drv.SetWakeOnInput(false);
+        const Transcript ticked = record(write);
+        drv.SetWakeOnInput(true);
+        const Transcript woken = record(write);
+        ASSERT_EQ(ticked.result, kCloneOk);
+        ASSERT_EQ(woken.result, kCloneOk);
+        // A read moves the image from the radio, a write towards it; both end with E5 and,
+        // for a write, the radio's E6.
+        EXPECT_GT((write ? ticked.to_radio : ticked.from_radio).size(), 65408u);
+        const auto ticked_out = Frames(ticked.to_radio);
+        const auto woken_out = Frames(woken.to_radio);
+        const auto ticked_in = Frames(ticked.from_radio);
+        const auto woken_in = Frames(woken.from_radio);
+        EXPECT_EQ(ticked_out.size(), woken_out.size());
+        EXPECT_EQ(ticked_in.size(), woken_in.size());
+        for (size_t i = 0; i < std::min(ticked_out.size(), woken_out.size()); ++i)
+            ASSERT_EQ(ticked_out[i], woken_out[i]) << "frame " << i << " to the radio";
+        for (size_t i = 0; i < std::min(ticked_in.size(), woken_in.size()); ++i)
+            ASSERT_EQ(ticked_in[i], woken_in[i]) << "frame " << i << " from the radio";
+        EXPECT_EQ(ticked.to_radio, woken.to_radio);
+        EXPECT_EQ(ticked.from_radio, woken.from_radio);
+        if (write) {
+            // 511 data frames and the 255 go-aheads of the pauses plus the one after E3.
+            EXPECT_EQ(std::count(woken_in.begin(), woken_in.end(), std::vector<uint8_t>{cloneframe::kGoAhead}),
+                      256);
+        }
+    }
+}
+
+// A driver whose ticks are set far apart, to show what the arriving bytes do on their own.
+class SlowTickDrv : public cmcCloneDrv {
+public:
+    void SetTick(int ms) { task_->SetInterval(ms); }
+    cmcTask* Task() const { return task_; }
+};
+
+TEST_F(CloneDrvTest, AGoAheadSendsTheNextFrameWithoutWaitingForATick) {
+    // One tick a minute: after the first tick, which opens the port and sends the request,
+    // every go-ahead that arrives sends the next frames at once. 32 pauses for a go-ahead
+    // end well before a second tick.
+    RadioSim::Options options;
+    options.ack_modulus = 128;
+    RadioSim& radio = StartSim(options);
+    SlowTickDrv slow;
+    slow.SetPort(kPort, "9600,N,8,1");
+    slow.SetModel(0x4003, 0);
+    slow.SetEchoTest(false);
+    slow.SetImageSize(kDocumentSize);
+    slow.SetWriteAckWait(true);
+    slow.SetAckInterval(128, 0);
+    host.own_id_overwrite = true;
+    cmcEeprom image;
+    image.SetSize(kDocumentSize);
+    image.Fill(0x24);
+    ranges = {{0, 4095}, {1, 0}};
+    ASSERT_TRUE(slow.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
+    slow.SetTick(0);  // the first run at once
+    ASSERT_TRUE(PumpEventsUntil([&] { return slow.State() > 4; }, 10000));
+    slow.SetTick(60000);
+    ASSERT_TRUE(PumpEventsUntil([&] { return result.has_value(); }, 30000)) << "state " << slow.State();
+    EXPECT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(radio.WriteFramesReceived(), 32);
+}
+
+TEST_F(CloneDrvTest, AReplyThatArrivedInTimeIsNotLateWhenTheDriverRunsLate) {
+    // The reply lies in the port before the driver runs again, and by then its time-out has
+    // run out: the driver takes the reply.
+    for (const bool wake : {true, false}) {
+        SCOPED_TRACE(wake);
+        drv.SetWakeOnInput(wake);
+        drv.SetModel(0x4003, 0);
+        result.reset();
+        pty.ReadAvailable();
+        ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+        ASSERT_TRUE(PumpEventsUntil([&] { return drv.State() == 6 && pty.ReceivedCount() > 0; }, 10000));
+        cmcBuff reply;
+        const uint8_t head[] = {0xFE, 0xFE, cloneframe::kToRadio2, cloneframe::kToRadio1,
+                                cloneframe::kCmdModelInfoReply, 0x40, 0x03, 0x00, 0x00};
+        reply.AppendBytes(head, sizeof head);
+        const std::vector<uint8_t> info = RadioSim::DefaultModelInfo();
+        cloneframe::AppendEscaped(reply, info.data(), static_cast<int>(info.size()));
+        reply.AppendByte(cloneframe::kFrameEnd);
+        ASSERT_TRUE(pty.Write(std::vector<uint8_t>(reply.Data(), reply.Data() + reply.Length())));
+        // Wait, without running the driver, until the reply is in the port's input queue.
+        const int fd = ::open(pty.SlavePath().c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        int queued = 0;
+        for (int i = 0; i < 5000 && queued < reply.Length(); ++i) {
+            ::ioctl(fd, FIONREAD, &queued);
+            if (queued < reply.Length()) ::usleep(1000);
+        }
+        ::close(fd);
+        ASSERT_EQ(queued, reply.Length());
+        (*clock)->Advance(5000);
+        ASSERT_TRUE(RunJob());
+        EXPECT_EQ(Code(), kCloneOk);
+        EXPECT_EQ(result->ModelCode, 0x4003);
+    }
+}
+
+TEST_F(CloneDrvTest, ArrivingBytesWakeAReaderThatTakesThemAndPauseOneThatDoesNot) {
+    cmcComm port;
+    int wakes = 0;
+    bool take = true;
+    port.SetOnReadable([&] {
+        ++wakes;
+        uint8_t buffer[64];
+        if (take) port.Read(buffer, sizeof buffer);
+    });
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1"));
+    auto pump = [](int ms) {
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+    ASSERT_TRUE(pty.WriteText("abc"));
+    ASSERT_TRUE(PumpEventsUntil([&] { return wakes > 0; }, 5000));
+    EXPECT_EQ(wakes, 1);
+    EXPECT_EQ(port.ReadableCount(), 0);
+    // A reader that leaves the bytes is woken once, then not again until it resumes the watch.
+    take = false;
+    ASSERT_TRUE(pty.WriteText("def"));
+    ASSERT_TRUE(PumpEventsUntil([&] { return wakes > 1; }, 5000));
+    pump(50);
+    EXPECT_EQ(wakes, 2);
+    port.ResumeReadableWatch();
+    ASSERT_TRUE(PumpEventsUntil([&] { return wakes > 2; }, 5000));
+    pump(50);
+    EXPECT_EQ(wakes, 3);
+    // Across a close and reopen the watch follows the port.
+    take = true;
+    port.Close();
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1"));
+    ASSERT_TRUE(pty.WriteText("ghi"));
+    ASSERT_TRUE(PumpEventsUntil([&] { return wakes > 3; }, 5000));
+    EXPECT_EQ(port.ReadableCount(), 0);
+}
+
+TEST_F(CloneDrvTest, BytesArrivingDuringANestedLoopDoNotReenterTheDriver) {
+    // A step that runs a nested event loop (as a modal box does) while the radio answers:
+    // neither the ticks nor the arriving bytes run the machine again until the step returns,
+    // and the waiting bytes do not keep the loop busy.
+    class NestedDrv : public cmcCloneDrv {
+    public:
+        bool StartNested(DoneFn done, void* data) { return StartJob(kJobAdjustCommand, done, data); }
+        int depth = 0;
+        int max_depth = 0;
+        int calls = 0;
+
+    protected:
+        int FirstStateOf(int) override { return 15; }
+        int StepOther(int state, bool&) override {
+            ++calls;
+            max_depth = std::max(max_depth, ++depth);
+            if (state == 15) {
+                SendRaw(cloneframe::ModelInfoRequest(0, 0));
+                QEventLoop loop;
+                QTimer::singleShot(150, &loop, &QEventLoop::quit);
+                loop.exec();
+                --depth;
+                return 16;
+            }
+            --depth;
+            std::vector<uint8_t> frame;
+            if (!ReadFrame(frame)) return 16;
+            job_->Result = kCloneOk;
+            return 41;
+        }
+    };
+    StartSim();
+    NestedDrv nested;
+    nested.SetPort(kPort, "9600,N,8,1");
+    nested.SetEchoTest(false);
+    ASSERT_TRUE(nested.StartNested(&CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(nested.max_depth, 1);
+    // State 15 once; state 16 once the loop is over, when the reply is there already.
+    EXPECT_EQ(nested.calls, 2);
 }
 
 }  // namespace

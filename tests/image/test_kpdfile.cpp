@@ -459,4 +459,25 @@ TEST_F(KpdFile, AnImageResizedAfterBindingIsReadSafely) {
     EXPECT_EQ(file.CheckCoverageUsedAreas(&ranges), kKpdOk);
 }
 
+TEST_F(KpdFile, ContentsInMemoryReadAsTheirNameSays) {
+    cmcKpdFile writer;
+    Configure(writer, image);
+    const std::string text = writer.WriteBytes("mem.kpn", {{0, 40}, {1, 0}});
+    EXPECT_EQ(text.rfind("37700000\r\n", 0), 0u);
+    const CloneAddressRanges ranges = {{0, 40}, {1, 0}};
+    cmcEeprom loaded;
+    loaded.SetSize(places::kDocumentSize);
+    cmcKpdFile reader;
+    Configure(reader, loaded);
+    EXPECT_EQ(reader.ReadBytes(text, "other.kpd", &ranges), kKpdModel);
+    EXPECT_EQ(reader.ReadBytes(text, "other.KPN", &ranges), kKpdOk);
+    EXPECT_EQ(std::memcmp(loaded.Bytes(), image.Bytes(), 41), 0);
+    // The file path reads the same bytes the same way.
+    const std::string path = Path("mem.kpn");
+    WriteText(path, text);
+    cmcEeprom fromFile;
+    EXPECT_EQ(Load(path, fromFile, &ranges), kKpdOk);
+    EXPECT_EQ(std::memcmp(fromFile.Bytes(), image.Bytes(), 41), 0);
+}
+
 }  // namespace

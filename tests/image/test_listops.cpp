@@ -71,6 +71,9 @@ TEST_F(ListOpsTest, GpsChannelWordFollowsChannels) {
         {"inserting below", 5, 1, 5, 6, true},
         {"inserting above", 4, 1, 5, 4, true},
         {"none stays none on insert", 128, 1, 0, 128, true},
+        // An insert that moves the last channel to 128 leaves the fixed mark alone.
+        {"inserting below the last channel", 127, 1, 0, 128, true},
+        {"deleting the last channel", 127, 0, 127, 128, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

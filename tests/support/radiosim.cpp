@@ -159,10 +159,21 @@ void RadioSim::Flush() {
     out_cv_.wait_for(lock, std::chrono::seconds(30), [&] { return out_.empty() && !out_busy_; });
 }
 
+std::vector<uint8_t> RadioSim::SentBytes() {
+    std::lock_guard lock(out_mutex_);
+    return sent_;
+}
+
+std::chrono::microseconds RadioSim::WireTime(size_t n) const {
+    const int64_t baud = std::max(peer_.LineBaud(), 1200);
+    return std::chrono::microseconds(static_cast<int64_t>(n) * 10 * 1000000 / baud);
+}
+
 void RadioSim::Send(std::vector<uint8_t> bytes) {
+    const TimePoint due = std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.ack_delay_ms);
     {
         std::lock_guard lock(out_mutex_);
-        out_.push_back(Outgoing{std::move(bytes), false});
+        out_.push_back(Outgoing{std::move(bytes), false, due});
     }
     out_cv_.notify_all();
 }
@@ -170,7 +181,7 @@ void RadioSim::Send(std::vector<uint8_t> bytes) {
 void RadioSim::SendHangup() {
     {
         std::lock_guard lock(out_mutex_);
-        out_.push_back(Outgoing{{}, true});
+        out_.push_back(Outgoing{{}, true, std::chrono::steady_clock::now()});
     }
     out_cv_.notify_all();
 }
@@ -191,24 +202,30 @@ void RadioSim::RunWriter() {
             out_.pop_front();
             out_busy_ = true;
         }
+        std::this_thread::sleep_until(item.not_before);
         if (item.hangup) {
             peer_.Hangup();
         } else {
             // In chunks, so a slow reader on the far side loses nothing; paced at the line
-            // speed (10 bits a byte) when asked.
+            // speed when asked. One answer streams on one schedule: a chunk that goes out late
+            // (a busy machine) does not delay the ones after it.
             const size_t chunk = options_.pace ? 32 : 256;
+            const TimePoint start = std::max(out_line_free_, std::chrono::steady_clock::now());
             for (size_t at = 0; at < item.bytes.size() && !Stopping(); at += chunk) {
                 const size_t n = std::min(chunk, item.bytes.size() - at);
-                if (!peer_.Write(std::span<const uint8_t>(item.bytes.data() + at, n), 5000)) {
+                if (options_.pace) {
+                    out_line_free_ = start + WireTime(at + n);
+                    std::this_thread::sleep_until(out_line_free_);
+                }
+                const std::span<const uint8_t> part(item.bytes.data() + at, n);
+                if (!peer_.Write(part, 5000)) {
                     // Nobody reads any more (the job has ended): the rest is dropped.
                     std::lock_guard lock(mutex_);
                     AddLog("line full");
                     break;
                 }
-                if (options_.pace) {
-                    const int baud = std::max(peer_.LineBaud(), 1200);
-                    std::this_thread::sleep_for(std::chrono::microseconds(n * 10 * 1000000 / baud));
-                }
+                std::lock_guard lock(out_mutex_);
+                sent_.insert(sent_.end(), part.begin(), part.end());
             }
         }
         {
@@ -220,6 +237,11 @@ void RadioSim::RunWriter() {
 }
 
 void RadioSim::OnBytes(std::span<const uint8_t> bytes) {
+    if (options_.pace_input) {
+        // Only the peer thread comes here: the input line's schedule needs no lock.
+        in_line_free_ = std::max(in_line_free_, std::chrono::steady_clock::now()) + WireTime(bytes.size());
+        std::this_thread::sleep_until(in_line_free_);
+    }
     std::lock_guard lock(mutex_);
     const Fault fault = options_.fault;
     if (fault == Fault::kEchoAll || fault == Fault::kEchoChanged) {

@@ -8,6 +8,7 @@
 // own, which can pace them at the line speed the program set and can drop the line.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -64,8 +65,15 @@ public:
         // ignored when check_speed is on.
         int radio_baud = 9600;
         bool check_speed = true;
-        // Pace the radio's bytes at the line speed.
+        // Pace the radio's bytes at the line speed: each chunk reaches the program when its
+        // last byte would have come off the wire.
         bool pace = false;
+        // Take the program's bytes at the line speed too: a chunk is handled only once its
+        // last byte would have arrived, as a radio behind a real line sees it.
+        bool pace_input = false;
+        // The radio's own delay before each answer (go-ahead, refusal, reply, served read),
+        // in ms of real time; 0 answers at once.
+        int ack_delay_ms = 0;
         Fault fault = Fault::kNone;
         int fault_frame = 3;
         uint32_t extra_address = 70000;
@@ -102,12 +110,19 @@ public:
     int RadioBaud();
     // Waits until the writer has sent everything queued.
     void Flush();
+    // Every byte the radio's writer put on the line, in order (the echo of an echoing line
+    // aside; the other direction is what the pseudo-terminal's peer received).
+    std::vector<uint8_t> SentBytes();
 
 private:
+    using TimePoint = std::chrono::steady_clock::time_point;
     struct Outgoing {
         std::vector<uint8_t> bytes;
         bool hangup = false;
+        TimePoint not_before;  // the radio's answer delay
     };
+    // The time `n` bytes take on the line at its current speed (10 bits a byte).
+    std::chrono::microseconds WireTime(size_t n) const;
 
     void OnBytes(std::span<const uint8_t> bytes);
     void Parse();
@@ -145,5 +160,9 @@ private:
     std::deque<Outgoing> out_;
     bool out_busy_ = false;
     bool stop_ = false;
+    std::vector<uint8_t> sent_;
+    // When the line is free again in each direction (pacing).
+    TimePoint out_line_free_;
+    TimePoint in_line_free_;
     std::thread writer_;
 };

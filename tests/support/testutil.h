@@ -8,6 +8,7 @@
 #include <string>
 
 #include "common/clock.h"
+#include "common/fatal.h"
 
 // Puts a manual clock in force for the lifetime of the object.
 class ScopedManualClock {
@@ -54,5 +55,18 @@ inline bool PumpEventsUntil(const std::function<bool()>& done, int timeout_ms) {
     return true;
 }
 
+// The message of the defect that `action` ends with under the test's throwing defect handler,
+// or "(no defect)".
+inline std::string FatalMessageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const FatalDefectError& e) {
+        return e.what();
+    }
+    return "(no defect)";
+}
+
 // The folder where the programs and their data files are built.
-inline std::string BinDir() { return PQ_BIN_DIR; }
+inline std::string BinDir() {
+    return PQ_BIN_DIR;
+}

@@ -1,0 +1,183 @@
+// The memo file: its INI text in UTF-16, the store and read of notes, the section map.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <set>
+
+#include "tests/tools/toolsfixture.h"
+#include "tools/memostore.h"
+#include "tools/profiletext.h"
+
+namespace {
+
+// UTF-16LE with the byte-order mark, as the memo file holds its text.
+std::string Utf16(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t c : text) {
+        bytes += static_cast<char>(c & 0xFF);
+        bytes += static_cast<char>(c >> 8);
+    }
+    return bytes;
+}
+
+class MemoStore : public ToolsTest {
+protected:
+    std::string MemoFile() const { return Base() + "/cache/PQ6110K/PQ6110K.mem"; }
+};
+
+TEST_F(MemoStore, NewFileHoldsOnlyTheByteOrderMarkInAPrivateFolder) {
+    EXPECT_EQ(EnsureMemoFile(), MemoFile());
+    EXPECT_EQ(env->View.MemoFilePath, MemoFile());
+    EXPECT_EQ(ReadFile(MemoFile()), "\xFF\xFE");
+    EXPECT_EQ(Mode(MemoFile()), 0600u);
+    EXPECT_EQ(Mode(Base() + "/cache/PQ6110K"), 0700u);
+
+    // An existing memo file is never emptied; a path naming no file is replaced.
+    ASSERT_TRUE(StoreMemo("CL_A", QStringLiteral("x")));
+    env->View.MemoFilePath = Base() + "/gone.mem";
+    EXPECT_EQ(EnsureMemoFile(), MemoFile());
+    EXPECT_NE(ReadFile(MemoFile()), "\xFF\xFE");
+    EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("x"));
+    EXPECT_EQ(Mode(MemoFile()), 0600u);  // each store keeps it private
+}
+
+TEST_F(MemoStore, ExactBytesOfANoteOfTwoLines) {
+    EnsureMemoFile();
+    ASSERT_TRUE(StoreMemo("CL_Ch_Name", QStringLiteral("a\nb")));
+    EXPECT_EQ(ReadFile(MemoFile()), Utf16(u"[CL_Ch_Name]\r\nText=\"a\\r\\nb\"\r\n"));
+    EXPECT_EQ(LoadMemo("CL_Ch_Name"), QStringLiteral("a\nb"));
+    EXPECT_TRUE(MemoExists("CL_Ch_Name"));
+    EXPECT_FALSE(MemoExists("CL_Other"));
+    EXPECT_FALSE(MemoExists(""));
+}
+
+TEST_F(MemoStore, NotesComeBackWhole) {
+    EnsureMemoFile();
+    QString long_note;
+    for (int i = 0; i < 2048; ++i) long_note += i % 50 == 49 ? QChar(u'\n') : QChar(u'a' + i % 26);
+    const QString cases[] = {
+        long_note,
+        QStringLiteral("   "),                       // blanks only
+        QStringLiteral("  both ends  "),
+        QStringLiteral("typed \\r\\n here"),         // reads back as a line break
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("Funkgerät ✓ 日本"),
+        QStringLiteral("[Section]\nText=x"),
+        QStringLiteral("crlf\r\nline"),
+    };
+    const QString expected_back[] = {
+        long_note,
+        QStringLiteral("   "),
+        QStringLiteral("  both ends  "),
+        QStringLiteral("typed \n here"),
+        QStringLiteral("\"quoted\""),
+        QStringLiteral("Funkgerät ✓ 日本"),
+        QStringLiteral("[Section]\nText=x"),
+        QStringLiteral("crlf\nline"),
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(StoreMemo("CL_Note" + std::to_string(i), cases[i]));
+    }
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(LoadMemo("CL_Note" + std::to_string(i)), expected_back[i]);
+    }
+}
+
+TEST_F(MemoStore, EmptyingRemovesTheSectionWithItsLines) {
+    EnsureMemoFile();
+    StoreMemo("CL_A", QStringLiteral("one"));
+    StoreMemo("CL_B", QStringLiteral("two"));
+    StoreMemo("CL_C", QStringLiteral("three"));
+    StoreMemo("cl_b", QStringLiteral("TWO"));  // names without case
+    EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("TWO"));
+    ASSERT_TRUE(StoreMemo("CL_B", QString()));
+    EXPECT_FALSE(MemoExists("CL_B"));
+    EXPECT_EQ(LoadMemo("CL_B"), QString());
+    EXPECT_EQ(ReadFile(MemoFile()), Utf16(u"[CL_A]\r\nText=\"one\"\r\n[CL_C]\r\nText=\"three\"\r\n"));
+}
+
+TEST_F(MemoStore, ForeignCompanionsRead) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString note;  // of CL_X
+    };
+    const Case cases[] = {
+        {"utf-8 without mark, blanks and blank lines", "; notes\n\n [ cl_x ] \n  text  =  \"a\\r\\nb \"  \n", QStringLiteral("a\nb ")},
+        {"utf-8 with mark", "\xEF\xBB\xBF[CL_X]\r\nText=plain\r\n", QStringLiteral("plain")},
+        {"single quotes", "[CL_X]\nText='q'\n", QStringLiteral("q")},
+        {"utf-16 big endian", std::string("\xFE\xFF\0[\0C\0L\0_\0X\0]\0\n\0T\0e\0x\0t\0=\0z", 28), QStringLiteral("z")},
+        {"second section of the name not read", "[CL_X]\nText=1\n[CL_X]\nText=2\n", QStringLiteral("1")},
+        {"not text", "\x80\x81\xFE[CL_X]\nText=1\n", QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteFile(Path("companion.mem"), c.bytes);
+        env->View.MemoFilePath = Path("companion.mem");
+        EXPECT_EQ(LoadMemo("CL_X"), c.note);
+    }
+    // Storing into unreadable content starts the working copy anew.
+    ASSERT_TRUE(StoreMemo("CL_Y", QStringLiteral("y")));
+    EXPECT_EQ(ReadFile(Path("companion.mem")), Utf16(u"[CL_Y]\r\nText=\"y\"\r\n"));
+}
+
+TEST_F(MemoStore, StoreKeepsOtherLinesAndAddsKeysToTheirSection) {
+    WriteFile(Path("m.mem"), "; head\n[CL_A]\nOther=1\n\n[CL_B]\nText=\"b\"\n");
+    env->View.MemoFilePath = Path("m.mem");
+    ASSERT_TRUE(StoreMemo("CL_A", QStringLiteral("a")));
+    EXPECT_EQ(ReadFile(Path("m.mem")),
+              Utf16(u"; head\r\n[CL_A]\r\nOther=1\r\nText=\"a\"\r\n\r\n[CL_B]\r\nText=\"b\"\r\n"));
+}
+
+TEST_F(MemoStore, MissingFileGivesNoNotesAndAStoreMakesIt) {
+    env->View.MemoFilePath.clear();
+    EXPECT_EQ(LoadMemo("CL_A"), QString());
+    EXPECT_FALSE(MemoExists("CL_A"));
+    ASSERT_TRUE(StoreMemo("CL_A", QStringLiteral("a")));
+    EXPECT_EQ(env->View.MemoFilePath, MemoFile());
+    ::unlink(MemoFile().c_str());  // deleted while the program runs
+    EXPECT_EQ(LoadMemo("CL_A"), QString());
+    EXPECT_EQ(EnsureMemoFile(), MemoFile());
+    EXPECT_EQ(ReadFile(MemoFile()), "\xFF\xFE");
+}
+
+TEST_F(MemoStore, SectionMapIsAFixedListOf81Names) {
+    ASSERT_EQ(MemoSharedKeyCount(), 81);
+    std::set<std::string> names;
+    for (int i = 0; i < MemoSharedKeyCount(); ++i) names.insert(MemoSharedKey(i));
+    EXPECT_EQ(names.size(), 81u);
+    EXPECT_EQ(MemoSharedKey(81), nullptr);
+    const std::pair<const char*, const char*> cases[] = {
+        {"CL_MdlImgDisp_Key_Conv_P1", "CL_KDisp_Key_Conv_P1"},
+        {"CL_MdlImgDisp_Key_Shift_10Key_Dkey", "CL_KDisp_Key_Shift_10Key_Dkey"},
+        {"CL_MdlImgDisp_RotarySelStat", "CL_KDisp_RotarySelStat"},
+        {"CL_MdlImgDisp_Key_Conv_LeftUp", "CL_MdlImgDisp_Key_Conv_LeftUp"},
+        {"CL_MdlImgDisp_Key_Shift_ExtEmr", "CL_MdlImgDisp_Key_Shift_ExtEmr"},
+        {"CL_MdlImgDisp_Key_Conv_P1x", "CL_MdlImgDisp_Key_Conv_P1x"},
+        {"CL_KDisp_Key_Conv_P1", "CL_KDisp_Key_Conv_P1"},
+        {"CL_Ch_Name", "CL_Ch_Name"},
+    };
+    for (const auto& [label, section] : cases) EXPECT_EQ(MemoSectionOf(label), section) << label;
+
+    EnsureMemoFile();
+    StoreMemo("CL_MdlImgDisp_Key_Conv_P1", QStringLiteral("shared"));
+    EXPECT_EQ(LoadMemo("CL_KDisp_Key_Conv_P1"), QStringLiteral("shared"));
+    StoreMemo("CL_MdlImgDisp_Key_Conv_LeftUp", QStringLiteral("own"));
+    EXPECT_FALSE(MemoExists("CL_KDisp_Key_Conv_LeftUp"));
+}
+
+TEST(ProfileText, WriteAndRemoveByTheProfileRules) {
+    auto profile = ProfileText::Decode("[a]\nk=1\n[b]\nk=2\n[A]\nk=3\n");
+    ASSERT_TRUE(profile);
+    profile->Write("B", "K", "9");  // replaces in place, names without case
+    profile->Write("c", "k", "4");  // a new section at the end
+    profile->RemoveSection("a");    // both sections of the name, with their lines
+    EXPECT_EQ(profile->Lines(), (QStringList{"[b]", "K=9", "[c]", "k=4"}));
+    EXPECT_EQ(profile->Read("C", "K"), QStringLiteral("4"));
+    EXPECT_EQ(profile->Read("a", "k"), std::nullopt);
+}
+
+}  // namespace

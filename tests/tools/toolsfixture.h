@@ -1,0 +1,90 @@
+// What the tools' tests share: a settings store in a temporary folder put in place as the
+// program's, the shipped texts, an event hub, and the user's cache folder pointed into the
+// temporary folder (the private folder for temporary files lies there).
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "common/cmcEvMan.h"
+#include "common/indEnviron.h"
+#include "tests/support/shippedtexts.h"
+
+class ScopedEnvVar {
+public:
+    ScopedEnvVar(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnvVar() {
+        if (old_) {
+            ::setenv(name_, old_->c_str(), 1);
+        } else {
+            ::unsetenv(name_);
+        }
+    }
+    ScopedEnvVar(const ScopedEnvVar&) = delete;
+    ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+class ToolsTest : public ::testing::Test {
+protected:
+    ToolsTest() : cache_("XDG_CACHE_HOME", Base() + "/cache") {
+        const std::string base = Base();
+        ::mkdir((base + "/locks").c_str(), 0700);
+        env = std::make_unique<indEnviron>(
+            kAppMutexName, kAppSettingsKey, kAppSettingsKey,
+            indEnviron::Places{SettingsStore(base + "/user/settings.conf", true),
+                               SettingsStore(base + "/machine/settings.conf", false), base + "/locks"});
+        previous_env_ = SetEnviron(env.get());
+        previous_hub_ = SetTheEvMan(&hub);
+    }
+    ~ToolsTest() override {
+        SetTheEvMan(previous_hub_);
+        SetEnviron(previous_env_);
+    }
+
+    std::string Base() const { return dir_.path().toStdString(); }
+    std::string Path(const std::string& name) const { return Base() + "/" + name; }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    static void WriteFile(const std::string& path, const std::string& bytes) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << bytes;
+    }
+    static bool Exists(const std::string& path) {
+        struct stat st {};
+        return ::lstat(path.c_str(), &st) == 0;
+    }
+    static unsigned Mode(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+
+    QTemporaryDir dir_;
+    ScopedEnvVar cache_;
+    ScopedShippedTexts texts;
+    cmcEvMan hub;
+    std::unique_ptr<indEnviron> env;
+
+private:
+    indEnviron* previous_env_ = nullptr;
+    cmcEvMan* previous_hub_ = nullptr;
+};

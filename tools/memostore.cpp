@@ -1,0 +1,159 @@
+#include "tools/memostore.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "common/indEnviron.h"
+#include "common/pq_constants.h"
+#include "platform/atomicfile.h"
+#include "platform/privatefolder.h"
+#include "platform/readfile.h"
+#include "tools/profiletext.h"
+
+namespace {
+
+// Memo files of a program hold a few thousand notes at most; anything far larger is not one.
+constexpr size_t kMaxMemoFileSize = 64L * 1024 * 1024;
+
+constexpr char kImagePrefix[] = "CL_MdlImgDisp_";
+constexpr char kKeyDisplayPrefix[] = "CL_KDisp_";
+
+// The model-image key cells whose notes are the key-display cells' notes. A fixed list: other
+// model-image keys keep sections of their own although key-display cells of their names exist.
+constexpr std::array<const char*, 81> kSharedKeys = {
+    "Key_Conv_P1",          "Key_Conv_P2",          "Key_Conv_Up",          "Key_Conv_Down",
+    "Key_Conv_P0",          "Key_Conv_P3",          "Key_Conv_Opf1",        "Key_Conv_Opf2",
+    "Key_Conv_P4",          "Key_Conv_RightUp",     "Key_Conv_RightDn",     "Key_Conv_Opf0",
+    "Key_Conv_Upper",       "Key_Conv_Lower",       "Key_Shift_P1",         "Key_Shift_P2",
+    "Key_Shift_Up",         "Key_Shift_Down",       "Key_Shift_P0",         "Key_Shift_P3",
+    "Key_Shift_Opf1",       "Key_Shift_Opf2",       "Key_Shift_P4",         "Key_Shift_RightUp",
+    "Key_Shift_RightDn",    "Key_Shift_Opf0",       "Key_Shift_Upper",      "Key_Shift_Lower",
+    "10keyDtmf",            "Key_Conv_Setting",     "Key_Conv_Select",      "Key_Conv_10Key_1",
+    "Key_Conv_10Key_2",     "Key_Conv_10Key_3",     "Key_Conv_10Key_4",     "Key_Conv_10Key_5",
+    "Key_Conv_10Key_6",     "Key_Conv_10Key_7",     "Key_Conv_10Key_8",     "Key_Conv_10Key_9",
+    "Key_Conv_10Key_0",     "Key_Conv_10Key_A",     "Key_Conv_10Key_S",     "Key_Conv_10Key_Akey",
+    "Key_Conv_10Key_Bkey",  "Key_Conv_10Key_Ckey",  "Key_Conv_10Key_Dkey",  "Key_Shift_Select",
+    "Key_Shift_10Key_1",    "Key_Shift_10Key_2",    "Key_Shift_10Key_3",    "Key_Shift_10Key_4",
+    "Key_Shift_10Key_5",    "Key_Shift_10Key_6",    "Key_Shift_10Key_7",    "Key_Shift_10Key_8",
+    "Key_Shift_10Key_9",    "Key_Shift_10Key_0",    "Key_Shift_10Key_A",    "Key_Shift_10Key_S",
+    "Key_Shift_10Key_Akey", "Key_Shift_10Key_Bkey", "Key_Shift_10Key_Ckey", "Key_Shift_10Key_Dkey",
+    "KCEdit_KeyPad_1",      "KCEdit_KeyPad_2",      "KCEdit_KeyPad_3",      "KCEdit_KeyPad_4",
+    "KCEdit_KeyPad_5",      "KCEdit_KeyPad_6",      "KCEdit_KeyPad_7",      "KCEdit_KeyPad_8",
+    "KCEdit_KeyPad_9",      "KCEdit_KeyPad_0",      "KCEdit_KeyPad_aster",  "KCEdit_KeyPad_sharp",
+    "Tenkey_Timeout",       "KCEdit_KeyPad_updn",   "ShiftSW",              "Tenkey_Select",
+    "RotarySelStat",
+};
+
+const QString kTextKey = QStringLiteral("Text");
+
+std::string MemoPath() {
+    indEnviron* env = Environ();
+    return env != nullptr ? env->View.MemoFilePath : std::string();
+}
+
+bool IsRegularFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The memo file as profile text; none when it is missing or cannot be read as text.
+std::optional<ProfileText> ReadProfile(const std::string& path) {
+    const std::optional<std::string> bytes = ReadRegularFile(path, kMaxMemoFileSize);
+    if (!bytes) return std::nullopt;
+    return ProfileText::Decode(*bytes);
+}
+
+QString SectionOf(const std::string& label) {
+    return QString::fromUtf8(MemoSectionOf(label));
+}
+
+// Line breaks of every kind become the four characters \r\n, so a note stays on one line.
+QString EscapeNote(const QString& note) {
+    QString out;
+    out.reserve(note.size() + 8);
+    for (qsizetype i = 0; i < note.size(); ++i) {
+        const QChar c = note[i];
+        if (c == u'\r' || c == u'\n' || c == QChar(0x2028) || c == QChar(0x2029)) {
+            if (c == u'\r' && i + 1 < note.size() && note[i + 1] == u'\n') ++i;
+            out += QStringLiteral("\\r\\n");
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string EnsureMemoFile() {
+    indEnviron* env = Environ();
+    if (env == nullptr) return {};
+    std::string& path = env->View.MemoFilePath;
+    if (IsRegularFile(path)) return path;
+    const std::string folder = PrivateTempFolder(kProgramCode);
+    if (folder.empty()) return path = {};
+    path = folder + kMemoFileName;
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        if (!WriteAllToFd(fd, "\xFF\xFE")) {
+            ::close(fd);
+            ::unlink(path.c_str());
+            return path;
+        }
+        ::close(fd);
+    }
+    return path;
+}
+
+bool StoreMemo(const std::string& label, const QString& note) {
+    std::string path = MemoPath();
+    if (!IsRegularFile(path)) path = EnsureMemoFile();
+    if (path.empty()) return false;
+    // Content that cannot be read holds no notes: the store starts the file anew. The file is
+    // a working copy; the companion it came from stays as it was.
+    ProfileText profile = ReadProfile(path).value_or(ProfileText{});
+    const QString section = SectionOf(label);
+    if (note.isEmpty()) {
+        profile.RemoveSection(section);
+    } else {
+        profile.Write(section, kTextKey, u'"' + EscapeNote(note) + u'"');
+    }
+    return WriteFileAtomically(path, profile.Encode(), 0600) == AtomicWriteResult::kOk;
+}
+
+QString LoadMemo(const std::string& label) {
+    const std::optional<ProfileText> profile = ReadProfile(MemoPath());
+    if (!profile) return {};
+    QString value = profile->Read(SectionOf(label), kTextKey).value_or(QString());
+    value.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));
+    return value;
+}
+
+bool MemoExists(const std::string& label) {
+    if (label.empty()) return false;
+    const std::optional<ProfileText> profile = ReadProfile(MemoPath());
+    return profile && profile->SectionHasKeys(SectionOf(label));
+}
+
+std::string MemoSectionOf(const std::string& label) {
+    const std::string_view prefix = kImagePrefix;
+    if (label.compare(0, prefix.size(), prefix) != 0) return label;
+    const std::string_view key = std::string_view(label).substr(prefix.size());
+    for (const char* shared : kSharedKeys) {
+        if (key == shared) return kKeyDisplayPrefix + std::string(key);
+    }
+    return label;
+}
+
+int MemoSharedKeyCount() {
+    return static_cast<int>(kSharedKeys.size());
+}
+
+const char* MemoSharedKey(int n) {
+    return n >= 0 && n < MemoSharedKeyCount() ? kSharedKeys[static_cast<size_t>(n)] : nullptr;
+}

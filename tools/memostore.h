@@ -1,0 +1,36 @@
+// The memo file: one note per setting, kept in an INI file in UTF-16LE (tools/profiletext.h)
+// with one section per cell label and the note as the key "Text", quoted, each line break
+// written as the four characters \r\n. A note that is emptied loses its section. The file lies
+// in the program's private temporary folder, mode 0600, and every store replaces it atomically;
+// the documents copy it to and from a companion beside each clone file.
+//
+// The pane that shows the notes reads and stores them here; notes are handed over as text with
+// "\n" line breaks.
+#pragma once
+
+#include <QString>
+#include <string>
+
+// The memo file's name in the private temporary folder.
+inline constexpr char kMemoFileName[] = "PQ6110K.mem";
+
+// Makes sure the settings store's memo file path names an existing file: when it is empty or
+// names no file, it becomes the default memo file, which is created holding only the bytes
+// FF FE when missing. An existing memo file is never emptied. Returns the path (empty when no
+// private folder could be had).
+std::string EnsureMemoFile();
+
+// Stores the note of a cell label; an empty note removes the label's section. False when the
+// file could not be written (the old file then stays as it was).
+bool StoreMemo(const std::string& label, const QString& note);
+// The note of a cell label, whole; empty when there is none or the file cannot be read.
+QString LoadMemo(const std::string& label);
+// True when the label is not empty and its section exists with at least one key.
+bool MemoExists(const std::string& label);
+
+// The section that keeps a label's note: the key cells of the model-image window share their
+// notes with the matching key-display cells; every other label is its own section.
+std::string MemoSectionOf(const std::string& label);
+// The fixed list of the shared key names (for the table's own checks).
+int MemoSharedKeyCount();
+const char* MemoSharedKey(int n);

@@ -1,0 +1,148 @@
+#include "tools/profiletext.h"
+
+#include <QStringDecoder>
+
+namespace {
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+QString TrimBlanks(const QString& text) {
+    qsizetype first = 0, last = text.size();
+    while (first < last && IsBlank(text[first])) ++first;
+    while (last > first && IsBlank(text[last - 1])) --last;
+    return text.mid(first, last - first);
+}
+
+bool SameName(const QString& a, const QString& b) {
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString DecodeUtf16(const std::string& bytes, size_t from, bool big_endian) {
+    QString text;
+    text.reserve(static_cast<qsizetype>((bytes.size() - from) / 2));
+    for (size_t i = from; i + 1 < bytes.size(); i += 2) {
+        const auto lo = static_cast<unsigned char>(bytes[big_endian ? i + 1 : i]);
+        const auto hi = static_cast<unsigned char>(bytes[big_endian ? i : i + 1]);
+        text += QChar(static_cast<char16_t>(hi << 8 | lo));
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<ProfileText> ProfileText::Decode(const std::string& bytes) {
+    QString text;
+    auto starts = [&bytes](const char* mark, size_t n) { return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0; };
+    if (starts("\xFF\xFE", 2)) {
+        text = DecodeUtf16(bytes, 2, false);
+    } else if (starts("\xFE\xFF", 2)) {
+        text = DecodeUtf16(bytes, 2, true);
+    } else {
+        const size_t from = starts("\xEF\xBB\xBF", 3) ? 3 : 0;
+        QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        text = decoder(QByteArrayView(bytes.data() + from, static_cast<qsizetype>(bytes.size() - from)));
+        if (decoder.hasError()) return std::nullopt;
+    }
+    ProfileText profile;
+    profile.lines_ = text.split(u'\n');
+    if (!profile.lines_.isEmpty() && profile.lines_.back().isEmpty()) profile.lines_.removeLast();
+    for (QString& line : profile.lines_) {
+        if (line.endsWith(u'\r')) line.chop(1);
+    }
+    return profile;
+}
+
+std::string ProfileText::Encode() const {
+    std::string bytes = "\xFF\xFE";
+    auto put = [&bytes](const QString& text) {
+        for (QChar c : text) {
+            bytes += static_cast<char>(c.unicode() & 0xFF);
+            bytes += static_cast<char>(c.unicode() >> 8);
+        }
+    };
+    for (const QString& line : lines_) put(line + QStringLiteral("\r\n"));
+    return bytes;
+}
+
+std::optional<QString> ProfileText::SectionName(const QString& line) {
+    const QString trimmed = TrimBlanks(line);
+    if (!trimmed.startsWith(u'[')) return std::nullopt;
+    const qsizetype close = trimmed.indexOf(u']');
+    return TrimBlanks(close < 0 ? trimmed.mid(1) : trimmed.mid(1, close - 1));
+}
+
+bool ProfileText::SplitKey(const QString& line, QString& key, QString& value) {
+    const qsizetype eq = line.indexOf(u'=');
+    if (eq < 0) return false;
+    key = TrimBlanks(line.left(eq));
+    if (key.isEmpty() || key.startsWith(u';') || key.startsWith(u'[')) return false;
+    value = TrimBlanks(line.mid(eq + 1));
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        value = value.mid(1, value.size() - 2);
+    return true;
+}
+
+int ProfileText::FindSection(const QString& section, int from) const {
+    for (int i = from; i < lines_.size(); ++i) {
+        const std::optional<QString> name = SectionName(lines_[i]);
+        if (name && SameName(*name, section)) return i;
+    }
+    return -1;
+}
+
+int ProfileText::SectionEnd(int header) const {
+    int i = header + 1;
+    while (i < lines_.size() && !SectionName(lines_[i])) ++i;
+    return i;
+}
+
+std::optional<QString> ProfileText::Read(const QString& section, const QString& key) const {
+    const int header = FindSection(section);
+    if (header < 0) return std::nullopt;
+    const int end = SectionEnd(header);
+    QString k, v;
+    for (int i = header + 1; i < end; ++i) {
+        if (SplitKey(lines_[i], k, v) && SameName(k, key)) return v;
+    }
+    return std::nullopt;
+}
+
+bool ProfileText::SectionHasKeys(const QString& section) const {
+    const int header = FindSection(section);
+    if (header < 0) return false;
+    const int end = SectionEnd(header);
+    QString k, v;
+    for (int i = header + 1; i < end; ++i) {
+        if (SplitKey(lines_[i], k, v)) return true;
+    }
+    return false;
+}
+
+void ProfileText::Write(const QString& section, const QString& key, const QString& value) {
+    const QString line = key + u'=' + value;
+    const int header = FindSection(section);
+    if (header < 0) {
+        lines_.append(u'[' + section + u']');
+        lines_.append(line);
+        return;
+    }
+    const int end = SectionEnd(header);
+    QString k, v;
+    int last = header;  // the section's last line that is not blank
+    for (int i = header + 1; i < end; ++i) {
+        if (SplitKey(lines_[i], k, v) && SameName(k, key)) {
+            lines_[i] = line;
+            return;
+        }
+        if (!TrimBlanks(lines_[i]).isEmpty()) last = i;
+    }
+    lines_.insert(last + 1, line);
+}
+
+void ProfileText::RemoveSection(const QString& section) {
+    for (int header = FindSection(section); header >= 0; header = FindSection(section, header)) {
+        lines_.remove(header, SectionEnd(header) - header);
+    }
+}

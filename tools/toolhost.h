@@ -1,0 +1,25 @@
+// What the tools need of the main controller. The tools layer owns this interface; the main
+// controller implements it and registers itself at start-up (SetToolHost), as it does with the
+// document host. Tests register a recording fake (tests/support/faketoolhost.h).
+//
+// Later tools add their operations here. An operation that the cells' host interface carries
+// too is one method of the controller that both interfaces name.
+#pragma once
+
+#include "image/document.h"
+
+class ToolHost {
+public:
+    virtual ~ToolHost() = default;
+
+    // The controller's eleven option flags (held beside the option word of the settings).
+    virtual void SetOptionFlags(const ModelOptionFlags& flags) = 0;
+    // A new settings tree for the current options (warning check, sheet closed, first node
+    // selected, the root named after the model).
+    virtual void RebuildTree() = 0;
+};
+
+// The registered host, or null when none is registered.
+ToolHost* GetToolHost();
+// Registers the host (null unregisters); returns the previous one.
+ToolHost* SetToolHost(ToolHost* host);
