@@ -158,7 +158,9 @@ void cuiSheet::OnSelectCell(cuiGrid& grid, int col, int row, bool& allowed) {
         }
     }
     UpdatePopupMenu(col, row, false);
-    ExtendSelection(col, row);
+    // A refused move leaves the cursor where it is: the selection is not extended to a cell
+    // the cursor never reaches (that would drop an active selection).
+    if (allowed) ExtendSelection(col, row);
     HideEditor(true);
 }
 
