@@ -1,6 +1,10 @@
 // Cursor moves and the multi-row selection.
 #include <gtest/gtest.h>
 
+#include "common/eventcodes.h"
+#include "image/datCh.h"
+#include "image/imageops.h"
+#include "image/listops.h"
 #include "tests/support/sheetbench.h"
 
 namespace {
@@ -165,4 +169,51 @@ TEST(SheetCursor, SelectionEventsAndTimedScroll) {
     EXPECT_FALSE(bench.events.EventsOf(4).empty());
     sheet->OnGridTimedScroll(sd::kDown);
     EXPECT_EQ(At(*sheet), std::make_pair(0, 3));
+}
+
+namespace {
+
+struct DeleteProbe {
+    cuiSheet* sheet = nullptr;
+    int calls = 0;
+    static void OnEvent(void* self, const cmcEvRec& e) {
+        auto* probe = static_cast<DeleteProbe*>(self);
+        if (e.code != ev::DeleteChannel || !ChannelDeleteActive()) return;
+        ++probe->calls;
+        probe->sheet->SetShiftHeld(true);
+        probe->sheet->ExtendSelection(0, 2);
+    }
+};
+
+}  // namespace
+
+TEST(SheetCursor, NoExtensionDuringAChannelDeletion) {
+    SheetDescription d;
+    d.key = "GI_Sheet_Rows";
+    d.style = "(MultiSelect=Cell)";
+    d.cells = {"a{S}", "b{S}", "c{S}"};
+    SheetBench bench({d}, {}, {"#GI_AppMess_S_Delete", "Delete?", "#GI_AppMess_Conv_Delete", "Delete?"});
+    bench.message_boxes.Answer(kIdOk);
+    auto sheet = bench.Open("GI_Sheet_Rows");
+    ASSERT_EQ(At(*sheet), std::make_pair(0, 0));
+    const int anchor_row = sheet->AnchorRow();
+    DeleteProbe probe{sheet.get()};
+    bench.events.Hub().AddListener(&DeleteProbe::OnEvent, &probe);
+    SetBankChannelCount(0, 10);
+    RowCommandState st;
+    st.command = kRowDelete;
+    st.selectionFlags = kSelRows;
+    st.selFirst = 5;
+    st.selLast = 5;
+    datCh record(&bench.document.document);
+    record.Decode(kKindMch, 5);
+    RunRowCommand(st, record, 0, 9, 0);
+    bench.events.Hub().RemoveListener(&DeleteProbe::OnEvent, &probe);
+    EXPECT_EQ(probe.calls, 1);
+    EXPECT_FALSE(sheet->SelState() & cuiSheet::kRowSelection);
+    EXPECT_EQ(sheet->AnchorRow(), anchor_row);
+    // Outside the deletion the same call selects.
+    sheet->SetShiftHeld(true);
+    sheet->ExtendSelection(0, 2);
+    EXPECT_TRUE(sheet->SelState() & cuiSheet::kRowSelection);
 }
