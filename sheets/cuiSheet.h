@@ -1,0 +1,225 @@
+// The sheet engine: the base class of every sheet (settings pages, list sheets, the pick lists
+// of the pop-up choosers, the grids of the pop-up editors and tool windows). A sheet reads its
+// description from the text table (style line, basic cell, cell lines), builds a grid whose
+// every position holds a cell definition, remembers column widths per width group, keeps the
+// cursor on selectable cells and keeps the marks of a multi-row selection. Every cell is
+// handed to a cell handler for its text, state and edits.
+//
+// The eighteen overridable operations are virtuals; none is called from the constructor.
+#pragma once
+
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cells/cellcapsule.h"
+#include "cells/cellobj.h"
+#include "cells/cellsupport.h"
+#include "platform/panel.h"
+#include "sheets/cuiGrid.h"
+#include "sheets/sheetdesc.h"
+
+class cmcGTex;
+class cmcEvMan;
+struct cmcEvRec;
+class QPaintDevice;
+class QImage;
+class QMenu;
+class QLabel;
+
+// The cell procedure of a sheet: called with the call context of one cell and the notify code.
+using SheetCellHandler = std::function<int(cmcCellCapsule& capsule, int notify)>;
+
+// The handler a sheet uses when none is set before Show: the cell engine on the sheet's
+// active-cell record.
+SheetCellHandler DefaultSheetCellHandler(cells::indActiveCell& active);
+
+class cuiSheet {
+public:
+    // Sheet flag bits.
+    enum : uint8_t { kChooser = 1, kNoPrint = 2, kColSizing = 4, kColorSelectLine = 8 };
+    // Selection state bits.
+    enum : uint8_t { kSelfMove = 1, kRowSelection = 2, kMouseHeld = 4 };
+
+    cuiSheet(QWidget* owner, const cmcCellCapsule* capsule, int start_cell_id, int start_index, cmcGTex& texts,
+             std::string_view key, TCustomImageList* images);
+    cuiSheet(const cuiSheet&) = delete;
+    cuiSheet& operator=(const cuiSheet&) = delete;
+
+    // ---- The overridable operations, in their table order ----
+    virtual ~cuiSheet();
+    virtual std::string SetParam(std::string_view text);
+    virtual void Show();
+    virtual void ApplyStyleItem(std::string_view item);
+    virtual void ApplyCellsDirective(std::string_view directive);
+    // The page tree of a top page; the base does nothing (a later part of the program builds it).
+    virtual void BuildPageTree();
+    virtual void BuildCells();
+    virtual void LoadBasicCell();
+    virtual void MeasureCells(const std::string& name);
+    virtual void AssignCells(const std::string& name);
+    virtual void OnAssignRow(int row);
+    virtual void OnAssignCell(int col, int row);
+    virtual std::string GetTitle();
+    virtual bool IsPrintable();
+    virtual bool CanPrint();
+    virtual void OnSelectCell(cuiGrid& grid, int col, int row, bool& allowed);
+    virtual void LoadColWidths();
+    virtual void SaveColWidths();
+
+    // ---- Setters before Show ----
+    const std::string& GetSpec() const { return spec_; }
+    std::string SetSpec(std::string_view spec);
+    std::string GetParam() const { return param_ ? *param_ : std::string(); }
+    void SetCellHandler(SheetCellHandler handler) { handler_ = std::move(handler); }
+    void SetChooserMode(bool on);
+    void SetStartCell(int col, int row, int left_col, int top_row);
+    // Printing: the sheet measures for `printer`; PrintScale := its vertical resolution over
+    // the screen's, an integer quotient.
+    void SetPrinter(QPaintDevice* printer);
+    void SetPreviewTarget(QPaintDevice* printer, QImage* bitmap);
+    void SetDrawOnBitmap(bool on) { draw_on_bitmap_ = on; }
+    void SetPrintFontHeight(int height) { print_font_height_ = height; }
+    void SetResetColWidths(bool on) { reset_col_widths_ = on; }
+
+    // ---- Access ----
+    const std::string& Key() const { return key_; }
+    cuiGrid* Grid() const { return grid_; }
+    TPanel* GridPanel() const { return grid_panel_; }
+    TPanel* TitlePanel() const { return title_panel_; }
+    QLabel* TitleLabel() const { return title_label_; }
+    QWidget* Owner() const { return owner_; }
+    const cmcCellObj* BasicCell() const { return basic_cell_.get(); }
+    // The grid position (col, row); a position outside the grid is a defect.
+    clsSheetCellId& GetCellId(int col, int row);
+    cmcCellObj& GetCellAt(int col, int row) { return GetCellId(col, row).Cell(); }
+    // The cell's font, or the basic cell's when the cell has none.
+    TFont GetCellFont(const cmcCellObj& cell) const;
+    int GetFitWidth() const;
+    int GetFitHeight() const;
+    const clsSheeRowAtr& RowAttrs() const { return row_attrs_; }
+    int RowsBuilt() const { return rows_built_; }
+    int ColsBuilt() const { return cols_built_; }
+    int FixedColsStyle() const { return fixed_cols_; }
+    int FixedRowsStyle() const { return fixed_rows_; }
+    int MultiSelectMode() const { return multi_select_; }
+    int PrintFontRatio() const { return print_font_ratio_; }
+    double PrintScale() const { return print_scale_; }
+    uint8_t Flags() const { return flags_; }
+    uint8_t SelState() const { return sel_state_; }
+    TColor TitleColor() const { return title_color_; }
+    const TFont* TitleFont() const { return title_font_.get(); }
+    int FirstSelCol() const { return first_sel_col_; }
+    int FirstSelRow() const { return first_sel_row_; }
+    int AnchorCol() const { return anchor_col_; }
+    int AnchorRow() const { return anchor_row_; }
+    bool IsBuilding() const { return building_ != 0; }
+    const CellLoopCounters& LoopCounters() const { return *loop_counters_; }
+
+    // ---- Remembered column widths ----
+    // The width group of a sheet key in "GI_CellWidthRegList"; "" when not listed.
+    static std::string GetColWidthGroup(std::string_view sheet_key);
+    // Drops the remembered widths of every group.
+    static void ResetColWidthKeys();
+    // 1 when the model variant hides the cell's column.
+    static bool IsColumnHiddenForModel(const cmcCellObj& cell, int view_type);
+
+    // ---- Cursor and selection ----
+    void MoveBy(int dx, int dy);
+    void SelectCell(int col, int row);
+    void PlaceCursor(int col, int row);
+    void SelectCellByRef(int category, int cell_id, int index);
+    bool SelectCellAt(int x, int y, bool no_move);
+    bool FindOwnerCell(int& col, int row);
+    void ExtendSelection(int col, int row);
+    void ClearRowSelection();
+    void MarkCell(int col, int row, bool on);
+    void MarkLine(int col, int row, bool on);
+    void RefreshLineMarks();
+    void RepaintMarkedCells();
+    bool IsCellMarked(int col, int row);
+    void ScrollHome();
+    void OnGridTimedScroll(unsigned directions);
+    // The mouse-button-held bit of the selection state (the sheet's mouse handling sets it).
+    void SetMouseHeld(bool held);
+    // The Shift state of the input event being handled (set by the sheet's input handling).
+    void SetShiftHeld(bool held) { shift_held_ = held; }
+
+    // Hooks of the interaction part of the sheet; the base does nothing.
+    virtual void UpdatePopupMenu(int /*col*/, int /*row*/, bool /*forced*/) {}
+    virtual void HideEditor(bool /*focus_back*/) {}
+    virtual void PostCellHelp(int /*col*/, int /*row*/) {}
+    virtual void PostCellMemo(int /*col*/, int /*row*/) {}
+
+protected:
+    void CreateControls();
+    // Reading state of the description (directives of derived sheets use them).
+    int32_t skip_lines_ = 0, line_no_ = 0, rows_built_ = 0, cols_built_ = 0;
+    int32_t loop_start_ = -1, loop_end_ = -1, loop_count_ = -1;
+    int16_t select_on_ = 1;
+    int body_rows_ = 0;
+    // Starts a loop at the current line with `count` copies (clamped to 1.. `capacity`).
+    void StartLoop(int64_t count, int capacity);
+    void EndLoop() { loop_end_ = line_no_; }
+
+private:
+    static void OnEventThunk(void* self, const cmcEvRec& event);
+    void OnEvent(const cmcEvRec& event);
+    bool IsSelectable(int col, int row);
+    void AppendRow(int line, int select);
+    void ApplyHiddenColumns();
+    int ColWidthReferenceRow(int fixed_rows) const;
+    QPaintDevice* MeasuringDevice() const;
+    int ScreenDpiY() const;
+
+    QPointer<QWidget> owner_;
+    cmcGTex* texts_ = nullptr;
+    std::string key_;
+    std::unique_ptr<cmcCellCapsule> origin_capsule_;
+    TCustomImageList* images_ = nullptr;
+    SheetCellHandler handler_;
+    int32_t start_cell_id_ = 0, start_index_ = 0;
+    std::optional<std::string> param_;
+    int32_t building_ = 0;
+    QPaintDevice* printer_ = nullptr;
+    QImage* preview_bitmap_ = nullptr;
+    double print_scale_ = 1.0;
+    int32_t print_font_height_ = 0;
+    int32_t start_col_ = -1, start_row_ = -1, start_left_col_ = -1, start_top_row_ = -1;
+    std::string spec_;
+    std::optional<std::string> title_;
+    std::unique_ptr<TFont> title_font_;
+    TColor title_color_ = clGrayText;
+    int32_t fixed_cols_ = 0, fixed_rows_ = 0;
+    int32_t print_font_ratio_ = 100;
+    int32_t multi_select_ = 0;
+    bool draw_on_bitmap_ = false;
+    uint8_t flags_ = 0;
+    int32_t first_sel_col_ = 0, first_sel_row_ = 0;
+    QPointer<TPanel> title_panel_;
+    QPointer<QLabel> title_label_;
+    QPointer<TPanel> grid_panel_;
+    QPointer<cuiGrid> grid_;
+    QPointer<QMenu> popup_menu_;
+    clsSheeRowAtr row_attrs_;
+    bool reset_col_widths_ = false;
+    bool loading_col_widths_ = false;
+    std::unique_ptr<CellLoopCounters> loop_counters_ = std::make_unique<CellLoopCounters>();
+    std::unique_ptr<cmcCellObj> basic_cell_;
+    std::vector<clsSheetCellId> cells_;
+    int cells_cols_ = 0, cells_rows_ = 0;
+    std::unique_ptr<cmcCellCapsule> work_capsule_ = std::make_unique<cmcCellCapsule>();
+    std::unique_ptr<cells::indActiveCell> active_cell_ = std::make_unique<cells::indActiveCell>();
+    int32_t last_move_col_ = 0, last_move_row_ = 0;
+    int32_t anchor_col_ = -1, anchor_row_ = -1;
+    uint8_t sel_state_ = 0;
+    bool shift_held_ = false;
+    cmcEvMan* hub_ = nullptr;
+};
