@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <optional>
 
 #include "common/fatal.h"
 #include "flashloader/clsGTex.h"
@@ -69,7 +70,18 @@ void ShowLoaderErrorBox(QWidget* owner, const std::string& caption, const std::s
     ShowMessageBox(request);
 }
 
+namespace {
+
+// The exit asked for while the entry runs. QCoreApplication::exit does nothing while no event
+// loop runs, so an exit asked for before the window's loop starts (a SIGTERM handled inside a
+// box shown while the window is made, a fault in its making) ends the entry at that point
+// instead of being lost.
+std::optional<int> g_quit_code;
+
+}  // namespace
+
 void QuitLoader(int exit_code) {
+    g_quit_code = exit_code;
     QCoreApplication::exit(exit_code);
 }
 
@@ -92,12 +104,13 @@ int RunLoaderEntry(const LoaderProgram& program, const LoaderWindowFactory& make
         return 1;
     }
 
+    g_quit_code.reset();
     int code = 0;
     try {
         std::unique_ptr<QWidget> window = make_window();
         if (window) {
             window->show();
-            code = QApplication::exec();
+            code = g_quit_code ? *g_quit_code : QApplication::exec();
         }
     } catch (const FatalDefectError&) {
         throw;

@@ -7,11 +7,19 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 namespace {
+
+std::function<void()> g_line_change_hook;
+std::atomic<uint64_t> g_bytes_written{0};
+
+void BeforeLineChange() {
+    if (g_line_change_hook) g_line_change_hook();
+}
 
 struct BaudEntry {
     int baud;
@@ -160,9 +168,19 @@ bool SerialDevice::Open(const std::string& path) {
     return true;
 }
 
+std::function<void()> SetLineChangeHook(std::function<void()> hook) {
+    std::swap(g_line_change_hook, hook);
+    return hook;
+}
+
+uint64_t SerialBytesWritten() {
+    return g_bytes_written.load();
+}
+
 void SerialDevice::Close() {
     if (notifier_ != nullptr) notifier_->setEnabled(false);
     if (fd_ >= 0) {
+        BeforeLineChange();
         ::close(fd_);  // also releases the lock
         fd_ = -1;
     }
@@ -230,6 +248,7 @@ bool ComposeLineSettings(const SerialLineSettings& s, termios* t, std::string* w
 
 bool SerialDevice::Apply(const SerialLineSettings& s) {
     if (fd_ < 0) return false;
+    BeforeLineChange();
     termios t{};
     if (::tcgetattr(fd_, &t) != 0) {
         SetError("reading the line settings failed", errno);
@@ -274,6 +293,7 @@ ssize_t SerialDevice::Write(const uint8_t* bytes, size_t n) {
     if (fd_ < 0) return -1;
     if (n == 0) return 0;
     const ssize_t written = ::write(fd_, bytes, n);
+    if (written > 0) g_bytes_written += static_cast<uint64_t>(written);
     if (written >= 0) return written;
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
     SetError("writing failed", errno);

@@ -31,6 +31,14 @@ struct SerialLineSettings {
 // Whether termios has a line speed for `baud`.
 bool IsSupportedBaudRate(int baud);
 
+// A hook that runs before any device changes its line settings or closes (none in the
+// program). A real line sends what was written at the settings it was written at; a
+// pseudo-terminal's far end learns the settings only when it reads, so a test's simulated far
+// end uses the hook to take what was sent first. Returns the previous hook.
+std::function<void()> SetLineChangeHook(std::function<void()> hook);
+// Bytes written by all devices together since the program started.
+uint64_t SerialBytesWritten();
+
 // Puts raw mode and `settings` into `t` (modem lines aside). False with the reason in `why`
 // when termios cannot express them (an unknown speed, fewer than 5 data bits).
 bool ComposeLineSettings(const SerialLineSettings& settings, termios* t, std::string* why);

@@ -245,6 +245,26 @@ TEST_F(LoaderEntry, RunWritesThePortAtExit) {
     EXPECT_TRUE(boxes_.Shown().empty());
 }
 
+TEST_F(LoaderEntry, ExitAskedForBeforeTheLoopRunsEndsTheEntry) {
+    // A SIGTERM handled (or a fault met) while the window is being made, before its event loop
+    // runs: the entry ends by its exit sequence instead of running on.
+    const std::string path = Path("PQ7720L.INI");
+    QObject guard;
+    QTimer::singleShot(20000, &guard, [] { QuitLoader(9); });  // fires only if the exit was lost
+    const int code = RunLoaderEntry(
+        CurrentLoaderProgram(),
+        [this] {
+            ++windows_;
+            LoaderEnviron().SetComPort(5);
+            QuitLoader(0);
+            return std::make_unique<QWidget>();
+        },
+        path, LockFolder());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(windows_, 1);
+    EXPECT_EQ(ReadAll(path), "[Global]\nComPort=5\n");
+}
+
 TEST_F(LoaderEntry, SecondInstanceEndsSilentlyAndWritesNothing) {
     const std::string path = Path("PQ7720L.INI");
     WriteAll(path, "[Global]\nComPort=3\n");

@@ -1,5 +1,5 @@
 // The write sequence end to end: the common serial port on a pseudo-terminal, the simulated
-// boot loader on its far side, real time.
+// boot loader on its far side, real time (at a quarter pace for the sequence).
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -22,7 +22,9 @@ constexpr int kPort = 11;
 
 // The sequence on the common serial port, stepped as fast as the line allows (the window
 // steps every millisecond; only the pace differs), the port's write pump running between
-// steps.
+// steps. The sequence's clock runs at a quarter of real time: the simulator answers on its own
+// thread, which a loaded machine may leave waiting far longer than a time-out or the echo
+// probe's 100 ms, while the sequence's own pauses still run out.
 class PtyRun : public SeqStepper {
 public:
     explicit PtyRun(Options options = {}) : sim(options) {
@@ -35,9 +37,10 @@ public:
         SetPortOverrides({});
     }
 
-    // A run over the echoing cable. The echo probe listens 100 ms; a pseudo-terminal on an
-    // overloaded host can hand the echo over later than that, so a probe that found no echo
-    // is cancelled and tried again (up to three times) before the run goes on.
+    // A run over the echoing cable. The echo probe listens 100 ms of the slowed clock; a
+    // pseudo-terminal on an overloaded host can hand the echo over later even than that, so a
+    // probe that found no echo is cancelled and tried again (up to three times) before the
+    // run goes on.
     int RunWithEcho() {
         for (int attempt = 0; attempt < 3; ++attempt) {
             first_error = 0;
@@ -73,6 +76,7 @@ public:
         return text;
     }
 
+    ScopedSlowClock slow_clock;  // first: in force before the sequence starts any wait
     ScopedImageFaultThrows faults;
     bootsim::BootSimPty sim;
 
@@ -89,7 +93,7 @@ bool WaitForRuns(bootsim::BootSimPty& pty, int runs) {
         int seen = 0;
         pty.WithModel([&](BootSim& sim) { seen = sim.RunsCompleted(); });
         if (seen >= runs) return true;
-        if (timer.elapsed() > 5000) return false;
+        if (timer.elapsed() > 60000) return false;
         QThread::msleep(1);
     }
 }

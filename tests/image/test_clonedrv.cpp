@@ -482,7 +482,10 @@ TEST_F(CloneDrvTest, PasswordSpeedScriptAndPacedRead) {
     // The clone manager's script for 115200 baud with the password: the radio follows the
     // speed changes, takes the password and serves the read at the new speed, paced. The
     // password's checksum byte is FD, the frame end byte.
-    clock.reset();  // a lost frame must end in a time-out, not a hang
+    // A lost frame must end in a time-out, not a hang: real time at a quarter pace, so a
+    // loaded machine does not fire the time-outs while the radio answers.
+    clock.reset();
+    ScopedSlowClock slow_clock;
     RadioSim::Options options = SmallRead();
     options.password = "UVX";
     options.pace = true;
@@ -492,26 +495,16 @@ TEST_F(CloneDrvTest, PasswordSpeedScriptAndPacedRead) {
     drv.SetPreamble(script.request_preamble);
     drv.SetEchoTest(true);
     drv.SetStepTimeout(3000);  // room for a busy machine: nothing here should time out
-    // The simulator learns the line speed when it reads the bytes, not when they were sent, and
-    // opening the port flushes what it has not read yet: a reader starved for longer than the
-    // driver's step to the next open misses a frame or sees it at the new speed. Such a run is
-    // repeated; a real fault fails every run.
-    std::vector<std::string> log;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        RadioSim& radio = StartSim(options);
-        drv.SetScript(script.script);
-        drv.SetPasswordSent(true);
-        result.reset();
-        ASSERT_TRUE(Read(0, kSmallLast));
-        ASSERT_TRUE(RunJob());
-        log = radio.Log();
-        const int baud = radio.RadioBaud();
-        sim.reset();
-        if (Code() == kCloneOk) {
-            EXPECT_EQ(baud, 115200);
-            break;
-        }
-    }
+    // The simulator learns the line speed when it reads the bytes; each reopen at another
+    // speed waits until it has taken what was sent before, as a real line would have sent it.
+    ScopedLineSettle settle(pty);
+    RadioSim& radio = StartSim(options);
+    drv.SetScript(script.script);
+    drv.SetPasswordSent(true);
+    ASSERT_TRUE(Read(0, kSmallLast));
+    ASSERT_TRUE(RunJob());
+    const std::vector<std::string> log = radio.Log();
+    EXPECT_EQ(radio.RadioBaud(), 115200);
     std::string seen;
     for (const std::string& line : log) seen += line + "; ";
     ASSERT_EQ(Code(), kCloneOk) << seen;

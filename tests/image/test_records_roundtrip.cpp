@@ -4,7 +4,11 @@
 // places.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <iterator>
 #include <random>
+#include <string>
+#include <tuple>
 #include <vector>
 
 #include "image/imageops.h"
@@ -74,51 +78,67 @@ TEST(RecordKinds, ThirtyThreeKindsAreCoded) {
     EXPECT_EQ(coded, expected);
 }
 
-TEST(RecordRoundTrip, DecodeEncodeDecodeReadsTheSame) {
-    for (const Options& o : kOptions) {
-        for (const Fill& f : kFills) {
-            for (ChKind kind : kRecordKinds) {
-                const int lo = LookupKindMinIndex(kind), hi = LookupKindMaxIndex(kind);
-                for (int index : {lo, (lo + hi) / 2, hi}) {
-                    SCOPED_TRACE(testing::Message() << "kind " << kind << " index " << index << " fill "
-                                                    << f.name << " options " << o.name);
-                    ScriptedMessageBoxes boxes;
-                    FakeDocument doc;
-                    ShownBankSheet sheet;
-                    doc.SetOption(6, o.two_tone);
-                    doc.SetOption(7, o.five_tone);
-                    doc.SetOption(10, o.two_five);
-                    cmcEeprom& source = doc.second;
-                    FillImage(source, f);
-                    cmcEeprom target;
-                    target.SetSize(places::kDocumentSize);
-                    // The call-list entry lives in a slot other than its index.
-                    const int slot = 499 - index;
-                    for (cmcEeprom* img : {&source, &target}) {
-                        img->SetByte(places::kCallListSlots + 2 * index, static_cast<uint8_t>(slot >> 8));
-                        img->SetByte(places::kCallListSlots + 2 * index + 1, static_cast<uint8_t>(slot));
-                    }
+// One test per option set and fill, so each stays short on a slow (sanitized, loaded) build;
+// the filled and the blank image are made once per test and copied for each record.
+class RecordRoundTripPerFill : public testing::TestWithParam<std::tuple<int, int>> {};
 
-                    datCh first(&source);
-                    first.Decode(kind, index);
-                    first.SetImage(&target);
-                    ASSERT_TRUE(first.Encode(kind, index));
-                    datCh second(&target);
-                    second.Decode(kind, index);
-
-                    datChFields a = first, b = second;
-                    if (kind == kKindTwoToneCode)
-                        a.Name = a.Text;  // storing a 2-tone code names it by its text
-                    if (kind == kKindCallList) a.MskId %= 10000;  // only four digits are stored
-                    DropUnstoredFields(a, kind, doc.Options());
-                    DropUnstoredFields(b, kind, doc.Options());
-                    EXPECT_TRUE(a == b);
-                    EXPECT_TRUE(boxes.Shown().empty());
-                }
+TEST_P(RecordRoundTripPerFill, DecodeEncodeDecodeReadsTheSame) {
+    const Options& o = kOptions[std::get<0>(GetParam())];
+    const Fill& f = kFills[std::get<1>(GetParam())];
+    cmcEeprom filled;
+    filled.SetSize(places::kDocumentSize);
+    FillImage(filled, f);
+    cmcEeprom blank;
+    blank.SetSize(places::kDocumentSize);
+    for (ChKind kind : kRecordKinds) {
+        const int lo = LookupKindMinIndex(kind), hi = LookupKindMaxIndex(kind);
+        for (int index : {lo, (lo + hi) / 2, hi}) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << " index " << index << " fill " << f.name
+                                            << " options " << o.name);
+            ScriptedMessageBoxes boxes;
+            FakeDocument doc;
+            ShownBankSheet sheet;
+            doc.SetOption(6, o.two_tone);
+            doc.SetOption(7, o.five_tone);
+            doc.SetOption(10, o.two_five);
+            cmcEeprom& source = doc.second;
+            source = filled;
+            cmcEeprom target = blank;
+            // The call-list entry lives in a slot other than its index.
+            const int slot = 499 - index;
+            for (cmcEeprom* img : {&source, &target}) {
+                img->SetByte(places::kCallListSlots + 2 * index, static_cast<uint8_t>(slot >> 8));
+                img->SetByte(places::kCallListSlots + 2 * index + 1, static_cast<uint8_t>(slot));
             }
+
+            datCh first(&source);
+            first.Decode(kind, index);
+            first.SetImage(&target);
+            ASSERT_TRUE(first.Encode(kind, index));
+            datCh second(&target);
+            second.Decode(kind, index);
+
+            datChFields a = first, b = second;
+            if (kind == kKindTwoToneCode) a.Name = a.Text;  // storing a 2-tone code names it by its text
+            if (kind == kKindCallList) a.MskId %= 10000;    // only four digits are stored
+            DropUnstoredFields(a, kind, doc.Options());
+            DropUnstoredFields(b, kind, doc.Options());
+            EXPECT_TRUE(a == b);
+            EXPECT_TRUE(boxes.Shown().empty());
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(OptionsAndFills, RecordRoundTripPerFill,
+                         testing::Combine(testing::Range(0, static_cast<int>(std::size(kOptions))),
+                                          testing::Range(0, static_cast<int>(std::size(kFills)))),
+                         [](const testing::TestParamInfo<std::tuple<int, int>>& info) {
+                             std::string name = std::string(kOptions[std::get<0>(info.param)].name) + "_" +
+                                                kFills[std::get<1>(info.param)].name;
+                             for (char& c : name)
+                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                             return name;
+                         });
 
 TEST(RecordRoundTrip, StoringWhatWasReadChangesNothingOfAStoredImage) {
     // Once a record has been stored, decoding and storing it again leaves the image as it is.

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include "platform/serialdevice.h"
+
 namespace {
 
 void MakeRaw(int fd) {
@@ -123,6 +125,7 @@ void PtyPeer::Run() {
         {
             std::lock_guard lock(mutex_);
             received_.insert(received_.end(), chunk.begin(), chunk.end());
+            handled_ += chunk.size();
         }
         arrived_.notify_all();
     }
@@ -174,6 +177,11 @@ size_t PtyPeer::ReceivedCount() {
     return received_.size();
 }
 
+size_t PtyPeer::TotalHandled() {
+    std::lock_guard lock(mutex_);
+    return handled_;
+}
+
 size_t PtyPeer::TotalReceived() {
     std::lock_guard lock(mutex_);
     return total_;
@@ -210,4 +218,19 @@ void PtyPeer::Hangup() {
         ::close(master_);
         master_ = -1;
     }
+}
+
+ScopedLineSettle::ScopedLineSettle(PtyPeer& peer, int limit_ms) {
+    const uint64_t written_before = SerialBytesWritten();
+    const size_t handled_before = peer.TotalHandled();
+    previous_ = SetLineChangeHook([&peer, limit_ms, written_before, handled_before] {
+        const uint64_t written = SerialBytesWritten() - written_before;
+        const int64_t deadline = NowMs() + limit_ms;
+        while (peer.TotalHandled() - handled_before < written && NowMs() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+}
+
+ScopedLineSettle::~ScopedLineSettle() {
+    SetLineChangeHook(std::move(previous_));
 }

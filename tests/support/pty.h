@@ -56,6 +56,8 @@ public:
     size_t ReceivedCount();
     // Total bytes received since the start (also those already taken or handled).
     size_t TotalReceived();
+    // Total bytes whose handler call has returned.
+    size_t TotalHandled();
 
     // The handler for arrivals (empty: just queue them). Set it before the program sends.
     void SetOnBytes(OnBytes handler);
@@ -86,9 +88,25 @@ private:
     std::condition_variable arrived_;
     std::deque<uint8_t> received_;
     size_t total_ = 0;
+    size_t handled_ = 0;
     bool paused_ = false;
     OnBytes on_bytes_;
 };
 
 // Converts a termios speed constant to baud; 0 when unknown.
 int BaudOfSpeed(speed_t speed);
+
+// While in force, a serial device of the program waits, before it changes its line settings or
+// closes, until `peer` has handled every byte the program wrote since (up to `limit_ms` of real
+// time): a simulator then sees each byte at the line speed it was sent at, as on a real line,
+// however late a loaded machine runs the peer's thread.
+class ScopedLineSettle {
+public:
+    explicit ScopedLineSettle(PtyPeer& peer, int limit_ms = 30000);
+    ~ScopedLineSettle();
+    ScopedLineSettle(const ScopedLineSettle&) = delete;
+    ScopedLineSettle& operator=(const ScopedLineSettle&) = delete;
+
+private:
+    std::function<void()> previous_;
+};
