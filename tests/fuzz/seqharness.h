@@ -37,6 +37,9 @@ enum Option : uint8_t {
 inline constexpr int kStepMs = 10;
 inline constexpr int kIdleStepMs = 250;
 inline constexpr int kMaxRunSteps = 40000;
+// A wait that only Cancel ends, with no answers left, is cancelled after this many steps
+// (longer than any time-out of the sequences).
+inline constexpr int kMaxIdleWaitSteps = 200;
 inline constexpr int kMaxRuns = 3;
 
 class ScriptPort : public clsPort {
@@ -237,11 +240,15 @@ void Drive(Seq& seq, ScriptPort& port, uint8_t options, int state_count, int err
     for (int run = 0; run < kMaxRuns && (run == 0 || port.AnswersLeft()); ++run) {
         seq.StartRun();
         step();
+        int waiting = 0;  // idle steps in a state that waits until Cancel
         for (int steps = 0; seq.GetState() != Seq::Ready; ++steps) {
+            const bool idle_wait = !port.AnswersLeft() && waits_for_cancel(seq.GetState());
+            waiting = idle_wait ? waiting + 1 : 0;
             if (steps >= kMaxRunSteps) {
                 if (!waits_for_cancel(seq.GetState())) std::abort();
                 seq.Cancel();
-            } else if ((options & kCancelAtEnd) && !port.AnswersLeft() && seq.IsBusy()) {
+            } else if (waiting > kMaxIdleWaitSteps ||
+                       ((options & kCancelAtEnd) && !port.AnswersLeft() && seq.IsBusy())) {
                 seq.Cancel();
             }
             step();
