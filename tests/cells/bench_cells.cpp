@@ -3,12 +3,12 @@
 // of opening a sheet is 50 ms. Google Benchmark; run by hand (build/tests/bench_cells).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 
 #include <string>
 #include <vector>
 
 #include "cells/cellobj.h"
+#include "tests/support/benchmain.h"
 #include "tests/support/cellbench.h"
 
 namespace {
@@ -57,11 +57,4 @@ BENCHMARK(BM_ParseChannelSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }
