@@ -8,7 +8,6 @@
 #include "common/cmcGTex.h"
 #include "common/fatal.h"
 #include "common/textutil.h"
-#include "cells/cellsupport.h"
 #include "image/document.h"
 
 namespace {
@@ -462,7 +461,7 @@ bool IsFlagHiddenFor(int number, const ModelOptionFlags& o, int view_type) {
 }
 
 bool IsFlagHidden(int number) {
-    return IsFlagHiddenFor(number, cells::CurrentModelOptions(), cells::CurrentViewType());
+    return IsFlagHiddenFor(number, CurrentModelOptions(), CurrentViewType());
 }
 
 bool IsCellHiddenByModel(const cmcCellObj& cell) {

@@ -3,11 +3,14 @@
 // of opening a sheet is 50 ms. Google Benchmark; run by hand (build/tests/bench_cells).
 #include <benchmark/benchmark.h>
 
-
 #include <string>
 #include <vector>
 
 #include "cells/cellobj.h"
+#include "cells/cellvocab.h"
+#include "cells/editint.h"
+#include "cells/editsupport.h"
+#include "cells/fcache.h"
 #include "tests/support/benchmain.h"
 #include "tests/support/cellbench.h"
 
@@ -54,6 +57,36 @@ void BM_ParseChannelSheet(benchmark::State& state) {
     state.SetLabel("budget 50 ms per sheet");
 }
 BENCHMARK(BM_ParseChannelSheet)->Unit(benchmark::kMillisecond);
+
+// Showing 128 rows of an option-list cell and of an integer cell, as a sheet paints a list
+// sheet: the option text through the option cache (loaded on the first row), the number
+// through its editor.
+void BM_DisplayOptionAndIntegerRows(benchmark::State& state) {
+    std::vector<std::string> lines = {"#GI_Sel_Bench_Cells"};
+    for (int v = 0; v < 16; ++v) lines.push_back("{(%Flex0[" + std::to_string(v) + "])}Option " + std::to_string(v));
+    CellBench bench(lines);
+    cmcCellObj option;
+    ParseCellDefinition(option, "{(%CT_Mch.CL_Mch_Scan[0])}", nullptr, nullptr);
+    cmcCellObj number;
+    ParseCellDefinition(number, "{(%CT_Mch.CL_Mch_RxNac[0])}", nullptr, nullptr);
+    cmcCellCapsule capsule;
+    for (auto _ : state) {
+        for (int r = 0; r < 128; ++r) {
+            capsule.Reset();
+            capsule.Cell = &option;
+            ShowValueText(capsule, TheFCache().OptionText("GI_Sel_Bench", cells::Flex0, r % 16));
+            benchmark::DoNotOptimize(capsule.Text.data());
+            capsule.Reset();
+            capsule.Cell = &number;
+            int32_t value = r * 7;
+            int out = 0;
+            EditInt(capsule, &value, 0, 4095, &out);
+            benchmark::DoNotOptimize(capsule.Text.data());
+        }
+    }
+    state.SetLabel("128 rows of two cells; budget 50 ms per sheet");
+}
+BENCHMARK(BM_DisplayOptionAndIntegerRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

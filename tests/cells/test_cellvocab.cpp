@@ -33,26 +33,44 @@ struct Entry {
     int kind = 0;
 };
 
-// The tables as the .def files list them, line by line.
+// The tables as the .def files list them, line by line. The raw rows are plain constants (a
+// large initializer of std::string objects takes the compiler minutes).
+struct RawEntry {
+    int number;
+    const char* name;
+    CellCaseClass case_class;
+    int kind;
+};
+
+std::vector<Entry> ToEntries(const RawEntry* rows, size_t count) {
+    std::vector<Entry> lines;
+    lines.reserve(count);
+    for (size_t i = 0; i < count; ++i)
+        lines.push_back({rows[i].number, rows[i].name, rows[i].case_class, rows[i].kind});
+    return lines;
+}
+
 std::vector<Entry> CategoryLines() {
     constexpr int PQ_KIND_OF_MODEL = kKindOfModel;
-    return {
+    static constexpr RawEntry kRows[] = {
 #define PQ_CATEGORY(number, name, record_kind) {number, #name, CellCaseClass::Own, record_kind},
 #define PQ_CATEGORY_NONAME(number, record_kind) {number, "", CellCaseClass::Own, record_kind},
 #include "cells/categories.def"
 #undef PQ_CATEGORY
 #undef PQ_CATEGORY_NONAME
     };
+    return ToEntries(kRows, std::size(kRows));
 }
 
 std::vector<Entry> CellIdLines() {
-    return {
-#define PQ_CELLID(number, name, case_class) {number, #name, CellCaseClass::case_class},
-#define PQ_CELLID_NONAME(number, case_class) {number, "", CellCaseClass::case_class},
+    static constexpr RawEntry kRows[] = {
+#define PQ_CELLID(number, name, case_class) {number, #name, CellCaseClass::case_class, 0},
+#define PQ_CELLID_NONAME(number, case_class) {number, "", CellCaseClass::case_class, 0},
 #include "cells/cellids.def"
 #undef PQ_CELLID
 #undef PQ_CELLID_NONAME
     };
+    return ToEntries(kRows, std::size(kRows));
 }
 
 bool IsIdentifier(const std::string& s) {
