@@ -11,7 +11,9 @@
 #include "cells/cellvocab.h"
 #include "cells/optionfit.h"
 #include "common/eventcodes.h"
+#include "image/imagebits.h"
 #include "image/imageops.h"
+#include "image/layout.h"
 #include "image/listops.h"
 #include "tests/support/cellbench.h"
 #include "tests/support/testutil.h"
@@ -270,7 +272,9 @@ TEST_F(ChannelRows, ChannelCopyPasteMoveDeleteStayInTheBank) {
     cmcCellObj row1 = Cell(CT_Mch, CL_Mch_Text, 1);
 
     bench.RowCommand(row0, kRowCopy);
+    imgbits::SetBE16(bench.document.document, layout::kHdrSecondGroup, 0);
     const CellCall paste = bench.RowCommand(row1, kRowPaste);
+    EXPECT_NE(imgbits::GetBE16(bench.document.document, layout::kHdrSecondGroup), 0);  // repacked
     EXPECT_EQ(bench.Record(kind, 1).RxFreq, 1500000);
     EXPECT_EQ(paste.text, "");  // handled by the frame
     EXPECT_EQ(BankChannelCount(0), 2);
