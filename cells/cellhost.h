@@ -14,6 +14,7 @@
 #include <vector>
 
 class cmcCellCapsule;
+class cmcCellObj;
 class datClipCh;
 
 // The geometry of one character of the radio's segment display: segment i is drawn as its
@@ -61,6 +62,10 @@ public:
     virtual datClipCh* DocumentClipboard() { return nullptr; }
     // The shared segment-font character; null when none is built.
     virtual const SegFontGeometry* SegmentFontGeometry() const { return nullptr; }
+    // The help topic of a cell (for a channel cell the help of its bank's kind); 0 none.
+    virtual int SelectCellHelp(const cmcCellObj&) { return 0; }
+    // Shows the topic of the help file in the context-help pop-up at the cursor.
+    virtual void ShowContextHelp(const std::string& /*help_file*/, int /*topic*/) {}
     // A picture of the resource forms by name (such as "Res_EqualImgBase"); a null image when
     // there is none.
     virtual QImage Picture(std::string_view) const { return {}; }

@@ -712,15 +712,19 @@ ConvertContext HostConvertContext() {
     c.serial = host->RadioSerial() & 0xFFFFFF;
     c.channelKind = ChannelKindOfVariant(host->ModelType());
     c.pack = pack::HostPackContext();
-    // An absent or non-numeric text gives 0.
-    if (const auto text = TheGTex().TryLookup("GI_AppUnitIdMax", 0)) {
-        std::string_view digits = *text;
-        while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
-        int value = 0;
-        if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec == std::errc{})
-            c.unitIdMax = value;
-    }
+    c.unitIdMax = LookupUnitIdMax();
     return c;
+}
+
+int LookupUnitIdMax() {
+    // An absent or non-numeric text gives 0.
+    const auto text = TheGTex().TryLookup("GI_AppUnitIdMax", 0);
+    if (!text) return 0;
+    std::string_view digits = *text;
+    while (!digits.empty() && (digits.front() == ' ' || digits.front() == '\t')) digits.remove_prefix(1);
+    int value = 0;
+    if (std::from_chars(digits.data(), digits.data() + digits.size(), value).ec != std::errc{}) return 0;
+    return value;
 }
 
 ConvertResult ConvertImage(cmcEeprom& image, int direction, const ConvertContext& c) {

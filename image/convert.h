@@ -43,6 +43,8 @@ struct ConvertContext {
 // The context of the registered document host and the program's text table. Without a host the
 // context has no default image.
 ConvertContext HostConvertContext();
+// The number of the text "GI_AppUnitIdMax" (line 0, decimal); 0 when absent or not a number.
+int LookupUnitIdMax();
 
 enum class ConvertResult {
     Done,

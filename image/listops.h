@@ -58,6 +58,7 @@ void MoveListBlock(cmcEeprom& image, ChKind kind, int first, int last, int d);
 
 // The row commands (the cell ids of the pop-up menu's command cells).
 enum RowCommand : int {
+    kRowEdit = 287,  // act as Enter on the cell
     kRowCopy = 288,
     kRowPaste = 289,
     kRowMoveUp = 290,

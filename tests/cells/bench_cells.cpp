@@ -3,8 +3,6 @@
 // of opening a sheet is 50 ms. Google Benchmark; run by hand (build/tests/bench_cells).
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-
 #include <string>
 #include <vector>
 
@@ -13,6 +11,7 @@
 #include "cells/editint.h"
 #include "cells/editsupport.h"
 #include "cells/fcache.h"
+#include "tests/support/benchmain.h"
 #include "tests/support/cellbench.h"
 
 namespace {
@@ -91,11 +90,4 @@ BENCHMARK(BM_DisplayOptionAndIntegerRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }

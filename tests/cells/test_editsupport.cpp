@@ -182,11 +182,8 @@ TEST_F(SupportTest, ReadOnlyCellsShowButDoNotChange) {
 
 class GrowTest : public SupportTest {
 protected:
-    GrowTest() { bench.events.Hub().AddListener(&GrowTest::OnEvent, this); }
-    ~GrowTest() override { bench.events.Hub().RemoveListener(&GrowTest::OnEvent, this); }
-    static void OnEvent(void*, const cmcEvRec& e) {
-        if (e.mode == cmcEvRec::Now) ApplyListEditEvent(e.code, e.a, e.b);
-    }
+    // The bench carries out the list events; the document starts unpacked.
+    GrowTest() { imgbits::SetBE16(bench.document.document, layout::kHdrSecondGroup, 0); }
     struct Grown {
         int skip = -1, keep = -1;
     };

@@ -5,7 +5,16 @@
 #include <utility>
 
 #include "cells/calllistcover.h"
+#include "common/eventcodes.h"
+#include "common/pq_constants.h"
+#include "image/imageops.h"
+#include "image/imageplaces.h"
+#include "image/kpdfile.h"
 #include "image/listops.h"
+#include "image/pack.h"
+#include "tests/support/testutil.h"
+
+#include <fstream>
 
 
 // ---- RecordingEventHub ----
@@ -134,6 +143,15 @@ QImage FakeCellHost::Picture(std::string_view name) const {
     return it == pictures.end() ? QImage() : it->second;
 }
 
+int FakeCellHost::SelectCellHelp(const cmcCellObj& cell) {
+    help_cells.push_back(cell.CellId);
+    return help_topic;
+}
+
+void FakeCellHost::ShowContextHelp(const std::string& help_file, int topic) {
+    help_popups.push_back({help_file, topic});
+}
+
 // ---- RecordingCanvas ----
 
 void RecordingCanvas::FillPolygon(std::span<const CellPoint> points) {
@@ -162,6 +180,39 @@ void RecordingCanvas::Draw(int x, int y, const QImage& picture) {
 
 // ---- CellBench ----
 
+namespace {
+
+// The lines of the shipped text table, read once.
+const std::vector<std::string>& ShippedLines() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> out;
+        std::ifstream in(BinDir() + "/PQ6110KA.OVL", std::ios::binary);
+        std::string line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            out.push_back(line);
+        }
+        return out;
+    }();
+    return lines;
+}
+
+bool IsListEditEvent(int code) {
+    return (code >= ev::InsertChannel && code <= ev::DeleteProfileEntry) ||
+           (code >= ev::InsertLtrRepeater && code <= ev::DeleteVexaRepeater) || code == ev::DeleteMenuCategory;
+}
+
+void RecordHook(void* data, cmcCellCapsule&, int flags) { static_cast<std::vector<int>*>(data)->push_back(flags); }
+
+}  // namespace
+
+std::vector<RecordedEvent> CellCall::EventsOf(int code) const {
+    std::vector<RecordedEvent> out;
+    for (const RecordedEvent& e : events)
+        if (e.code == code) out.push_back(e);
+    return out;
+}
+
 CellBench::CellBench(std::vector<std::string> text_lines) {
     const std::string dir = dir_.path().toStdString();
     ::mkdir((dir + "/locks").c_str(), 0700);
@@ -171,20 +222,192 @@ CellBench::CellBench(std::vector<std::string> text_lines) {
     previous_environ_ = SetEnviron(settings.get());
     previous_port_ = SetCellUiPort(&port);
     previous_host_ = SetCellHost(&host);
+    host.clipboard = &clipboard;
     grid = std::make_unique<QWidget>();
     option_cache = std::make_unique<cmcFCache>();
     previous_cache_ = SetTheFCache(option_cache.get());
     previous_row_host_ = SetRowCommandHost(&CellsRowCommandHost());
+    lang_ = std::make_unique<cmcGLang>(BinDir());
+    lang_->OpenLanguageList(BinDir() + "/PQ6110KL.OVL");
+    previous_lang_ = SetTheGLang(lang_.get());
     SetTexts(std::move(text_lines));
+    lang_->SelectLanguage(0);
+    events.Hub().AddListener(&CellBench::OnEvent, this);
+    LoadInitialImage(0);
 }
 
 CellBench::~CellBench() {
+    events.Hub().RemoveListener(&CellBench::OnEvent, this);
+    SetTheGLang(previous_lang_);
     SetRowCommandHost(previous_row_host_);
     SetTheFCache(previous_cache_);
     SetTheGTex(previous_texts_);
     SetCellHost(previous_host_);
     SetCellUiPort(previous_port_);
     SetEnviron(previous_environ_);
+}
+
+void CellBench::OnEvent(void* self, const cmcEvRec& event) {
+    auto* bench = static_cast<CellBench*>(self);
+    if (event.mode == cmcEvRec::Asked) {
+        const auto it = bench->answers_.find(event.code);
+        if (it != bench->answers_.end()) bench->events.Hub().AnswerPair(it->second.first, it->second.second);
+        return;
+    }
+    if (bench->apply_list_events && IsListEditEvent(event.code)) ApplyListEditEvent(event.code, event.a, event.b);
+}
+
+void CellBench::LoadInitialImage(int model_type) {
+    cmcEeprom image;
+    image.SetSize(places::kDocumentSize);
+    cmcKpdFile file;
+    file.SetImage(&image);
+    file.SetModelCode(kModelCode);
+    file.SetSubCode(0);
+    file.SetMapRevCheck([](int map_rev) { return map_rev < 4; });
+    CloneAddressRanges ranges{{0, 65407}, {1, 0}};
+    if (file.Read(BinDir() + "/" + LookupText("GI_App_InitialFile", model_type), &ranges) != kKpdOk) return;
+    pack::UnpackDefaultImage(image, {&image, false});
+    document.defaults.Assign(image);
+    document.document.Assign(image);
+}
+
+void CellBench::SetModelType(int model_type) {
+    settings->ModelType = model_type;
+    document.model_type = model_type;
+    LoadInitialImage(model_type);
+}
+
+void CellBench::SetViewType(int view_type) {
+    settings->ViewType = view_type;
+    document.view_type = view_type;
+}
+
+int CellBench::AddChannels(int bank, int n, const std::function<void(datCh&, int)>& edit) {
+    const int first = BankFirstChannel(bank) + BankChannelCount(bank);
+    for (int i = 0; i < n; ++i) {
+        const int index = first + i;
+        events.Hub().Send(ev::InsertChannel, bank, index);
+        if (edit) EditRecord(GetChannelKind(), index, [&](datCh& r) { edit(r, index); });
+    }
+    return first;
+}
+
+void CellBench::EditRecord(ChKind kind, int index, const std::function<void(datCh&)>& edit) {
+    datCh record(&document.document);
+    record.Decode(kind, index);
+    edit(record);
+    record.StoreAndReload();
+}
+
+datCh CellBench::Record(ChKind kind, int index) {
+    datCh record(&document.document);
+    record.Decode(kind, index);
+    return record;
+}
+
+void CellBench::SetAnswer(int code, intptr_t value, intptr_t value2) { answers_[code] = {value, value2}; }
+
+void CellBench::ClearAnswer(int code) { answers_.erase(code); }
+
+CellCall CellBench::Run(cmcCellCapsule& capsule, int notify) {
+    CellCall call;
+    const size_t events_before = events.Events().size();
+    const size_t boxes_before = message_boxes.Shown().size();
+    const size_t port_before = port.requests.size();
+    const int countdown_before = host.countdown_restarts;
+    const int modified_before = host.modified_refreshes;
+    const size_t help_before = host.help_popups.size();
+    const size_t shapes_before = canvas.calls.size();
+    capsule.RefreshHook = {&RecordHook, &call.hook_flags};
+    call.result = cells::ProcessCell(active, capsule, notify);
+    call.text = capsule.Text;
+    call.warning = capsule.MarkWarning != 0;
+    call.error = capsule.MarkError != 0;
+    call.mark_pos = capsule.MarkPos;
+    call.font_color = canvas.font_color;
+    if (capsule.Cell) {
+        call.h_align = capsule.Cell->HAlign;
+        call.v_align = capsule.Cell->VAlign;
+    }
+    if (capsule.Canvas == &canvas) call.shapes.assign(canvas.calls.begin() + shapes_before, canvas.calls.end());
+    call.move_request = capsule.MoveRequest;
+    call.move_category = capsule.MoveCategory;
+    call.move_cell_id = capsule.MoveCellId;
+    call.move_index = capsule.MoveIndex;
+    call.next_key = capsule.NextKey;
+    call.key = capsule.Key;
+    call.command = capsule.Command;
+    call.events.assign(events.Events().begin() + events_before, events.Events().end());
+    call.boxes.assign(message_boxes.Shown().begin() + boxes_before, message_boxes.Shown().end());
+    call.port_requests.assign(port.requests.begin() + port_before, port.requests.end());
+    call.countdown_restarts = host.countdown_restarts - countdown_before;
+    call.modified_refreshes = host.modified_refreshes - modified_before;
+    call.help_popups = static_cast<int>(host.help_popups.size() - help_before);
+    capsule.RefreshHook = {};
+    call.capsule = std::make_shared<cmcCellCapsule>();
+    call.capsule->CopyFrom(capsule);
+    return call;
+}
+
+CellCall CellBench::Draw(const cmcCellObj& cell) {
+    canvas = RecordingCanvas();
+    auto capsule = MakeCapsule(cell, false);
+    capsule->Canvas = &canvas;
+    capsule->CellRect = {0, 0, 80, 20};
+    return Run(*capsule, 0);
+}
+
+CellCall CellBench::Key(const cmcCellObj& cell, int key) {
+    auto capsule = MakeCapsule(cell, true);
+    capsule->Key = key;
+    return Run(*capsule, 1);
+}
+
+CellCall CellBench::Typed(const cmcCellObj& cell, std::string text) {
+    auto capsule = MakeCapsule(cell, true);
+    capsule->Mode = kModeTyped;
+    capsule->InputText = std::move(text);
+    return Run(*capsule, 1);
+}
+
+CellCall CellBench::Pick(const cmcCellObj& cell, const cmcCellObj& picked) {
+    auto answer = MakeCapsule(picked, false);
+    auto capsule = MakeCapsule(cell, true);
+    capsule->Mode = kModePick;
+    capsule->Answer = answer.get();
+    return Run(*capsule, 1);
+}
+
+CellCall CellBench::RowCommand(const cmcCellObj& cell, int command, int first_row, int last_row) {
+    auto capsule = MakeCapsule(cell, true);
+    capsule->Command = command;
+    if (first_row != last_row) {
+        capsule->RowSelection = 1;
+        capsule->FirstRow = first_row;
+        capsule->LastRow = last_row;
+    }
+    return Run(*capsule, 1);
+}
+
+CellCall CellBench::MenuRefresh(const cmcCellObj& item, const cmcCellObj* focused) {
+    auto capsule = MakeCapsule(item, false);
+    std::unique_ptr<cmcCellCapsule> answer;
+    if (focused) {
+        answer = MakeCapsule(*focused, false);
+        capsule->Answer = answer.get();
+    }
+    return Run(*capsule, 0);
+}
+
+CellCall CellBench::OptionRow(const cmcCellObj& option, const cmcCellObj& opener) {
+    canvas = RecordingCanvas();
+    auto origin = MakeCapsule(opener, false);
+    auto capsule = MakeCapsule(option, false);
+    capsule->Canvas = &canvas;
+    capsule->CellRect = {0, 0, 80, 20};
+    capsule->Answer = origin.get();
+    return Run(*capsule, 0);
 }
 
 void CellBench::ResetOptionCache() {
@@ -194,6 +417,8 @@ void CellBench::ResetOptionCache() {
 }
 
 void CellBench::SetTexts(std::vector<std::string> text_lines) {
+    const std::vector<std::string>& shipped = ShippedLines();
+    text_lines.insert(text_lines.end(), shipped.begin(), shipped.end());
     text_lines.push_back("#End_Of_Ovl");
     auto table = std::make_unique<cmcGTex>();
     table->UseLines(std::move(text_lines));

@@ -19,6 +19,7 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -30,8 +31,12 @@
 #include "cells/cellcapsule.h"
 #include "cells/cellhost.h"
 #include "cells/cellobj.h"
+#include "cells/cellengine.h"
 #include "cells/celluiport.h"
 #include "cells/fcache.h"
+#include "common/cmcGLang.h"
+#include "image/clipch.h"
+#include "image/datCh.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
 #include "common/indEnviron.h"
@@ -128,6 +133,8 @@ public:
     datClipCh* DocumentClipboard() override { return clipboard; }
     const SegFontGeometry* SegmentFontGeometry() const override { return segment_geometry ? &*segment_geometry : nullptr; }
     QImage Picture(std::string_view name) const override;
+    int SelectCellHelp(const cmcCellObj& cell) override;
+    void ShowContextHelp(const std::string& help_file, int topic) override;
 
     // A node of the fake settings tree (node ids are 1-based positions in `tree`).
     struct TreeNode {
@@ -152,6 +159,14 @@ public:
     datClipCh* clipboard = nullptr;
     std::optional<SegFontGeometry> segment_geometry;
     std::map<std::string, QImage, std::less<>> pictures;
+    // Help: the cell id of each SelectCellHelp call, the topic it answers, and each pop-up.
+    std::vector<int> help_cells;
+    int help_topic = 0;
+    struct HelpPopup {
+        std::string file;
+        int topic = 0;
+    };
+    std::vector<HelpPopup> help_popups;
 };
 
 // A canvas that records what is drawn on it.
@@ -180,9 +195,42 @@ public:
     std::vector<Call> calls;
 };
 
+// What one engine call answered and caused.
+struct CellCall {
+    int result = 0;
+    std::string text;
+    bool warning = false;
+    bool error = false;
+    int mark_pos = 0;
+    TColor font_color = clWindowText;  // the canvas's font colour afterwards (drawn calls)
+    int h_align = 0;                   // the cell's alignment afterwards
+    int v_align = 0;
+    std::vector<RecordingCanvas::Call> shapes;
+    std::vector<int> hook_flags;  // each RefreshHook call
+    int move_request = 0;
+    int move_category = 0;
+    int move_cell_id = 0;
+    int move_index = 0;
+    int next_key = 0;
+    int key = 0;      // the capsule's Key afterwards
+    int command = 0;  // the capsule's Command afterwards
+    std::vector<RecordedEvent> events;
+    std::vector<MessageBoxRequest> boxes;
+    std::vector<FakeCellUiPort::Request> port_requests;
+    int countdown_restarts = 0;
+    int modified_refreshes = 0;
+    int help_popups = 0;
+    // The capsule after the call (for fields not copied above).
+    std::shared_ptr<cmcCellCapsule> capsule;
+
+    // The recorded events of one code.
+    std::vector<RecordedEvent> EventsOf(int code) const;
+};
+
 class CellBench {
 public:
-    // `text_lines`: the lines of the bench's text table (key lines start with '#').
+    // `text_lines`: the lines of the bench's text table (key lines start with '#'); the shipped
+    // table follows them (a test's key wins).
     explicit CellBench(std::vector<std::string> text_lines = {});
     ~CellBench();
     CellBench(const CellBench&) = delete;
@@ -202,6 +250,60 @@ public:
     // null.
     std::unique_ptr<cmcCellCapsule> MakeCapsule(const cmcCellObj& cell, bool with_grid = true);
 
+    // ---- Document builders ----
+
+    // The model type (0 or 1) in the settings store and the document host together; the
+    // model's initial image becomes the default image and the document.
+    void SetModelType(int model_type);
+    // The radio variant in the settings store and the document host together.
+    void SetViewType(int view_type);
+    // Inserts n channels at the end of the bank as the controller does for event 29, each
+    // edited by `edit` (with its 0-based channel number) and stored. Answers the first one.
+    int AddChannels(int bank, int n, const std::function<void(datCh&, int)>& edit = {});
+    // Decodes record (kind, index) of the document, lets `edit` change it and stores it.
+    void EditRecord(ChKind kind, int index, const std::function<void(datCh&)>& edit);
+    // The record (kind, index) of the document as it stands.
+    datCh Record(ChKind kind, int index);
+
+    // ---- Event answers ----
+
+    // The answer of an asked event (61..65, 73, 75, 89, 106); none: nobody answers.
+    void SetAnswer(int code, intptr_t value, intptr_t value2 = 0);
+    void ClearAnswer(int code);
+    // The bank sheet of `bank` is open (event 61), or none.
+    void OpenBankSheet(int bank) { SetAnswer(61, bank, 0); }
+    // Delivers what was posted.
+    void Tick() { events.Tick(); }
+
+    // ---- Calls, built as each caller builds its capsule ----
+
+    // Drawing a sheet cell: canvas and rectangle, no grid, notify 0.
+    CellCall Draw(const cmcCellObj& cell);
+    // A key, or typed text (mode 1 with Key 0), on the sheet's current cell: grid, notify 1.
+    CellCall Key(const cmcCellObj& cell, int key);
+    CellCall Typed(const cmcCellObj& cell, std::string text);
+    // A chooser's pick: mode 2 with the picked cell as the answer capsule's cell.
+    CellCall Pick(const cmcCellObj& cell, const cmcCellObj& picked);
+    // A command of the pop-up menu on the grid's current cell (rows first..last selected when
+    // they differ).
+    CellCall RowCommand(const cmcCellObj& cell, int command, int first_row = 0, int last_row = 0);
+    // A menu item's state refresh: no grid, notify 0, the answer capsule holding a copy of the
+    // focused cell (none: no answer capsule).
+    CellCall MenuRefresh(const cmcCellObj& item, const cmcCellObj* focused = nullptr);
+    // An option row of a chooser drawn under the cell that opened it.
+    CellCall OptionRow(const cmcCellObj& option, const cmcCellObj& opener);
+    // Any capsule the test built itself.
+    CellCall Run(cmcCellCapsule& capsule, int notify);
+
+    // The active-cell handle of the bench's sheet (one for the bench's lifetime).
+    cells::indActiveCell active;
+    // The canvas handed to drawn calls; cleared before each.
+    RecordingCanvas canvas;
+    // The document's channel clipboard, behind the host.
+    datClipCh clipboard;
+    // Events 29..34, 51..54 and 60 are carried out on the document as the controller does.
+    bool apply_list_events = true;
+
     FakeDocument document;
     std::unique_ptr<indEnviron> settings;  // the settings store, in place as Environ()
     RecordingEventHub events;
@@ -218,7 +320,13 @@ public:
     indViewState& View() { return settings->View; }
 
 private:
+    static void OnEvent(void* self, const cmcEvRec& event);
+    void LoadInitialImage(int model_type);
+
+    std::map<int, std::pair<intptr_t, intptr_t>> answers_;
     QTemporaryDir dir_;
+    std::unique_ptr<cmcGLang> lang_;
+    cmcGLang* previous_lang_ = nullptr;
     std::unique_ptr<cmcGTex> texts_;
     cmcGTex* previous_texts_ = nullptr;
     indEnviron* previous_environ_ = nullptr;

@@ -1,0 +1,76 @@
+// Drawing a 129-row channel sheet through the cell engine: one engine call per painted cell
+// (28 channel columns and the row number), with the bank sheet open and 100 channels in the
+// bank, per call and per sheet, against the 50 ms budget of painting a sheet. Google
+// Benchmark; run by hand (build/tests/bench_engine).
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "cells/cellengine.h"
+#include "cells/cellvocab.h"
+#include "tests/support/benchmain.h"
+#include "tests/support/cellbench.h"
+
+namespace {
+
+using namespace cells;
+
+const int kColumns[] = {
+    CL_Mch_No,     CL_Mch_Atr,     CL_Mch_Inh,     CL_Mch_FreqR,   CL_Mch_FreqT,    CL_Mch_TxInh,  CL_Mch_Nar,
+    CL_Mch_WNM,    CL_Mch_BW,      CL_Mch_Text,    CL_Mch_Compander, CL_Mch_PwrSave, CL_Mch_Tot,   CL_Mch_RfPo,
+    CL_Mch_Lockout, CL_Mch_FreqR,  CL_Mch_FreqT,   CL_Mch_Text,    CL_Mch_Atr,      CL_Mch_Inh,    CL_Mch_Nar,
+    CL_Mch_WNM,    CL_Mch_BW,      CL_Mch_Tot,     CL_Mch_RfPo,    CL_Mch_Lockout,  CL_Mch_PwrSave, CL_Mch_No,
+};
+constexpr int kRows = 129;
+
+struct Sheet {
+    CellBench bench;
+    std::vector<cmcCellObj> cells;
+    RecordingCanvas canvas;
+    Sheet() {
+        bench.AddChannels(0, 100, [](datCh& r, int i) { r.RxFreq = 1500000 + i; });
+        bench.OpenBankSheet(0);
+        for (int row = 0; row < kRows; ++row)
+            for (int id : kColumns) {
+                cmcCellObj& c = cells.emplace_back();
+                c.Category = CT_Mch;
+                c.CellId = id;
+                c.Index = row;
+            }
+    }
+    void Paint() {
+        for (const cmcCellObj& c : cells) {
+            cmcCellCapsule capsule;
+            capsule.Cell = &c;
+            capsule.Canvas = &canvas;
+            ProcessCell(bench.active, capsule, 0);
+            benchmark::DoNotOptimize(capsule.Text.data());
+        }
+    }
+};
+
+void BM_DrawChannelSheet(benchmark::State& state) {
+    Sheet sheet;
+    for (auto _ : state) sheet.Paint();
+    state.counters["calls"] =
+        benchmark::Counter(static_cast<double>(sheet.cells.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel("budget 50 ms per sheet");
+}
+BENCHMARK(BM_DrawChannelSheet)->Unit(benchmark::kMillisecond);
+
+void BM_DrawOneCell(benchmark::State& state) {
+    Sheet sheet;
+    const cmcCellObj& c = sheet.cells[5 * std::size(kColumns) + 3];
+    for (auto _ : state) {
+        cmcCellCapsule capsule;
+        capsule.Cell = &c;
+        capsule.Canvas = &sheet.canvas;
+        ProcessCell(sheet.bench.active, capsule, 0);
+        benchmark::DoNotOptimize(capsule.Text.data());
+    }
+}
+BENCHMARK(BM_DrawOneCell)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return RunQtBenchmarks(argc, argv); }
