@@ -1,7 +1,9 @@
-// The cell handler a sheet uses when its owner sets none.
+// The cell handler a sheet uses when its owner sets none: the cell engine.
+#include "cells/cellengine.h"
 #include "sheets/cuiSheet.h"
 
-SheetCellHandler DefaultSheetCellHandler(cells::indActiveCell& /*active*/) {
-    // The cell engine takes this place; until then cells answer nothing.
-    return [](cmcCellCapsule&, int) { return 0; };
+SheetCellHandler DefaultSheetCellHandler(cells::indActiveCell& active) {
+    return [&active](cmcCellCapsule& capsule, int notify) {
+        return cells::ProcessCell(active, capsule, notify);
+    };
 }
