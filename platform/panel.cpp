@@ -75,7 +75,11 @@ void ResizeControl(QWidget* control, int width, int height) {
 }
 
 void KeepChildrenAligned(QWidget* parent) {
-    if (parent->findChild<AlignFilter*>(QString(), Qt::FindDirectChildrenOnly)) return;
+    // AlignFilter has no meta-object of its own, so findChild<AlignFilter*> would match any
+    // child: look for it by its dynamic type.
+    for (QObject* child : parent->children()) {
+        if (dynamic_cast<AlignFilter*>(child) != nullptr) return;
+    }
     parent->installEventFilter(new AlignFilter(parent));
 }
 
