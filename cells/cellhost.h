@@ -48,12 +48,15 @@ public:
         return std::nullopt;
     }
 
-    // The settings tree: its selected node, a node's children, their text and picture index,
-    // and selecting a node (which opens its sheet).
+    // The settings tree: its selected node, a node's children, their text, picture index,
+    // overlay index (-1 none, 0 error, 1 warning) and whether it is expanded, and selecting a
+    // node (which opens its sheet).
     virtual CellTreeNode SelectedTreeNode() const { return 0; }
     virtual std::vector<CellTreeNode> TreeChildren(CellTreeNode) const { return {}; }
     virtual std::string TreeNodeText(CellTreeNode) const { return {}; }
     virtual int TreeNodeImageIndex(CellTreeNode) const { return -1; }
+    virtual int TreeNodeOverlayIndex(CellTreeNode) const { return -1; }
+    virtual bool TreeNodeExpanded(CellTreeNode) const { return false; }
     virtual void SelectTreeNode(CellTreeNode) {}
     // Gives the input focus to the current sheet's grid.
     virtual void FocusCurrentGrid() {}

@@ -340,6 +340,13 @@ TEST(CellPortAndHost, DefaultsDoNothingAndRegistrationRestores) {
         EXPECT_EQ(TheCellHost().TreeChildren(root), std::vector<CellTreeNode>{child});
         EXPECT_EQ(TheCellHost().TreeNodeText(child), "Child");
         EXPECT_EQ(TheCellHost().TreeNodeImageIndex(child), 2);
+        EXPECT_EQ(TheCellHost().TreeNodeOverlayIndex(child), -1);
+        EXPECT_FALSE(TheCellHost().TreeNodeExpanded(root));
+        bench.host.tree[child - 1].overlay_index = 1;
+        bench.host.tree[root - 1].expanded = true;
+        EXPECT_EQ(TheCellHost().TreeNodeOverlayIndex(child), 1);
+        EXPECT_TRUE(TheCellHost().TreeNodeExpanded(root));
+        EXPECT_EQ(TheCellHost().TreeNodeOverlayIndex(99), -1);
         TheCellHost().SelectTreeNode(child);
         EXPECT_EQ(TheCellHost().SelectedTreeNode(), child);
     }

@@ -114,7 +114,7 @@ std::optional<std::array<uint8_t, 16>> FakeCellHost::AskRdWrPassword(const std::
 }
 
 CellTreeNode FakeCellHost::AddTreeNode(CellTreeNode parent, std::string text, int image_index) {
-    tree.push_back({parent, std::move(text), image_index});
+    tree.push_back({parent, std::move(text), image_index, -1, false});
     return static_cast<CellTreeNode>(tree.size());
 }
 
@@ -131,6 +131,14 @@ std::string FakeCellHost::TreeNodeText(CellTreeNode node) const {
 
 int FakeCellHost::TreeNodeImageIndex(CellTreeNode node) const {
     return node >= 1 && node <= static_cast<CellTreeNode>(tree.size()) ? tree[node - 1].image_index : -1;
+}
+
+int FakeCellHost::TreeNodeOverlayIndex(CellTreeNode node) const {
+    return node >= 1 && node <= static_cast<CellTreeNode>(tree.size()) ? tree[node - 1].overlay_index : -1;
+}
+
+bool FakeCellHost::TreeNodeExpanded(CellTreeNode node) const {
+    return node >= 1 && node <= static_cast<CellTreeNode>(tree.size()) && tree[node - 1].expanded;
 }
 
 void FakeCellHost::SelectTreeNode(CellTreeNode node) {

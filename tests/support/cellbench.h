@@ -128,6 +128,8 @@ public:
     std::vector<CellTreeNode> TreeChildren(CellTreeNode node) const override;
     std::string TreeNodeText(CellTreeNode node) const override;
     int TreeNodeImageIndex(CellTreeNode node) const override;
+    int TreeNodeOverlayIndex(CellTreeNode node) const override;
+    bool TreeNodeExpanded(CellTreeNode node) const override;
     void SelectTreeNode(CellTreeNode node) override;
     void FocusCurrentGrid() override { ++grid_focus_requests; }
     datClipCh* DocumentClipboard() override { return clipboard; }
@@ -141,6 +143,8 @@ public:
         CellTreeNode parent = 0;
         std::string text;
         int image_index = -1;
+        int overlay_index = -1;
+        bool expanded = false;
     };
     // Adds a node under `parent` (0: a root node); returns its id.
     CellTreeNode AddTreeNode(CellTreeNode parent, std::string text, int image_index = -1);
