@@ -10,7 +10,8 @@
 #include "tests/support/cellbench.h"
 
 struct EditorOutcome {
-    static constexpr int kUntouched = -1;
+    // The engine sets the out flag to 0 before it calls an editor.
+    static constexpr int kUntouched = 0;
     int result = 0;
     int out = kUntouched;
     std::string text;
