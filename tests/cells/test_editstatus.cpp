@@ -178,14 +178,18 @@ TEST_F(StatusTest, SpecialUseHelpersAndSavedSets) {
     for (int use : {int(kDigStatusUseStun), int(kDigStatusUseRevive), int(kDigStatusUseKill),
                     int(kDigStatusUseAmbienceListening)}) {
         InitDigStatusSavedFields();
+        // The engine's sequence for a new special selection: claim the entry, swap its fields.
+        SetDigStatusUse(image, 3, use);
         SwapDigStatusSavedFields(use, 2);
         datCh s = bench.Record(kKindDigStatus, 2);
         EXPECT_EQ(s.DsTx, 1) << use;
         EXPECT_EQ(s.DsRx, 0) << use;
+        EXPECT_EQ(s.DsBeep, 2) << use;
         EXPECT_EQ(s.DsDecExo, 0) << use;
         EXPECT_EQ(s.DsAux, 0) << use;
         EXPECT_EQ(s.DsAux2, 0) << use;
         SwapDigStatusSavedFields(use, 2);
+        SetDigStatusUse(image, 3, kDigStatusUseNone);
         s = bench.Record(kKindDigStatus, 2);
         EXPECT_EQ(s.DsTx, 0) << use;
         EXPECT_EQ(s.DsRx, 1) << use;
