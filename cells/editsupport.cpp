@@ -84,6 +84,19 @@ bool HasDigitOrPoint(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
 }
 
+std::optional<int32_t> ReadEditorNumber(std::string_view text, int32_t max) {
+    std::string digits(text);
+    TrimBlanks(digits);
+    if (digits.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > max) return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
+}
+
 int ClampToRange(int lo, int hi, int32_t* value) {
     const int32_t before = *value;
     *value = std::max(lo, std::min(*value, hi));

@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,9 @@ bool IsDigitKey(int key);
 // Whether the text holds a decimal digit, or a digit or a '.'.
 bool HasDigit(std::string_view text);
 bool HasDigitOrPoint(std::string_view text);
+// The committed text of a pop-up editor that answers a number: decimal digits only (blanks
+// around them allowed), 0..max; none for any other text.
+std::optional<int32_t> ReadEditorNumber(std::string_view text, int32_t max);
 // Forces the value into [lo, hi]; 1 when it changed it, else 0.
 int ClampToRange(int lo, int hi, int32_t* value);
 // Number of characters of a UTF-8 text (the in-place editor counts characters).
