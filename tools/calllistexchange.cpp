@@ -201,25 +201,11 @@ private:
     CallListStaging staging_;
 };
 
-FileDialogRequest CallListDialog(FileDialogKind kind) {
-    FileDialogRequest request;
-    request.kind = kind;
-    request.owner = Environ() ? Environ()->View.MainForm.data() : nullptr;
-    request.default_suffix = LookupText(kCallListDialogKey, 0);
-    request.filter = LookupText(kCallListDialogKey, 1);
-    if (ToolHost* host = GetToolHost()) request.folder = host->LastFolder();
-    return request;
-}
-
 // The chosen file's folder becomes the dialogs' folder and the remembered one.
 void RememberFolderOf(const std::string& path) {
     const std::string folder = FolderOfPath(path);
     if (ToolHost* host = GetToolHost()) host->SetLastFolder(folder);
     if (Environ()) Environ()->CurrentDirectory = folder;
-}
-
-void CloseEditors() {
-    if (ToolHost* host = GetToolHost()) host->CloseCellEditors();
 }
 
 }  // namespace
@@ -458,7 +444,7 @@ void WriteCallListRows(std::string& file, const cmcEeprom& image, std::string_vi
 }
 
 int WriteCallListFile(const std::string& path, std::string_view contents_key) {
-    CloseEditors();
+    CloseExchangeCellEditors();
     const cmcEeprom* image = DocumentImageOrNull();
     if (!IsDocumentImage(image)) return 1;
     std::string file;
@@ -475,42 +461,25 @@ int WriteCallListFile(const std::string& path, std::string_view contents_key) {
 }
 
 int ReadCallListFile(const std::string& path, std::string_view contents_key) {
-    CloseEditors();
+    CloseExchangeCellEditors();
     cmcEeprom* image = DocumentImageOrNull();
     if (!IsDocumentImage(image)) return 1;
     CallListHooks hooks(*image);
     const ExchangeReadOutcome outcome = ReadExchangeFile(path, contents_key, CallListSection, hooks);
-    if (!outcome.opened) {
-        ShowExchangeOpenError(path);
-        return 1;
-    }
-    if (ToolHost* host = GetToolHost()) {
-        host->SetTrunkAccess(0);
-        host->RebuildTree();
-    }
-    if (outcome.read_error) {
-        ShowExchangeOpenError(path);
-        return 1;
-    }
-    if ((outcome.flags.to_ulong() & ((1u << kReportedFlagCount) - 1)) == 0) return 0;
-    ShowExchangeWarning(ImportErrorMessage(outcome.flags, true));
-    return 1;
+    return FinishExchangeImport(path, outcome, true);
 }
 
 int ExportCallList() {
-    FileDialogRequest request = CallListDialog(FileDialogKind::kSave);
-    const ToolHost* host = GetToolHost();
-    request.file_name = ProposedExchangeName(host ? host->DocumentFileName() : std::string(),
-                                             LookupText(kCallListContentsKey, 0), ".tsv");
-    const std::optional<std::string> path = AskFilePath(request);
+    const std::optional<std::string> path = AskExportPath(kCallListDialogKey, kCallListContentsKey, ".tsv");
     if (!path) return 1;
     RememberFolderOf(*path);
     return WriteCallListFile(*path, kCallListContentsKey);
 }
 
 int ImportCallList() {
-    CloseEditors();
-    const std::optional<std::string> path = AskFilePath(CallListDialog(FileDialogKind::kOpen));
+    CloseExchangeCellEditors();
+    const std::optional<std::string> path =
+        AskFilePath(ExchangeDialogRequest(FileDialogKind::kOpen, kCallListDialogKey));
     if (!path) return 1;
     RememberFolderOf(*path);
     return ReadCallListFile(*path, kCallListContentsKey);

@@ -1,9 +1,6 @@
 #include "tools/customdisplayexchange.h"
 
-#include "common/cmcGTex.h"
 #include "platform/filedialog.h"
-#include "common/indEnviron.h"
-#include "tools/toolhost.h"
 
 namespace {
 
@@ -30,20 +27,6 @@ public:
         for (int type : types) CommitCustomDisplayRow(type, row);
     }
 };
-
-FileDialogRequest CustomDisplayDialog(FileDialogKind kind) {
-    FileDialogRequest request;
-    request.kind = kind;
-    request.owner = Environ() ? Environ()->View.MainForm.data() : nullptr;
-    request.default_suffix = LookupText(kCustomDisplayDialogKey, 0);
-    request.filter = LookupText(kCustomDisplayDialogKey, 1);
-    if (ToolHost* host = GetToolHost()) request.folder = host->LastFolder();
-    return request;
-}
-
-void CloseEditors() {
-    if (ToolHost* host = GetToolHost()) host->CloseCellEditors();
-}
 
 }  // namespace
 
@@ -76,7 +59,7 @@ int WriteCustomDisplayRows(std::string&, std::string_view, std::string_view) {
 }
 
 int WriteCustomDisplayFile(const std::string& path, std::string_view contents_key) {
-    CloseEditors();
+    CloseExchangeCellEditors();
     std::string file;
     for (const std::string& key : ListedSectionKeys(contents_key)) {
         WriteSectionHead(file, key, kExchangeSeparator);
@@ -87,39 +70,23 @@ int WriteCustomDisplayFile(const std::string& path, std::string_view contents_ke
 }
 
 int ReadCustomDisplayFile(const std::string& path, std::string_view contents_key) {
-    CloseEditors();
+    CloseExchangeCellEditors();
     CustomDisplayHooks hooks;
     const ExchangeReadOutcome outcome = ReadExchangeFile(path, contents_key, CustomDisplaySection, hooks);
-    if (!outcome.opened) {
-        ShowExchangeOpenError(path);
-        return 1;
-    }
-    if (ToolHost* host = GetToolHost()) {
-        host->SetTrunkAccess(0);
-        host->RebuildTree();
-    }
-    if (outcome.read_error) {
-        ShowExchangeOpenError(path);
-        return 1;
-    }
-    if ((outcome.flags.to_ulong() & ((1u << kReportedFlagCount) - 1)) == 0) return 0;
-    ShowExchangeWarning(ImportErrorMessage(outcome.flags, false));
-    return 1;
+    return FinishExchangeImport(path, outcome, false);
 }
 
 int ExportCustomDisplay() {
-    FileDialogRequest request = CustomDisplayDialog(FileDialogKind::kSave);
-    const ToolHost* host = GetToolHost();
-    request.file_name = ProposedExchangeName(host ? host->DocumentFileName() : std::string(),
-                                             LookupText(kCustomDisplayContentsKey, 0), ".LGP");
-    const std::optional<std::string> path = AskFilePath(request);
+    const std::optional<std::string> path =
+        AskExportPath(kCustomDisplayDialogKey, kCustomDisplayContentsKey, ".LGP");
     if (!path) return 1;
     return WriteCustomDisplayFile(*path, kCustomDisplayContentsKey);
 }
 
 int ImportCustomDisplay() {
-    CloseEditors();
-    const std::optional<std::string> path = AskFilePath(CustomDisplayDialog(FileDialogKind::kOpen));
+    CloseExchangeCellEditors();
+    const std::optional<std::string> path =
+        AskFilePath(ExchangeDialogRequest(FileDialogKind::kOpen, kCustomDisplayDialogKey));
     if (!path) return 1;
     return ReadCustomDisplayFile(*path, kCustomDisplayContentsKey);
 }

@@ -2,8 +2,10 @@
 
 #include "common/appmessage.h"
 #include "common/cmcGTex.h"
+#include "common/indEnviron.h"
 #include "platform/atomicfile.h"
 #include "tools/linereader.h"
+#include "tools/toolhost.h"
 
 namespace {
 
@@ -213,4 +215,45 @@ bool SaveExchangeFile(const std::string& path, const std::string& bytes) {
 
 void ShowExchangeOpenError(const std::string& path) {
     ShowExchangeWarning(LookupText("GI_Mess_FileErr_FileOpen", 0) + "\n" + path);
+}
+
+void CloseExchangeCellEditors() {
+    if (ToolHost* host = GetToolHost()) host->CloseCellEditors();
+}
+
+FileDialogRequest ExchangeDialogRequest(FileDialogKind kind, std::string_view dialog_key) {
+    FileDialogRequest request;
+    request.kind = kind;
+    request.owner = Environ() ? Environ()->View.MainForm.data() : nullptr;
+    request.default_suffix = LookupText(dialog_key, 0);
+    request.filter = LookupText(dialog_key, 1);
+    if (ToolHost* host = GetToolHost()) request.folder = host->LastFolder();
+    return request;
+}
+
+std::optional<std::string> AskExportPath(std::string_view dialog_key, std::string_view contents_key,
+                                         std::string_view ext) {
+    FileDialogRequest request = ExchangeDialogRequest(FileDialogKind::kSave, dialog_key);
+    const ToolHost* host = GetToolHost();
+    request.file_name = ProposedExchangeName(host ? host->DocumentFileName() : std::string(),
+                                             LookupText(contents_key, 0), ext);
+    return AskFilePath(request);
+}
+
+int FinishExchangeImport(const std::string& path, const ExchangeReadOutcome& outcome, bool with_reasons) {
+    if (!outcome.opened) {
+        ShowExchangeOpenError(path);
+        return 1;
+    }
+    if (ToolHost* host = GetToolHost()) {
+        host->SetTrunkAccess(0);
+        host->RebuildTree();
+    }
+    if (outcome.read_error) {
+        ShowExchangeOpenError(path);
+        return 1;
+    }
+    if ((outcome.flags.to_ulong() & ((1u << kReportedFlagCount) - 1)) == 0) return 0;
+    ShowExchangeWarning(ImportErrorMessage(outcome.flags, with_reasons));
+    return 1;
 }

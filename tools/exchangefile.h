@@ -9,10 +9,13 @@
 
 #include <array>
 #include <bitset>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/filedialog.h"
 
 inline constexpr int kExchangeMaxColumns = 128;        // column positions looked at a line
 inline constexpr int kExchangeMaxLines = 10000;        // lines looked at a file
@@ -105,3 +108,16 @@ bool SaveExchangeFile(const std::string& path, const std::string& bytes);
 void ShowExchangeOpenError(const std::string& path);
 // A warning box of the program (topmost, caption the program's title).
 void ShowExchangeWarning(const std::string& text);
+// Asks the main controller to commit and close the cell editors.
+void CloseExchangeCellEditors();
+// A dialog of the kind with the default extension (line 0) and filter (line 1) of the dialog
+// key, owned by the main form, starting in the last folder.
+FileDialogRequest ExchangeDialogRequest(FileDialogKind kind, std::string_view dialog_key);
+// The save dialog of an export, proposing the document's name with the contents key's suffix
+// and the extension; the chosen path, none when cancelled.
+std::optional<std::string> AskExportPath(std::string_view dialog_key, std::string_view contents_key,
+                                         std::string_view ext);
+// The end of an import: an unreadable file is reported; otherwise trunk-network access is
+// withdrawn, the tree rebuilt, and a read error or any reported flag shows its message (the
+// reasons only `with_reasons`). 0 without a message, else 1.
+int FinishExchangeImport(const std::string& path, const ExchangeReadOutcome& outcome, bool with_reasons);
