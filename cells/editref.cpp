@@ -126,6 +126,9 @@ bool PickedValue(const cmcCellCapsule& capsule, std::string_view kind, bool zero
         if (row < 0 || found < 0 || found >= count) return false;
         i = zero_based ? found : found + 1;
     }
+    // A row that names no entry (the one row a chooser of an empty list keeps) changes nothing.
+    const bool names_entry = zero_based ? (i >= 0 && i < count) || i == CallListRefOff : i >= 0 && i <= count;
+    if (!names_entry) return false;
     *value = i;
     return true;
 }

@@ -234,6 +234,10 @@ TEST_F(RefEditorTest, PicksTakeTheRowAndTheDpmrListsTheirOwnEntries) {
     EXPECT_EQ(v, 3);
     EXPECT_EQ(Pick(Ref("5T", v, false), none).result, 1);
     EXPECT_EQ(v, 0);
+    // A row past the list names no entry.
+    const cmcCellObj& row6 = bench.Parse("{(%Flex_CallList_ChNo[6])}");
+    EXPECT_EQ(Pick(Ref("All", v = 1), row6).result, 0);
+    EXPECT_EQ(v, 1);
     // Another option cell is not a pick of this chooser.
     EXPECT_EQ(Pick(Ref("5T", v = 1), other).result, 0);
     EXPECT_EQ(v, 1);
