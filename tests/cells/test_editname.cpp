@@ -1,45 +1,37 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 
 #include "cells/editname.h"
 #include "cells/editsupport.h"
 #include "common/cmcEeprom.h"
 #include "image/imageplaces.h"
-#include "tests/support/cellbench.h"
+#include "tests/cells/editor_calls.h"
 
 namespace {
 
-constexpr int kUntouched = -1;
-
-struct Outcome {
-    int result = 0;
-    int out = kUntouched;
-    std::string text;
-    int sel_start = 0;
-    int sel_length = 0;
-};
+constexpr int kUntouched = EditorOutcome::kUntouched;
+using Outcome = EditorOutcome;
 
 using Bytes = std::array<uint8_t, 8>;
 using NameEditor = int (*)(cmcCellCapsule&, uint8_t*, int, int*);
 
 class NameEditorTest : public ::testing::Test {
 protected:
+    // A key in a grid (0: a display in a grid), or a commit of `typed` in mode 1 or 2.
     Outcome Call(NameEditor editor, Bytes& bytes, int key, int mode = kModeDisplay, const std::string& typed = {}) {
-        auto capsule = bench.MakeCapsule(*cell, true);
-        capsule->Key = key;
-        capsule->Mode = mode;
-        capsule->InputText = typed;
-        Outcome o;
-        o.result = editor(*capsule, bytes.data(), static_cast<int>(bytes.size()), &o.out);
-        o.text = capsule->Text;
-        o.sel_start = capsule->SelStart;
-        o.sel_length = capsule->SelLength;
-        return o;
+        const EditorFn edit = [&](cmcCellCapsule& cap, int* out) {
+            if (mode != kModeDisplay) {
+                cap.Mode = mode;
+                cap.InputText = typed;
+            }
+            return editor(cap, bytes.data(), static_cast<int>(bytes.size()), out);
+        };
+        return calls.Key(edit, key);
     }
     CellBench bench;
     cmcCellObj* cell = &bench.Parse("{(%CL_Mch_RxNac[0])}");
+    EditorCalls calls{bench, *cell};
 };
 
 Bytes Of(std::string_view s) {

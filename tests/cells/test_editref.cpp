@@ -1,25 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <functional>
 
 #include "cells/cellvocab.h"
 #include "cells/editref.h"
 #include "cells/editsupport.h"
 #include "common/cmcGLang.h"
 #include "tests/cells/calllist_bench.h"
+#include "tests/cells/editor_calls.h"
 
 namespace {
 
-constexpr int kUntouched = -1;
-
-struct Outcome {
-    int result = 0;
-    int out = kUntouched;
-    std::string text;
-    int sel_start = 0;
-    int sel_length = 0;
-};
+constexpr int kUntouched = EditorOutcome::kUntouched;
+using Outcome = EditorOutcome;
 
 std::vector<std::string> RefTexts() {
     std::vector<std::string> lines = CallListTexts();
@@ -45,37 +38,31 @@ protected:
         });
     }
 
-    using Editor = std::function<int(cmcCellCapsule&, int*)>;
-    Outcome Call(const Editor& editor, int key, int mode = kModeDisplay, const std::string& typed = {},
-                 bool grid = true, const cmcCellObj* picked = nullptr) {
-        auto capsule = bench.MakeCapsule(*cell, grid);
-        capsule->Key = key;
-        capsule->Mode = mode;
-        capsule->InputText = typed;
-        std::unique_ptr<cmcCellCapsule> answer;
-        if (picked != nullptr) {
-            answer = bench.MakeCapsule(*picked, true);
-            capsule->Answer = answer.get();
-        }
-        Outcome o;
-        o.result = editor(*capsule, &o.out);
-        o.text = capsule->Text;
-        o.sel_start = capsule->SelStart;
-        o.sel_length = capsule->SelLength;
-        return o;
-    }
+    using Editor = EditorFn;
     Editor Ref(const std::string& kind, int32_t& v, bool zero_based = true) {
         return [this, kind, &v, zero_based](cmcCellCapsule& c, int* out) {
             return EditCallListRef(c, Img(), kind, &v, zero_based, out);
         };
     }
-    Outcome Key(const Editor& e, int key) { return Call(e, key); }
-    Outcome Typed(const Editor& e, const std::string& text) { return Call(e, 0, kModeTyped, text); }
-    Outcome Show(const Editor& e) { return Call(e, 0, kModeDisplay, {}, false); }
-    Outcome Pick(const Editor& e, const cmcCellObj& picked) { return Call(e, 0, kModePick, {}, true, &picked); }
+    Outcome Key(const Editor& e, int key) { return calls.Key(e, key); }
+    Outcome Typed(const Editor& e, const std::string& text) { return calls.Typed(e, text); }
+    Outcome Show(const Editor& e) { return calls.Show(e); }
+    Outcome Pick(const Editor& e, const cmcCellObj& picked) { return calls.Pick(e, picked); }
+    // A call the engine does not make this way: a key without a grid, a text with a pick.
+    Outcome Run(const Editor& e, int key, int mode, const std::string& typed, bool grid) {
+        auto capsule = bench.MakeCapsule(*cell, grid);
+        capsule->Key = key;
+        capsule->Mode = mode;
+        capsule->InputText = typed;
+        Outcome o;
+        o.result = e(*capsule, &o.out);
+        o.text = capsule->Text;
+        return o;
+    }
 
     CellBench bench;
     cmcCellObj* cell = &bench.Parse("{(%CL_Mch_RxNac[0])}");
+    EditorCalls calls{bench, *cell};
 };
 
 // ---- IDs ----
@@ -130,7 +117,7 @@ TEST_F(RefEditorTest, IdStringActsOnlyOnTypedText) {
     std::array<uint8_t, 4> id{0x12, 0x34, 0x56, 0x70};
     const auto edit = [&](cmcCellCapsule& cap, int*) { return EditIdString(cap, id.data(), low.data(), high.data(), false); };
     EXPECT_EQ(Key(edit, kKeySpace).result, 0);
-    EXPECT_EQ(Call(edit, 0, kModePick, "7654321").result, 0);
+    EXPECT_EQ(Run(edit, 0, kModePick, "7654321", true).result, 0);
     EXPECT_EQ(id, (std::array<uint8_t, 4>{0x12, 0x34, 0x56, 0x70}));
 }
 
@@ -190,7 +177,7 @@ TEST_F(RefEditorTest, SpaceAndBackspaceWrapOrPassThroughNoEntry) {
     Key(Ref("NXDNConv", v = 0), kKeyBack);
     EXPECT_EQ(v, 9);
     // Without a grid keys do nothing.
-    EXPECT_EQ(Call(Ref("5T", v = 9), kKeySpace, kModeDisplay, {}, false).result, 0);
+    EXPECT_EQ(Run(Ref("5T", v = 9), kKeySpace, kModeDisplay, {}, false).result, 0);
     EXPECT_EQ(v, 9);
 }
 
