@@ -80,11 +80,8 @@ RefGroup GroupOf(std::string_view kind) {
 
 bool PassesThroughOff(std::string_view kind) { return kind == "2T_OFF" || kind == "5T" || kind == "MSK"; }
 
-// A typed text of at least two characters that begins with "of" in either case.
-bool IsTypedOff(const std::string& text) {
-    const std::string w = FilterDigitsText(text, "ofOF");
-    return w.size() >= 2 && (w[0] == 'o' || w[0] == 'O') && (w[1] == 'f' || w[1] == 'F');
-}
+// The word off, read from the typed digits and the letters o and f.
+bool IsTypedOff(const std::string& text) { return BeginsWithOff(FilterDigitsText(text, "ofOF")); }
 
 // The integer part of a text of digits and points (the part before the first point).
 int64_t IntegerPart(const std::string& text) {
