@@ -45,8 +45,8 @@ int EditCallListChoice(cmcCellCapsule& capsule, std::string_view first_key, int3
         if (IsPickOf(capsule, cells::Flex0)) {
             *list_type = capsule.Answer->Cell->Index;
             if (*list_type == 1 || *list_type == 2) {
-                const char* list_key = *list_type == 1 ? "GI_Sheet_Sel_CallList_5T"    // not-a-text-key
-                                                       : "GI_Sheet_Sel_CallList_MSK";  // not-a-text-key
+                const char* list_key = *list_type == 1 ? "GI_Sheet_Sel_CallList_5T"
+                                                       : "GI_Sheet_Sel_CallList_MSK";
                 TheCellUiPort().OpenRowChooser(capsule, cells::Flex_CallList_ChNo, *entry, list_key, "x");
                 SetOutFlag(out, 1);
             } else {
