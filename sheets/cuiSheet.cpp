@@ -87,6 +87,7 @@ cuiSheet::~cuiSheet() {
     if (hub_ && grid_) hub_->Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(grid_.data()));
     delete title_panel_;
     delete grid_panel_;  // with the grid and its pop-up menu
+    delete page_panel_;  // with the page tree
 }
 
 std::string cuiSheet::SetParam(std::string_view text) {
@@ -482,7 +483,6 @@ void cuiSheet::ApplyStyleItem(std::string_view item) {
     }
 }
 
-void cuiSheet::BuildPageTree() {}
 void cuiSheet::OnAssignRow(int) {}
 void cuiSheet::OnAssignCell(int, int) {}
 
