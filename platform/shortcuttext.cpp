@@ -69,7 +69,11 @@ QList<QKeySequence> ShortCutFromText(std::string_view text) {
     }
     const QKeySequence named = QKeySequence::fromString(QString::fromUtf8(text.data(), int(text.size())),
                                                         QKeySequence::PortableText);
-    if (named.isEmpty() || named.count() != 1 || named[0].key() == Qt::Key_unknown) return {};
+    if (named.isEmpty() || named.count() != 1) return {};
+    const Qt::Key key = named[0].key();
+    if (key == Qt::Key_unknown || key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+        key == Qt::Key_Meta)
+        return {};
     return {QKeySequence(QKeyCombination(Qt::KeyboardModifiers(modifiers) | named[0].keyboardModifiers(),
                                          named[0].key()))};
 }
