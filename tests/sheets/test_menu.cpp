@@ -370,3 +370,22 @@ TEST_F(MenuTest, RebuildFromAnotherKeyReplacesEveryItem) {
     EXPECT_EQ(Shape(menu, nullptr), "C");
     EXPECT_EQ(menu.FindItemByCell(nullptr, Id("CL_PMenu_Paste")), nullptr);
 }
+
+TEST_F(MenuTest, ShippedPopupMenusBuild) {
+    // The bench's table ends with the shipped one.
+    struct Case {
+        const char* key;
+        int items;
+    };
+    const Case cases[] = {{"GI_PMenu_NoItem", 1}, {"GI_PMenu_Edit", 3}, {"GI_PMenu_List", 13},
+                          {"GI_PMenu_ChannelList", 14}, {"GI_PMenu_CallList", 15}, {"GI_PMenu_CloneInfo", 3}};
+    for (const Case& c : cases) {
+        QWidget grid;
+        QMenu popup;
+        cuiMenu menu(&grid, &popup, bench.Texts(), c.key);
+        menu.Build();
+        EXPECT_EQ(menu.SubItems(nullptr).size(), c.items) << c.key;
+        for (QAction* item : menu.SubItems(nullptr))
+            EXPECT_EQ(cuiMenu::CellOf(item)->Category, cells::CellCategoryOfName("CT_PopupMenu")) << c.key;
+    }
+}

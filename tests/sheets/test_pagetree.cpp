@@ -208,3 +208,12 @@ TEST_F(PageTreeTest, KeysOtherThanEnterAndRightPassOn) {
     EXPECT_TRUE(host.selected_nodes.empty());
     EXPECT_TRUE(sheet->PagePanel()->isEnabled());
 }
+
+TEST_F(PageTreeTest, ShippedTopPagesOpen) {
+    for (const char* key : {"GI_Sheet_TopPage", "GI_Sheet_TreeTop", "GI_Sheet_Memory_CH_Top", "GI_Sheet_Trunk_Top",
+                            "GI_Sheet_Menu_Top"}) {
+        auto sheet = bench.Open(key);
+        EXPECT_GE(sheet->Grid()->RowCount(), 1) << key;
+        EXPECT_EQ(sheet->PageTree() != nullptr, std::string(key) != "GI_Sheet_TopPage") << key;
+    }
+}
