@@ -383,5 +383,9 @@ TEST_F(MenuTest, ShippedPopupMenusBuild) {
         EXPECT_EQ(menu.SubItems(nullptr).size(), c.items) << c.key;
         for (QAction* item : menu.SubItems(nullptr))
             EXPECT_EQ(cuiMenu::CellOf(item)->Category, cells::CellCategoryOfName("CT_PopupMenu")) << c.key;
+        if (std::string(c.key) == "GI_PMenu_CallList") {
+            popup.adjustSize();
+            popup.grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/popupmenu.png");
+        }
     }
 }
