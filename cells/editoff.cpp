@@ -14,11 +14,6 @@ namespace {
 
 constexpr const char* kOffTextKey = "GI_AppInd_TimerOff";
 
-// A text of at least two characters that begins with "of" in any case: the word off.
-bool BeginsWithOff(std::string_view text) {
-    return text.size() >= 2 && (text[0] == 'o' || text[0] == 'O') && (text[1] == 'f' || text[1] == 'F');
-}
-
 // The off display: an off field shows the off text, unless its value editor has just begun
 // in-place editing; Enter then starts that editing from an empty text.
 void ShowOff(cmcCellCapsule& capsule, int32_t flag, int editor_out) {

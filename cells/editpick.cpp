@@ -29,11 +29,6 @@ int Direction(int key) { return key == kKeySpace ? 1 : key == kKeyBack ? -1 : 0;
 
 bool IsOffLetter(int c) { return c == 'o' || c == 'O'; }
 
-bool AnswerIs(const cmcCellCapsule& capsule, int option_cell_id) {
-    return capsule.Answer != nullptr && capsule.Answer->Cell != nullptr &&
-           static_cast<int>(capsule.Answer->Cell->CellId) == option_cell_id;
-}
-
 // Steps 2..6 of the pick editors: the option text, then Space/Backspace and Enter in a grid.
 int ShowAndStep(cmcCellCapsule& capsule, std::string_view key, int option_cell_id, int32_t* value, int start,
                 int* out) {
@@ -61,13 +56,6 @@ double LeadingReal(std::string_view text) {
     double x = 0;
     const auto r = std::from_chars(text.data() + i, text.data() + text.size(), x);
     return r.ec == std::errc() && std::isfinite(x) ? x : 0.0;
-}
-
-bool OutStillZero(const int* out) { return out == nullptr || *out == 0; }
-
-// A typed text of at least two characters beginning with "of" in any case.
-bool BeginsWithOff(std::string_view text) {
-    return text.size() >= 2 && IsOffLetter(text[0]) && (text[1] == 'f' || text[1] == 'F');
 }
 
 // Calls `each` for every line of the key's "%s_Cells" entry before the first line that begins
@@ -146,7 +134,7 @@ int EditListPickByte(cmcCellCapsule& capsule, std::string_view key, uint8_t* fie
 
 int EditListPickShown(cmcCellCapsule& capsule, std::string_view key, int option_cell_id, int32_t* value, int start,
                       int* out) {
-    if (AnswerIs(capsule, option_cell_id)) return AcceptPick(capsule, option_cell_id, value);
+    if (IsAnswerOf(capsule, option_cell_id)) return AcceptPick(capsule, option_cell_id, value);
     return ShowAndStep(capsule, key, option_cell_id, value, start, out);
 }
 
@@ -173,7 +161,7 @@ int EditRefPick(cmcCellCapsule& capsule, std::string_view key, int option_cell_i
 
 int EditListTyped(cmcCellCapsule& capsule, std::string_view key, int option_cell_id, int32_t* value, int* out) {
     int result = 0;
-    if (capsule.Mode == kModeTyped && OutStillZero(out)) {
+    if (capsule.Mode == kModeTyped && IsOutFlagClear(out)) {
         std::string typed = capsule.InputText;
         TrimBlanks(typed);
         for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -206,7 +194,7 @@ int EditTrunkSystem(cmcCellCapsule& capsule, int32_t* value, int* out) {
     const int count = TrunkSysRegCount();
     int result = 0;
     bool committed = false;
-    if (capsule.Mode == kModeTyped && OutStillZero(out)) {
+    if (capsule.Mode == kModeTyped && IsOutFlagClear(out)) {
         const std::string& typed = capsule.InputText;
         if (BeginsWithOff(typed)) {
             *value = 0;
@@ -243,7 +231,7 @@ int EditChannelAttribute(cmcCellCapsule& capsule, std::string_view key, uint16_t
     constexpr uint16_t kA = 1u << 0, kB = 1u << 1, kE = 1u << 2, kEOff = 1u << 3, kBit5 = 1u << 5;
     int result = 0;
     if (capsule.Answer != nullptr) {
-        if (capsule.Mode == kModePick && AnswerIs(capsule, kFlex0)) {
+        if (capsule.Mode == kModePick && IsAnswerOf(capsule, kFlex0)) {
             uint16_t f = *flags;
             result = 1;
             switch (capsule.Answer->Cell->Index) {

@@ -52,8 +52,6 @@ bool IsSelectable(const cmcEeprom& image, int selection_type, int p) {
     return !IsDigStatusBlockedForUse(image, selection_type, p) && !HasSpecialUse(image, p);
 }
 
-bool OutStillZero(const int* out) { return out == nullptr || *out == 0; }
-
 }  // namespace
 
 int GetStatusListCapacity() { return kCapacity; }
@@ -87,7 +85,7 @@ int EditStatusSelection(cmcCellCapsule& capsule, std::string_view key, int optio
                         const cmcEeprom& image, int selection_type, int* out) {
     const SelectionType& type = TypeOf(selection_type);
     int result = 0;
-    if (capsule.Mode == kModeTyped && OutStillZero(out)) {
+    if (capsule.Mode == kModeTyped && IsOutFlagClear(out)) {
         std::string typed = capsule.InputText;
         TrimBlanks(typed);
         for (char& c : typed) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -109,10 +107,8 @@ int EditStatusSelection(cmcCellCapsule& capsule, std::string_view key, int optio
     }
 
     if (capsule.Answer != nullptr) {
-        const cmcCellCapsule& answer = *capsule.Answer;
-        if (capsule.Mode == kModePick && answer.Cell != nullptr &&
-            static_cast<int>(answer.Cell->CellId) == option_cell_id) {
-            const int picked = FindDigStatus(answer.Cell->Index, selection_type);
+        if (capsule.Mode == kModePick && IsAnswerOf(capsule, option_cell_id)) {
+            const int picked = FindDigStatus(capsule.Answer->Cell->Index, selection_type);
             if (picked == 0 || !HasSpecialUse(image, picked)) {
                 *value = picked;
                 result = 1;

@@ -53,6 +53,17 @@ void BeginEditWithChar(cmcCellCapsule& capsule, int key, int* out) {
     SetOutFlag(out, 2);
 }
 
+bool IsAnswerOf(const cmcCellCapsule& capsule, int option_cell_id) {
+    return capsule.Answer != nullptr && capsule.Answer->Cell != nullptr &&
+           static_cast<int>(capsule.Answer->Cell->CellId) == option_cell_id;
+}
+
+bool IsOutFlagClear(const int* out) { return out == nullptr || *out == 0; }
+
+bool BeginsWithOff(std::string_view text) {
+    return text.size() >= 2 && (text[0] == 'o' || text[0] == 'O') && (text[1] == 'f' || text[1] == 'F');
+}
+
 int AcceptPick(const cmcCellCapsule& capsule, int option_cell_id, int32_t* value) {
     const cmcCellCapsule* answer = capsule.Answer;
     if (capsule.Mode != kModePick || answer == nullptr || answer->Cell == nullptr) return 0;

@@ -40,6 +40,12 @@ void BeginEditWithChar(cmcCellCapsule& capsule, int key, int* out);
 // A pick that came back from a chooser (mode 2): when the picked cell's id is the option cell
 // id, the value becomes its index and the answer is 1; any other pick answers 0.
 int AcceptPick(const cmcCellCapsule& capsule, int option_cell_id, int32_t* value);
+// Whether an answer capsule came whose picked cell has this id (in any mode).
+bool IsAnswerOf(const cmcCellCapsule& capsule, int option_cell_id);
+// Whether the out flag is still 0 (nothing opened or begun); a null pointer counts as 0.
+bool IsOutFlagClear(const int* out);
+// A text of at least two characters that begins with "of" in any case: the word off.
+bool BeginsWithOff(std::string_view text);
 // The typed character of a key code (-128..127 as bytes); 0 for keys that are no character.
 int KeyChar(int key);
 bool IsDigitKey(int key);

@@ -18,13 +18,9 @@ constexpr int kNoEntry = 0x7FFF;
 
 bool IsStepKey(int key) { return key == kKeySpace || key == kKeyBack; }
 
-bool BeginsWithOff(std::string_view text) {
-    return text.size() >= 2 && (text[0] == 'o' || text[0] == 'O') && (text[1] == 'f' || text[1] == 'F');
-}
-
-bool AnswerIs(const cmcCellCapsule& capsule, int option_cell_id) {
-    return capsule.Mode == kModePick && capsule.Answer != nullptr && capsule.Answer->Cell != nullptr &&
-           static_cast<int>(capsule.Answer->Cell->CellId) == option_cell_id;
+// A pick (mode 2) of the list with this option cell id.
+bool IsPickOf(const cmcCellCapsule& capsule, int option_cell_id) {
+    return capsule.Mode == kModePick && IsAnswerOf(capsule, option_cell_id);
 }
 
 // The digits of a text as a number, saturating far above any list.
@@ -46,7 +42,7 @@ int EditCallListChoice(cmcCellCapsule& capsule, std::string_view first_key, int3
         result = 1;
     }
     if (capsule.Answer != nullptr && !IsStepKey(key)) {
-        if (AnswerIs(capsule, cells::Flex0)) {
+        if (IsPickOf(capsule, cells::Flex0)) {
             *list_type = capsule.Answer->Cell->Index;
             if (*list_type == 1 || *list_type == 2) {
                 const char* list_key = *list_type == 1 ? "GI_Sheet_Sel_CallList_5T"    // not-a-text-key
@@ -58,7 +54,7 @@ int EditCallListChoice(cmcCellCapsule& capsule, std::string_view first_key, int3
             }
             return 1;
         }
-        if (AnswerIs(capsule, cells::Flex_CallList_ChNo)) {
+        if (IsPickOf(capsule, cells::Flex_CallList_ChNo)) {
             const int picked = capsule.Answer->Cell->Index;
             if (picked == kNoEntry) {
                 *list_type = 0;
@@ -117,7 +113,7 @@ int EditTwoStagePick(cmcCellCapsule& capsule, std::string_view first_key, std::s
     }
 
     if (capsule.Answer != nullptr && !IsStepKey(key)) {
-        if (AnswerIs(capsule, first_option_cell_id)) {
+        if (IsPickOf(capsule, first_option_cell_id)) {
             const int picked = capsule.Answer->Cell->Index;
             if (picked == g) {
                 TheCellUiPort().OpenOptionChooser(capsule, second_option_cell_id, *value, std::string(second_key));
@@ -128,7 +124,7 @@ int EditTwoStagePick(cmcCellCapsule& capsule, std::string_view first_key, std::s
             *value = picked;
             return 1;
         }
-        if (AnswerIs(capsule, second_option_cell_id)) {
+        if (IsPickOf(capsule, second_option_cell_id)) {
             *value = capsule.Answer->Cell->Index;
             return 1;
         }
