@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include "cells/cellcanvas.h"
 #include "cells/cellcapsule.h"
@@ -71,6 +72,24 @@ std::optional<int> StepWrapped(int start, int step, int last, Accept accept) {
         }
         if (accept(n)) return n;
     }
+}
+
+// The grid keys of the group cells: Space and Backspace step to the next or previous
+// candidate (none: no change, 0); Enter or a typed character opens the zone chooser.
+template <class Accept>
+int StepOrOpenZones(cmcCellCapsule& capsule, int32_t* value, int last, Accept accept, int zone_cell_id,
+                    const char* zone_sheet, const char* letter, int* out) {
+    if (capsule.Mode != kModeDisplay || !HasGrid(capsule)) return 0;
+    if (IsStepKey(capsule.Key)) {
+        const std::optional<int> next = StepWrapped(*value, capsule.Key == kKeySpace ? 1 : -1, last, accept);
+        if (!next) return 0;
+        *value = *next;
+        return 1;
+    }
+    if (!IsOpeningKey(capsule.Key)) return 0;
+    TheCellUiPort().OpenRowChooser(capsule, zone_cell_id, 0, zone_sheet, letter);
+    SetOutFlag(out, 1);
+    return 1;
 }
 
 }  // namespace
@@ -200,22 +219,11 @@ int EditGroupChannel(cmcCellCapsule& capsule, int32_t* channel, int* out) {
     } else if (PickOf(capsule, &id, &index) && id == cells::FlexCHSel) {
         *channel = PickedChannel(index);
         result = 1;
-    } else if (capsule.Mode == kModeDisplay && HasGrid(capsule)) {
-        if (IsStepKey(capsule.Key)) {
-            const int step = capsule.Key == kKeySpace ? 1 : -1;
-            const std::optional<int> next = StepWrapped(*channel, step, TotalBankChannels() - 1, [](int n) {
-                const int bank = BankOfChannel(n);
-                return bank < kBanks && !IsBankTypeB(bank);
-            });
-            if (next) {
-                *channel = *next;
-                result = 1;
-            }
-        } else if (IsOpeningKey(capsule.Key)) {
-            TheCellUiPort().OpenRowChooser(capsule, cells::FlexZoneSel_ChGrp_Chfunc, 0, kZoneSheet, "g");
-            SetOutFlag(out, 1);
-            result = 1;
-        }
+    } else {
+        result = StepOrOpenZones(capsule, channel, TotalBankChannels() - 1, [](int n) {
+            const int bank = BankOfChannel(n);
+            return bank < kBanks && !IsBankTypeB(bank);
+        }, cells::FlexZoneSel_ChGrp_Chfunc, kZoneSheet, "g", out);
     }
     ShowValueText(capsule, ChannelOrNone(*channel));
     return result;
@@ -238,21 +246,10 @@ int EditGroupZone(cmcCellCapsule& capsule, int32_t* bank, int* out) {
             TheCellUiPort().OpenRowChooser(capsule, cells::FlexZoneSel_ChGrp_Zonefunc, index, kZoneSheet, "G");
             SetOutFlag(out, 1);
         }
-    } else if (capsule.Mode == kModeDisplay && HasGrid(capsule)) {
-        if (IsStepKey(capsule.Key)) {
-            const int step = capsule.Key == kKeySpace ? 1 : -1;
-            const std::optional<int> next = StepWrapped(*bank, step, kBanks - 1, [](int b) {
-                return IsBankTypeB(b) && BankChannelCount(b) > 0;
-            });
-            if (next) {
-                *bank = *next;
-                result = 1;
-            }
-        } else if (IsOpeningKey(capsule.Key)) {
-            TheCellUiPort().OpenRowChooser(capsule, cells::FlexZoneSel_ChGrp_Zonefunc, 0, kZoneSheet, "G");
-            SetOutFlag(out, 1);
-            result = 1;
-        }
+    } else {
+        result = StepOrOpenZones(capsule, bank, kBanks - 1, [](int b) {
+            return IsBankTypeB(b) && BankChannelCount(b) > 0;
+        }, cells::FlexZoneSel_ChGrp_Zonefunc, kZoneSheet, "G", out);
     }
     if (*bank >= 0 && *bank < kBanks)
         ShowValueText(capsule, LookupText("GI_Sheet_Sel_ChGrpZoneText", 0) + " " + std::to_string(*bank + 1));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,61 +8,31 @@
 #include "cells/editfreq.h"
 #include "common/cmcGTex.h"
 #include "image/datCh.h"
-#include "tests/support/cellbench.h"
+#include "tests/cells/editor_calls.h"
 #include "tests/support/commalocale.h"
 
 namespace {
 
-// The engine sets the out flag to 0 before it calls an editor.
-constexpr int kUntouched = 0;
+constexpr int kUntouched = EditorOutcome::kUntouched;
 
-struct Outcome {
-    int result = 0;
-    int out = kUntouched;
-    std::string text;
-    int sel_start = 0;
-    int sel_length = 0;
+// An editor call's outcome and the alignment the editor left on the cell.
+struct Outcome : EditorOutcome {
     int align = 0;
 };
 
-using Editor = std::function<int(cmcCellCapsule&, int*)>;
-
 class FrequencyToneTest : public ::testing::Test {
 protected:
-    // Calls the editor on a new capsule: a key in a grid, a typed text (mode 1) or a pick.
-    Outcome Call(const Editor& editor, int key, const std::string* typed = nullptr,
-                 const cmcCellObj* picked = nullptr, bool grid = true) {
-        auto capsule = bench.MakeCapsule(*cell, grid);
-        std::unique_ptr<cmcCellCapsule> answer;
-        capsule->Key = key;
-        if (typed != nullptr) {
-            capsule->Mode = kModeTyped;
-            capsule->InputText = *typed;
-        }
-        if (picked != nullptr) {
-            answer = bench.MakeCapsule(*picked, false);
-            capsule->Mode = kModePick;
-            capsule->Answer = answer.get();
-        }
-        capsule->EditHook = hook;
-        Outcome o;
-        o.result = editor(*capsule, &o.out);
-        o.text = capsule->Text;
-        o.sel_start = capsule->SelStart;
-        o.sel_length = capsule->SelLength;
-        o.align = cell->HAlign;
-        return o;
-    }
-    Outcome Key(const Editor& editor, int key) { return Call(editor, key); }
-    Outcome Typed(const Editor& editor, const std::string& text) { return Call(editor, 0, &text); }
-    Outcome Show(const Editor& editor) { return Call(editor, 0, nullptr, nullptr, false); }
-    Outcome Picked(const Editor& editor, const std::string& definition) {
-        return Call(editor, 0, nullptr, &bench.Parse(definition));
+    Outcome With(const EditorOutcome& o) { return {o, cell->HAlign}; }
+    Outcome Key(const EditorFn& editor, int key) { return With(calls.Key(editor, key)); }
+    Outcome Typed(const EditorFn& editor, const std::string& text) { return With(calls.Typed(editor, text)); }
+    Outcome Show(const EditorFn& editor) { return With(calls.Show(editor)); }
+    Outcome Picked(const EditorFn& editor, const std::string& definition) {
+        return With(calls.Pick(editor, bench.Parse(definition)));
     }
 
     CellBench bench;
     cmcCellObj* cell = &bench.Parse("{(%CL_Mch_FreqR[0])}");
-    CellHook hook;
+    EditorCalls calls{bench, *cell};
 };
 
 // ---- Raster, band plan, prefix search ----
@@ -264,8 +233,11 @@ TEST_F(FrequencyToneTest, KeysBeginInPlaceEditing) {
     EXPECT_EQ(o.out, 2);
     EXPECT_EQ(o.text, "");
 
-    o = Call(rx, kKeyEnter, nullptr, nullptr, false);  // no grid: no key is acted on
-    EXPECT_EQ(o.out, kUntouched);
+    auto capsule = bench.MakeCapsule(*cell, false);  // no grid: no key is acted on
+    capsule->Key = kKeyEnter;
+    int out = kUntouched;
+    EditChannelFrequency(*capsule, rec, true, &out);
+    EXPECT_EQ(out, kUntouched);
 }
 
 // ---- Tones ----
@@ -397,16 +369,20 @@ TEST_F(FrequencyToneTest, StepsPicksAndTheArrowOfAnEqualTransmitTone) {
 TEST_F(FrequencyToneTest, TheDigitalCodeEntryOpensTheInPlaceEditorThroughTheHook) {
     static std::vector<std::string> seen;
     seen.clear();
-    hook.fn = [](void*, cmcCellCapsule& capsule, int) { seen.push_back(capsule.Text); };
     ToneCall t;
     t.rx.On = t.rx.Dcs = 1;
     t.rx.DcsCode = 0143;
-    const Outcome o = Picked([&](cmcCellCapsule& cap, int* out) { return EditChannelTone(cap, t.rx, t.tx, true, out); },
-                             "{(%FlexDtcs[53])}");
-    EXPECT_EQ(o.result, 0);
+    auto answer = bench.MakeCapsule(bench.Parse("{(%FlexDtcs[53])}"), false);
+    auto capsule = bench.MakeCapsule(*cell, true);
+    capsule->Mode = kModePick;
+    capsule->Answer = answer.get();
+    capsule->EditHook.fn = [](void*, cmcCellCapsule& c, int) { seen.push_back(c.Text); };
+    int out = kUntouched;
+    EXPECT_EQ(EditChannelTone(*capsule, t.rx, t.tx, true, &out), 0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0], "143N");
-    EXPECT_EQ(o.sel_length, 4);
+    EXPECT_EQ(capsule->SelLength, 4);
+    EXPECT_EQ(t.rx.DcsCode, 0143);
 }
 
 }  // namespace
