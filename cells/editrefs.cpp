@@ -45,9 +45,15 @@ bool IsStepKey(int key) { return key == kKeySpace || key == kKeyBack; }
 // Enter or a typed character: the keys that open a zone chooser.
 bool IsOpeningKey(int key) { return key == kKeyEnter || (key >= 32 && key <= 126); }
 
-void OpenChannelChooser(const cmcCellCapsule& capsule, int start_cell_id, int* out) {
-    TheCellUiPort().OpenRowChooser(capsule, start_cell_id, 0, kChannelSheet, "C");
+// Opens a row chooser (out flag 1).
+void OpenRows(const cmcCellCapsule& capsule, int start_cell_id, int start, const char* sheet, const char* letter,
+              int* out) {
+    TheCellUiPort().OpenRowChooser(capsule, start_cell_id, start, sheet, letter);
     SetOutFlag(out, 1);
+}
+
+void OpenChannelChooser(const cmcCellCapsule& capsule, int start_cell_id, int* out) {
+    OpenRows(capsule, start_cell_id, 0, kChannelSheet, "C", out);
 }
 
 int PickedChannel(int k) { return BankFirstChannel(GetChooserBank()) + k; }
@@ -87,8 +93,7 @@ int StepOrOpenZones(cmcCellCapsule& capsule, int32_t* value, int last, Accept ac
         return 1;
     }
     if (!IsOpeningKey(capsule.Key)) return 0;
-    TheCellUiPort().OpenRowChooser(capsule, zone_cell_id, 0, zone_sheet, letter);
-    SetOutFlag(out, 1);
+    OpenRows(capsule, zone_cell_id, 0, zone_sheet, letter, out);
     return 1;
 }
 
@@ -129,14 +134,12 @@ int EditScanPriorityChannel(cmcCellCapsule& capsule, datCh& scan, int which, int
             set_mode(index);
             result = 1;
             if (index == kChannelOfChoice && CountBanksNotTypeB() > 0) {
-                TheCellUiPort().OpenRowChooser(capsule, cells::FlexZoneSel, 0, "GI_Sheet_Sel_ScanZoneSel", "B");
-                SetOutFlag(out, 1);
+                OpenRows(capsule, cells::FlexZoneSel, 0, "GI_Sheet_Sel_ScanZoneSel", "B", out);
             }
         } else if (id == cells::FlexZoneSel) {
             const int bank = FindBankNotTypeB(index);
             if (bank >= kBanks) {
-                TheCellUiPort().OpenRowChooser(capsule, cells::FlexZoneSel, index, "GI_Sheet_Sel_ScanZoneSel", "B");
-                SetOutFlag(out, 1);
+                OpenRows(capsule, cells::FlexZoneSel, index, "GI_Sheet_Sel_ScanZoneSel", "B", out);
             } else {
                 SetChooserBank(bank);
                 OpenChannelChooser(capsule, cells::FlexCHSel, out);
@@ -187,9 +190,7 @@ int EditGpsTxChannel(cmcCellCapsule& capsule, int32_t* channel, int32_t* mode, i
             }
             result = 1;
         } else if (IsOpeningKey(capsule.Key)) {
-            TheCellUiPort().OpenRowChooser(capsule, cells::FlexZoneSel_GPS_Zonefunc, 0, "GI_Sheet_Sel_GPSZoneSel",
-                                           "O");
-            SetOutFlag(out, 1);
+            OpenRows(capsule, cells::FlexZoneSel_GPS_Zonefunc, 0, "GI_Sheet_Sel_GPSZoneSel", "O", out);
             result = 1;
         }
     }
@@ -212,8 +213,7 @@ int EditGroupChannel(cmcCellCapsule& capsule, int32_t* channel, int* out) {
             SetChooserBank(bank);
             OpenChannelChooser(capsule, cells::FlexCHSel, out);
         } else {
-            TheCellUiPort().OpenRowChooser(capsule, cells::FlexZoneSel_ChGrp_Chfunc, index, kZoneSheet, "g");
-            SetOutFlag(out, 1);
+            OpenRows(capsule, cells::FlexZoneSel_ChGrp_Chfunc, index, kZoneSheet, "g", out);
         }
         result = 1;
     } else if (PickOf(capsule, &id, &index) && id == cells::FlexCHSel) {
@@ -243,8 +243,7 @@ int EditGroupZone(cmcCellCapsule& capsule, int32_t* bank, int* out) {
                 result = 1;
             }
         } else {
-            TheCellUiPort().OpenRowChooser(capsule, cells::FlexZoneSel_ChGrp_Zonefunc, index, kZoneSheet, "G");
-            SetOutFlag(out, 1);
+            OpenRows(capsule, cells::FlexZoneSel_ChGrp_Zonefunc, index, kZoneSheet, "G", out);
         }
     } else {
         result = StepOrOpenZones(capsule, bank, kBanks - 1, [](int b) {
