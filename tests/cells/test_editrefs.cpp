@@ -315,6 +315,13 @@ TEST(ToneCallSteps, SteppingNeverStopsOnTheCallListOption) {
     EXPECT_EQ(v, 501);
     EXPECT_EQ(calls.Pick(abc, bench.Parse("{(%Flex0[501])}")).result, 1);
     EXPECT_EQ(v, 501);
+    v = 42;  // Enter opens the options on the call-list option
+    EXPECT_EQ(calls.Key(abc, kKeyEnter).out, 1);
+    ASSERT_EQ(bench.port.requests.size(), 1u);
+    EXPECT_EQ(bench.port.requests[0].kind, FakeCellUiPort::Kind::OptionChooser);
+    EXPECT_EQ(bench.port.requests[0].start_cell_id, cells::Flex0);
+    EXPECT_EQ(bench.port.requests[0].start_index, 1);
+    EXPECT_EQ(bench.port.requests[0].sheet_key, "GI_Sheet_Sel_RxC_AbcSel");
 }
 
 TEST(AuxActions, PortsAndTheirActions) {
@@ -349,6 +356,9 @@ TEST(AuxActions, PortsAndTheirActions) {
     EXPECT_EQ(calls.Show(aux).text, "AUX2" + LookupText("GI_Text_AUX_Action", 1));
     EXPECT_EQ(calls.Key(aux, kKeySpace).result, 1);  // the port steps
     EXPECT_EQ(port, 0);
+    EXPECT_EQ(calls.Key(aux, kKeyEnter).out, 1);  // Enter opens the ports
+    EXPECT_EQ(bench.port.requests.back().start_cell_id, cells::Flex0);
+    EXPECT_EQ(bench.port.requests.back().sheet_key, "GI_Sheet_Sel_RxC_Aux");
 }
 
 TEST(NotUsed, DashesInSilverAndNoOpEditors) {
