@@ -358,7 +358,7 @@ int EditToneCallChoice(cmcCellCapsule& capsule, int32_t* value, int* out) {
     if (PickOf(capsule, &id, &index)) {
         if (id == cells::Flex0 && index == kCallListOption) {
             TheCellUiPort().OpenRowChooser(capsule, cells::Flex_CallList_ChNo, is_entry(*value) ? *value - 1 : 0,
-                                           "GI_Sheet_Sel_CallList_5T", "x");  // not-a-text-key
+                                           "GI_Sheet_Sel_CallList_5T", "x");
             SetOutFlag(out, 1);
         } else if (id == cells::Flex0) {
             *value = index;
