@@ -38,6 +38,10 @@ TForm::~TForm() {
     if (auto hook = std::move(OnDestroy)) hook();
 }
 
+void TForm::SetDefaultButton(QAbstractButton* button) { default_button_ = button; }
+
+void TForm::SetCancelButton(QAbstractButton* button) { cancel_button_ = button; }
+
 void TForm::Release() {
     if (released_) return;
     released_ = true;

@@ -55,8 +55,8 @@ public:
     int ModalResultValue() const { return modal_result_; }
     void SetModalResult(int result) { modal_result_ = result; }
 
-    void SetDefaultButton(QAbstractButton* button) { default_button_ = button; }
-    void SetCancelButton(QAbstractButton* button) { cancel_button_ = button; }
+    void SetDefaultButton(QAbstractButton* button);
+    void SetCancelButton(QAbstractButton* button);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
