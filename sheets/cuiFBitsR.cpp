@@ -201,23 +201,18 @@ int cuiFBitsRBase::HandleCell(cmcCellCapsule&, int) { return 0; }
 
 void cuiFBitsRBase::OnEvent(const cmcEvRec& event) {
     if (!form_) return;
-    const bool about_owner = owner_ && event.b == reinterpret_cast<intptr_t>(owner_.data());
-    switch (event.code) {
-        case ev::WindowClosed:
-            if (about_owner) {
-                cancelled_ = true;
-                form_->Release();
-            }
+    switch (ReadPopupEvent(event, owner_.data(), !form_->IsReleased())) {
+        case PopupEvent::OwnerClosing:
+            cancelled_ = true;
+            form_->Release();
             break;
-        case ev::CloseCellEditors:
+        case PopupEvent::CloseEditors:
+            // As the loss of the activation.
             if (form_->IsReleased()) break;
             if (!cancelled_) OnOk();
             form_->Release();
             break;
-        case ev::IsEditorOpenOver:
-            if (about_owner && !form_->IsReleased()) TheEvMan().AnswerValue(1);
-            break;
-        default:
+        case PopupEvent::None:
             break;
     }
 }

@@ -80,20 +80,8 @@ void PopupChooser::OnFormDeactivate() { form_->Release(); }
 void PopupChooser::OnFormDestroy() { delete this; }
 
 void PopupChooser::OnEvent(const cmcEvRec& event) {
-    const bool about_owner = owner_ && event.b == reinterpret_cast<intptr_t>(owner_.data());
-    switch (event.code) {
-        case ev::WindowClosed:
-            if (about_owner) form_->Release();
-            break;
-        case ev::CloseCellEditors:
-            form_->Release();
-            break;
-        case ev::IsEditorOpenOver:
-            if (about_owner && !form_->IsReleased()) TheEvMan().AnswerValue(1);
-            break;
-        default:
-            break;
-    }
+    // Its grid closing and the closing of the cell editors both close it without a commit.
+    if (ReadPopupEvent(event, owner_.data(), !form_->IsReleased()) != PopupEvent::None) form_->Release();
 }
 
 cuiFlector::cuiFlector(const cmcCellCapsule& capsule, int start_cell_id, int start_index, cmcGTex& texts,

@@ -6,6 +6,8 @@
 #include "cells/cellcapsule.h"
 #include "cells/cellengine.h"
 #include "cells/cellobj.h"
+#include "common/cmcEvMan.h"
+#include "common/eventcodes.h"
 #include "platform/customgrid.h"
 #include "platform/panel.h"
 #include "platform/popupform.h"
@@ -49,6 +51,21 @@ void FitPopupToSheet(const cmcCellCapsule& capsule, QWidget* window, cuiSheet& s
         w = std::min(sheet.GetFitWidth(), work.Width());
         h = std::min(sheet.GetFitHeight(), work.Height());
         ResizeControl(window, w, h);
+    }
+}
+
+PopupEvent ReadPopupEvent(const cmcEvRec& event, const QWidget* owner, bool open) {
+    const bool about_owner = owner && event.b == reinterpret_cast<intptr_t>(owner);
+    switch (event.code) {
+        case ev::WindowClosed:
+            return about_owner ? PopupEvent::OwnerClosing : PopupEvent::None;
+        case ev::CloseCellEditors:
+            return PopupEvent::CloseEditors;
+        case ev::IsEditorOpenOver:
+            if (about_owner && open) TheEvMan().AnswerValue(1);
+            return PopupEvent::None;
+        default:
+            return PopupEvent::None;
     }
 }
 

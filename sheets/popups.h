@@ -8,6 +8,13 @@
 #include "sheets/cuiSheet.h"
 
 class cmcCellCapsule;
+struct cmcEvRec;
+
+// What an event of the hub asks of a pop-up opened over the grid `owner`: event 1 naming that
+// grid (it is being destroyed), event 21 (close the cell editors); event 25 asked for that grid
+// is answered here with 1 while the pop-up is `open`, and gives None like every other event.
+enum class PopupEvent { None, OwnerClosing, CloseEditors };
+PopupEvent ReadPopupEvent(const cmcEvRec& event, const QWidget* owner, bool open);
 
 // The capsule's cell rectangle on the screen: its CellRect moved by the screen position of
 // the client area of the capsule's Owner (a grid's viewport).
