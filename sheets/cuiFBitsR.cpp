@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr char kTemplateKey[] = "GI_Sheet_FBitsR";
+constexpr char kTemplateKey[] = "GI_Sheet_FBitsR";  // not-a-text-key: the private template's key
 constexpr int kPanelBorder = 5;
 constexpr int kButtonGap = 8;
 constexpr int kButtonWidth = 75;
