@@ -108,12 +108,19 @@ void ParseCounterGroup(cmcCellObj& cell, std::string_view text) {
     }
 }
 
+cmcGTex*& CellModelTable() {
+    static cmcGTex* table = nullptr;
+    return table;
+}
+
 void ParseGroup(cmcCellObj& cell, std::string_view group, int depth) {
     if (group.empty()) return;
     if (group.front() == '$') {
         if (depth >= kMaxMacroDepth) FatalDefect("CellModel macros nest too deep: '" + std::string(group) + "'");
         const std::string key = "CellModel_" + std::string(group.substr(1));
-        ParseLetters(cell, LookupText(key, 0), depth + 1);
+        std::optional<std::string> model;
+        if (cmcGTex* table = CellModelTable()) model = table->TryLookup(key, 0);
+        ParseLetters(cell, model ? *model : LookupText(key, 0), depth + 1);
     } else if (StartsWith(group, "Color")) {
         if (const auto name = AfterEquals(group)) LookupColorName(*name, &cell.Color);
     } else if (StartsWith(group, "Font")) {
@@ -467,3 +474,9 @@ bool IsFlagHidden(int number) {
 bool IsCellHiddenByModel(const cmcCellObj& cell) {
     return IsFlagHidden(IndexOfFirstCellFlag(cell));
 }
+
+ScopedCellModelTable::ScopedCellModelTable(cmcGTex& table) : previous_(CellModelTable()) {
+    CellModelTable() = &table;
+}
+
+ScopedCellModelTable::~ScopedCellModelTable() { CellModelTable() = previous_; }

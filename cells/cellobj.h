@@ -26,6 +26,8 @@
 #include "cells/cellvocab.h"
 #include "common/fontcolor.h"
 
+class cmcGTex;
+
 // The loop counters @ch0..@ch9 of the sheet being built.
 using CellLoopCounters = std::array<int32_t, 10>;
 
@@ -147,6 +149,20 @@ private:
 // callers loop while it is not empty: "a|b|c" gives three cells.
 std::string_view ParseCellDefinition(cmcCellObj& cell, std::string_view text, CellLoopCounters* counters,
                                      cmcCellObj* parent, int skip = 0);
+
+// While one is in place, the cell models ("$Name": the key "CellModel_Name") of the
+// definitions parsed are looked up first in `table` (the private description table of a
+// pop-up editor), then in the program's text table.
+class ScopedCellModelTable {
+public:
+    explicit ScopedCellModelTable(cmcGTex& table);
+    ~ScopedCellModelTable();
+    ScopedCellModelTable(const ScopedCellModelTable&) = delete;
+    ScopedCellModelTable& operator=(const ScopedCellModelTable&) = delete;
+
+private:
+    cmcGTex* previous_ = nullptr;
+};
 
 // The number of the first set model flag in the order Flag0 .. Flag8, FlagA .. FlagT, FlagZ;
 // 0 when none is set (as for Flag0).

@@ -100,6 +100,11 @@ std::string cuiSheet::SetSpec(std::string_view spec) {
     return spec_;
 }
 
+int cuiSheet::RunCellHandler(cmcCellCapsule& capsule, int notify) {
+    if (!handler_) handler_ = DefaultSheetCellHandler(*active_cell_);
+    return handler_(capsule, notify);
+}
+
 void cuiSheet::SetChooserMode(bool on) {
     flags_ = on ? uint8_t(flags_ | kChooser) : uint8_t(flags_ & ~kChooser);
 }

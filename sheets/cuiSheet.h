@@ -95,6 +95,11 @@ public:
 
     // ---- Access ----
     const std::string& Key() const { return key_; }
+    // The sheet's own copy of the call context it was made with (the cell that opened a pick
+    // list); null when it was made without one.
+    cmcCellCapsule* OriginCapsule() const { return origin_capsule_.get(); }
+    // Runs the sheet's cell handler (the default one when none is set yet) on the capsule.
+    int RunCellHandler(cmcCellCapsule& capsule, int notify);
     cuiGrid* Grid() const { return grid_; }
     TPanel* GridPanel() const { return grid_panel_; }
     TPanel* TitlePanel() const { return title_panel_; }

@@ -1,0 +1,505 @@
+// The pop-up choosers and the bit-field editor.
+#include <gtest/gtest.h>
+
+#include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include "cells/cellvocab.h"
+#include "common/eventcodes.h"
+#include "common/qtfontcolor.h"
+#include "platform/popupform.h"
+#include "sheets/cuiFBitsR.h"
+#include "sheets/cuiFlector.h"
+#include "sheets/popups.h"
+#include "tests/support/sheetbench.h"
+#include "tests/support/testutil.h"
+
+namespace {
+
+using cells::Flex0;
+
+// The option list of the tests: two columns of options 1..4 under a header row.
+SheetDescription OptionSheet(int rows = 2) {
+    SheetDescription d;
+    d.key = "GI_Sel_Test";
+    d.style = "(FixedRows=1)";
+    d.cells = {"{WH}Head A|{WH}Head B"};
+    for (int r = 0; r < rows; ++r)
+        d.cells.push_back("{SWH(%Flex0[" + std::to_string(2 * r + 1) + "])}Option " + std::to_string(2 * r + 1) +
+                          "|{SWH(%Flex0[" + std::to_string(2 * r + 2) + "])}Option " + std::to_string(2 * r + 2));
+    return d;
+}
+
+const std::vector<std::string> kTexts = {"#GI_Sys_AppTitle", "Test", "#GI_AppInd_Button_OkCancel", "OK", "Cancel"};
+
+void DeleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+
+// The cells' canvas on a QPainter, for the pictures.
+class PainterCanvas : public CellCanvas {
+public:
+    explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
+    TColor FontColor() const override { return font_; }
+    void SetFontColor(TColor colour) override { font_ = colour; }
+    TColor BrushColor() const override { return brush_; }
+    void SetBrushColor(TColor colour) override { brush_ = colour; }
+    void FillPolygon(std::span<const CellPoint> points) override {
+        QPolygon polygon;
+        for (const CellPoint& p : points) polygon << QPoint(p.x, p.y);
+        painter_.setBrush(ToQColor(brush_));
+        painter_.setPen(ToQColor(brush_));
+        painter_.drawPolygon(polygon);
+    }
+    void StretchDraw(const WinRect&, const QImage&) override {}
+    void Draw(int, int, const QImage&) override {}
+
+private:
+    QPainter& painter_;
+    TColor font_ = clWindowText;
+    TColor brush_ = clWindow;
+};
+
+// Until the sheets paint their cells themselves, a picture shows each cell's background and
+// caption and what its handler draws.
+void PaintCellsForPicture(cuiSheet& sheet) {
+    sheet.Grid()->OnDrawCell = [&sheet](cuiGrid& grid, int col, int row, const WinRect& rect, unsigned) {
+        QPainter* painter = grid.Canvas();
+        const cmcCellObj& cell = sheet.GetCellAt(col, row);
+        const QRect r(rect.left, rect.top, rect.Width(), rect.Height());
+        const bool current = col == grid.Col() && row == grid.Row();
+        painter->fillRect(r, current ? QColor(Qt::darkBlue) : ToQColor(cell.Color));
+        const TColor font_colour = current ? clWhite : (cell.Font ? cell.Font->color : clWindowText);
+        if (cell.Font) painter->setFont(ToQFont(*cell.Font));
+        std::string text = cell.GetCaption();
+        if (cell.CellId == cells::CL_FBits) {
+            PainterCanvas canvas(*painter);
+            canvas.SetFontColor(font_colour);
+            cmcCellCapsule capsule;
+            capsule.Cell = &cell;
+            capsule.Canvas = &canvas;
+            capsule.CellRect = rect;
+            sheet.RunCellHandler(capsule, 0);
+            text = capsule.Text;
+        }
+        painter->setPen(ToQColor(font_colour));
+        painter->drawText(r, Qt::AlignCenter, QString::fromStdString(text));
+    };
+    sheet.Grid()->viewport()->update();
+}
+
+// One call of the engine as the pop-ups made it.
+struct EngineCall {
+    int mode = 0;
+    int key = 0;
+    int notify = 0;
+    int cell_id = -1;       // the capsule's cell
+    int answer_id = -1;     // the answer capsule's cell
+    int answer_index = -1;
+    std::string input;
+    bool window_visible = false;  // the pop-up's window when the engine ran
+};
+
+// The bench of the pop-up tests: the sheet bench, one monitor (unless a test sets others), a
+// stand-in grid of the edited cell at (100, 100) on the screen, its capsule, and the engine
+// replaced by a recorder.
+class PopupTest : public ::testing::Test {
+protected:
+    PopupTest() : bench({OptionSheet()}, {}, kTexts) {
+        SetMonitorsForTest({{{0, 0, 1280, 1024}, {0, 0, 1280, 994}}});
+        host.setGeometry(100, 100, 400, 300);
+        origin_cell.CellId = 700;
+        origin_cell.Index = 5;
+        capsule.Owner = &host;
+        capsule.Grid = &host;
+        capsule.Cell = &origin_cell;
+        capsule.CellRect = {10, 20, 90, 40};
+        previous_engine_ = SetPopupEngineForTest([this](cmcCellCapsule& c, int notify) {
+            EngineCall call;
+            call.mode = c.Mode;
+            call.key = c.Key;
+            call.notify = notify;
+            call.cell_id = c.Cell ? c.Cell->CellId : -1;
+            if (c.Answer && c.Answer->Cell) {
+                call.answer_id = c.Answer->Cell->CellId;
+                call.answer_index = c.Answer->Cell->Index;
+            }
+            call.input = c.InputText;
+            call.window_visible = window && window->isVisible();
+            // Commits only: the drawing and the label cells are not recorded.
+            if (notify != 0) calls.push_back(call);
+            return 0;
+        });
+    }
+    ~PopupTest() override {
+        DeleteLater();
+        SetPopupEngineForTest(std::move(previous_engine_));
+        SetMonitorsForTest({});
+    }
+
+    cuiFlector* OpenOptions(int start_index = 2) {
+        auto* chooser = new cuiFlector(capsule, Flex0, start_index, bench.Texts(), "GI_Sel_Test");
+        window = chooser->Form();
+        return chooser;
+    }
+    int ModalCount() { return bench.settings->ModalWindowCount(); }
+    QPoint CellCentre(cuiSheet& sheet, int col, int row) {
+        const WinRect r = sheet.Grid()->CellRect(col, row);
+        return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    }
+
+    SheetBench bench;
+    QWidget host;
+    cmcCellObj origin_cell;
+    cmcCellCapsule capsule;
+    std::vector<EngineCall> calls;
+    QPointer<QWidget> window;
+
+private:
+    SheetCellHandler previous_engine_;
+};
+
+using ChooserTest = PopupTest;
+
+TEST_F(ChooserTest, OpensNextToTheCellOnItsValueAndCountsAsModal) {
+    cuiFlector* chooser = OpenOptions(3);
+    cuiSheet& sheet = *chooser->Sheet();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->pos(), QPoint(100 + 10 + 8, 100 + 40));
+    EXPECT_EQ(ModalCount(), 1);
+    EXPECT_EQ(sheet.Grid()->Col(), 0);
+    EXPECT_EQ(sheet.Grid()->Row(), 2);
+    EXPECT_EQ(sheet.Grid()->ScrollBars(), GridScrollBars::None);
+    EXPECT_EQ(window->width(), sheet.GetFitWidth());
+    EXPECT_EQ(window->height(), sheet.GetFitHeight());
+    EXPECT_EQ(sheet.OriginCapsule()->Cell, &origin_cell);
+    PaintCellsForPicture(sheet);
+    window->grab().save(QString::fromStdString(BinDir()) + "/../tests/option-chooser.png");
+}
+
+TEST_F(ChooserTest, EnterDoubleClickAndClickCommitOnceWithMode2) {
+    struct Case {
+        const char* how;
+        int expected_index;
+    } cases[] = {{"enter", 2}, {"double click", 2}, {"click", 4}};
+    for (const Case& c : cases) {
+        calls.clear();
+        cuiFlector* chooser = OpenOptions(2);
+        cuiSheet& sheet = *chooser->Sheet();
+        QWidget* viewport = sheet.Grid()->viewport();
+        const std::string how = c.how;
+        if (how == "enter") {
+            QTest::keyClick(sheet.Grid(), Qt::Key_Return);
+        } else if (how == "double click") {
+            QTest::mouseDClick(viewport, Qt::LeftButton, {}, CellCentre(sheet, 1, 1));
+        } else {
+            QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(sheet, 1, 2));
+        }
+        ASSERT_EQ(calls.size(), 1u) << c.how;
+        const EngineCall& call = calls[0];
+        EXPECT_EQ(call.mode, kModePick) << c.how;
+        EXPECT_EQ(call.key, 0) << c.how;
+        EXPECT_EQ(call.notify, 1) << c.how;
+        EXPECT_EQ(call.cell_id, 700) << c.how;  // the origin capsule is the target
+        EXPECT_EQ(call.answer_id, Flex0) << c.how;
+        EXPECT_EQ(call.answer_index, c.expected_index) << c.how;
+        EXPECT_FALSE(call.window_visible) << "hidden before the commit: " << c.how;
+        DeleteLater();
+        EXPECT_TRUE(window.isNull()) << c.how;
+        EXPECT_EQ(ModalCount(), 0) << c.how;
+    }
+}
+
+TEST_F(ChooserTest, SpaceAndEscapeCommitNothing) {
+    cuiFlector* chooser = OpenOptions();
+    QTest::keyClick(chooser->Sheet()->Grid(), Qt::Key_Space);
+    EXPECT_TRUE(window->isVisible());
+    QTest::keyClick(chooser->Sheet()->Grid(), Qt::Key_Escape);
+    EXPECT_TRUE(calls.empty());
+    DeleteLater();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ModalCount(), 0);
+}
+
+TEST_F(ChooserTest, Events) {
+    cmcEvMan& hub = TheEvMan();
+    QWidget other;
+    // Event 25: answered for its own grid only.
+    OpenOptions();
+    const cmcEvAns* answer = hub.Ask(ev::IsEditorOpenOver, 0, reinterpret_cast<intptr_t>(&host));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->value, 1);
+    EXPECT_EQ(hub.Ask(ev::IsEditorOpenOver, 0, reinterpret_cast<intptr_t>(&other)), nullptr);
+    // Event 1 naming another window leaves it open; naming its grid closes it.
+    hub.Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(&other));
+    DeleteLater();
+    ASSERT_FALSE(window.isNull());
+    hub.Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(&host));
+    DeleteLater();
+    EXPECT_TRUE(window.isNull());
+    // Event 21 closes without a commit.
+    OpenOptions();
+    hub.Send(ev::CloseCellEditors);
+    DeleteLater();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(ModalCount(), 0);
+}
+
+TEST_F(ChooserTest, ClosingTheHostGridClosesIt) {
+    auto* doomed_host = new QWidget;
+    capsule.Owner = doomed_host;
+    OpenOptions();
+    delete doomed_host;  // takes its forms with it
+    EXPECT_TRUE(window.isNull());
+    EXPECT_EQ(ModalCount(), 0);
+}
+
+TEST_F(ChooserTest, TheCursorFollowsTheMouse) {
+    cuiFlector* chooser = OpenOptions(1);
+    cuiSheet& sheet = *chooser->Sheet();
+    QWidget* viewport = sheet.Grid()->viewport();
+    QTest::mouseMove(viewport, CellCentre(sheet, 0, 1));
+    QTest::mouseMove(viewport, CellCentre(sheet, 1, 2));
+    EXPECT_EQ(sheet.Grid()->Col(), 1);
+    EXPECT_EQ(sheet.Grid()->Row(), 2);
+    EXPECT_TRUE(calls.empty());
+}
+
+TEST_F(ChooserTest, ALongListGetsScrollBarsAndAtMostTheWorkArea) {
+    bench.SetSheets({OptionSheet(60)});
+    SetMonitorsForTest({{{0, 0, 320, 240}, {0, 0, 300, 200}}});
+    capsule.Owner = nullptr;  // the cell's rectangle is on the screen as it stands
+    cuiFlector* chooser = OpenOptions();
+    EXPECT_EQ(chooser->Sheet()->Grid()->ScrollBars(), GridScrollBars::Both);
+    EXPECT_LE(window->width(), 300);
+    EXPECT_EQ(window->height(), 200);
+    EXPECT_GE(window->x(), 0);
+    EXPECT_EQ(window->y(), 0);
+}
+
+TEST_F(ChooserTest, OnTheSecondMonitorItOpensThere) {
+    SetMonitorsForTest({{{0, 0, 1000, 800}, {0, 0, 1000, 770}}, {{1000, 0, 2000, 800}, {1000, 0, 2000, 800}}});
+    host.setGeometry(1900, 700, 100, 100);
+    OpenOptions();
+    const WinRect placed = WinRect::FromSize(window->x(), window->y(), window->width(), window->height());
+    EXPECT_GE(placed.left, 1000);
+    EXPECT_LE(placed.right, 2000);
+    EXPECT_LE(placed.bottom, 800);
+}
+
+// A stand-in for the memory-channel sheet: it keeps the param it was given before it showed.
+class ParamSheet : public cuiSheet {
+public:
+    using cuiSheet::cuiSheet;
+    std::string SetParam(std::string_view text) override {
+        params_before_show.push_back(std::string(text) + (Grid() ? " late" : ""));
+        return cuiSheet::SetParam(text);
+    }
+    static inline std::vector<std::string> params_before_show;
+};
+
+TEST_F(ChooserTest, RowChooserHandsItsSheetTheParam) {
+    ParamSheet::params_before_show.clear();
+    QWidget* maker_owner = nullptr;
+    ChooserSheetMaker previous = SetMchSheetMaker(
+        [&](QWidget* owner, const cmcCellCapsule* c, int id, int index, cmcGTex& texts, std::string_view key,
+            TCustomImageList* images) -> std::unique_ptr<cuiSheet> {
+            maker_owner = owner;
+            return std::make_unique<ParamSheet>(owner, c, id, index, texts, key, images);
+        });
+    auto* chooser = new indFlector(capsule, Flex0, 1, bench.Texts(), "GI_Sel_Test", "C");
+    window = chooser->Form();
+    EXPECT_EQ(ParamSheet::params_before_show, (std::vector<std::string>{"C"}));
+    EXPECT_EQ(maker_owner, window.data());
+    EXPECT_EQ(ModalCount(), 1);
+    QTest::keyClick(chooser->Sheet()->Grid(), Qt::Key_Return);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].answer_index, 1);
+    SetMchSheetMaker(std::move(previous));
+
+    // Without a maker the plain sheet keeps the param.
+    auto* plain = new indFlector(capsule, Flex0, 1, bench.Texts(), "GI_Sel_Test", "Y");
+    window = plain->Form();
+    EXPECT_EQ(plain->Sheet()->GetParam(), "Y");
+}
+
+// ---- The bit-field editor ----
+
+TEST(BitFieldTemplate, LabelsBitsAndSeparators) {
+    EXPECT_EQ(BitFieldTemplateLines(1, 10, 2)[6],
+              "|{($iChI)}1||{($iChI)}2||{($iChI)}3||{($iChI)}4||{($iChI)}5||{($iChI)}6||{($iChI)}7||{($iChI)}8|"
+              "|{($iChI)}9||{($iChI)}0|");
+    std::string kind3;
+    for (int n = 1; n <= 17; ++n) kind3 += BitFieldLabel(n, 3);
+    EXPECT_EQ(kind3, "123456789ABCDEFGZ");
+    EXPECT_EQ(BitFieldLabel(18, 3), "I");
+    EXPECT_EQ(BitFieldLabel(10, 0), "10");
+    const auto single = BitFieldTemplateLines(4, 4, 0);
+    ASSERT_EQ(single.size(), 32u);
+    EXPECT_EQ(single[6], "|{($iChI)}4|");
+    EXPECT_EQ(single[8], "|{($eWh)^(%CL_FBits[1])}9|");
+    EXPECT_EQ(BitFieldTemplateLines(1, 2, 0)[8], "|{($eWh)^(%CL_FBits[1])}9|{($iQp)}|{($eWh)^(%CL_FBits[2])}9|");
+    EXPECT_EQ(single[30], "#End_Of_Ovl");
+    // At most 26 options: bit 26 - k stays a bit.
+    const std::string many = BitFieldTemplateLines(1, 40, 0)[8];
+    EXPECT_NE(many.find("CL_FBits[26]"), std::string::npos);
+    EXPECT_EQ(many.find("CL_FBits[27]"), std::string::npos);
+}
+
+TEST(BitFieldTemplate, CheckMark) {
+    EXPECT_EQ(CheckMarkPolygon({0, 0, 20, 10}),
+              (std::vector<CellPoint>{{6, 3}, {6, 5}, {8, 8}, {13, 3}, {13, 2}, {8, 5}}));
+    EXPECT_EQ(CheckMarkPolygon({10, 10, 20, 30}),
+              (std::vector<CellPoint>{{11, 18}, {11, 20}, {13, 23}, {18, 18}, {18, 17}, {13, 20}}));
+}
+
+class BitFieldTest : public PopupTest {
+protected:
+    cuiFBitsR* Open(int32_t value, int first, int last, int kind) {
+        auto* editor = new cuiFBitsR(capsule, value, first, last, kind, 1);
+        window = editor->Form();
+        return editor;
+    }
+};
+
+TEST_F(BitFieldTest, GridOfLabelsAndBits) {
+    cuiFBitsR* editor = Open(0, 1, 10, 2);
+    cuiSheet& sheet = *editor->Sheet();
+    EXPECT_EQ(ModalCount(), 1);
+    // Labels in row 1, bits in row 3, at the odd columns; the cursor on the first bit.
+    EXPECT_EQ(sheet.GetCellAt(19, 1).GetCaption(), "0");
+    const cmcCellObj& last_bit = sheet.GetCellAt(19, 3);
+    EXPECT_EQ(last_bit.CellId, cells::CL_FBits);
+    EXPECT_EQ(last_bit.Index, 10);
+    EXPECT_EQ(sheet.GetCellAt(18, 3).CellId, cells::CL_Misc_QuarterPillar);
+    EXPECT_EQ(sheet.Grid()->ColCount(), 20);
+    EXPECT_EQ(sheet.Grid()->Col(), 1);
+    EXPECT_EQ(sheet.Grid()->Row(), 3);
+
+    // Space toggles the bit of the label "0": bit 16.
+    sheet.Grid()->SetCol(19);
+    QTest::keyClick(sheet.Grid(), Qt::Key_Space);
+    EXPECT_EQ(editor->Value(), 1 << 16);
+    // The window shows every row of the grid.
+    int rows_height = 0;
+    for (int r = 0; r < sheet.Grid()->RowCount(); ++r) rows_height += sheet.Grid()->RowHeight(r);
+    EXPECT_GE(sheet.Grid()->ClientHeight(), rows_height);
+    sheet.Grid()->SetCol(5);
+    QTest::keyClick(sheet.Grid(), Qt::Key_Space);
+    PaintCellsForPicture(sheet);
+    window->grab().save(QString::fromStdString(BinDir()) + "/../tests/bit-field-editor.png");
+}
+
+TEST_F(BitFieldTest, KeysTogglesAndTheCheckMark) {
+    cuiFBitsR* editor = Open(0, 1, 17, 3);
+    cuiSheet& sheet = *editor->Sheet();
+    EXPECT_EQ(sheet.GetCellAt(33, 1).GetCaption(), "Z");
+    int refreshes = 0, refresh_flags = 0;
+    struct Hook {
+        int* count;
+        int* flags;
+    } hook_data{&refreshes, &refresh_flags};
+    cmcCellCapsule c;
+    c.Cell = &sheet.GetCellAt(33, 3);  // "Z": option 17, bit 9
+    c.RefreshHook = {[](void* data, cmcCellCapsule&, int flags) {
+                         auto* h = static_cast<Hook*>(data);
+                         ++*h->count;
+                         *h->flags = flags;
+                     },
+                     &hook_data};
+    c.Key = 'a';
+    editor->HandleCell(c, 1);
+    EXPECT_EQ(editor->Value(), 0);
+    c.Key = kKeySpace;
+    editor->HandleCell(c, 1);
+    EXPECT_EQ(editor->Value(), 1 << 9);
+    EXPECT_EQ(refreshes, 2);
+    EXPECT_EQ(refresh_flags, 1);
+    EXPECT_EQ(c.Text, "");
+    c.Key = kKeyDblClick;
+    editor->HandleCell(c, 0);
+    EXPECT_EQ(editor->Value(), 0);
+    EXPECT_EQ(refreshes, 2);  // notify 0: no repaint asked
+
+    // Drawing: a set bit draws the check mark in the font colour; a clear bit nothing.
+    RecordingCanvas canvas;
+    canvas.font_color = clBlue;
+    c.Key = 0;
+    c.Canvas = &canvas;
+    c.CellRect = {0, 0, 20, 10};
+    editor->HandleCell(c, 0);
+    EXPECT_TRUE(canvas.calls.empty());
+    c.Key = kKeySpace;
+    editor->HandleCell(c, 0);
+    ASSERT_EQ(canvas.calls.size(), 1u);
+    EXPECT_EQ(canvas.calls[0].brush, clBlue);
+    EXPECT_EQ(canvas.calls[0].points, CheckMarkPolygon(c.CellRect));
+}
+
+TEST_F(BitFieldTest, SingleOption) {
+    cuiFBitsR* editor = Open(0, 5, 5, 0);
+    cuiSheet& sheet = *editor->Sheet();
+    EXPECT_EQ(sheet.GetCellAt(1, 1).GetCaption(), "5");
+    EXPECT_EQ(sheet.GetCellAt(1, 3).Index, 1);
+    EXPECT_EQ(sheet.Grid()->ColCount(), 2);  // the fixed column and the option
+    QTest::keyClick(sheet.Grid(), Qt::Key_Space);
+    EXPECT_EQ(editor->Value(), 1 << 25);
+}
+
+TEST_F(BitFieldTest, CommitsExactlyOnce) {
+    cmcEvMan& hub = TheEvMan();
+    struct Case {
+        const char* how;
+        size_t commits;
+    } cases[] = {{"ok then deactivation", 1}, {"cancel then deactivation", 0}, {"escape", 0},
+                 {"deactivation", 1},         {"event 1", 0},                  {"event 21", 1},
+                 {"event 21 after cancel", 0}};
+    for (const Case& c : cases) {
+        calls.clear();
+        cuiFBitsR* editor = Open(0x21, 1, 8, 0);
+        QTest::keyClick(editor->Sheet()->Grid(), Qt::Key_Space);  // bit 25
+        const std::string how = c.how;
+        if (how == "ok then deactivation") {
+            editor->OkButton()->click();
+            window->hide();
+        } else if (how == "cancel then deactivation" || how == "event 21 after cancel") {
+            editor->CancelButton()->click();
+            window->hide();
+            if (how == "event 21 after cancel") hub.Send(ev::CloseCellEditors);
+        } else if (how == "escape") {
+            QTest::keyClick(editor->Sheet()->Grid(), Qt::Key_Escape);
+        } else if (how == "deactivation") {
+            window->hide();
+            window->hide();
+        } else if (how == "event 1") {
+            hub.Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(&host));
+        } else {
+            hub.Send(ev::CloseCellEditors);
+            hub.Send(ev::CloseCellEditors);
+        }
+        ASSERT_EQ(calls.size(), c.commits) << c.how;
+        if (c.commits) {
+            EXPECT_EQ(calls[0].mode, kModePick);
+            EXPECT_EQ(calls[0].key, 0);
+            EXPECT_EQ(calls[0].notify, 1);
+            EXPECT_EQ(calls[0].cell_id, 700);
+            EXPECT_EQ(calls[0].answer_id, Flex0);
+            EXPECT_EQ(calls[0].input, std::to_string(0x21 | (1 << 25)));
+        }
+        DeleteLater();
+        EXPECT_TRUE(window.isNull()) << c.how;
+        EXPECT_EQ(ModalCount(), 0) << c.how;
+    }
+}
+
+TEST_F(BitFieldTest, AnswersEvent25ForItsGridOnly) {
+    Open(0, 1, 3, 0);
+    QWidget other;
+    const cmcEvAns* answer = TheEvMan().Ask(ev::IsEditorOpenOver, 0, reinterpret_cast<intptr_t>(&host));
+    ASSERT_NE(answer, nullptr);
+    EXPECT_EQ(answer->value, 1);
+    EXPECT_EQ(TheEvMan().Ask(ev::IsEditorOpenOver, 0, reinterpret_cast<intptr_t>(&other)), nullptr);
+}
+
+}  // namespace
