@@ -17,12 +17,6 @@ QColor QtSheetCanvas::Q(TColor colour) const {
     return ToQColor(colour, palette_);
 }
 
-TColor QtSheetCanvas::Resolve(TColor colour) const {
-    if (!IsSystemColor(colour)) return colour & 0xFFFFFFu;
-    const QColor c = Q(colour);
-    return RgbColor(uint8_t(c.red()), uint8_t(c.green()), uint8_t(c.blue()));
-}
-
 void QtSheetCanvas::SetBrushColor(TColor colour) {
     brush_color_ = colour;
     brush_clear_ = false;

@@ -36,8 +36,6 @@ public:
     virtual int TextHeight(std::string_view line) = 0;
     // A polygon outlined by a pen of `pen_width` in `pen` and filled with `fill`.
     virtual void Polygon(std::span<const CellPoint> points, int pen_width, TColor pen, TColor fill) = 0;
-    // A fixed colour for a system colour, through the palette of the device painted on.
-    virtual TColor Resolve(TColor colour) const = 0;
 };
 
 // The canvas on a QPainter. Fonts are bound to the painted device's resolution; system
@@ -64,7 +62,6 @@ public:
     int TextWidth(std::string_view line) override;
     int TextHeight(std::string_view line) override;
     void Polygon(std::span<const CellPoint> points, int pen_width, TColor pen, TColor fill) override;
-    TColor Resolve(TColor colour) const override;
 
 private:
     QColor Q(TColor colour) const;
