@@ -181,6 +181,8 @@ public:
     void SendKey(int col, int row, int key, int command, const std::string* text);
     // The capsule hooks: repaint the cells related by CellRefreshFlags; open the editor.
     void InvalidateMatchingCells(const cmcCellCapsule& capsule, int flags);
+    // Whether `cell` is related to `ref` by any of the CellRefreshFlags.
+    static bool MatchesRefresh(const cmcCellObj& ref, const cmcCellObj& cell, int flags);
     void OnEditRequest(const cmcCellCapsule& capsule, int flag);
     void BeginInPlaceEdit(int col, int row);
     void EndInPlaceEdit();

@@ -221,27 +221,27 @@ void cuiSheet::SendKey(int col, int row, int key, int command, const std::string
     hub_->Send(ev::RebuildMenus);
 }
 
+bool cuiSheet::MatchesRefresh(const cmcCellObj& ref, const cmcCellObj& q, int flags) {
+    const bool real = q.CellId != cells::kNoCellId;
+    // The index rules skip cells without a cell id and a reference without a category.
+    const bool indexed = ref.Category != cells::kNoCategory && real;
+    return ((flags & RefreshSelf) && q.CellId == ref.CellId && q.Index == ref.Index) ||
+           ((flags & RefreshCategory) && q.Category == ref.Category) ||
+           ((flags & RefreshCellId) && q.CellId == ref.CellId) ||
+           ((flags & RefreshIndex) && indexed && q.Index == ref.Index) ||
+           ((flags & RefreshNeighbours) && real && q.Category == ref.Category && q.Index >= ref.Index - 1 &&
+            q.Index <= ref.Index + 1) ||
+           ((flags & RefreshAll) && real) || ((flags & RefreshFollowing) && indexed && q.Index >= ref.Index) ||
+           ((flags & RefreshPreceding) && indexed && q.Index <= ref.Index);
+}
+
 void cuiSheet::InvalidateMatchingCells(const cmcCellCapsule& capsule, int flags) {
     if (!grid_ || cells_.empty() || !capsule.Cell) return;
-    const cmcCellObj& ref = *capsule.Cell;
     const int rows = std::min(grid_->TopRow() + grid_->VisibleRowCount() + 1, grid_->RowCount());
     const int cols = std::min(grid_->LeftCol() + grid_->VisibleColCount() + 1, grid_->ColCount());
     for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < cols; ++c) {
-            const cmcCellObj& q = GetCellAt(c, r);
-            const bool real = q.CellId != cells::kNoCellId;
-            const bool indexed = ref.Category != cells::kNoCategory && real;
-            const bool match = ((flags & RefreshSelf) && q.CellId == ref.CellId && q.Index == ref.Index) ||
-                               ((flags & RefreshCategory) && q.Category == ref.Category) ||
-                               ((flags & RefreshCellId) && q.CellId == ref.CellId) ||
-                               ((flags & RefreshIndex) && indexed && q.Index == ref.Index) ||
-                               ((flags & RefreshNeighbours) && real && q.Category == ref.Category &&
-                                q.Index >= ref.Index - 1 && q.Index <= ref.Index + 1) ||
-                               ((flags & RefreshAll) && real) ||
-                               ((flags & RefreshFollowing) && indexed && q.Index >= ref.Index) ||
-                               ((flags & RefreshPreceding) && indexed && q.Index <= ref.Index);
-            if (match) grid_->InvalidateCell(c, r);
-        }
+        for (int c = 0; c < cols; ++c)
+            if (MatchesRefresh(*capsule.Cell, GetCellAt(c, r), flags)) grid_->InvalidateCell(c, r);
 }
 
 void cuiSheet::OnEditRequest(const cmcCellCapsule& capsule, int flag) {
