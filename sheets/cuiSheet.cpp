@@ -90,6 +90,7 @@ cuiSheet::~cuiSheet() {
     if (hub_ && grid_) hub_->Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(grid_.data()));
     delete title_panel_;
     delete grid_panel_;  // with the grid and its pop-up menu
+    delete page_panel_;  // with the page tree
 }
 
 std::string cuiSheet::SetParam(std::string_view text) {
@@ -196,8 +197,8 @@ void cuiSheet::Show() {
             hub_->Send(o.code, o.a, 0);
             break;
         }
-    if (key_ == "GI_Sheet_Memory_CH_Top" || key_ == "GI_Sheet_TreeTop" || key_ == "GI_Sheet_Trunk_Top" ||  // not-a-text-key
-        key_ == "GI_Sheet_Menu_Top")  // not-a-text-key
+    if (key_ == "GI_Sheet_Memory_CH_Top" || key_ == "GI_Sheet_TreeTop" || key_ == "GI_Sheet_Trunk_Top" ||
+        key_ == "GI_Sheet_Menu_Top")
         BuildPageTree();
 }
 
@@ -486,7 +487,6 @@ void cuiSheet::ApplyStyleItem(std::string_view item) {
     }
 }
 
-void cuiSheet::BuildPageTree() {}
 void cuiSheet::OnAssignRow(int) {}
 void cuiSheet::OnAssignCell(int, int) {}
 
@@ -544,7 +544,7 @@ void cuiSheet::AssignCells(const std::string& name) {
                 int w = 0, h = 0;
                 MeasureTextLines(metrics, cell.GetCaption(), &w, &h);
                 w = static_cast<int>(std::floor(print_scale_ * 8 + 0.5 + w));
-                h = name == "GI_Sheet_TopPage_Cells" ? static_cast<int>(std::floor(print_scale_ * 2 + 0.5 + h))  // not-a-text-key
+                h = name == "GI_Sheet_TopPage_Cells" ? static_cast<int>(std::floor(print_scale_ * 2 + 0.5 + h))
                                                      : static_cast<int>(std::floor(print_scale_ * 2 + 2.5 + h));
                 if (cell.FitWidth) grid_->SetColWidth(k, std::max(grid_->ColWidth(k), w));
                 if (cell.FitHeight) grid_->SetRowHeight(r, std::max(grid_->RowHeight(r), h));

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QTreeWidget>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -20,11 +21,13 @@
 #include <vector>
 
 #include "cells/cellcapsule.h"
+#include "cells/cellhost.h"
 #include "cells/cellobj.h"
 #include "cells/cellsupport.h"
 #include "platform/panel.h"
 #include "sheets/cuiGrid.h"
 #include "sheets/sheetdesc.h"
+#include "sheets/treeicons.h"
 
 class cmcGTex;
 class cmcEvMan;
@@ -64,7 +67,8 @@ public:
     virtual void Show();
     virtual void ApplyStyleItem(std::string_view item);
     virtual void ApplyCellsDirective(std::string_view directive);
-    // The page tree of a top page; the base does nothing (a later part of the program builds it).
+    // The page tree of a top page: the branch under the settings tree's selected node, over
+    // the whole owner; choosing a node opens its sheet.
     virtual void BuildPageTree();
     virtual void BuildCells();
     virtual void LoadBasicCell();
@@ -215,6 +219,20 @@ public:
     // The pause between follow-up keys of SendKey (milliseconds); tests put a recorder in.
     using Sleeper = std::function<void(int ms)>;
     static Sleeper SetSleeper(Sleeper sleeper);
+    // ---- Page tree of the top pages ----
+    TPanel* PagePanel() const { return page_panel_; }
+    QTreeWidget* PageTree() const { return page_tree_; }
+    // The settings-tree node of the page-tree node last selected; 0 none.
+    CellTreeNode PageNode() const { return page_node_; }
+    // The overlay a settings-tree node shows on the page tree: its own when collapsed; when
+    // expanded, -1 without children, else what its children show, stopping at an error.
+    static int GetPageOverlay(CellTreeNode node);
+    // A click on the page tree, or a key on it (Enter or Right; other keys answer false and pass
+    // on): selects the chosen node in the settings tree after this call returns. The selection
+    // replaces and frees this sheet, so nothing of the sheet is used after it.
+    void OnPageClick();
+    bool OnPageKeyDown(int key);
+
 
 protected:
     void CreateControls();
@@ -290,6 +308,12 @@ private:
     uint8_t sel_state_ = 0;
     bool shift_held_ = false;
     cmcEvMan* hub_ = nullptr;
+
+    void OnPageChange(QTreeWidgetItem* node);
+    QPointer<TPanel> page_panel_;
+    QPointer<QTreeWidget> page_tree_;
+    CellTreeNode page_node_ = 0;
+    TreeIconCache page_icons_;
 
     // Painting and interaction.
     SheetCanvas* paint_canvas_ = nullptr;

@@ -20,6 +20,8 @@ public:
     virtual void MarkRadioPicture(const cmcCellCapsule&) {}
     // The main controller's trunk-network access check.
     virtual void CheckTrunkNetworkAccess() {}
+    // Gives the input focus to the settings tree.
+    virtual void FocusSettingsTree() {}
     // The saved position of a sheet spec: cursor, left column and top row; false when none.
     virtual bool SavedSheetPosition(const std::string& /*spec*/, int* /*col*/, int* /*row*/, int* /*left_col*/,
                                     int* /*top_row*/) const {

@@ -1,18 +1,32 @@
-// The current cell's pop-up menu of a sheet.
+// The current cell's pop-up menu of a sheet: a cell menu under the grid's pop-up menu, built
+// from the cell's pop-up menu name; its items send their cell id as a command to the current
+// cell.
 #include <QAction>
+#include <QMenu>
 
 #include "common/indEnviron.h"
+#include "sheets/cuiMenu.h"
 #include "sheets/cuiSheet.h"
 
-cuiMenu* cuiSheet::MakeCellMenu(const std::string&) {
-    return nullptr;
+cuiMenu* cuiSheet::MakeCellMenu(const std::string& name) {
+    if (!grid_ || !popup_menu_) return nullptr;
+    auto* menu = new cuiMenu(grid_, popup_menu_, *texts_, name, [this](QAction* item) { OnMenuItemClick(item); });
+    menu->Build();
+    return menu;
 }
 
 void cuiSheet::FreeCellMenu() {
+    delete cell_menu_;
     cell_menu_ = nullptr;
 }
 
-void cuiSheet::OnMenuItemClick(QAction*) {
+void cuiSheet::OnMenuItemClick(QAction* item) {
+    if (!grid_ || cells_.empty()) return;
+    if (const cmcCellObj* cell = cuiMenu::CellOf(item)) {
+        const std::shared_ptr<bool> alive = alive_;
+        SendKey(grid_->Col(), grid_->Row(), kKeyNone, cell->CellId, nullptr);
+        if (!*alive) return;
+    }
     indEnviron* env = Environ();
     if (env && env->View.MenuClickGuard == 1) {
         env->View.MenuClickGuard = 0;
