@@ -622,3 +622,53 @@ TEST(SheetInput, ScrollKeepsTheFloatingChannelWindowOnTop) {
     sheet->Grid()->SetTopRow(3);
     ASSERT_EQ(bench.events.EventsOf(ev::RestoreMchZOrder).size(), 1u);
 }
+
+TEST(SheetInput, PopupMenuFollowsTheCellAndGoesWithTheFocus) {
+    SheetDescription d = InputSheet();
+    d.cells = {"Head{WH}|Freq{W}|Name{W}|Note{W}",
+               "n0{H}|{S(PopupMenu=GI_PMenu_A)(%CT_Mch.CL_Mch_FreqR[0]:N)}|{S(PopupMenu=GI_PMenu_B)(%CT_Mch.CL_Mch_No[0]:N)}|"
+               "note{S}"};
+    const std::vector<std::string> menus = {
+        "#GI_PMenu_A_BasicCell", "{<}", "#GI_PMenu_A_Body", "+Copy{(%CT_PopupMenu.CL_PMenu_Copy)}", "#",
+        "#GI_PMenu_B_BasicCell", "{<}", "#GI_PMenu_B_Body", "+Paste{(%CT_PopupMenu.CL_PMenu_Paste)}", "#"};
+    SheetBench bench({d}, {}, menus);
+    Recorder rec;
+    bench.owner.show();
+    bench.owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&bench.owner));
+    auto sheet = bench.Open("GI_Sheet_Input");
+    sheet->SetCellHandler(rec.Handler());
+    sheet->PlaceCursor(1, 1);
+    bench.events.Clear();
+    sheet->Grid()->setFocus();
+    ASSERT_TRUE(sheet->Grid()->hasFocus());
+    ASSERT_NE(sheet->CellMenu(), nullptr);
+    EXPECT_EQ(sheet->MenuName(), "GI_PMenu_A");
+    ASSERT_EQ(bench.events.EventsOf(ev::BuildMenuItems).size(), 1u);
+    EXPECT_EQ(bench.events.EventsOf(ev::BuildMenuItems)[0].b, cells::CL_Menu_Edit_Top);
+    ASSERT_EQ(sheet->PopupMenu()->actions().size(), 1);
+    EXPECT_EQ(sheet->PopupMenu()->actions()[0]->text(), "Copy");
+    // A cell without a name leaves the menu in place.
+    cuiMenu* menu = sheet->CellMenu();
+    sheet->SelectCell(3, 1);
+    EXPECT_EQ(sheet->CellMenu(), menu);
+    EXPECT_EQ(sheet->MenuName(), "GI_PMenu_A");
+    sheet->SelectCell(2, 1);
+    EXPECT_EQ(sheet->MenuName(), "GI_PMenu_B");
+    ASSERT_EQ(sheet->PopupMenu()->actions().size(), 1);
+    EXPECT_EQ(sheet->PopupMenu()->actions()[0]->text(), "Paste");
+    // An item sends its cell id as a command to the current cell.
+    rec.calls.clear();
+    sheet->PopupMenu()->actions()[0]->trigger();
+    ASSERT_EQ(rec.calls.size(), 1u);
+    EXPECT_EQ(rec.calls[0].command, cells::CL_PMenu_Paste);
+    EXPECT_EQ(rec.calls[0].key, kKeyNone);
+    EXPECT_EQ(rec.calls[0].cell, &sheet->GetCellAt(2, 1));
+    // Focus loss drops it: events 10 and 9.
+    bench.events.Clear();
+    sheet->Grid()->clearFocus();
+    EXPECT_EQ(sheet->CellMenu(), nullptr);
+    EXPECT_TRUE(sheet->PopupMenu()->actions().isEmpty());
+    EXPECT_EQ(bench.events.EventsOf(ev::ClearMenuItems).size(), 1u);
+    EXPECT_FALSE(bench.events.EventsOf(ev::RebuildMenus).empty());
+}
