@@ -255,6 +255,9 @@ private:
     void ReleaseInteraction();
     void PaintMark(SheetCanvas& canvas, const WinRect& r, bool printing);
     bool AskHelpOrMemo() const;
+    // After a mouse release or a menu click: the help and memo of the current cell, unless
+    // the click guard is set (it is cleared instead).
+    void PostHelpAndMemoUnlessMenuClick();
     void DrawRadioPictureMark(int col, int row);
     static void OnEventThunk(void* self, const cmcEvRec& event);
     void OnEvent(const cmcEvRec& event);

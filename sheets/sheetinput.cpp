@@ -401,7 +401,7 @@ void cuiSheet::OnGridMouseDown(MouseButton button, ShiftState, int x, int y) {
     SetMouseHeld(true);
 }
 
-void cuiSheet::OnGridMouseUp(MouseButton button, ShiftState, int, int) {
+void cuiSheet::PostHelpAndMemoUnlessMenuClick() {
     indEnviron* env = Environ();
     if (env && env->View.MenuClickGuard == 1) {
         env->View.MenuClickGuard = 0;
@@ -409,6 +409,10 @@ void cuiSheet::OnGridMouseUp(MouseButton button, ShiftState, int, int) {
         PostCellHelp(grid_->Col(), grid_->Row());
         PostCellMemo(grid_->Col(), grid_->Row());
     }
+}
+
+void cuiSheet::OnGridMouseUp(MouseButton button, ShiftState, int, int) {
+    PostHelpAndMemoUnlessMenuClick();
     DrawRadioPictureMark(grid_->Col(), grid_->Row());
     grid_->SetAutoPopup(false);
     SetMouseHeld(false);

@@ -4,7 +4,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include "common/indEnviron.h"
 #include "sheets/cuiMenu.h"
 #include "sheets/cuiSheet.h"
 
@@ -27,11 +26,5 @@ void cuiSheet::OnMenuItemClick(QAction* item) {
         SendKey(grid_->Col(), grid_->Row(), kKeyNone, cell->CellId, nullptr);
         if (!*alive) return;
     }
-    indEnviron* env = Environ();
-    if (env && env->View.MenuClickGuard == 1) {
-        env->View.MenuClickGuard = 0;
-    } else {
-        PostCellHelp(grid_->Col(), grid_->Row());
-        PostCellMemo(grid_->Col(), grid_->Row());
-    }
+    PostHelpAndMemoUnlessMenuClick();
 }

@@ -296,7 +296,9 @@ TEST(SheetInput, FollowUpKeysPauseThenStop) {
         sheet->SendKey(1, 2, kKeyEnter, 0, nullptr);
         EXPECT_EQ(sleeper.pauses, c.pauses) << c.follow_ups;
         ASSERT_EQ(rec.calls.size(), c.calls) << c.follow_ups;
-        if (c.calls > 1) EXPECT_EQ(rec.calls[1].key, kKeySpace);
+        if (c.calls > 1) {
+            EXPECT_EQ(rec.calls[1].key, kKeySpace);
+        }
     }
 }
 
@@ -518,7 +520,9 @@ TEST(SheetInput, MemoFollowsTheCursor) {
         EXPECT_EQ(bench.events.EventsOf(ev::ShowCellMemo).size(), s.event ? 1u : 0u) << s.name;
         EXPECT_EQ(view.MemoPendingCellId, s.lock ? -1 : (s.col == 1 ? freq : name)) << s.name;
         EXPECT_EQ(view.MemoForceRefresh, 0) << s.name;
-        if (s.event) EXPECT_EQ(view.MemoCellId, s.col == 1 ? freq : name) << s.name;
+        if (s.event) {
+            EXPECT_EQ(view.MemoCellId, s.col == 1 ? freq : name) << s.name;
+        }
     }
     // A profile sheet is on show: this sheet asks nothing.
     view.MemoLockCell = 0;

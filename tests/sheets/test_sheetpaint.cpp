@@ -444,3 +444,23 @@ TEST(SheetPaint, WidthGuard) {
         EXPECT_EQ(grid->ColWidth(c.col), expect) << c.name;
     }
 }
+
+TEST(SheetPaint, NothingWhileBuilding) {
+    // A sheet that tries to paint a cell while its cells are being assigned.
+    class EagerSheet : public cuiSheet {
+    public:
+        using cuiSheet::cuiSheet;
+        void OnAssignCell(int col, int row) override {
+            if (col > 0) DrawCell(*Grid(), 0, row, {0, 0, 20, 20}, 0);
+        }
+    };
+    SheetBench bench({PaintSheet()});
+    RecordingSheetCanvas canvas;
+    EagerSheet sheet(&bench.owner, nullptr, 0, 0, bench.Texts(), "GI_Sheet_Paint", nullptr);
+    sheet.SetCellHandler(bench.handler.Handler());
+    sheet.SetPaintCanvas(&canvas);
+    sheet.Show();
+    EXPECT_TRUE(canvas.calls.empty());
+    EXPECT_TRUE(bench.handler.calls.empty());
+    sheet.SetPaintCanvas(nullptr);
+}

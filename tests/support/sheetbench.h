@@ -61,7 +61,12 @@ public:
         brush_clear = false;
     }
     void FillPolygon(std::span<const CellPoint> points) override { Polygon(points, 1, brush_color, brush_color); }
-    void StretchDraw(const WinRect& rect, const QImage&) override { calls.push_back({Op::Picture, rect}); }
+    void StretchDraw(const WinRect& rect, const QImage&) override {
+        Call c;
+        c.op = Op::Picture;
+        c.rect = rect;
+        calls.push_back(c);
+    }
     void Draw(int x, int y, const QImage& picture) override {
         Call c;
         c.op = Op::Picture;
