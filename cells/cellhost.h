@@ -27,6 +27,10 @@ struct SegFontGeometry {
     using Triangle = std::array<Point, 3>;
     std::vector<std::vector<Triangle>> segments;
     int minX = 0, maxX = 0, minY = 0, maxY = 0;
+
+    // The width and height of the extents, at least 1, for the scales that divide by them.
+    int SpanX() const { return maxX > minX ? maxX - minX : 1; }
+    int SpanY() const { return maxY > minY ? maxY - minY : 1; }
 };
 
 // A node of the settings tree, as the host names it; 0 is none.

@@ -53,6 +53,17 @@ void BeginEditWithChar(cmcCellCapsule& capsule, int key, int* out) {
     SetOutFlag(out, 2);
 }
 
+bool IsAnswerOf(const cmcCellCapsule& capsule, int option_cell_id) {
+    return capsule.Answer != nullptr && capsule.Answer->Cell != nullptr &&
+           static_cast<int>(capsule.Answer->Cell->CellId) == option_cell_id;
+}
+
+bool IsOutFlagClear(const int* out) { return out == nullptr || *out == 0; }
+
+bool BeginsWithOff(std::string_view text) {
+    return text.size() >= 2 && (text[0] == 'o' || text[0] == 'O') && (text[1] == 'f' || text[1] == 'F');
+}
+
 int AcceptPick(const cmcCellCapsule& capsule, int option_cell_id, int32_t* value) {
     const cmcCellCapsule* answer = capsule.Answer;
     if (capsule.Mode != kModePick || answer == nullptr || answer->Cell == nullptr) return 0;
@@ -71,6 +82,19 @@ bool HasDigit(std::string_view text) {
 
 bool HasDigitOrPoint(std::string_view text) {
     return std::any_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; });
+}
+
+std::optional<int32_t> ReadEditorNumber(std::string_view text, int32_t max) {
+    std::string digits(text);
+    TrimBlanks(digits);
+    if (digits.empty()) return std::nullopt;
+    int64_t value = 0;
+    for (char c : digits) {
+        if (c < '0' || c > '9') return std::nullopt;
+        value = value * 10 + (c - '0');
+        if (value > max) return std::nullopt;
+    }
+    return static_cast<int32_t>(value);
 }
 
 int ClampToRange(int lo, int hi, int32_t* value) {

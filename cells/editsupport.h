@@ -17,6 +17,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,12 +41,21 @@ void BeginEditWithChar(cmcCellCapsule& capsule, int key, int* out);
 // A pick that came back from a chooser (mode 2): when the picked cell's id is the option cell
 // id, the value becomes its index and the answer is 1; any other pick answers 0.
 int AcceptPick(const cmcCellCapsule& capsule, int option_cell_id, int32_t* value);
+// Whether an answer capsule came whose picked cell has this id (in any mode).
+bool IsAnswerOf(const cmcCellCapsule& capsule, int option_cell_id);
+// Whether the out flag is still 0 (nothing opened or begun); a null pointer counts as 0.
+bool IsOutFlagClear(const int* out);
+// A text of at least two characters that begins with "of" in any case: the word off.
+bool BeginsWithOff(std::string_view text);
 // The typed character of a key code (-128..127 as bytes); 0 for keys that are no character.
 int KeyChar(int key);
 bool IsDigitKey(int key);
 // Whether the text holds a decimal digit, or a digit or a '.'.
 bool HasDigit(std::string_view text);
 bool HasDigitOrPoint(std::string_view text);
+// The committed text of a pop-up editor that answers a number: decimal digits only (blanks
+// around them allowed), 0..max; none for any other text.
+std::optional<int32_t> ReadEditorNumber(std::string_view text, int32_t max);
 // Forces the value into [lo, hi]; 1 when it changed it, else 0.
 int ClampToRange(int lo, int hi, int32_t* value);
 // Number of characters of a UTF-8 text (the in-place editor counts characters).

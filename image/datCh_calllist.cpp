@@ -14,9 +14,9 @@ using namespace recfield;
 
 namespace {
 
-constexpr int kTwoToneSide = 137836;   // 12 bytes a slot
-constexpr int kFiveToneSide = 143836;  // 12 bytes a slot
-constexpr int kSideSize = 12;
+constexpr int kTwoToneSide = places::kCallListTwoTone;
+constexpr int kFiveToneSide = places::kCallListFiveTone;
+constexpr int kSideSize = places::kCallListSideSize;
 constexpr int kDigitSet = 106638;
 constexpr int kFreeSlot = 500;  // a slot word that names no slot
 

@@ -559,11 +559,16 @@ int FindCallListOfUse(int n, int use) {
 // The dPMR common profiles usable for conventional (or trunking) use: those whose two call-list
 // references are both usable for it. No record of this model stores the marks that would make
 // an entry unusable, so every profile passes.
-int FindDpmrProfile(int n) {
+int FindDpmrProfile(int n, ChKind kind) {
     const int length = std::min(GetProfileCount(kKindDpmrProfCommon), ProfileCapacity(kKindDpmrProfCommon));
-    return FindNth(length, n, length, [](int) { return true; });
+    return FindNth(length, n, length, [kind](int j) { return IsDpmrProfileUsable(j, kind); });
 }
 }  // namespace
+
+bool IsDpmrProfileUsable(int index, ChKind kind) {
+    const int length = std::min(GetProfileCount(kKindDpmrProfCommon), ProfileCapacity(kKindDpmrProfCommon));
+    return (kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk) && index >= 0 && index < length;
+}
 
 int FindCallListInd(int n) {
     return FindCallListOfUse(n, 2);
@@ -575,10 +580,10 @@ int FindCallListAny(int n) {
     return FindCallListOfUse(n, 3);
 }
 int FindDpmrConvProfile(int n) {
-    return FindDpmrProfile(n);
+    return FindDpmrProfile(n, kKindDpmrProfConv);
 }
 int FindDpmrTrunkProfile(int n) {
-    return FindDpmrProfile(n);
+    return FindDpmrProfile(n, kKindDpmrProfTrunk);
 }
 
 // ---- Digital status lists ----

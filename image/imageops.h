@@ -150,6 +150,9 @@ int CountCallListTg();
 int FindCallListInd(int n);
 int FindCallListTg(int n);
 int FindCallListAny(int n);
+// Whether dPMR common profile `index` may serve the use of kind 57 (conventional) or 58
+// (trunking): its two call-list references are both usable for it.
+bool IsDpmrProfileUsable(int index, ChKind kind);
 int FindDpmrConvProfile(int n);
 int FindDpmrTrunkProfile(int n);
 

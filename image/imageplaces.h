@@ -62,6 +62,9 @@ inline constexpr int kCallListUsedBits = 66944;
 inline constexpr int kCallListSlots = 67008;
 inline constexpr int kCallListRecords = 72260;  // 52 bytes a slot
 inline constexpr int kCallListRecordSize = 52;
+inline constexpr int kCallListTwoTone = 137836;   // 2-tone side record, 12 bytes a slot
+inline constexpr int kCallListFiveTone = 143836;  // 5-tone side record, 12 bytes a slot
+inline constexpr int kCallListSideSize = 12;
 
 // Data-signalling (TOLQ) address entry count (word).
 inline constexpr int kTolqEntryCount = 110585;

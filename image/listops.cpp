@@ -223,19 +223,6 @@ void KeepHomeMarksInGroup(datCh& r, int at, int group, ChKind second_kind) {
     if (BankOfListEntry(at, second_kind) != group - 1) r.Attr &= ~kAttrIsHomeRpt2;
 }
 
-// The lowest storage slot that no entry uses, leaving out entry `skip`; -1 when none.
-int FindFreeCallListSlot(const cmcEeprom& image, int skip) {
-    std::array<bool, kCallListEntries> used{};
-    for (int i = 0; i < kCallListEntries; ++i) {
-        if (i == skip) continue;
-        const int w = SlotWord(image, i);
-        if (w < kMaxCallListSlot) used[w] = true;
-    }
-    for (int slot = 0; slot < kCallListEntries; ++slot)
-        if (!used[slot]) return slot;
-    return -1;
-}
-
 // The records first..first + n - 1 of a kind, decoded from the image.
 std::vector<datCh> ReadRows(cmcEeprom& image, ChKind kind, int first, int n) {
     std::vector<datCh> rows;
@@ -576,6 +563,19 @@ DefaultRowCommandHost default_host;
 RowCommandHost* row_command_host = &default_host;
 
 }  // namespace
+
+int FindFreeCallListSlot(const cmcEeprom& image, int skip, int entries) {
+    std::array<bool, kCallListEntries> used{};
+    entries = std::clamp(entries, 0, kCallListEntries);
+    for (int i = 0; i < entries; ++i) {
+        if (i == skip) continue;
+        const int w = SlotWord(image, i);
+        if (w < kMaxCallListSlot) used[w] = true;
+    }
+    for (int slot = 0; slot < kCallListEntries; ++slot)
+        if (!used[slot]) return slot;
+    return -1;
+}
 
 // ---- List operations ----
 

@@ -44,6 +44,10 @@ void ResetRecordFromTemplate(cmcEeprom& image, const cmcEeprom& templ, ChKind ki
 // True when no record first..last of the kind has Present.
 bool IsRangeEmpty(cmcEeprom& image, ChKind kind, int first, int last);
 
+// The lowest call-list storage slot that none of the entries 0..entries - 1 uses, leaving out
+// entry `skip` (-1: none left out); -1 when every slot is used.
+int FindFreeCallListSlot(const cmcEeprom& image, int skip, int entries = 500);
+
 // Reference fix-ups of one list (the reference table of the list operations); exposed for
 // the bank and zone moves and for tests.
 void FixRefsDelete(cmcEeprom& image, ChKind kind, int s);

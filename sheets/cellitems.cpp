@@ -10,6 +10,14 @@ CellItemEngine FreshCellEngine() {
     };
 }
 
+int RunItemCommand(CellItemEngine engine, QWidget* owner, const cmcCellObj* cell) {
+    cmcCellCapsule capsule;
+    capsule.Owner = owner;
+    capsule.Cell = cell;
+    capsule.Key = kKeyEnter;
+    return engine(capsule, 0);
+}
+
 std::unique_ptr<cmcCellObj> LoadItemsBasicCell(cmcGTex& texts, const std::string& key) {
     auto cell = std::make_unique<cmcCellObj>();
     ParseCellDefinition(*cell, LookupText(texts, key + "_BasicCell", 0), nullptr, nullptr);

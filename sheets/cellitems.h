@@ -9,6 +9,7 @@
 // just before it; a shallower line ends the level.
 #pragma once
 
+#include <QWidget>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +23,10 @@
 using CellItemEngine = std::function<int(cmcCellCapsule& capsule, int notify)>;
 // The cell engine, on a fresh active-cell record for each call.
 CellItemEngine FreshCellEngine();
+
+// Runs an item's command: a call context with the owner, the cell and key 13, handed to a copy
+// of the engine (the engine may replace the item's own) with notify 0.
+int RunItemCommand(CellItemEngine engine, QWidget* owner, const cmcCellObj* cell);
 
 // The basic cell of a description: line 0 of key + "_BasicCell", parsed without a parent.
 std::unique_ptr<cmcCellObj> LoadItemsBasicCell(cmcGTex& texts, const std::string& key);

@@ -158,14 +158,7 @@ void cuiMenu::OnItemClick(QAction* item) {
     cmcCellObj* cell = CellOf(item);
     if (!cell) return;
     QPointer<QObject> alive(guard_.get());
-    {
-        cmcCellCapsule capsule;
-        capsule.Owner = owner_;
-        capsule.Cell = cell;
-        capsule.Key = kKeyEnter;
-        CellItemEngine engine = engine_;
-        engine(capsule, 0);
-    }
+    RunItemCommand(engine_, owner_, cell);
     if (alive) RefreshItems(nullptr);
 }
 

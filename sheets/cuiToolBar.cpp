@@ -103,13 +103,7 @@ void cuiToolBar::Refresh() {
 
 void cuiToolBar::OnButtonClick(QToolButton* button) {
     const cmcCellObj* cell = CellOf(button);
-    if (!cell) return;
-    cmcCellCapsule capsule;
-    capsule.Owner = owner_;
-    capsule.Cell = cell;
-    capsule.Key = kKeyEnter;
-    CellItemEngine engine = engine_;
-    engine(capsule, 0);
+    if (cell) RunItemCommand(engine_, owner_, cell);
 }
 
 void cuiToolBar::OnEventThunk(void* self, const cmcEvRec& event) {

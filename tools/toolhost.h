@@ -6,6 +6,8 @@
 // too is one method of the controller that both interfaces name.
 #pragma once
 
+#include <string>
+
 #include "image/document.h"
 
 class ToolHost {
@@ -17,6 +19,16 @@ public:
     // A new settings tree for the current options (warning check, sheet closed, first node
     // selected, the root named after the model).
     virtual void RebuildTree() = 0;
+
+    // Commits and closes every open cell editor, so the image holds what was typed.
+    virtual void CloseCellEditors() = 0;
+    // The document's file path; empty for a document never saved.
+    virtual std::string DocumentFileName() const = 0;
+    // The folder the file dialogs start in, and changing it.
+    virtual std::string LastFolder() const = 0;
+    virtual void SetLastFolder(const std::string& folder) = 0;
+    // Trunk-network access of the settings tree (0 withdraws it).
+    virtual void SetTrunkAccess(int access) = 0;
 };
 
 // The registered host, or null when none is registered.

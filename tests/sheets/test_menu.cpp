@@ -10,17 +10,13 @@
 #include "cells/cellvocab.h"
 #include "common/eventcodes.h"
 #include "sheets/cuiMenu.h"
+#include "tests/sheets/itemdesc.h"
 #include "tests/support/sheetbench.h"
 
 namespace {
 
-// The lines of one description.
-std::vector<std::string> Description(const std::string& key, const std::vector<std::string>& body,
-                                     const std::string& basic = "{<}") {
-    std::vector<std::string> lines = {"#" + key + "_BasicCell", basic, "#" + key + "_Body"};
-    lines.insert(lines.end(), body.begin(), body.end());
-    lines.push_back("#");
-    return lines;
+std::vector<std::string> Description(const std::string& key, const std::vector<std::string>& body) {
+    return ItemDescription(key, body);
 }
 
 std::vector<std::string> Join(std::vector<std::vector<std::string>> parts) {
@@ -387,5 +383,9 @@ TEST_F(MenuTest, ShippedPopupMenusBuild) {
         EXPECT_EQ(menu.SubItems(nullptr).size(), c.items) << c.key;
         for (QAction* item : menu.SubItems(nullptr))
             EXPECT_EQ(cuiMenu::CellOf(item)->Category, cells::CellCategoryOfName("CT_PopupMenu")) << c.key;
+        if (std::string(c.key) == "GI_PMenu_CallList") {
+            popup.adjustSize();
+            popup.grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/popupmenu.png");
+        }
     }
 }

@@ -8,15 +8,13 @@
 #include "common/eventcodes.h"
 #include "platform/panel.h"
 #include "sheets/cuiToolBar.h"
+#include "tests/sheets/itemdesc.h"
 #include "tests/support/sheetbench.h"
 
 namespace {
 
 std::vector<std::string> ToolBarLines(const std::vector<std::string>& body) {
-    std::vector<std::string> lines = {"#GI_ToolBar_T_BasicCell", "{<(%CT_PopupMenu.)}", "#GI_ToolBar_T_Body"};
-    lines.insert(lines.end(), body.begin(), body.end());
-    lines.push_back("#");
-    return lines;
+    return ItemDescription("GI_ToolBar_T", body, "{<(%CT_PopupMenu.)}");
 }
 
 int Id(const char* name) {

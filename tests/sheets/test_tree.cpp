@@ -6,15 +6,13 @@
 #include "common/eventcodes.h"
 #include "platform/panel.h"
 #include "sheets/cuiTree.h"
+#include "tests/sheets/itemdesc.h"
 #include "tests/support/sheetbench.h"
 
 namespace {
 
 std::vector<std::string> TreeLines(const std::vector<std::string>& body) {
-    std::vector<std::string> lines = {"#GI_Tree_T_BasicCell", "{<}", "#GI_Tree_T_Body"};
-    lines.insert(lines.end(), body.begin(), body.end());
-    lines.push_back("#");
-    return lines;
+    return ItemDescription("GI_Tree_T", body);
 }
 
 // Root{(:R)} with A{(:a) a1(:x) a2(:y)}, B(:b){b1(:x)}, C (no name).

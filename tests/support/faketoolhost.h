@@ -2,6 +2,7 @@
 // itself for its lifetime.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "tools/toolhost.h"
@@ -18,10 +19,19 @@ public:
         option_sets.push_back(flags);
     }
     void RebuildTree() override { ++rebuild_count; }
+    void CloseCellEditors() override { ++close_editor_count; }
+    std::string DocumentFileName() const override { return document_file_name; }
+    std::string LastFolder() const override { return last_folder; }
+    void SetLastFolder(const std::string& folder) override { last_folder = folder; }
+    void SetTrunkAccess(int access) override { trunk_access = access; }
 
     ModelOptionFlags options;
     std::vector<ModelOptionFlags> option_sets;
     int rebuild_count = 0;
+    int close_editor_count = 0;
+    std::string document_file_name;
+    std::string last_folder;
+    int trunk_access = -1;
 
 private:
     ToolHost* previous_ = nullptr;
