@@ -78,9 +78,12 @@ cuiSheet::cuiSheet(QWidget* owner, const cmcCellCapsule* capsule, int start_cell
     }
     hub_ = &TheEvMan();
     hub_->AddListener(&cuiSheet::OnEventThunk, this);
+    UpdateSelectionColors();
 }
 
 cuiSheet::~cuiSheet() {
+    *alive_ = false;
+    ReleaseInteraction();
     if (hub_) hub_->RemoveListener(&cuiSheet::OnEventThunk, this);
     if (!printer_ && !(flags_ & kChooser) && grid_) SaveColWidths();
     // Pop-ups opened over the grid close before the grid goes.
@@ -262,6 +265,7 @@ void cuiSheet::CreateControls() {
         OnSelectCell(grid, col, row, allowed);
     };
     grid_->SetTimedScrollHandler([this](unsigned directions) { OnGridTimedScroll(directions); });
+    ConnectGridEvents();
 
     PlaceCursor(0, 0);
     MoveBy(0, 1);
@@ -729,4 +733,4 @@ void cuiSheet::OnEventThunk(void* self, const cmcEvRec& event) {
     static_cast<cuiSheet*>(self)->OnEvent(event);
 }
 
-void cuiSheet::OnEvent(const cmcEvRec&) {}
+

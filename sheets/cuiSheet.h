@@ -36,6 +36,11 @@ class QPaintDevice;
 class QImage;
 class QMenu;
 class QLabel;
+class QAction;
+class QPlainTextEdit;
+class SheetCanvas;
+class SheetCellEditor;
+class cuiMenu;
 
 // The cell procedure of a sheet: called with the call context of one cell and the notify code.
 using SheetCellHandler = std::function<int(cmcCellCapsule& capsule, int notify)>;
@@ -161,6 +166,64 @@ public:
     // The Shift state of the input event being handled (set by the sheet's input handling).
     void SetShiftHeld(bool held) { shift_held_ = held; }
 
+    // ---- Painting (sheets/sheetpaint.cpp) ----
+    // Paints one cell; `rect` is the cell's rectangle on the canvas. The grid calls it for
+    // every cell it repaints; the page printer calls it with the rectangle on the page.
+    void DrawCell(cuiGrid& sender, int col, int row, const WinRect& rect, unsigned state);
+    // The canvas DrawCell paints on instead of the grid's (the printer's or the preview
+    // image's canvas while printing, or a recording canvas); null: the grid's. Not owned.
+    void SetPaintCanvas(SheetCanvas* canvas) { paint_canvas_ = canvas; }
+    // The two tints of the selection, mixed from the palette's window and text colours.
+    void UpdateSelectionColors();
+    void CheckSystemColors();
+    TColor LightTintColor() const { return light_tint_; }
+    TColor TintColor() const { return tint_; }
+    // The column-width guard and the scroll hook.
+    void OnGridColWidthsChanged(cuiGrid& sender);
+    void OnGridTopLeftChanged(cuiGrid& sender);
+
+    // ---- Interaction (sheets/sheetinput.cpp) ----
+    // Resets the capsule and fills it for the cell at (col, row).
+    void FillCapsule(int col, int row, cmcCellCapsule& capsule);
+    // Runs the cell handler for one cell with a key, a command or a typed text (null: none).
+    // Returns at once when the handler destroyed the sheet.
+    void SendKey(int col, int row, int key, int command, const std::string* text);
+    // The capsule hooks: repaint the cells related by CellRefreshFlags; open the editor.
+    void InvalidateMatchingCells(const cmcCellCapsule& capsule, int flags);
+    // Whether `cell` is related to `ref` by any of the CellRefreshFlags.
+    static bool MatchesRefresh(const cmcCellObj& ref, const cmcCellObj& cell, int flags);
+    void OnEditRequest(const cmcCellCapsule& capsule, int flag);
+    void BeginInPlaceEdit(int col, int row);
+    void EndInPlaceEdit();
+    void OnEditorKeyDown(int& key, ShiftState shift);
+    void OnGridKeyDown(int& key, ShiftState shift);
+    void OnGridKeyPress(int8_t& key);
+    void OnGridKeyUp(int& key, ShiftState shift);
+    void OnGridMouseDown(MouseButton button, ShiftState shift, int x, int y);
+    void OnGridMouseUp(MouseButton button, ShiftState shift, int x, int y);
+    void OnGridMouseMove(ShiftState shift, int x, int y);
+    void OnGridMouseWheel(ShiftState shift, int delta, int x, int y, bool& handled);
+    void OnGridDblClick();
+    void OnGridEnter();
+    void OnGridExit();
+    void AutoFitColumn(int col);
+    void OnMenuItemClick(QAction* item);
+    virtual void UpdatePopupMenu(int col, int row, bool forced);
+    virtual void HideEditor(bool focus_back);
+    virtual void PostCellHelp(int col, int row);
+    virtual void PostCellMemo(int col, int row);
+    // The in-place editor (null before the first edit) and the cell it edits.
+    QPlainTextEdit* Editor() const;
+    int EditCol() const { return edit_col_; }
+    int EditRow() const { return edit_row_; }
+    // The rectangle of the cell FillCapsule prepared last, in the grid's coordinates.
+    const WinRect& LastCellRect() const { return cell_rect_; }
+    QMenu* PopupMenu() const { return popup_menu_; }
+    cuiMenu* CellMenu() const { return cell_menu_; }
+    const std::string& MenuName() const { return menu_name_; }
+    // The pause between follow-up keys of SendKey (milliseconds); tests put a recorder in.
+    using Sleeper = std::function<void(int ms)>;
+    static Sleeper SetSleeper(Sleeper sleeper);
     // ---- Page tree of the top pages ----
     TPanel* PagePanel() const { return page_panel_; }
     QTreeWidget* PageTree() const { return page_tree_; }
@@ -175,11 +238,6 @@ public:
     void OnPageClick();
     bool OnPageKeyDown(int key);
 
-    // Hooks of the interaction part of the sheet; the base does nothing.
-    virtual void UpdatePopupMenu(int /*col*/, int /*row*/, bool /*forced*/) {}
-    virtual void HideEditor(bool /*focus_back*/) {}
-    virtual void PostCellHelp(int /*col*/, int /*row*/) {}
-    virtual void PostCellMemo(int /*col*/, int /*row*/) {}
 
 protected:
     void CreateControls();
@@ -193,6 +251,19 @@ protected:
     void EndLoop() { loop_end_ = line_no_; }
 
 private:
+    void ConnectGridEvents();
+    void DropCellMenu();
+    // A new cell menu of that name on the pop-up menu, built; freed by FreeCellMenu.
+    cuiMenu* MakeCellMenu(const std::string& name);
+    void FreeCellMenu();
+    // Before the controls go: the editor's hooks are detached and the cell menu freed.
+    void ReleaseInteraction();
+    void PaintMark(SheetCanvas& canvas, const WinRect& r, bool printing);
+    bool AskHelpOrMemo() const;
+    // After a mouse release or a menu click: the help and memo of the current cell, unless
+    // the click guard is set (it is cleared instead).
+    void PostHelpAndMemoUnlessMenuClick();
+    void DrawRadioPictureMark(int col, int row);
     static void OnEventThunk(void* self, const cmcEvRec& event);
     void OnEvent(const cmcEvRec& event);
     bool IsSelectable(int col, int row);
@@ -251,4 +322,19 @@ private:
     QPointer<QTreeWidget> page_tree_;
     CellTreeNode page_node_ = 0;
     TreeIconCache page_icons_;
+
+    // Painting and interaction.
+    SheetCanvas* paint_canvas_ = nullptr;
+    TColor light_tint_ = clWindow, tint_ = clWindow;
+    TColor sys_window_ = 0, sys_text_ = 0;
+    bool tints_made_ = false;
+    WinRect cell_rect_;
+    SheetCellEditor* editor_ = nullptr;  // owned by the grid
+    int32_t edit_col_ = 0, edit_row_ = 0;
+    cuiMenu* cell_menu_ = nullptr;  // owned
+    const cmcCellObj* menu_cell_ = nullptr;
+    std::string menu_name_;
+    int32_t hover_x_ = -1, hover_y_ = -1;
+    // Cleared by the destructor: SendKey sees a sheet freed under its own handler.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,6 +1,6 @@
-// What only the sheets ask of the main window: the memo cell, the memory-channel window, the
-// radio-picture mark, the trunk-network check, the saved sheet positions, the maker mode and
-// the page tree's pictures. The main controller implements it and registers it at start-up
+// What only the sheets ask of the main window: the memo cell and section, the memory-channel
+// window, the radio-picture mark, the trunk-network check, the saved sheet positions, the
+// maker mode and the page tree's pictures. The main controller implements it and registers it at start-up
 // (SetSheetHost); without one every request does nothing and every question answers "none".
 #pragma once
 
@@ -29,6 +29,11 @@ public:
     }
     virtual void SaveSheetPosition(const std::string& /*spec*/, int /*col*/, int /*row*/, int /*left_col*/,
                                    int /*top_row*/) {}
+    // The memo section of a cell id: true (and the section set in the view state) for a cell
+    // id that has one.
+    virtual bool SetMemoCell(int /*cell_id*/) { return false; }
+    // Shows (b not 0) or hides (0) the memory-channel window's sheet.
+    virtual void ShowOrHideMchWindow(int /*b*/) {}
     // The maker mode of the main window.
     virtual bool MakerMode() const { return false; }
     // The pictures of the main window's tree (the page tree's pictures); null when none.

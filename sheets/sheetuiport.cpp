@@ -5,17 +5,26 @@
 #include "sheets/cuiFlector.h"
 
 // Each window frees itself when it closes.
-void SheetsCellUiPort::OpenOptionChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
-                                         const std::string& sheet_key) {
+void SheetCellUiPort::OpenOptionChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
+                                        const std::string& sheet_key) {
     new cuiFlector(capsule, start_cell_id, start_index, TheGTex(), sheet_key);
 }
 
-void SheetsCellUiPort::OpenRowChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
-                                      const std::string& sheet_key, const std::string& param) {
+void SheetCellUiPort::OpenRowChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
+                                     const std::string& sheet_key, const std::string& param) {
     new indFlector(capsule, start_cell_id, start_index, TheGTex(), sheet_key, param);
 }
 
-void SheetsCellUiPort::OpenBitFieldEditor(const cmcCellCapsule& capsule, int32_t value, int first, int last,
-                                          int kind, int draw_style) {
+void SheetCellUiPort::OpenBitFieldEditor(const cmcCellCapsule& capsule, int32_t value, int first, int last,
+                                         int kind, int draw_style) {
     new cuiFBitsR(capsule, value, first, last, kind, draw_style);
+}
+
+SheetCellUiPort& TheSheetCellUiPort() {
+    static SheetCellUiPort port;
+    return port;
+}
+
+CellUiPort* RegisterSheetCellUiPort() {
+    return SetCellUiPort(&TheSheetCellUiPort());
 }

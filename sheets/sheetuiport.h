@@ -1,16 +1,29 @@
-// The sheets' side of the cells' pop-up requests (CellUiPort): the option chooser, the row
-// chooser and the bit-field editor. The main controller registers one at start-up
-// (SetCellUiPort); the requests it does not override do nothing.
+// The sheets' side of the cells' UI port: the pop-up windows the cells open over a cell (the
+// option chooser, the row chooser, the bit-field editor) and the Shift state of the key or mouse
+// button being handled. The program registers it at start-up (RegisterSheetCellUiPort); the
+// requests it does not override do nothing.
 #pragma once
 
 #include "cells/celluiport.h"
 
-class SheetsCellUiPort : public CellUiPort {
+class SheetCellUiPort : public CellUiPort {
 public:
+    bool IsShiftHeld() const override { return shift_held_; }
+    // Set by the sheets' input handling from the event being handled.
+    void SetShiftHeld(bool held) { shift_held_ = held; }
+
     void OpenOptionChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
                            const std::string& sheet_key) override;
     void OpenRowChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
                         const std::string& sheet_key, const std::string& param) override;
     void OpenBitFieldEditor(const cmcCellCapsule& capsule, int32_t value, int first, int last, int kind,
                             int draw_style) override;
+
+private:
+    bool shift_held_ = false;
 };
+
+// The one port of the program.
+SheetCellUiPort& TheSheetCellUiPort();
+// Puts it in place (SetCellUiPort); returns the port that was there.
+CellUiPort* RegisterSheetCellUiPort();

@@ -1,6 +1,7 @@
 // The pop-up choosers and the bit-field editor.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QPainter>
 #include <QPointer>
 #include <QPushButton>
@@ -132,6 +133,12 @@ protected:
         });
     }
     ~PopupTest() override {
+        // A pop-up a test left open goes while the bench (its event hub) still lives; left
+        // alone, a later test's activation change would release it against a dead bench.
+        std::vector<QPointer<QWidget>> open;
+        for (QWidget* w : QApplication::topLevelWidgets()) open.emplace_back(w);
+        for (const QPointer<QWidget>& w : open)
+            if (w && dynamic_cast<TPopupForm*>(w.data())) delete w.data();
         DeleteLater();
         SetPopupEngineForTest(std::move(previous_engine_));
         SetMonitorsForTest({});

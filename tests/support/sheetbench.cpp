@@ -1,5 +1,53 @@
 #include "tests/support/sheetbench.h"
 
+#include "cells/cellvocab.h"
+#include "common/indEnviron.h"
+
+bool FakeSheetHost::SetMemoCell(int cell_id) {
+    memo_cells.push_back(cell_id);
+    if (cell_id <= 300 || cell_id >= cells::kNoCellId) return false;
+    if (Environ()) Environ()->View.MemoSection = cells::GetCellIdName(cell_id);
+    return true;
+}
+
+void RecordingSheetCanvas::FillRect(const WinRect& rect) {
+    Call c;
+    c.op = Op::Fill;
+    c.rect = rect;
+    c.colour = brush_color;
+    calls.push_back(c);
+}
+
+void RecordingSheetCanvas::TextOut(int x, int y, std::string_view line, const WinRect* clip) {
+    Call c;
+    c.op = Op::Text;
+    c.x = x;
+    c.y = y;
+    c.text = std::string(line);
+    c.colour = font_color;
+    c.clipped = clip != nullptr;
+    if (clip) c.rect = *clip;
+    calls.push_back(c);
+    pen = {x + TextWidth(line), y};
+}
+
+void RecordingSheetCanvas::Polygon(std::span<const CellPoint> points, int pen_width, TColor pen_colour, TColor fill) {
+    Call c;
+    c.op = Op::Polygon;
+    c.colour = fill;
+    c.pen = pen_colour;
+    c.pen_width = pen_width;
+    c.points.assign(points.begin(), points.end());
+    calls.push_back(c);
+}
+
+std::vector<RecordingSheetCanvas::Call> RecordingSheetCanvas::Of(Op op) const {
+    std::vector<Call> out;
+    for (const Call& c : calls)
+        if (c.op == op) out.push_back(c);
+    return out;
+}
+
 SheetCellHandler ScriptedCellHandler::Handler() {
     return [this](cmcCellCapsule& capsule, int notify) {
         Call call;
@@ -47,8 +95,9 @@ void SheetBench::SetSheets(const std::vector<SheetDescription>& sheets, const st
     SetTexts(Lines(sheets, width_list, {}));
 }
 
-std::unique_ptr<cuiSheet> SheetBench::Open(const std::string& key, const std::function<void(cuiSheet&)>& setup) {
-    auto sheet = std::make_unique<cuiSheet>(&owner, nullptr, 0, 0, Texts(), key, nullptr);
+std::unique_ptr<cuiSheet> SheetBench::Open(const std::string& key, const std::function<void(cuiSheet&)>& setup,
+                                           const cmcCellCapsule* origin, TCustomImageList* images) {
+    auto sheet = std::make_unique<cuiSheet>(&owner, origin, 0, 0, Texts(), key, images);
     sheet->SetCellHandler(handler.Handler());
     if (setup) setup(*sheet);
     sheet->Show();
