@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QColor>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
-#include <QPolygon>
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,6 +13,7 @@
 #include "cells/segchar.h"
 #include "cells/segfont.h"
 #include "common/qtfontcolor.h"
+#include "sheets/sheetcanvas.h"
 #include "tests/support/cellbench.h"
 #include "tests/support/testutil.h"
 
@@ -370,30 +371,6 @@ TEST_F(SegTextCellTest, PatternCellDrawsItsOneCharacterAndCommitsANumber) {
 
 // ---- A picture of the shipped font, for people to look at ----
 
-// A canvas on a QPainter, as a sheet paints.
-class PainterCanvas : public CellCanvas {
-public:
-    explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
-    TColor FontColor() const override { return font_; }
-    void SetFontColor(TColor colour) override { font_ = colour; }
-    TColor BrushColor() const override { return brush_; }
-    void SetBrushColor(TColor colour) override { brush_ = colour; }
-    void FillPolygon(std::span<const CellPoint> points) override {
-        QPolygon polygon;
-        for (const CellPoint& p : points) polygon << QPoint(p.x, p.y);
-        painter_.setPen(ToQColor(brush_));
-        painter_.setBrush(ToQColor(brush_));
-        painter_.drawPolygon(polygon);
-    }
-    void StretchDraw(const WinRect&, const QImage&) override {}
-    void Draw(int, int, const QImage&) override {}
-
-private:
-    QPainter& painter_;
-    TColor font_ = clBlack;
-    TColor brush_ = clWhite;
-};
-
 TEST_F(SegTextDrawTest, ShippedFontPicture) {
     Segchar segchar;
     ASSERT_EQ(segchar.SegmentCount(), 14);
@@ -402,7 +379,7 @@ TEST_F(SegTextDrawTest, ShippedFontPicture) {
     QImage picture(16 * 28 + 20, 8 * 48 + 30, QImage::Format_RGB32);
     picture.fill(Qt::white);
     QPainter painter(&picture);
-    PainterCanvas canvas(painter);
+    QtSheetCanvas canvas(painter, &picture, QApplication::palette());
     auto capsule = bench.MakeCapsule(*cell, false);
     capsule->Canvas = &canvas;
     // The printable characters, 16 a row, then a sample name of 8 with two more in olive.
