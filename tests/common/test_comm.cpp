@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <fstream>
 #include <numeric>
 
@@ -345,4 +347,22 @@ TEST_F(CommTest, APeerHandlerAnswersFromItsThread) {
     EXPECT_EQ(std::vector<uint8_t>(answer, answer + 4), (std::vector<uint8_t>{0xFF, 0xFF, 0x01, 0xFE}));
     EXPECT_EQ(seen_baud.load(), 38400);
     EXPECT_EQ(pty.TotalReceived(), 4u);
+}
+
+TEST_F(CommTest, ReplacingThePeersHandlerWaitsForTheRunningCall) {
+    // A simulator is destroyed after it takes its handler away; a call of the handler already
+    // running on the peer's thread must have ended by then.
+    std::atomic<bool> started = false;
+    std::atomic<bool> finished = false;
+    pty.SetOnBytes([&](PtyPeer&, std::span<const uint8_t>) {
+        started = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        finished = true;
+    });
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    const uint8_t byte = 0x55;
+    port.Send(&byte, 1);
+    ASSERT_TRUE(PumpEventsUntil([&] { return started.load(); }, 5000));
+    pty.SetOnBytes({});
+    EXPECT_TRUE(finished);
 }

@@ -120,10 +120,12 @@ void PtyPeer::Run() {
             std::lock_guard lock(mutex_);
             handler = on_bytes_;
             total_ += chunk.size();
+            ++handler_calls_;
         }
         if (handler) handler(*this, chunk);
         {
             std::lock_guard lock(mutex_);
+            --handler_calls_;
             received_.insert(received_.end(), chunk.begin(), chunk.end());
             handled_ += chunk.size();
         }
@@ -188,8 +190,11 @@ size_t PtyPeer::TotalReceived() {
 }
 
 void PtyPeer::SetOnBytes(OnBytes handler) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     on_bytes_ = std::move(handler);
+    // The peer thread may have taken the previous handler just before: wait for that call.
+    if (std::this_thread::get_id() != thread_.get_id())
+        arrived_.wait(lock, [this] { return handler_calls_ == 0; });
 }
 
 void PtyPeer::PauseReading(bool paused) {

@@ -60,6 +60,8 @@ public:
     size_t TotalHandled();
 
     // The handler for arrivals (empty: just queue them). Set it before the program sends.
+    // Called from another thread, it returns once no call of the previous handler is running,
+    // so the previous handler's owner may go away after it.
     void SetOnBytes(OnBytes handler);
     // Stops reading (the program's sends then pile up until the line is full) or resumes.
     void PauseReading(bool paused);
@@ -89,6 +91,7 @@ private:
     std::deque<uint8_t> received_;
     size_t total_ = 0;
     size_t handled_ = 0;
+    int handler_calls_ = 0;  // calls of the handler running now
     bool paused_ = false;
     OnBytes on_bytes_;
 };
