@@ -217,6 +217,40 @@ TEST_F(ChooserTest, EnterDoubleClickAndClickCommitOnceWithMode2) {
     }
 }
 
+TEST_F(ChooserTest, AClickPicksOnlyWhereThePressMadeTheOptionCurrent) {
+    // A whole double click (press, release, double-click press, release) picks once: the
+    // first release picks and hides the window.
+    cuiFlector* chooser = OpenOptions(2);
+    cuiSheet& sheet = *chooser->Sheet();
+    QWidget* viewport = sheet.Grid()->viewport();
+    const QPoint at = CellCentre(sheet, 0, 2);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].answer_index, 3);
+    DeleteLater();
+
+    // A press on the header makes nothing current; its release picks nothing. A press on an
+    // option released over another one picks nothing.
+    calls.clear();
+    chooser = OpenOptions(2);
+    cuiSheet& second = *chooser->Sheet();
+    QWidget* grid_view = second.Grid()->viewport();
+    QTest::mouseClick(grid_view, Qt::LeftButton, {}, CellCentre(second, 0, 0));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(window->isVisible());
+    QTest::mousePress(grid_view, Qt::LeftButton, {}, CellCentre(second, 0, 1));
+    QTest::mouseRelease(grid_view, Qt::LeftButton, {}, CellCentre(second, 1, 2));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(ChooserTest, SpaceAndEscapeCommitNothing) {
     cuiFlector* chooser = OpenOptions();
     QTest::keyClick(chooser->Sheet()->Grid(), Qt::Key_Space);
@@ -452,6 +486,13 @@ TEST_F(BitFieldTest, SingleOption) {
     EXPECT_EQ(sheet.Grid()->ColCount(), 2);  // the fixed column and the option
     QTest::keyClick(sheet.Grid(), Qt::Key_Space);
     EXPECT_EQ(editor->Value(), 1 << 25);
+    // A double click on the option toggles it; a single click does not.
+    QWidget* viewport = sheet.Grid()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(sheet, 1, 3));
+    EXPECT_EQ(editor->Value(), 1 << 25);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, CellCentre(sheet, 1, 3));
+    EXPECT_EQ(editor->Value(), 0);
+    EXPECT_TRUE(calls.empty());  // toggling commits nothing
 }
 
 TEST_F(BitFieldTest, CommitsExactlyOnce) {
