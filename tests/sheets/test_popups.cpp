@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "cells/cellvocab.h"
 #include "common/eventcodes.h"
-#include "common/qtfontcolor.h"
 #include "platform/popupform.h"
 #include "sheets/cuiFBitsR.h"
 #include "sheets/cuiFlector.h"
@@ -36,58 +34,6 @@ SheetDescription OptionSheet(int rows = 2) {
 const std::vector<std::string> kTexts = {"#GI_Sys_AppTitle", "Test", "#GI_AppInd_Button_OkCancel", "OK", "Cancel"};
 
 void DeleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-// The cells' canvas on a QPainter, for the pictures.
-class PainterCanvas : public CellCanvas {
-public:
-    explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
-    TColor FontColor() const override { return font_; }
-    void SetFontColor(TColor colour) override { font_ = colour; }
-    TColor BrushColor() const override { return brush_; }
-    void SetBrushColor(TColor colour) override { brush_ = colour; }
-    void FillPolygon(std::span<const CellPoint> points) override {
-        QPolygon polygon;
-        for (const CellPoint& p : points) polygon << QPoint(p.x, p.y);
-        painter_.setBrush(ToQColor(brush_));
-        painter_.setPen(ToQColor(brush_));
-        painter_.drawPolygon(polygon);
-    }
-    void StretchDraw(const WinRect&, const QImage&) override {}
-    void Draw(int, int, const QImage&) override {}
-
-private:
-    QPainter& painter_;
-    TColor font_ = clWindowText;
-    TColor brush_ = clWindow;
-};
-
-// Until the sheets paint their cells themselves, a picture shows each cell's background and
-// caption and what its handler draws.
-void PaintCellsForPicture(cuiSheet& sheet) {
-    sheet.Grid()->OnDrawCell = [&sheet](cuiGrid& grid, int col, int row, const WinRect& rect, unsigned) {
-        QPainter* painter = grid.Canvas();
-        const cmcCellObj& cell = sheet.GetCellAt(col, row);
-        const QRect r(rect.left, rect.top, rect.Width(), rect.Height());
-        const bool current = col == grid.Col() && row == grid.Row();
-        painter->fillRect(r, current ? QColor(Qt::darkBlue) : ToQColor(cell.Color));
-        const TColor font_colour = current ? clWhite : (cell.Font ? cell.Font->color : clWindowText);
-        if (cell.Font) painter->setFont(ToQFont(*cell.Font));
-        std::string text = cell.GetCaption();
-        if (cell.CellId == cells::CL_FBits) {
-            PainterCanvas canvas(*painter);
-            canvas.SetFontColor(font_colour);
-            cmcCellCapsule capsule;
-            capsule.Cell = &cell;
-            capsule.Canvas = &canvas;
-            capsule.CellRect = rect;
-            sheet.RunCellHandler(capsule, 0);
-            text = capsule.Text;
-        }
-        painter->setPen(ToQColor(font_colour));
-        painter->drawText(r, Qt::AlignCenter, QString::fromStdString(text));
-    };
-    sheet.Grid()->viewport()->update();
-}
 
 // One call of the engine as the pop-ups made it.
 struct EngineCall {
@@ -127,8 +73,10 @@ protected:
             }
             call.input = c.InputText;
             call.window_visible = window && window->isVisible();
-            // Commits only: the drawing and the label cells are not recorded.
+            // Commits only: the drawing and the label cells are not recorded. An option shows
+            // its caption.
             if (notify != 0) calls.push_back(call);
+            else if (c.Cell && c.Cell->CellId == Flex0) c.Text = c.Cell->GetCaption();
             return 0;
         });
     }
@@ -180,7 +128,6 @@ TEST_F(ChooserTest, OpensNextToTheCellOnItsValueAndCountsAsModal) {
     EXPECT_EQ(window->width(), sheet.GetFitWidth());
     EXPECT_EQ(window->height(), sheet.GetFitHeight());
     EXPECT_EQ(sheet.OriginCapsule()->Cell, &origin_cell);
-    PaintCellsForPicture(sheet);
     window->grab().save(QString::fromStdString(BinDir()) + "/../tests/option-chooser.png");
 }
 
@@ -428,7 +375,6 @@ TEST_F(BitFieldTest, GridOfLabelsAndBits) {
     EXPECT_GE(sheet.Grid()->ClientHeight(), rows_height);
     sheet.Grid()->SetCol(5);
     QTest::keyClick(sheet.Grid(), Qt::Key_Space);
-    PaintCellsForPicture(sheet);
     window->grab().save(QString::fromStdString(BinDir()) + "/../tests/bit-field-editor.png");
 }
 
