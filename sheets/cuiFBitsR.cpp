@@ -183,7 +183,6 @@ void cuiFBitsRBase::Open() {
         if (!cancelled_) OnOk();
         form_->Release();
     };
-    BindCellKeys(*sheet_);
     form_->show();
     grid->setFocus();
     TheEvMan().AddListener(&EvMethod<cuiFBitsRBase, &cuiFBitsRBase::OnEvent>, this);

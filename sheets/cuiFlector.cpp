@@ -53,7 +53,6 @@ PopupChooser::PopupChooser(const cmcCellCapsule& capsule, int start_cell_id, int
     form_->OnDestroy = [this] { OnFormDestroy(); };
     form_->OnDeactivate = [this] { OnFormDeactivate(); };
     form_->OnKeyDown = [this](int& key, ShiftState) { OnFormKeyDown(key); };
-    BindChooserInput(*sheet_);
     // A Qt pop-up lies over every other window of the program and takes the keyboard grab.
     form_->show();
     if (cuiGrid* grid = sheet_->Grid()) grid->setFocus();

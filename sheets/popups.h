@@ -1,5 +1,6 @@
 // What the pop-up choosers and editors that open over a cell share: where they open, the
-// cell engine they commit through, and the pick of a sheet in chooser mode.
+// events they answer and the cell engine they commit through. Their grids' keys and mouse,
+// and the pick of a chooser, are the sheet's own (chooser mode).
 #pragma once
 
 #include <QWidget>
@@ -37,25 +38,3 @@ int RunPopupEngine(cmcCellCapsule& capsule, int notify);
 SheetCellHandler SetPopupEngineForTest(SheetCellHandler handler);
 // The handler in place for tests; empty normally.
 const SheetCellHandler& PopupEngineForTest();
-
-// The call context of the cell (col, row) of the sheet as the sheet hands a cell to its
-// handler: owner and grid, the cell, its rectangle, the sheet's origin capsule as Answer, and a
-// refresh hook whose data must be set to a QPointer<cuiGrid> of the grid (it repaints the
-// grid). False outside the grid.
-bool FillSheetCellCapsule(cuiSheet& sheet, int col, int row, cmcCellCapsule& capsule);
-// Sends a key to the sheet's current cell through its handler with notify 1.
-int SendKeyToCurrentCell(cuiSheet& sheet, int key);
-// Binds the keys of a pop-up editor's grid: Space and a double click go to the current cell
-// (keys 32 and 256).
-void BindCellKeys(cuiSheet& sheet);
-
-// The pick of a sheet in chooser mode: the cell (col, row) is committed to the cell that
-// opened the chooser. The sheet's window is hidden first (the commit may show a message box,
-// which must not open under the pop-up's grab), then a pick capsule, a copy of the sheet's
-// origin capsule with Mode 2 and the picked cell's call context as Answer, goes to the sheet's
-// cell handler with notify 1. Nothing without an origin capsule or outside the grid.
-void CommitChooserPick(cuiSheet& sheet, int col, int row);
-
-// Binds the input of a pick list: Enter, a double click or a single left click picks the
-// current cell; Space does nothing; the cursor follows the mouse.
-void BindChooserInput(cuiSheet& sheet);

@@ -160,15 +160,24 @@ void cuiSheet::SendKey(int col, int row, int key, int command, const std::string
             capsule.InputText = *text;
         }
         if (flags_ & kChooser) {
-            if ((capsule.Key == kKeyEnter || capsule.Key == kKeyDblClick) && capsule.Answer) {
+            // A chooser whose window is hidden has picked or closed already: the rest of a
+            // double click picks nothing more.
+            const bool showing = !owner_ || owner_->isVisible();
+            if ((capsule.Key == kKeyEnter || capsule.Key == kKeyDblClick) && capsule.Answer && showing) {
+                // The pick goes to the cell that opened the chooser: a copy of its call context
+                // with this cell's as Answer. Not the key that opened the chooser: that would
+                // open it again.
                 cmcCellCapsule pick;
                 pick.CopyFrom(*capsule.Answer);
                 pick.Answer = &capsule;
                 pick.Mode = kModePick;
+                pick.Key = kKeyNone;
                 capsule.Key = kKeyNone;
+                // The chooser closes first: the commit may show a message box, which must not
+                // open under the pop-up's grab.
+                if (owner_) owner_->hide();
                 handler_(pick, 1);
                 if (!*alive) return;
-                if (owner_) owner_->hide();
             }
             break;
         }

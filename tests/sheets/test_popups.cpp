@@ -2,14 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "cells/cellvocab.h"
 #include "common/eventcodes.h"
-#include "common/qtfontcolor.h"
 #include "platform/popupform.h"
 #include "sheets/cuiFBitsR.h"
 #include "sheets/cuiFlector.h"
@@ -36,58 +34,6 @@ SheetDescription OptionSheet(int rows = 2) {
 const std::vector<std::string> kTexts = {"#GI_Sys_AppTitle", "Test", "#GI_AppInd_Button_OkCancel", "OK", "Cancel"};
 
 void DeleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
-
-// The cells' canvas on a QPainter, for the pictures.
-class PainterCanvas : public CellCanvas {
-public:
-    explicit PainterCanvas(QPainter& painter) : painter_(painter) {}
-    TColor FontColor() const override { return font_; }
-    void SetFontColor(TColor colour) override { font_ = colour; }
-    TColor BrushColor() const override { return brush_; }
-    void SetBrushColor(TColor colour) override { brush_ = colour; }
-    void FillPolygon(std::span<const CellPoint> points) override {
-        QPolygon polygon;
-        for (const CellPoint& p : points) polygon << QPoint(p.x, p.y);
-        painter_.setBrush(ToQColor(brush_));
-        painter_.setPen(ToQColor(brush_));
-        painter_.drawPolygon(polygon);
-    }
-    void StretchDraw(const WinRect&, const QImage&) override {}
-    void Draw(int, int, const QImage&) override {}
-
-private:
-    QPainter& painter_;
-    TColor font_ = clWindowText;
-    TColor brush_ = clWindow;
-};
-
-// Until the sheets paint their cells themselves, a picture shows each cell's background and
-// caption and what its handler draws.
-void PaintCellsForPicture(cuiSheet& sheet) {
-    sheet.Grid()->OnDrawCell = [&sheet](cuiGrid& grid, int col, int row, const WinRect& rect, unsigned) {
-        QPainter* painter = grid.Canvas();
-        const cmcCellObj& cell = sheet.GetCellAt(col, row);
-        const QRect r(rect.left, rect.top, rect.Width(), rect.Height());
-        const bool current = col == grid.Col() && row == grid.Row();
-        painter->fillRect(r, current ? QColor(Qt::darkBlue) : ToQColor(cell.Color));
-        const TColor font_colour = current ? clWhite : (cell.Font ? cell.Font->color : clWindowText);
-        if (cell.Font) painter->setFont(ToQFont(*cell.Font));
-        std::string text = cell.GetCaption();
-        if (cell.CellId == cells::CL_FBits) {
-            PainterCanvas canvas(*painter);
-            canvas.SetFontColor(font_colour);
-            cmcCellCapsule capsule;
-            capsule.Cell = &cell;
-            capsule.Canvas = &canvas;
-            capsule.CellRect = rect;
-            sheet.RunCellHandler(capsule, 0);
-            text = capsule.Text;
-        }
-        painter->setPen(ToQColor(font_colour));
-        painter->drawText(r, Qt::AlignCenter, QString::fromStdString(text));
-    };
-    sheet.Grid()->viewport()->update();
-}
 
 // One call of the engine as the pop-ups made it.
 struct EngineCall {
@@ -127,8 +73,10 @@ protected:
             }
             call.input = c.InputText;
             call.window_visible = window && window->isVisible();
-            // Commits only: the drawing and the label cells are not recorded.
+            // Commits only: the drawing and the label cells are not recorded. An option shows
+            // its caption.
             if (notify != 0) calls.push_back(call);
+            else if (c.Cell && c.Cell->CellId == Flex0) c.Text = c.Cell->GetCaption();
             return 0;
         });
     }
@@ -180,7 +128,6 @@ TEST_F(ChooserTest, OpensNextToTheCellOnItsValueAndCountsAsModal) {
     EXPECT_EQ(window->width(), sheet.GetFitWidth());
     EXPECT_EQ(window->height(), sheet.GetFitHeight());
     EXPECT_EQ(sheet.OriginCapsule()->Cell, &origin_cell);
-    PaintCellsForPicture(sheet);
     window->grab().save(QString::fromStdString(BinDir()) + "/../tests/option-chooser.png");
 }
 
@@ -215,6 +162,40 @@ TEST_F(ChooserTest, EnterDoubleClickAndClickCommitOnceWithMode2) {
         EXPECT_TRUE(window.isNull()) << c.how;
         EXPECT_EQ(ModalCount(), 0) << c.how;
     }
+}
+
+TEST_F(ChooserTest, AClickPicksOnlyWhereThePressMadeTheOptionCurrent) {
+    // A whole double click (press, release, double-click press, release) picks once: the
+    // first release picks and hides the window.
+    cuiFlector* chooser = OpenOptions(2);
+    cuiSheet& sheet = *chooser->Sheet();
+    QWidget* viewport = sheet.Grid()->viewport();
+    const QPoint at = CellCentre(sheet, 0, 2);
+    auto send = [&](QEvent::Type type, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, viewport->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(viewport, &event);
+    };
+    send(QEvent::MouseButtonPress, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    send(QEvent::MouseButtonDblClick, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, Qt::NoButton);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].answer_index, 3);
+    DeleteLater();
+
+    // A press on the header makes nothing current; its release picks nothing. A press on an
+    // option released over another one picks nothing.
+    calls.clear();
+    chooser = OpenOptions(2);
+    cuiSheet& second = *chooser->Sheet();
+    QWidget* grid_view = second.Grid()->viewport();
+    QTest::mouseClick(grid_view, Qt::LeftButton, {}, CellCentre(second, 0, 0));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(window->isVisible());
+    QTest::mousePress(grid_view, Qt::LeftButton, {}, CellCentre(second, 0, 1));
+    QTest::mouseRelease(grid_view, Qt::LeftButton, {}, CellCentre(second, 1, 2));
+    EXPECT_TRUE(calls.empty());
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(ChooserTest, SpaceAndEscapeCommitNothing) {
@@ -394,7 +375,6 @@ TEST_F(BitFieldTest, GridOfLabelsAndBits) {
     EXPECT_GE(sheet.Grid()->ClientHeight(), rows_height);
     sheet.Grid()->SetCol(5);
     QTest::keyClick(sheet.Grid(), Qt::Key_Space);
-    PaintCellsForPicture(sheet);
     window->grab().save(QString::fromStdString(BinDir()) + "/../tests/bit-field-editor.png");
 }
 
@@ -452,6 +432,13 @@ TEST_F(BitFieldTest, SingleOption) {
     EXPECT_EQ(sheet.Grid()->ColCount(), 2);  // the fixed column and the option
     QTest::keyClick(sheet.Grid(), Qt::Key_Space);
     EXPECT_EQ(editor->Value(), 1 << 25);
+    // A double click on the option toggles it; a single click does not.
+    QWidget* viewport = sheet.Grid()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, CellCentre(sheet, 1, 3));
+    EXPECT_EQ(editor->Value(), 1 << 25);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, CellCentre(sheet, 1, 3));
+    EXPECT_EQ(editor->Value(), 0);
+    EXPECT_TRUE(calls.empty());  // toggling commits nothing
 }
 
 TEST_F(BitFieldTest, CommitsExactlyOnce) {

@@ -121,20 +121,32 @@ TEST(SheetInput, ChooserPicksOnlyWithEnterOrDoubleClick) {
     cmcCellObj opener;
     cmcCellCapsule origin;
     origin.Cell = &opener;
+    origin.Key = kKeyEnter;  // the key that opened the chooser
+    std::vector<bool> shown_at_commit;
+    rec.reply = [&](cmcCellCapsule&) {
+        shown_at_commit.push_back(bench.owner.isVisible());
+        return 0;
+    };
     for (const int key : {int(kKeySpace), int('a'), int(kKeyEnter), int(kKeyDblClick)}) {
         bench.owner.show();
         auto sheet = bench.Open("GI_Sheet_Input", [](cuiSheet& s) { s.SetChooserMode(true); }, &origin);
         sheet->SetCellHandler(rec.Handler());
         rec.calls.clear();
+        shown_at_commit.clear();
         sheet->SendKey(1, 2, key, 0, nullptr);
         const bool picks = key == kKeyEnter || key == kKeyDblClick;
         ASSERT_EQ(rec.calls.size(), picks ? 1u : 0u) << key;
         EXPECT_EQ(bench.owner.isVisible(), !picks) << key;
         if (!picks) continue;
         EXPECT_EQ(rec.calls[0].mode, kModePick);
+        EXPECT_EQ(rec.calls[0].key, kKeyNone);  // not the key that opened it
         EXPECT_EQ(rec.calls[0].notify, 1);
         EXPECT_EQ(rec.calls[0].cell, &opener);                          // to the cell that opened it
         EXPECT_EQ(rec.calls[0].answer_cell, &sheet->GetCellAt(1, 2));  // with the picked cell
+        EXPECT_EQ(shown_at_commit, std::vector<bool>{false}) << "hidden before the commit";
+        // Once hidden, the chooser picks nothing more (the rest of a double click).
+        sheet->SendKey(1, 2, key, 0, nullptr);
+        EXPECT_EQ(rec.calls.size(), 1u) << key;
     }
 }
 
