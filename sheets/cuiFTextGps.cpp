@@ -1,6 +1,17 @@
 #include "sheets/cuiFTextGps.h"
 
 #include <QDate>
+#include <QFontMetrics>
+#include <QPushButton>
+
+#include "cells/cellobj.h"
+#include "cells/cellvocab.h"
+#include "common/cmcEvMan.h"
+#include "common/cmcGTex.h"
+#include "platform/panel.h"
+#include "platform/popupform.h"
+#include "platform/templateedit.h"
+#include "sheets/popups.h"
 
 namespace {
 
@@ -95,4 +106,125 @@ bool cuiFTextGps::IsValidText(const QString& text, int kind) {
     if (kind == 3) return IsValidTime(text);
     if (kind >= 4 && kind <= 7) return IsValidPosition(text, kind);
     return false;
+}
+
+cuiFTextGps* cuiFTextGps::Open(const cmcCellCapsule& capsule, const std::string& text, int kind) {
+    if (!FormOf(kind)) return nullptr;
+    return new cuiFTextGps(capsule, text, kind);
+}
+
+cuiFTextGps::cuiFTextGps(const cmcCellCapsule& capsule, const std::string& text, int kind)
+    : capsule_(std::make_unique<cmcCellCapsule>()), owner_(capsule.Owner),
+      opening_text_(QString::fromStdString(text)), kind_(kind) {
+    capsule_->CopyFrom(capsule);
+    const KindForm& kind_form = *FormOf(kind);
+
+    form_ = new TPopupForm(owner_.data());
+    form_->setWindowTitle(QString::fromStdString(LookupText("GI_Sys_AppTitle", 0)));
+    auto* outer = new TPanel(form_);
+    outer->SetBevel(TBevel::Raised, 2);
+
+    edit_ = new TemplateEdit(outer);
+    QFont edit_font = edit_->font();
+    edit_font.setPointSize(11);
+    edit_->setFont(edit_font);
+    edit_->SetTemplate(QString::fromUtf16(kind_form.pattern));
+    edit_->SetCaretBounds(kind_form.first, kind_form.last);
+    QString start = ReorderDate(opening_text_, false, kind);
+    int caret = kind_form.caret_start;
+    const int key = capsule.Key;
+    if (key >= '0' && key <= '9') {
+        if (caret < start.size()) start[caret] = QChar(key);
+        ++caret;
+    }
+    edit_->SetValue(start);
+    edit_->setCursorPosition(caret);
+
+    ok_button_ = new QPushButton(QString::fromStdString(LookupText("GI_AppInd_Button_OkCancel", 0)), outer);
+    cancel_button_ = new QPushButton(QString::fromStdString(LookupText("GI_AppInd_Button_OkCancel", 1)), outer);
+    const QFontMetrics metrics(form_->font());
+    const int button_w = metrics.horizontalAdvance(
+        QString::fromStdString(LookupText("GI_AppInd_Opt_ComSel_SizeOfButtons", 0)));
+    const int button_h = 2 * metrics.height();
+    constexpr int kEditTop = 2 + 5, kEditLeft = 3 + 5;
+    const int edit_h = edit_->sizeHint().height();
+    const int buttons_top = kEditTop + edit_h + 5 + 4;
+    ok_button_->setGeometry(kEditLeft + 4, buttons_top, button_w, button_h);
+    cancel_button_->setGeometry(ok_button_->geometry().right() + 1 + 5, buttons_top, button_w, button_h);
+    const int cancel_right = cancel_button_->geometry().right() + 1;
+    edit_->setGeometry(kEditLeft, kEditTop, cancel_right - kEditLeft - 3, edit_h);
+    const int w = cancel_right + 7 + 2, h = buttons_top + button_h + 5 + 2 + 5;
+    form_->resize(w, h);
+    outer->setGeometry(0, 0, w, h);
+    ok_button_->setDefault(true);
+    form_->SetDefaultButton(ok_button_);
+    form_->SetCancelButton(cancel_button_);
+
+    form_->OnKeyDown = [](int& k, ShiftState) {
+        // Digits and the compass letters pass, and the keys that move the caret or blank a place;
+        // Enter and Escape are the buttons'. Everything else is discarded, Backspace included.
+        const bool passes = (k >= '0' && k <= '9') || k == 'E' || k == 'N' || k == 'S' || k == 'W' ||
+                            k == vk::kReturn || k == vk::kEscape || k == vk::kHome || k == vk::kEnd ||
+                            k == vk::kLeft || k == vk::kRight || k == vk::kDelete;
+        if (!passes) k = 0;
+    };
+    QObject::connect(edit_, &QLineEdit::textChanged, form_, [this] { Validate(); });
+    QObject::connect(ok_button_, &QPushButton::clicked, form_, [this] { Commit(); });
+    QObject::connect(cancel_button_, &QPushButton::clicked, form_, [this] {
+        cancelled_ = true;
+        form_->Release();
+    });
+    form_->OnDestroy = [this] { delete this; };
+    form_->OnDeactivate = [this] {
+        if (!cancelled_) Commit();
+        form_->Release();
+    };
+    PlacePopupAtCell(*capsule_, form_);
+    form_->show();
+    edit_->setFocus();
+    edit_->setCursorPosition(caret);
+    TheEvMan().AddListener(&EvMethod<cuiFTextGps, &cuiFTextGps::OnEvent>, this);
+    listening_ = true;
+    Validate();
+}
+
+cuiFTextGps::~cuiFTextGps() {
+    if (listening_) TheEvMan().RemoveListener(&EvMethod<cuiFTextGps, &cuiFTextGps::OnEvent>, this);
+}
+
+void cuiFTextGps::Validate() {
+    ok_button_->setEnabled(IsValidText(Converted(edit_->Value(), kind_), kind_));
+}
+
+void cuiFTextGps::Commit() {
+    if (committed_) return;
+    committed_ = true;
+    const QString converted = Converted(edit_->Value(), kind_);
+    cmcCellObj answer_cell;
+    answer_cell.CellId = cells::Flex0;
+    cmcCellCapsule answer;
+    answer.Cell = &answer_cell;
+    cmcCellCapsule& capsule = *capsule_;
+    capsule.Answer = &answer;
+    capsule.Mode = kModePick;
+    capsule.Key = kKeyNone;
+    capsule.InputText = (IsValidText(converted, kind_) ? converted : opening_text_).toStdString();
+    RunPopupEngine(capsule, 1);
+    capsule.Answer = nullptr;
+    form_->Release();
+}
+
+void cuiFTextGps::OnEvent(const cmcEvRec& event) {
+    switch (ReadPopupEvent(event, owner_.data(), !form_->IsReleased())) {
+        case PopupEvent::OwnerClosing:
+            cancelled_ = true;
+            form_->Release();
+            break;
+        case PopupEvent::CloseEditors:
+            if (form_->IsReleased()) break;
+            if (!cancelled_) Commit();
+            form_->Release();
+            break;
+        case PopupEvent::None: break;
+    }
 }
