@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -518,6 +519,9 @@ TEST_F(TextGpsTest, OpensWithTheTypedDigitAndChecksAsTyped) {
     EXPECT_EQ(editor->Edit()->Value(), QString::fromUtf8(" 45\u00B012.3456'N"));
     EXPECT_EQ(editor->Edit()->cursorPosition(), 2);
     EXPECT_TRUE(editor->OkButton()->isEnabled());
+    // The picture of the docs (build/tests/position_editor.png).
+    EXPECT_TRUE(window->grab().save(
+        QDir(QString::fromStdString(BinDir())).filePath(QStringLiteral("../tests/position_editor.png"))));
     QTest::keyClick(editor->Edit(), Qt::Key_Home);
     QTest::keyClick(editor->Edit(), Qt::Key_Left);
     EXPECT_EQ(editor->Edit()->cursorPosition(), 1);
