@@ -215,16 +215,5 @@ void cuiFTextGps::Commit() {
 }
 
 void cuiFTextGps::OnEvent(const cmcEvRec& event) {
-    switch (ReadPopupEvent(event, owner_.data(), !form_->IsReleased())) {
-        case PopupEvent::OwnerClosing:
-            cancelled_ = true;
-            form_->Release();
-            break;
-        case PopupEvent::CloseEditors:
-            if (form_->IsReleased()) break;
-            if (!cancelled_) Commit();
-            form_->Release();
-            break;
-        case PopupEvent::None: break;
-    }
+    AnswerEditorEvent(event, owner_.data(), *form_, cancelled_, [this] { Commit(); });
 }
