@@ -200,20 +200,7 @@ int cuiFBitsRBase::HandleCell(cmcCellCapsule&, int) { return 0; }
 
 void cuiFBitsRBase::OnEvent(const cmcEvRec& event) {
     if (!form_) return;
-    switch (ReadPopupEvent(event, owner_.data(), !form_->IsReleased())) {
-        case PopupEvent::OwnerClosing:
-            cancelled_ = true;
-            form_->Release();
-            break;
-        case PopupEvent::CloseEditors:
-            // As the loss of the activation.
-            if (form_->IsReleased()) break;
-            if (!cancelled_) OnOk();
-            form_->Release();
-            break;
-        case PopupEvent::None:
-            break;
-    }
+    AnswerEditorEvent(event, owner_.data(), *form_, cancelled_, [this] { OnOk(); });
 }
 
 cuiFBitsR::cuiFBitsR(const cmcCellCapsule& capsule, int32_t value, int first, int last, int kind, int draw_style,

@@ -68,6 +68,22 @@ PopupEvent ReadPopupEvent(const cmcEvRec& event, const QWidget* owner, bool open
     }
 }
 
+void AnswerEditorEvent(const cmcEvRec& event, const QWidget* owner, TForm& form, bool& cancelled,
+                       const std::function<void()>& commit) {
+    switch (ReadPopupEvent(event, owner, !form.IsReleased())) {
+        case PopupEvent::OwnerClosing:
+            cancelled = true;
+            form.Release();
+            break;
+        case PopupEvent::CloseEditors:
+            if (form.IsReleased()) break;
+            if (!cancelled) commit();
+            form.Release();
+            break;
+        case PopupEvent::None: break;
+    }
+}
+
 int RunPopupEngine(cmcCellCapsule& capsule, int notify) {
     if (EngineForTest()) return EngineForTest()(capsule, notify);
     cells::indActiveCell active;

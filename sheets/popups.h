@@ -4,11 +4,13 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "platform/workarea.h"
 #include "sheets/cuiSheet.h"
 
 class cmcCellCapsule;
+class TForm;
 struct cmcEvRec;
 
 // What an event of the hub asks of a pop-up opened over the grid `owner`: event 1 naming that
@@ -16,6 +18,12 @@ struct cmcEvRec;
 // is answered here with 1 while the pop-up is `open`, and gives None like every other event.
 enum class PopupEvent { None, OwnerClosing, CloseEditors };
 PopupEvent ReadPopupEvent(const cmcEvRec& event, const QWidget* owner, bool open);
+
+// The answer of an editor pop-up on `form` to an event: its owner closing sets `cancelled` and
+// releases the form; the close-editors event, like the loss of the activation, runs `commit`
+// unless cancelled and releases the form (nothing once the form is released).
+void AnswerEditorEvent(const cmcEvRec& event, const QWidget* owner, TForm& form, bool& cancelled,
+                       const std::function<void()>& commit);
 
 // The capsule's cell rectangle on the screen: its CellRect moved by the screen position of
 // the client area of the capsule's Owner (a grid's viewport).

@@ -2,6 +2,7 @@
 
 #include "common/cmcGTex.h"
 #include "sheets/cuiFBitsR.h"
+#include "sheets/cuiFTextGps.h"
 #include "sheets/cuiFlector.h"
 
 // Each window frees itself when it closes.
@@ -18,6 +19,10 @@ void SheetCellUiPort::OpenRowChooser(const cmcCellCapsule& capsule, int start_ce
 void SheetCellUiPort::OpenBitFieldEditor(const cmcCellCapsule& capsule, int32_t value, int first, int last,
                                          int kind, int draw_style) {
     new cuiFBitsR(capsule, value, first, last, kind, draw_style);
+}
+
+void SheetCellUiPort::OpenPositionEditor(const cmcCellCapsule& capsule, const std::string& text, int kind) {
+    cuiFTextGps::Open(capsule, text, kind);
 }
 
 SheetCellUiPort& TheSheetCellUiPort() {

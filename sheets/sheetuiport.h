@@ -18,6 +18,7 @@ public:
                         const std::string& sheet_key, const std::string& param) override;
     void OpenBitFieldEditor(const cmcCellCapsule& capsule, int32_t value, int first, int last, int kind,
                             int draw_style) override;
+    void OpenPositionEditor(const cmcCellCapsule& capsule, const std::string& text, int kind) override;
 
 private:
     bool shift_held_ = false;

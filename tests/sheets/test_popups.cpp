@@ -1,7 +1,8 @@
-// The pop-up choosers and the bit-field editor.
+// The pop-up choosers, the bit-field editor and the date, time and position editor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -9,7 +10,9 @@
 #include "cells/cellvocab.h"
 #include "common/eventcodes.h"
 #include "platform/popupform.h"
+#include "platform/templateedit.h"
 #include "sheets/cuiFBitsR.h"
+#include "sheets/cuiFTextGps.h"
 #include "sheets/cuiFlector.h"
 #include "sheets/popups.h"
 #include "tests/support/sheetbench.h"
@@ -31,7 +34,8 @@ SheetDescription OptionSheet(int rows = 2) {
     return d;
 }
 
-const std::vector<std::string> kTexts = {"#GI_Sys_AppTitle", "Test", "#GI_AppInd_Button_OkCancel", "OK", "Cancel"};
+const std::vector<std::string> kTexts = {"#GI_Sys_AppTitle", "Test", "#GI_AppInd_Button_OkCancel", "OK", "Cancel",
+                                       "#GI_AppInd_Opt_ComSel_SizeOfButtons", "  Cancel  "};
 
 void DeleteLater() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
@@ -494,6 +498,102 @@ TEST_F(BitFieldTest, AnswersEvent25ForItsGridOnly) {
     ASSERT_NE(answer, nullptr);
     EXPECT_EQ(answer->value, 1);
     EXPECT_EQ(TheEvMan().Ask(ev::IsEditorOpenOver, 0, reinterpret_cast<intptr_t>(&other)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+class TextGpsTest : public PopupTest {
+protected:
+    cuiFTextGps* Open(const char* text, int kind, int key = 0) {
+        capsule.Key = key;
+        cuiFTextGps* editor = cuiFTextGps::Open(capsule, text, kind);
+        window = editor->Form();
+        return editor;
+    }
+};
+
+TEST_F(TextGpsTest, OpensWithTheTypedDigitAndChecksAsTyped) {
+    cuiFTextGps* editor = Open(" 35\u00B012.3456'N", 6, '4');
+    EXPECT_EQ(editor->Edit()->Value(), QString::fromUtf8(" 45\u00B012.3456'N"));
+    EXPECT_EQ(editor->Edit()->cursorPosition(), 2);
+    EXPECT_TRUE(editor->OkButton()->isEnabled());
+    // The picture of the docs (build/tests/position_editor.png).
+    EXPECT_TRUE(window->grab().save(
+        QDir(QString::fromStdString(BinDir())).filePath(QStringLiteral("../tests/position_editor.png"))));
+    QTest::keyClick(editor->Edit(), Qt::Key_Home);
+    QTest::keyClick(editor->Edit(), Qt::Key_Left);
+    EXPECT_EQ(editor->Edit()->cursorPosition(), 1);
+    QTest::keyClicks(editor->Edit(), "9x1");  // 'x' is discarded: " 91..." fails
+    EXPECT_EQ(editor->Edit()->Value(), QString::fromUtf8(" 91\u00B012.3456'N"));
+    EXPECT_FALSE(editor->OkButton()->isEnabled());
+    QTest::keyClick(editor->Edit(), Qt::Key_Backspace);  // discarded
+    QTest::keyClick(editor->Edit(), Qt::Key_Home);
+    QTest::keyClicks(editor->Edit(), "90000000");
+    EXPECT_TRUE(editor->OkButton()->isEnabled());
+    editor->OkButton()->click();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].mode, kModePick);
+    EXPECT_EQ(calls[0].key, 0);
+    EXPECT_EQ(calls[0].notify, 1);
+    EXPECT_EQ(calls[0].cell_id, 700);
+    EXPECT_EQ(calls[0].answer_id, Flex0);
+    EXPECT_EQ(calls[0].input, "090\u00B000.0000'N");
+    DeleteLater();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(TextGpsTest, DatesConvertInAndOut) {
+    cuiFTextGps* editor = Open("2024/02/29", 2);
+    EXPECT_EQ(editor->Edit()->Value(), QStringLiteral("29/02/2024"));
+    QTest::keyClicks(editor->Edit(), "30");
+    EXPECT_FALSE(editor->OkButton()->isEnabled());
+    QTest::keyClick(editor->Edit(), Qt::Key_Home);
+    QTest::keyClicks(editor->Edit(), "2801");
+    EXPECT_TRUE(editor->OkButton()->isEnabled());
+    QTest::keyClick(editor->Edit(), Qt::Key_Return);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].input, "2024/01/28");
+}
+
+TEST_F(TextGpsTest, CommitsOnceAndTheOpeningTextWhenInvalid) {
+    cmcEvMan& hub = TheEvMan();
+    struct Case {
+        const char* how;
+        bool commits;
+    } cases[] = {{"deactivation", true}, {"escape", false}, {"cancel", false},
+                 {"event 1", false},     {"event 21", true}, {"ok disabled", false}};
+    for (const Case& c : cases) {
+        calls.clear();
+        cuiFTextGps* editor = Open("120\u00B000.0000'E", 7);
+        QTest::keyClick(editor->Edit(), Qt::Key_End);
+        QTest::keyClick(editor->Edit(), Qt::Key_Left);
+        QTest::keyClick(editor->Edit(), Qt::Key_Delete);  // the letter blank: fails
+        EXPECT_FALSE(editor->OkButton()->isEnabled());
+        const std::string how = c.how;
+        if (how == "deactivation") {
+            window->hide();
+            window->hide();
+        } else if (how == "escape") {
+            QTest::keyClick(editor->Edit(), Qt::Key_Escape);
+        } else if (how == "cancel") {
+            window->findChildren<QPushButton*>().at(1)->click();
+            window->hide();
+        } else if (how == "event 1") {
+            hub.Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(&host));
+        } else if (how == "event 21") {
+            hub.Send(ev::CloseCellEditors);
+            hub.Send(ev::CloseCellEditors);
+        } else {
+            QTest::keyClick(editor->Edit(), Qt::Key_Return);
+        }
+        ASSERT_EQ(calls.size(), c.commits ? 1u : 0u) << c.how;
+        if (c.commits) EXPECT_EQ(calls[0].input, "120\u00B000.0000'E") << c.how;
+        if (how == "ok disabled") window->findChildren<QPushButton*>().at(1)->click();
+        DeleteLater();
+        EXPECT_TRUE(window.isNull()) << c.how;
+    }
 }
 
 }  // namespace
