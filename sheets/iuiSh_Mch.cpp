@@ -5,10 +5,15 @@
 #include <cstdio>
 #include <vector>
 
+#include <QLabel>
+
 #include "cells/cellvocab.h"
 #include "cells/editrefs.h"
 #include "common/cmcGLang.h"
+#include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
+#include "common/eventcodes.h"
+#include "common/qtfontcolor.h"
 #include "image/imageops.h"
 #include "sheets/cuiFlector.h"
 #include "sheets/sheetdesc.h"
@@ -130,9 +135,74 @@ iuiSh_Mch::iuiSh_Mch(QWidget* owner, const cmcCellCapsule* capsule, int start_ce
         zone_index_ = capsule->Cell->Index;
         list_number_ = BankOfChannelNumber(zone_index_ + 1);
     }
+    hub_ = &TheEvMan();
+    hub_->AddListener(&iuiSh_Mch::OnEventThunk, this);
 }
 
-iuiSh_Mch::~iuiSh_Mch() = default;
+iuiSh_Mch::~iuiSh_Mch() {
+    if (hub_) hub_->RemoveListener(&iuiSh_Mch::OnEventThunk, this);
+}
+
+void iuiSh_Mch::OnEventThunk(void* self, const cmcEvRec& event) {
+    static_cast<iuiSh_Mch*>(self)->OnEvent(event);
+}
+
+void iuiSh_Mch::SetTitleLabel(const std::string& text) {
+    QLabel* label = TitleLabel();
+    if (!label) return;
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(clYellow));
+    label->setPalette(palette);
+    label->setText(QString::fromStdString(text));
+    label->repaint();
+}
+
+std::string iuiSh_Mch::LeftTitle(int left) {
+    char number[16];
+    std::snprintf(number, sizeof number, "%3d", left);
+    return cuiSheet::GetTitle() + ": (" + number + " " + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_LeftCH") +
+           ")";
+}
+
+void iuiSh_Mch::OnEvent(const cmcEvRec& event) {
+    switch (event.code) {
+        case ev::AskListEntryInfo1:
+        case ev::AskListEntryInfo2:
+        case ev::AskListEntryInfo3:
+        case ev::AskListEntryInfo4:
+            if (event.mode == cmcEvRec::Asked) hub_->AnswerPair(list_number_, first_entry_);
+            break;
+        case ev::AskCurrentBank:
+            if (event.mode == cmcEvRec::Asked) hub_->AnswerPair(zone_index_, 0);
+            break;
+        case ev::RewriteSheetTitle:
+            if (!param_text_.empty() && param_text_[0] == 'M') {
+                char number[16];
+                std::snprintf(number, sizeof number, "%3d", zone_index_ + 1);
+                SetTitleLabel(" " + cuiSheet::GetTitle() + " - " +
+                              LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_Site") + ":" + number);
+            }
+            break;
+        case ev::CallListTitle:
+            if (Key() == "GI_Sheet_CallList")  // not-a-text-key
+                SetTitleLabel(LeftTitle(kCallListCapacity - ClampCount(GetListCount(3), kCallListCapacity)));
+            break;
+        case ev::ProfileTitle:
+            if (BeginsWith(Key(), "GI_Sheet_Profile")) {  // not-a-text-key: a prefix
+                const auto it = std::find_if(std::begin(kProfileSheets), std::end(kProfileSheets),
+                                             [&](const ProfileSheetKey& p) { return Key() == p.key; });
+                if (it == std::end(kProfileSheets)) {
+                    // A profile sheet of no known list: no capacity, the title alone.
+                    SetTitleLabel(cuiSheet::GetTitle());
+                } else {
+                    SetTitleLabel(LeftTitle(it->capacity - ClampCount(GetProfileCount(it->kind), it->capacity)));
+                }
+            }
+            break;
+        default:
+            break;
+    }
+}
 
 std::string iuiSh_Mch::SetParam(std::string_view text) {
     std::string previous = cuiSheet::SetParam(text);

@@ -41,6 +41,13 @@ protected:
     bool HidesColumnOf(const cmcCellObj& cell, int view_type) override;
 
 private:
+    static void OnEventThunk(void* self, const cmcEvRec& event);
+    void OnEvent(const cmcEvRec& event);
+    // Writes the title label (when the sheet has one) in yellow.
+    void SetTitleLabel(const std::string& text);
+    // "<title>: (<left> <left-text>)".
+    std::string LeftTitle(int left);
+    cmcEvMan* hub_ = nullptr;
     // The count of a count loop for the param's first letter; -1 when the letter has none.
     int CountLoopCount(char letter) const;
     // Whether the whole param selects a list loop (one row per entry and an empty last row).

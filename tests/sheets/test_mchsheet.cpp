@@ -3,6 +3,7 @@
 
 #include "cells/cellvocab.h"
 #include "image/imageops.h"
+#include "sheets/cuiFlector.h"
 #include "sheets/iuiSh_Mch.h"
 #include "tests/support/sheetbench.h"
 
@@ -146,4 +147,52 @@ TEST(MchSheetTitle, ByParamAndKey) {
     other.SetSpec("GI_Sheet_Other,Zz");
     other.SetParam("Zz");
     EXPECT_EQ(other.GetTitle(), "");
+}
+
+TEST(MchSheetEvents, AnswersTheListQueries) {
+    SheetBench bench({Sheet("GI_Sheet_List", {"A{S}"})});
+    auto sheet = OpenMch(bench, "GI_Sheet_List", "AA 3");
+    for (int code : {62, 63, 64, 65}) {
+        const cmcEvAns* answer = bench.events.Hub().Ask(code);
+        ASSERT_NE(answer, nullptr) << code;
+        EXPECT_EQ(answer->value, 3) << code;
+        EXPECT_EQ(answer->value2, TrunkAaFirst(3)) << code;
+    }
+    const cmcEvAns* bank = bench.events.Hub().Ask(73);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(bank->value, 0);
+    sheet.reset();
+    EXPECT_EQ(bench.events.Hub().Ask(73), nullptr);
+}
+
+TEST(MchSheetEvents, TitlesWithEntriesLeft) {
+    const std::string style = "(TitleString=Calls)";
+    SheetBench bench({Sheet("GI_Sheet_CallList", {"A{S}"}, style),
+                      Sheet("GI_Sheet_CallList_ImportExport", {"A{S}"}, style),
+                      Sheet("GI_Sheet_Profile_Digital_Conv", {"A{S}"}, style),
+                      Sheet("GI_Sheet_Profile_Unknown", {"A{S}"}, style)},
+                     {}, {"#GI_AppInd_Sheet_Title_LeftCH", "left"});
+    SetListCount(12, 3);
+    SetProfileCount(60000, 53);
+    auto calls = OpenMch(bench, "GI_Sheet_CallList", "X");
+    auto other = OpenMch(bench, "GI_Sheet_CallList_ImportExport", "X");
+    auto conv = OpenMch(bench, "GI_Sheet_Profile_Digital_Conv", "P_DC");
+    auto unknown = OpenMch(bench, "GI_Sheet_Profile_Unknown", "P_DC");
+    bench.events.Hub().Send(68);
+    bench.events.Hub().Send(69, 53);
+    EXPECT_EQ(calls->TitleLabel()->text().toStdString(), "Calls: (488 left)");
+    EXPECT_EQ(other->TitleLabel()->text().toStdString(), "Calls");
+    EXPECT_EQ(conv->TitleLabel()->text().toStdString(), "Calls: (  0 left)");
+    EXPECT_EQ(unknown->TitleLabel()->text().toStdString(), "Calls");
+    EXPECT_EQ(calls->TitleLabel()->palette().color(QPalette::WindowText), QColor(Qt::yellow));
+}
+
+TEST(MchSheetMaker, RegisteredForTheListChoosers) {
+    SheetBench bench({Sheet("GI_Sheet_List", {"A{S}"})});
+    ChooserSheetMaker previous = SetMchSheetMaker({});
+    RegisterMchSheetMaker();
+    ChooserSheetMaker maker = SetMchSheetMaker(std::move(previous));
+    ASSERT_TRUE(maker);
+    auto sheet = maker(&bench.owner, nullptr, 0, 0, bench.Texts(), "GI_Sheet_List", nullptr);
+    EXPECT_NE(dynamic_cast<iuiSh_Mch*>(sheet.get()), nullptr);
 }
