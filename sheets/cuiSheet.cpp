@@ -283,7 +283,7 @@ void cuiSheet::BuildCells() {
     MeasureCells(name);
     cells_.clear();
     cells_cols_ = grid_->ColCount();
-    cells_rows_ = grid_->RowCount();
+    cells_rows_ = std::max(grid_->RowCount(), prepared_rows_);
     cells_.resize(static_cast<size_t>(cells_cols_) * static_cast<size_t>(cells_rows_));
     int unit = 1;
     if (printer_ && !draw_on_bitmap_) unit = std::max(1, printer_->logicalDpiY() / ScreenDpiY());
@@ -643,6 +643,12 @@ bool cuiSheet::IsColumnHiddenForModel(const cmcCellObj& cell, int v) {
 clsSheetCellId& cuiSheet::GetCellId(int col, int row) {
     if (cells_.empty() || col < 0 || row < 0 || col >= cells_cols_ || row >= cells_rows_ ||
         (grid_ && (col >= grid_->ColCount() || row >= grid_->RowCount())))
+        FatalDefect("Illegal Cell selection");
+    return cells_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(cells_cols_)];
+}
+
+clsSheetCellId& cuiSheet::PreparedCellId(int col, int row) {
+    if (cells_.empty() || col < 0 || row < 0 || col >= cells_cols_ || row >= cells_rows_)
         FatalDefect("Illegal Cell selection");
     return cells_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(cells_cols_)];
 }

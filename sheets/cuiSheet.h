@@ -259,6 +259,11 @@ protected:
     // ClearRowSelectFlag stay out of multi-row selections), keeps the select state across
     // measurements and drops no row for a model flag.
     bool list_rows_ = false;
+    // Grid positions allocated for at least this many rows (rows below the built ones are
+    // prepared for growing without a rebuild).
+    int prepared_rows_ = 0;
+    // A position up to the prepared rows, also below the grid's rows.
+    clsSheetCellId& PreparedCellId(int col, int row);
     // Whether the cell's column is hidden for the model variant; sheets with their own rule
     // override it.
     virtual bool HidesColumnOf(const cmcCellObj& cell, int view_type) { return IsColumnHiddenForModel(cell, view_type); }

@@ -24,6 +24,7 @@ public:
 
     std::string SetParam(std::string_view text) override;
     void ApplyCellsDirective(std::string_view directive) override;
+    void BuildCells() override;
     void OnAssignRow(int row) override;
     std::string GetTitle() override;
     bool IsPrintable() override;
@@ -41,6 +42,8 @@ protected:
     bool HidesColumnOf(const cmcCellObj& cell, int view_type) override;
 
 private:
+    // Adds n rows from the prepared ones; refused past the prepared rows.
+    void Grow(int n);
     static void OnEventThunk(void* self, const cmcEvRec& event);
     void OnEvent(const cmcEvRec& event);
     // Writes the title label (when the sheet has one) in yellow.

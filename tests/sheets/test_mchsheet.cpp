@@ -196,3 +196,25 @@ TEST(MchSheetMaker, RegisteredForTheListChoosers) {
     auto sheet = maker(&bench.owner, nullptr, 0, 0, bench.Texts(), "GI_Sheet_List", nullptr);
     EXPECT_NE(dynamic_cast<iuiSh_Mch*>(sheet.get()), nullptr);
 }
+
+TEST(MchSheetEvents, GrowsFromThePreparedRows) {
+    SheetBench bench({Sheet("GI_Sheet_CallList", {"Head{S}", ":(LoopFrom)", "{S(%CT_Mch.CL_Mch_FreqR[0])}", ":(End)"},
+                            "(FixedRows=1)(MultiSelect=Line)")});
+    SetListCount(12, 3);
+    auto sheet = OpenMch(bench, "GI_Sheet_CallList", "X");
+    auto pick = OpenMch(bench, "GI_Sheet_CallList", "C");
+    const int pick_rows = pick->Grid()->RowCount();
+    bench.events.Hub().Send(76, 2);
+    ASSERT_EQ(sheet->Grid()->RowCount(), 16);
+    EXPECT_EQ(pick->Grid()->RowCount(), pick_rows);
+    EXPECT_EQ(sheet->GetCellAt(0, 15).Index, 14);
+    EXPECT_TRUE(sheet->GetCellId(0, 13).MayJoin());
+    EXPECT_TRUE(sheet->GetCellId(0, 14).MayJoin());
+    EXPECT_FALSE(sheet->GetCellId(0, 15).MayJoin());
+    EXPECT_EQ(sheet->Grid()->RowHeight(15), sheet->Grid()->RowHeight(13));
+    bench.events.Hub().Send(77, 1);  // a profile-list insertion: not this sheet's list
+    EXPECT_EQ(sheet->Grid()->RowCount(), 16);
+    bench.events.Hub().Send(76, 100000);  // past the prepared rows: refused there
+    EXPECT_EQ(sheet->Grid()->RowCount(), iuiSh_Mch::kPreparedRows);
+    EXPECT_EQ(sheet->GetCellAt(0, iuiSh_Mch::kPreparedRows - 1).Index, iuiSh_Mch::kPreparedRows - 2);
+}
