@@ -283,7 +283,7 @@ void cuiSheet::BuildCells() {
     MeasureCells(name);
     cells_.clear();
     cells_cols_ = grid_->ColCount();
-    cells_rows_ = grid_->RowCount();
+    cells_rows_ = std::max(grid_->RowCount(), prepared_rows_);
     cells_.resize(static_cast<size_t>(cells_cols_) * static_cast<size_t>(cells_rows_));
     int unit = 1;
     if (printer_ && !draw_on_bitmap_) unit = std::max(1, printer_->logicalDpiY() / ScreenDpiY());
@@ -311,7 +311,10 @@ void cuiSheet::LoadBasicCell() {
 
 void cuiSheet::AppendRow(int line, int select) {
     row_attrs_.Grow(rows_built_);
-    row_attrs_[rows_built_] = {line, static_cast<uint32_t>(select ? 1 : 0)};
+    if (list_rows_)
+        row_attrs_[rows_built_].line = line;
+    else
+        row_attrs_[rows_built_] = {line, static_cast<uint32_t>(select ? 1 : 0)};
     ++rows_built_;
 }
 
@@ -319,7 +322,7 @@ void cuiSheet::MeasureCells(const std::string& name) {
     loop_start_ = loop_end_ = loop_count_ = -1;
     cols_built_ = 0;
     rows_built_ = 0;
-    select_on_ = 1;
+    if (!list_rows_) select_on_ = 1;
     body_rows_ = 0;
     for (int n = 0;; ++n) {
         line_no_ = n;
@@ -352,7 +355,7 @@ void cuiSheet::MeasureCells(const std::string& name) {
                 ++k;
             } while (!rest.empty());
             scratch.LoopCounters = nullptr;
-            hidden = IsCellHiddenByModel(scratch);
+            hidden = !list_rows_ && IsCellHiddenByModel(scratch);
         }
         if (hidden) continue;
         cols_built_ = std::max(cols_built_, k);
@@ -362,6 +365,12 @@ void cuiSheet::MeasureCells(const std::string& name) {
     if (cols_built_ == 0 || rows_built_ == 0) FatalDefect("Illegal Cell assign");
     grid_->SetColCount(cols_built_);
     grid_->SetRowCount(rows_built_);
+}
+
+void cuiSheet::ClearRowSelectFlag(int row) {
+    if (row < 0) return;
+    row_attrs_.Grow(row);
+    row_attrs_[row].flags &= ~1u;
 }
 
 void cuiSheet::StartLoop(int64_t count, int capacity) {
@@ -579,7 +588,7 @@ void cuiSheet::ApplyHiddenColumns() {
     const int cols = grid_->ColCount(), rows = grid_->RowCount();
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r)
-            if (IsColumnHiddenForModel(GetCellAt(c, r), view_type)) {
+            if (HidesColumnOf(GetCellAt(c, r), view_type)) {
                 grid_->SetColWidth(c, 0);
                 break;
             }
@@ -634,6 +643,12 @@ bool cuiSheet::IsColumnHiddenForModel(const cmcCellObj& cell, int v) {
 clsSheetCellId& cuiSheet::GetCellId(int col, int row) {
     if (cells_.empty() || col < 0 || row < 0 || col >= cells_cols_ || row >= cells_rows_ ||
         (grid_ && (col >= grid_->ColCount() || row >= grid_->RowCount())))
+        FatalDefect("Illegal Cell selection");
+    return cells_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(cells_cols_)];
+}
+
+clsSheetCellId& cuiSheet::PreparedCellId(int col, int row) {
+    if (cells_.empty() || col < 0 || row < 0 || col >= cells_cols_ || row >= cells_rows_)
         FatalDefect("Illegal Cell selection");
     return cells_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(cells_cols_)];
 }

@@ -249,6 +249,24 @@ protected:
     // Starts a loop at the current line with `count` copies (clamped to 1.. `capacity`).
     void StartLoop(int64_t count, int capacity);
     void EndLoop() { loop_end_ = line_no_; }
+    // The loop counters the cell lines read (derived sheets set where a loop starts counting).
+    CellLoopCounters& MutableLoopCounters() { return *loop_counters_; }
+    QPaintDevice* Printer() const { return printer_; }
+    cmcGTex& Texts() const { return *texts_; }
+    // Clears the row's bit that lets it join a multi-row selection.
+    void ClearRowSelectFlag(int row);
+    // List sheets: measuring keeps the row flags a new row starts with (only rows cleared by
+    // ClearRowSelectFlag stay out of multi-row selections), keeps the select state across
+    // measurements and drops no row for a model flag.
+    bool list_rows_ = false;
+    // Grid positions allocated for at least this many rows (rows below the built ones are
+    // prepared for growing without a rebuild).
+    int prepared_rows_ = 0;
+    // A position up to the prepared rows, also below the grid's rows.
+    clsSheetCellId& PreparedCellId(int col, int row);
+    // Whether the cell's column is hidden for the model variant; sheets with their own rule
+    // override it.
+    virtual bool HidesColumnOf(const cmcCellObj& cell, int view_type) { return IsColumnHiddenForModel(cell, view_type); }
 
 private:
     void ConnectGridEvents();
