@@ -9,14 +9,6 @@
 
 namespace {
 
-SheetDescription Sheet(const std::string& key, std::vector<std::string> cells, std::string style = "") {
-    SheetDescription d;
-    d.key = key;
-    d.style = std::move(style);
-    d.cells = std::move(cells);
-    return d;
-}
-
 std::unique_ptr<iuiSh_Mch> OpenMch(SheetBench& bench, const std::string& key, const std::string& param,
                                    const cmcCellCapsule* origin = nullptr) {
     auto sheet = std::make_unique<iuiSh_Mch>(&bench.owner, origin, 0, 0, bench.Texts(), key, nullptr);

@@ -22,14 +22,6 @@ std::vector<int> RowLines(const cuiSheet& sheet) {
     return lines;
 }
 
-SheetDescription Sheet(const std::string& key, std::vector<std::string> cells, std::string style = "") {
-    SheetDescription d;
-    d.key = key;
-    d.style = std::move(style);
-    d.cells = std::move(cells);
-    return d;
-}
-
 }  // namespace
 
 TEST(SheetStyle, Items) {

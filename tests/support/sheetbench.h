@@ -122,6 +122,15 @@ struct SheetDescription {
     std::vector<std::string> cells;
 };
 
+// A description of the key with the cell lines and style given.
+inline SheetDescription Sheet(const std::string& key, std::vector<std::string> cells, std::string style = "") {
+    SheetDescription d;
+    d.key = key;
+    d.style = std::move(style);
+    d.cells = std::move(cells);
+    return d;
+}
+
 class SheetBench : public CellBench {
 public:
     // The descriptions and further lines of the text table; "GI_CellWidthRegList" is taken from
