@@ -7,6 +7,7 @@
 #include "common/cmcEeprom.h"
 #include "common/cmcGTex.h"
 #include "common/indEnviron.h"
+#include "image/callrefs.h"
 #include "image/document.h"
 #include "image/imagebits.h"
 #include "image/imageops.h"
@@ -182,7 +183,7 @@ public:
         for (int type : types) any = any || (type >= kColName && type <= kColPosition);
         // Rows of a section that names no known column store nothing.
         if (!any || row < 0 || row >= kCapacity) return;
-        const int count = std::min<int>(GetBE16(image_, places::kCallListCount), kCapacity);
+        const int count = ImageCallListCount(image_);
         const int record = CallListRecordFor(image_, row, count);
         if (record < 0) return;
         for (int type : types) StoreCallListColumn(image_, staging_, type, row, record);
@@ -432,7 +433,7 @@ void WriteCallListRows(std::string& file, const cmcEeprom& image, std::string_vi
                        std::string_view separator, int& skipped) {
     if (section_key.find(kCallListSectionKey) == std::string_view::npos) return;
     (void)separator;  // the rows are built with kExchangeSeparator, the only separator in use
-    for (int p = 0; p < std::min<int>(GetBE16(image, places::kCallListCount), kCapacity); ++p) {
+    for (int p = 0, count = ImageCallListCount(image); p < count; ++p) {
         const int record = IndexEntry(image, p);
         if (record >= kCapacity) {
             ++skipped;
