@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "platform/workarea.h"
 #include "sheets/cuiSheet.h"
@@ -41,6 +42,9 @@ void FitPopupToSheet(const cmcCellCapsule& capsule, QWidget* window, cuiSheet& s
 // The cell engine the pop-ups commit through: ProcessCell on a fresh active-cell handle,
 // unless a test put another handler in place.
 int RunPopupEngine(cmcCellCapsule& capsule, int notify);
+// Commits an editor's answer through the capsule: a fresh answer capsule on a "Flex0" cell,
+// Mode 2, Key 0 and `text` as InputText, the engine with notify 1; Answer is cleared again.
+void CommitPopupText(cmcCellCapsule& capsule, const std::string& text);
 // Puts a handler in place of the engine for the pop-ups (empty: the engine again); returns
 // the previous one. Choosers made while one is in place use it as their sheet's cell handler.
 SheetCellHandler SetPopupEngineForTest(SheetCellHandler handler);
