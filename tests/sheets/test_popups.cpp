@@ -668,11 +668,14 @@ TEST_F(SegEditTest, ClicksToggleAndOkCommitsThePatternOnce) {
 TEST_F(SegEditTest, EndingWithoutOkCommitsNothingAndEnablesTheMainForm) {
     for (const char* how : {"cancel", "escape", "close box", "owner closing"}) {
         calls.clear();
-        auto grid = std::make_unique<QWidget>();
+        // The cell's grid lies in the main form, as in the program: the editor stays enabled.
+        auto grid = std::make_unique<QWidget>(&main_form);
         capsule.Owner = grid.get();
         cuiSegEdit* editor = Open(0);
         ClickSegment(*editor, 3);
         ASSERT_FALSE(main_form.isEnabled()) << how;
+        EXPECT_FALSE(grid->isEnabled()) << how;
+        EXPECT_TRUE(window->isEnabled()) << how;
         const std::string h = how;
         if (h == "cancel") editor->CancelButton()->click();
         else if (h == "escape") QTest::keyClick(editor->Area(), Qt::Key_Escape);
