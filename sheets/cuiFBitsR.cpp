@@ -179,10 +179,7 @@ void cuiFBitsRBase::Open() {
         OnDestroy();
         delete this;
     };
-    form_->OnDeactivate = [this] {
-        if (!cancelled_) OnOk();
-        form_->Release();
-    };
+    form_->OnDeactivate = [this] { CloseEditorForm(*form_, cancelled_, [this] { OnOk(); }); };
     form_->show();
     grid->setFocus();
     TheEvMan().AddListener(&EvMethod<cuiFBitsRBase, &cuiFBitsRBase::OnEvent>, this);

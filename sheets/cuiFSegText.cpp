@@ -14,6 +14,7 @@
 #include "common/cmcGTex.h"
 #include "common/qtfontcolor.h"
 #include "platform/customgrid.h"
+#include "platform/paintbox.h"
 #include "platform/panel.h"
 #include "platform/popupform.h"
 #include "sheets/cuiGrid.h"
@@ -51,18 +52,6 @@ const TFont* CellFont(const cmcCellCapsule& capsule) {
 
 }  // namespace
 
-// The preview: paints the text in the segment font.
-class cuiFSegText::PaintBox : public QWidget {
-public:
-    PaintBox(QWidget* parent, cuiFSegText& editor) : QWidget(parent), editor_(editor) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { editor_.PaintPreview(*this); }
-
-private:
-    cuiFSegText& editor_;
-};
-
 cuiFSegText::cuiFSegText(const cmcCellCapsule& capsule, cmcGTex& texts, const std::vector<uint8_t>& start,
                          bool select_all, int length, const SegUserGlyphs& user_glyphs)
     : capsule_(std::make_unique<cmcCellCapsule>()), owner_(capsule.Owner), texts_(&texts),
@@ -95,7 +84,9 @@ cuiFSegText::cuiFSegText(const cmcCellCapsule& capsule, cmcGTex& texts, const st
     const int preview_h = length_ <= kShortLength ? memo_panel_->height() + 2
                                                   : static_cast<int>(font_h * 1.5 * PreviewRows()) + 2;
     ResizeControl(preview_panel_, preview_panel_->width(), preview_h);
-    preview_ = new PaintBox(preview_panel_, *this);
+    auto* preview = new TPaintBox(preview_panel_);
+    preview->OnPaint = [this](QPainter& painter) { PaintPreview(painter); };
+    preview_ = preview;
     SetControlAlign(preview_, TAlign::Client);
 
     ok_button_ = new QPushButton(QString::fromStdString(LookupText("GI_AppInd_Button_OkCancel", 0)), button_panel);
@@ -143,10 +134,7 @@ cuiFSegText::cuiFSegText(const cmcCellCapsule& capsule, cmcGTex& texts, const st
     QObject::connect(cancel_button_, &QPushButton::clicked, form_, [this] { Cancel(); });
     form_->OnClose = [this] { form_->Release(); };
     form_->OnDestroy = [this] { delete this; };
-    form_->OnDeactivate = [this] {
-        if (!cancelled_) Commit();
-        form_->Release();
-    };
+    form_->OnDeactivate = [this] { CloseEditorForm(*form_, cancelled_, [this] { Commit(); }); };
     form_->show();
     memo_->setFocus();
     TheEvMan().AddListener(&EvMethod<cuiFSegText, &cuiFSegText::OnEvent>, this);
@@ -167,12 +155,12 @@ void cuiFSegText::OnMemoChange() {
     preview_->update();
 }
 
-void cuiFSegText::PaintPreview(QWidget& box) {
-    QPainter painter(&box);
+void cuiFSegText::PaintPreview(QPainter& painter) {
+    const QWidget& box = *preview_;
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(0, 0, box.width() - 1, box.height() - 1);
-    QtSheetCanvas canvas(painter, &box, box.palette());
+    QtSheetCanvas canvas(painter, preview_, box.palette());
     canvas.SetFontColor(clWindowText);
     DrawPreviewText(canvas, {1, 2, box.width() - 2, box.height() - 2});
 }

@@ -27,6 +27,7 @@ class cmcCellCapsule;
 class cmcGTex;
 class cuiSheet;
 class QLineEdit;
+class QPainter;
 class QPushButton;
 class TPanel;
 class TPopupForm;
@@ -66,11 +67,10 @@ public:
     int PreviewColumns() const;
 
 private:
-    class PaintBox;
     // Called from the window's destruction only.
     ~cuiFSegText();
     void OnMemoChange();
-    void PaintPreview(QWidget& box);
+    void PaintPreview(QPainter& painter);
     void OnEvent(const cmcEvRec& event);
     void Cancel();
 

@@ -179,10 +179,7 @@ cuiFTextGps::cuiFTextGps(const cmcCellCapsule& capsule, const std::string& text,
         form_->Release();
     });
     form_->OnDestroy = [this] { delete this; };
-    form_->OnDeactivate = [this] {
-        if (!cancelled_) Commit();
-        form_->Release();
-    };
+    form_->OnDeactivate = [this] { CloseEditorForm(*form_, cancelled_, [this] { Commit(); }); };
     PlacePopupAtCell(*capsule_, form_);
     form_->show();
     edit_->setFocus();

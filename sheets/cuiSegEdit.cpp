@@ -1,6 +1,5 @@
 #include "sheets/cuiSegEdit.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QWindow>
@@ -12,6 +11,7 @@
 #include "cells/cellcapsule.h"
 #include "common/cmcGTex.h"
 #include "common/indEnviron.h"
+#include "platform/paintbox.h"
 #include "platform/panel.h"
 #include "platform/popupform.h"
 #include "sheets/popups.h"
@@ -23,23 +23,6 @@ constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 4;
 
 }  // namespace
-
-// The drawing area: paints the character and hands left presses to the editor.
-class cuiSegEdit::PaintBox : public QWidget {
-public:
-    PaintBox(QWidget* parent, cuiSegEdit& editor) : QWidget(parent), editor_(editor) {}
-
-protected:
-    void paintEvent(QPaintEvent*) override { editor_.Paint(*this); }
-    void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() != Qt::LeftButton) return;
-        const QPoint at = event->position().toPoint();
-        editor_.ClickAt(at.x(), at.y());
-    }
-
-private:
-    cuiSegEdit& editor_;
-};
 
 double cuiSegEdit::ScaleOf(const Segchar& segchar) {
     const int dx = segchar.MaxX() - segchar.MinX();
@@ -80,7 +63,12 @@ cuiSegEdit::cuiSegEdit(const cmcCellCapsule& capsule, int /*kind*/, uint32_t pat
     area_panel->SetBevel(TBevel::None, 0);
     area_panel->SetBorderWidth(kPanelBorder);
     SetControlAlign(area_panel, TAlign::Client);
-    area_ = new PaintBox(area_panel, *this);
+    auto* area = new TPaintBox(area_panel);
+    area->OnPaint = [this](QPainter& painter) { Paint(painter); };
+    area->OnMouseDown = [this](Qt::MouseButton button, int x, int y) {
+        if (button == Qt::LeftButton) ClickAt(x, y);
+    };
+    area_ = area;
     SetControlAlign(area_, TAlign::Client);
 
     ok_button_ = new QPushButton(QString::fromStdString(LookupText("GI_AppInd_Button_OkCancel", 0)), column);
@@ -126,8 +114,7 @@ cuiSegEdit::~cuiSegEdit() {
     }
 }
 
-void cuiSegEdit::Paint(QWidget& area) {
-    QPainter painter(&area);
+void cuiSegEdit::Paint(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing, false);
     std::vector<QPoint> points(3);
     for (int i = 0; i < segchar_.SegmentCount(); ++i) {

@@ -18,6 +18,7 @@
 #include "cells/segchar.h"
 
 class cmcCellCapsule;
+class QPainter;
 class QPushButton;
 class TForm;
 
@@ -52,10 +53,9 @@ public:
     const Segchar& Character() const { return segchar_; }
 
 private:
-    class PaintBox;
     // Called from the window's destruction only.
     ~cuiSegEdit();
-    void Paint(QWidget& area);
+    void Paint(QPainter& painter);
 
     std::unique_ptr<cmcCellCapsule> capsule_;
     QPointer<QWidget> owner_;

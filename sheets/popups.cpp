@@ -78,12 +78,16 @@ void AnswerEditorEvent(const cmcEvRec& event, const QWidget* owner, TForm& form,
             form.Release();
             break;
         case PopupEvent::CloseEditors:
-            if (form.IsReleased()) break;
-            if (!cancelled) commit();
-            form.Release();
+            CloseEditorForm(form, cancelled, commit);
             break;
         case PopupEvent::None: break;
     }
+}
+
+void CloseEditorForm(TForm& form, bool cancelled, const std::function<void()>& commit) {
+    if (form.IsReleased()) return;
+    if (!cancelled) commit();
+    form.Release();
 }
 
 int RunPopupEngine(cmcCellCapsule& capsule, int notify) {

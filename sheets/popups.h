@@ -25,6 +25,9 @@ PopupEvent ReadPopupEvent(const cmcEvRec& event, const QWidget* owner, bool open
 // unless cancelled and releases the form (nothing once the form is released).
 void AnswerEditorEvent(const cmcEvRec& event, const QWidget* owner, TForm& form, bool& cancelled,
                        const std::function<void()>& commit);
+// Ends an editor pop-up as the loss of its activation does: `commit` runs unless cancelled,
+// then the form is released; nothing once the form is released.
+void CloseEditorForm(TForm& form, bool cancelled, const std::function<void()>& commit);
 
 // The capsule's cell rectangle on the screen: its CellRect moved by the screen position of
 // the client area of the capsule's Owner (a grid's viewport).
