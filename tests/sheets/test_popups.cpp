@@ -107,6 +107,17 @@ protected:
         return chooser;
     }
     int ModalCount() { return bench.settings->ModalWindowCount(); }
+    // One commit of an editor to the edited cell (700): mode 2, key 0, notify 1, the answer on
+    // a Flex0 cell and the text.
+    void ExpectOneEditorCommit(const std::string& input) {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].mode, kModePick);
+        EXPECT_EQ(calls[0].key, 0);
+        EXPECT_EQ(calls[0].notify, 1);
+        EXPECT_EQ(calls[0].cell_id, 700);
+        EXPECT_EQ(calls[0].answer_id, Flex0);
+        EXPECT_EQ(calls[0].input, input);
+    }
     QPoint CellCentre(cuiSheet& sheet, int col, int row) {
         const WinRect r = sheet.Grid()->CellRect(col, row);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -539,13 +550,7 @@ TEST_F(TextGpsTest, OpensWithTheTypedDigitAndChecksAsTyped) {
     QTest::keyClicks(editor->Edit(), "90000000");
     EXPECT_TRUE(editor->OkButton()->isEnabled());
     editor->OkButton()->click();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].mode, kModePick);
-    EXPECT_EQ(calls[0].key, 0);
-    EXPECT_EQ(calls[0].notify, 1);
-    EXPECT_EQ(calls[0].cell_id, 700);
-    EXPECT_EQ(calls[0].answer_id, Flex0);
-    EXPECT_EQ(calls[0].input, "090\u00B000.0000'N");
+    ExpectOneEditorCommit("090\u00B000.0000'N");
     DeleteLater();
     EXPECT_TRUE(window.isNull());
 }
@@ -653,13 +658,7 @@ TEST_F(SegEditTest, ClicksToggleAndOkCommitsThePatternOnce) {
     EXPECT_EQ(editor->Character().LitPattern(), 0x1F64u);
     editor->OkButton()->click();
     editor->OkButton()->click();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].mode, kModePick);
-    EXPECT_EQ(calls[0].key, 0);
-    EXPECT_EQ(calls[0].notify, 1);
-    EXPECT_EQ(calls[0].cell_id, 700);
-    EXPECT_EQ(calls[0].answer_id, Flex0);
-    EXPECT_EQ(calls[0].input, std::to_string(0x1F64));
+    ExpectOneEditorCommit(std::to_string(0x1F64));
     DeleteLater();
     EXPECT_TRUE(window.isNull());
     EXPECT_TRUE(main_form.isEnabled());
@@ -750,15 +749,22 @@ TEST_F(SegTextTest, OpenedByATypedCharacterEnterCommitsIt) {
     EXPECT_EQ(editor->PreviewRows(), 1);
     QTest::keyClick(editor->Memo(), Qt::Key_Return);
     QTest::keyClick(editor->Memo(), Qt::Key_Return);
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].mode, kModePick);
-    EXPECT_EQ(calls[0].key, 0);
-    EXPECT_EQ(calls[0].notify, 1);
-    EXPECT_EQ(calls[0].cell_id, 700);
-    EXPECT_EQ(calls[0].answer_id, Flex0);
-    EXPECT_EQ(calls[0].input, "x");
+    ExpectOneEditorCommit("x");
     DeleteLater();
     EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(SegTextTest, TheBoxTakesTheCellsFontElseItsParents) {
+    cmcCellObj basic;
+    basic.Font.emplace();
+    basic.Font->SetHeight(21);
+    origin_cell.Parent = &basic;
+    EXPECT_EQ(Open("A")->Memo()->font().pixelSize(), 21);
+    origin_cell.Font.emplace();
+    origin_cell.Font->SetHeight(17);
+    EXPECT_EQ(Open("A")->Memo()->font().pixelSize(), 17);
+    origin_cell.Font.reset();
+    origin_cell.Parent = nullptr;
 }
 
 TEST_F(SegTextTest, EscapedTextPreviewsItsBytes) {
