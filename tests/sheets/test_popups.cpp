@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include "cells/cellvocab.h"
+#include "cells/editsegfont.h"
 #include "common/eventcodes.h"
 #include "platform/popupform.h"
 #include "platform/templateedit.h"
@@ -792,6 +793,26 @@ TEST_F(SegTextTest, EscapedTextPreviewsItsBytes) {
     editor->OkButton()->click();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_EQ(calls[0].input, std::string(120, '-'));
+}
+
+// The name and message cells store what the editor commits: padded with blanks, at most the
+// field's length, escapes resolved.
+TEST_F(SegTextTest, TheCellsStoreWhatTheEditorCommits) {
+    std::array<uint8_t, 8> name{};
+    std::array<uint8_t, 100> message{};
+    SetPopupEngineForTest([&](cmcCellCapsule& c, int notify) {
+        int out = 0;
+        if (notify == 0) return 0;
+        if (c.InputText.size() > 8) return EditSegTextWide(c, message, glyphs, &out);
+        return EditSegTextNarrow(c, name, glyphs, &out);
+    });
+    QTest::keyClick(Open("x")->Memo(), Qt::Key_Return);
+    EXPECT_EQ(std::string(name.begin(), name.end()), "x       ");
+    cuiFSegText* editor = Open("", false, 100);
+    editor->Memo()->setText(QStringLiteral("%14") + QString(119, u'M'));
+    editor->OkButton()->click();
+    EXPECT_EQ(message[0], 20);
+    EXPECT_EQ(std::string(message.begin() + 1, message.end()), std::string(99, 'M'));
 }
 
 TEST_F(SegTextTest, InsertCharEscapesAndReplacesTheSelection) {
