@@ -348,9 +348,9 @@ void cuiPreview::DrawPage(const dst_Preview& page) {
     std::unique_ptr<QWidget> host(new QWidget(owner_form_));
     host->setAttribute(Qt::WA_DontShowOnScreen);
     host->hide();
-    ToolHost* tools = GetToolHost();
-    std::unique_ptr<cuiSheet> sheet =
-        tools ? tools->CreateSheet(host.get(), page.spec) : ToolHost::CreatePlainSheet(host.get(), page.spec);
+    // As large as the page, so the grid's width guard leaves the fitted columns alone.
+    host->resize(picture_.size());
+    std::unique_ptr<cuiSheet> sheet = CreateToolSheet(host.get(), page.spec);
     if (!sheet) return;
     sheet->SetDrawOnBitmap(true);
     sheet->SetPreviewTarget(print_device_, &picture_);

@@ -271,9 +271,7 @@ int cuiPrinter::PreviewList(QPrinter& printer, const WinRect& margins) {
 
 std::unique_ptr<cuiSheet> cuiPrinter::BuildSheet(QWidget* host, QPrinter& printer, const std::string& spec,
                                                  int font_height) {
-    ToolHost* tools = GetToolHost();
-    std::unique_ptr<cuiSheet> sheet =
-        tools ? tools->CreateSheet(host, spec) : ToolHost::CreatePlainSheet(host, spec);
+    std::unique_ptr<cuiSheet> sheet = CreateToolSheet(host, spec);
     if (!sheet) return nullptr;
     sheet->SetPrinter(&printer);
     sheet->SetPrintFontHeight(font_height);

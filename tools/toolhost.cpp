@@ -29,3 +29,8 @@ std::unique_ptr<cuiSheet> ToolHost::CreatePlainSheet(QWidget* owner, const std::
     sheet->SetParam(parts.param);
     return sheet;
 }
+
+std::unique_ptr<cuiSheet> CreateToolSheet(QWidget* owner, const std::string& spec) {
+    ToolHost* host = GetToolHost();
+    return host ? host->CreateSheet(owner, spec) : ToolHost::CreatePlainSheet(owner, spec);
+}

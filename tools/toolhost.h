@@ -51,3 +51,5 @@ public:
 ToolHost* GetToolHost();
 // Registers the host (null unregisters); returns the previous one.
 ToolHost* SetToolHost(ToolHost* host);
+// A new sheet for the spec through the registered host (a plain sheet without one).
+std::unique_ptr<cuiSheet> CreateToolSheet(QWidget* owner, const std::string& spec);
