@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
@@ -251,6 +252,25 @@ TEST_F(Printing, HeaderCellsThatContinueLeftKeepTheirColumnsOnOnePage) {
     cuiPrinter::SplitPages(*sheet, {0, 0, grid.widths[0] + grid.widths[1] + 1, 1000}, cols, rows);
     EXPECT_EQ(cols, (std::vector<int>{2, 1}));
     EXPECT_EQ(rows, std::vector<int>{1});
+}
+
+TEST_F(Printing, FrameRulesLieBetweenTheLinesAndTheCells) {
+    auto sheet = bench.Open("GI_Sheet_Small");
+    QImage page(1000, 1000, QImage::Format_RGB32);
+    page.setDotsPerMeterX(qRound(600 / 0.0254));
+    page.setDotsPerMeterY(qRound(600 / 0.0254));
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    // Frame font 6 points at 600 dpi: a = 50, b = 6.
+    const WinRect area = printer.DrawFrame(page, &painter, *sheet, {100, 100, 900, 900}, false);
+    painter.end();
+    EXPECT_EQ(area, (WinRect{100, 186, 900, 814}));
+    EXPECT_EQ(printer.DrawFrame(page, nullptr, *sheet, {100, 100, 900, 900}, false), area);
+    auto black = [&](int x, int y) { return page.pixelColor(x, y) == QColor(Qt::black); };
+    EXPECT_TRUE(black(500, 156) && black(500, 161) && black(100, 158) && black(899, 158));
+    EXPECT_FALSE(black(500, 162) || black(500, 170) || black(900, 158));
+    EXPECT_TRUE(black(500, 838) && black(500, 843));
+    EXPECT_FALSE(black(500, 837) || black(500, 844));
 }
 
 TEST_F(Printing, PageOfA4At600DpiIsTheWholeSheet) {
