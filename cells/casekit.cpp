@@ -46,6 +46,12 @@ void NotApplicable(CellFrame& frame, NaForm form) {
     if (form.silver_drawn) SetFontColour(frame, clSilver);
 }
 
+bool HeaderRowForm(CellFrame& frame) {
+    if (frame.Index != 0) return false;
+    frame.Capsule.Text = "----";
+    return true;
+}
+
 void SetFontColour(CellFrame& frame, TColor colour) {
     if (frame.Capsule.Canvas) frame.Capsule.Canvas->SetFontColor(colour);
 }

@@ -27,6 +27,9 @@ struct NaForm {
     bool silver_drawn = false;  // silver font while drawn
 };
 void NotApplicable(CellFrame& frame, NaForm form);
+// The header row of a list sheet: at index 0 the text "----" in the normal colour (the
+// alignment kept), on every call; true when it applied (the row then edits nothing).
+bool HeaderRowForm(CellFrame& frame);
 
 // ---- Looks ----
 
