@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cells/cellengine.h"
@@ -46,6 +47,12 @@ void Align(CellFrame& frame, int horizontal, int vertical = 1);
 // A value editor reported a change: the record is stored and read back, the memory-channel
 // window repaints what shows it.
 void CommitRecord(CellFrame& frame);
+
+// ---- Segment texts ----
+
+// A text of the radio's segment display (8 characters a row) with the user characters of the
+// document (16 patterns at 106944); the editor writes the bytes of `field`.
+int EditDocumentSegText(CellFrame& frame, std::span<uint8_t> field);
 
 // ---- Image accessors ----
 // Each reads or writes the document image at an offset; a place outside the image (or no
