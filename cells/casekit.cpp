@@ -2,6 +2,8 @@
 
 #include "cells/cellcanvas.h"
 #include "cells/cellops.h"
+#include "cells/editsegfont.h"
+#include "cells/segfont.h"
 #include "common/cmcEeprom.h"
 #include "image/imagebits.h"
 
@@ -46,6 +48,12 @@ void NotApplicable(CellFrame& frame, NaForm form) {
     if (form.silver_drawn) SetFontColour(frame, clSilver);
 }
 
+bool HeaderRowForm(CellFrame& frame) {
+    if (frame.Index != 0) return false;
+    frame.Capsule.Text = "----";
+    return true;
+}
+
 void SetFontColour(CellFrame& frame, TColor colour) {
     if (frame.Capsule.Canvas) frame.Capsule.Canvas->SetFontColor(colour);
 }
@@ -61,6 +69,14 @@ void Align(CellFrame& frame, int horizontal, int vertical) {
 void CommitRecord(CellFrame& frame) {
     frame.Rec.StoreAndReload();
     NotifyMemoryChannelWindow(frame.Capsule);
+}
+
+int EditDocumentSegText(CellFrame& frame, std::span<uint8_t> field) {
+    constexpr int kUserCharacters = 106944;  // 16 big-endian patterns
+    SegUserGlyphs user{};
+    if (InImage(frame, kUserCharacters, 32))
+        user = UserGlyphsFromBytes(std::span<const uint8_t>(frame.Image->Bytes() + kUserCharacters, 32));
+    return EditSegTextNarrow(frame.Capsule, field, user, &frame.Result);
 }
 
 std::optional<int> ImageBit(const CellFrame& frame, int offset, int bit) {

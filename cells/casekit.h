@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "cells/cellengine.h"
@@ -27,6 +28,9 @@ struct NaForm {
     bool silver_drawn = false;  // silver font while drawn
 };
 void NotApplicable(CellFrame& frame, NaForm form);
+// The header row of a list sheet: at index 0 the text "----" in the normal colour (the
+// alignment kept), on every call; true when it applied (the row then edits nothing).
+bool HeaderRowForm(CellFrame& frame);
 
 // ---- Looks ----
 
@@ -43,6 +47,12 @@ void Align(CellFrame& frame, int horizontal, int vertical = 1);
 // A value editor reported a change: the record is stored and read back, the memory-channel
 // window repaints what shows it.
 void CommitRecord(CellFrame& frame);
+
+// ---- Segment texts ----
+
+// A text of the radio's segment display (8 characters a row) with the user characters of the
+// document (16 patterns at 106944); the editor writes the bytes of `field`.
+int EditDocumentSegText(CellFrame& frame, std::span<uint8_t> field);
 
 // ---- Image accessors ----
 // Each reads or writes the document image at an offset; a place outside the image (or no
