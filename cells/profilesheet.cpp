@@ -19,7 +19,7 @@ constexpr std::array<std::string_view, 10> kProfileSheetKeys = {
     "GI_Sheet_Profile_Analog_MSK",        // not-a-text-key
     "GI_Sheet_MDC_System",                // not-a-text-key
 };
-constexpr std::string_view kLmrChannelSheetKey = "GI_Sheet_Mch_Lmr";  // not-a-text-key
+constexpr std::string_view kLmrChannelSheetKey = "GI_Sheet_Mch_Lmr";
 
 // A sheet key counts with its first 100 characters and without trailing blanks.
 std::string_view NormalisedKey(std::string_view key) {

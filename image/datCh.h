@@ -140,6 +140,8 @@ struct datChFields {
     int32_t TxCc = 0;
     int32_t VexaMsgTrunking = 0;
     int32_t DpmrProf = 0;
+    int32_t EncryptModeSel = 0;  // encryption mode of a channel
+    int32_t DpmrCallList = 0;    // dPMR call-list entry of a channel
 
     // ---- Fields of the other kinds ----
     // Add the fields of further kinds here (value-initialised, so Clear needs no change).

@@ -1,13 +1,15 @@
 // Drawing a 129-row channel sheet through the cell engine: one engine call per painted cell
-// (28 channel columns and the row number), with the bank sheet open and 100 channels in the
-// bank, per call and per sheet, against the 50 ms budget of painting a sheet. Google
-// Benchmark; run by hand (build/tests/bench_engine).
+// (28 columns of the real channel cells: basic settings, frequencies with their band check,
+// signalling, digital settings and profile references), with the bank sheet open and all 128
+// channels in the bank, per call and per sheet, against the 50 ms budget of painting a sheet.
+// Google Benchmark; run by hand (build/tests/bench_engine).
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "cells/cellengine.h"
 #include "cells/cellvocab.h"
+#include "image/imageops.h"
 #include "tests/support/benchmain.h"
 #include "tests/support/cellbench.h"
 
@@ -16,10 +18,12 @@ namespace {
 using namespace cells;
 
 const int kColumns[] = {
-    CL_Mch_No,     CL_Mch_Atr,     CL_Mch_Inh,     CL_Mch_FreqR,   CL_Mch_FreqT,    CL_Mch_TxInh,  CL_Mch_Nar,
-    CL_Mch_WNM,    CL_Mch_BW,      CL_Mch_Text,    CL_Mch_Compander, CL_Mch_PwrSave, CL_Mch_Tot,   CL_Mch_RfPo,
-    CL_Mch_Lockout, CL_Mch_FreqR,  CL_Mch_FreqT,   CL_Mch_Text,    CL_Mch_Atr,      CL_Mch_Inh,    CL_Mch_Nar,
-    CL_Mch_WNM,    CL_Mch_BW,      CL_Mch_Tot,     CL_Mch_RfPo,    CL_Mch_Lockout,  CL_Mch_PwrSave, CL_Mch_No,
+    CL_Mch_No,         CL_Mch_Atr,          CL_Mch_Inh,          CL_Mch_FreqR,        CL_Mch_FreqT,
+    CL_Mch_TxInh,      CL_Mch_CTone_R,      CL_Mch_CTone_T,      CL_Mch_Nar,          CL_Mch_WNM,
+    CL_Mch_BW,         CL_Mch_Text,         CL_Mch_RfPo,         CL_Mch_Lockout,      CL_Mch_Compander,
+    CL_Mch_Scan,       CL_Mch_Scan_List,    CL_Mch_Scrm_On,      CL_Mch_Dig_Sig,      CL_Mch_RxNac,
+    CL_Mch_TxNac,      CL_Mch_Encryption_No, CL_DigiProConv_ProfListSel, CL_AnaPro_SigListSel, CL_Mch_2Tone,
+    CL_Mch_Moni,       CL_Mch_RxCNo2,       CL_Mch_Msk_Rpt,
 };
 constexpr int kRows = 129;
 
@@ -28,7 +32,13 @@ struct Sheet {
     std::vector<cmcCellObj> cells;
     RecordingCanvas canvas;
     Sheet() {
-        bench.AddChannels(0, 100, [](datCh& r, int i) { r.RxFreq = 1500000 + i; });
+        bench.document.option_word = 0x7FF;  // every system and signalling option
+        bench.AddChannels(0, 128 - TotalBankChannels(), [](datCh& r, int i) {
+            r.RxFreq = 150'000'000 + 12'500 * i;
+            r.TxFreq = r.RxFreq;
+            r.SigType = i % 4;
+            r.AnaSig = i % 3;
+        });
         bench.OpenBankSheet(0);
         for (int row = 0; row < kRows; ++row)
             for (int id : kColumns) {

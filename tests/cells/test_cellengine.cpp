@@ -32,6 +32,11 @@ cmcCellObj Cell(int category, int cell_id, int index = 0) {
 
 std::string Yet(int id) { return std::to_string(id) + " *Yet*"; }
 
+// A case that only says it ran, for cells whose own case would hide whether the engine let it
+// run.
+std::string Ran(int id) { return std::to_string(id) + " ran"; }
+void MarkRan(CellFrame& f) { f.Capsule.Text = Ran(f.CellId); }
+
 // What the probe case saw of its frame.
 struct Probe {
     int calls = 0;
@@ -160,6 +165,7 @@ TEST_F(ChannelRows, TypingOnEmptyRowsIsRedirected) {
         {"LTR bank", 1, CL_Mch_Text, 0, '7', CL_Grp_RxId},
         {"VEXA bank", 2, CL_Mch_Text, 0, '7', CL_DigiProSst_ProfListSel},
     };
+    ScopedCellCase text(CL_Mch_Text, &MarkRan), freq(CL_Mch_FreqR, &MarkRan), attribute(CL_Mch_Atr, &MarkRan);
     for (const Row& r : rows) {
         SetRptBank(0, r.bank_kind == 1);
         SetVEXABank(0, r.bank_kind == 2);
@@ -167,7 +173,7 @@ TEST_F(ChannelRows, TypingOnEmptyRowsIsRedirected) {
         const CellCall call = bench.Key(cell, r.key);
         if (r.target < 0) {
             EXPECT_EQ(call.move_request, 0) << r.what;
-            EXPECT_EQ(call.text, Yet(r.cell_id)) << r.what;  // the case ran
+            EXPECT_EQ(call.text, Ran(r.cell_id)) << r.what;  // the case ran
         } else {
             EXPECT_EQ(call.move_request, 1) << r.what;
             EXPECT_EQ(call.move_cell_id, r.target) << r.what;
@@ -179,12 +185,13 @@ TEST_F(ChannelRows, TypingOnEmptyRowsIsRedirected) {
 }
 
 TEST_F(ChannelRows, EmptyRowIsDrawnEmptyButItsTarget) {
+    ScopedCellCase freq(CL_Mch_FreqR, &MarkRan);
     for (int id : {CL_Mch_Text, CL_Mch_No, CL_Mch_FreqT}) {
         cmcCellObj cell = Cell(CT_Mch, id, 7);
         EXPECT_EQ(bench.Draw(cell).text, "") << id;
     }
     cmcCellObj target = Cell(CT_Mch, CL_Mch_FreqR, 7);
-    EXPECT_EQ(bench.Draw(target).text, Yet(CL_Mch_FreqR));
+    EXPECT_EQ(bench.Draw(target).text, Ran(CL_Mch_FreqR));
 }
 
 TEST_F(CellEngine, CallListRowsPastTheEndSendTypingToTheirIdCell) {
@@ -317,6 +324,7 @@ TEST_F(CellEngine, MovingBankZeroDownSwapsTheFirstTwoBanks) {
 }
 
 TEST_F(CellEngine, MemoryChannelWindowCommand) {
+    ScopedCellCase probe(CL_Mch_Text, &MarkRan);
     cmcCellObj cell = Cell(CT_Null, CL_Mch_Text);
     indEnviron& env = *bench.settings;
     env.View.MchWinOpen = 0;
@@ -330,7 +338,7 @@ TEST_F(CellEngine, MemoryChannelWindowCommand) {
     ASSERT_EQ(posted(ev::MchWindowCommand).size(), 1u);
     ASSERT_EQ(posted(ev::DockedMchCommand).size(), 1u);
     EXPECT_EQ(posted(ev::DockedMchCommand)[0].b, 1);
-    EXPECT_EQ(call.text, Yet(CL_Mch_Text));  // the cell's own case still runs
+    EXPECT_EQ(call.text, Ran(CL_Mch_Text));  // the cell's own case still runs
 
     bench.events.Clear();
     call = bench.RowCommand(cell, kRowMchWindow);
