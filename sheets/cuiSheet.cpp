@@ -653,6 +653,15 @@ clsSheetCellId& cuiSheet::PreparedCellId(int col, int row) {
     return cells_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(cells_cols_)];
 }
 
+void cuiSheet::WriteTitleLabel(const std::string& text) {
+    if (!title_label_) return;
+    QPalette palette = title_label_->palette();
+    palette.setColor(QPalette::WindowText, ToQColor(clYellow));
+    title_label_->setPalette(palette);
+    title_label_->setText(QString::fromStdString(text));
+    title_label_->repaint();
+}
+
 void cuiSheet::PrepareRowsBelow() {
     const int cols = grid_->ColCount();
     for (int r = std::max(1, grid_->RowCount()); r < cells_rows_; ++r)

@@ -275,6 +275,8 @@ protected:
     // List sheets: a cell that fits its row's height to its text adds the printer scale's
     // margin only (as the top page does), not the base sheets' two pixels more.
     bool tight_row_fit_ = false;
+    // List sheets' title line: the label (when the sheet has one) shows the text in yellow.
+    void WriteTitleLabel(const std::string& text);
     // False once the sheet is destroyed: a caller that runs the cell handler checks it after.
     std::shared_ptr<bool> AliveFlag() const { return alive_; }
     // Whether a mouse-wheel turn that lands on a cell that may not be selected steps on past it.

@@ -1,9 +1,9 @@
 #include "sheets/iuiSh_ChBank.h"
 
-#include <QLabel>
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <vector>
 
 #include "cells/cellsupport.h"
 #include "cells/editname.h"
@@ -11,7 +11,6 @@
 #include "common/cmcGTex.h"
 #include "common/eventcodes.h"
 #include "common/indEnviron.h"
-#include "common/qtfontcolor.h"
 #include "image/imageops.h"
 #include "sheets/sheetdesc.h"
 
@@ -115,7 +114,7 @@ const Ids kOtherBankIds = {
 // The rules every bank adds: the cell ids hidden while the condition holds.
 struct HiddenRule {
     bool (*applies)(const ModelOptionFlags& o, int view_type);
-    Ids ids;
+    std::vector<int> ids;
 };
 
 const std::vector<HiddenRule>& CommonRules() {
@@ -163,8 +162,13 @@ const std::vector<HiddenRule>& CommonRules() {
     return rules;
 }
 
-void Add(iuiSh_ChBank::CellIdSet& set, Ids ids) {
+template <class List>
+void Add(iuiSh_ChBank::CellIdSet& set, const List& ids) {
     for (int id : ids) set.set(static_cast<size_t>(id));
+}
+
+void Add(iuiSh_ChBank::CellIdSet& set, Ids ids) {
+    Add<Ids>(set, ids);
 }
 
 // "%3d" / "%d" of a sheet number + 1, without overflow for any stored number.
@@ -332,20 +336,15 @@ bool iuiSh_ChBank::IsPrintable() {
     return cuiSheet::IsPrintable() && channel_count_ > 0;
 }
 
-void iuiSh_ChBank::WriteTitleLabel() {
-    QLabel* label = TitleLabel();
-    if (!label || Key() == "GI_Sheet_Sel_MenuCateList") return;  // not-a-text-key
+void iuiSh_ChBank::RewriteTitle() {
+    if (!TitleLabel() || Key() == "GI_Sheet_Sel_MenuCateList") return;  // not-a-text-key
     const std::string left = Decimal(ChannelsLeft(bank_)) + " " + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_LeftCH");
     std::string text;
     if (Key() == "GI_Sheet_BankOpLtr")  // not-a-text-key
         text = cuiSheet::GetTitle() + "                 (" + left + ")";
     else
         text = cuiSheet::GetTitle() + " " + Plus1("%lld", bank_) + ": " + BankName(bank_) + " (" + left + ")";
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(clYellow));
-    label->setPalette(palette);
-    label->setText(QString::fromStdString(text));
-    label->repaint();
+    WriteTitleLabel(text);
 }
 
 void iuiSh_ChBank::RemoveRow() {
@@ -367,7 +366,7 @@ void iuiSh_ChBank::OnEvent(const cmcEvRec& event) {
             if (event.mode == cmcEvRec::Asked) hub_->AnswerPair(bank_, first_channel_);
             break;
         case ev::RewriteSheetTitle:
-            WriteTitleLabel();
+            RewriteTitle();
             break;
         case ev::RowsInserted:
             if (!bank_tag) GrowPreparedRows(1);
@@ -381,11 +380,15 @@ void iuiSh_ChBank::OnEvent(const cmcEvRec& event) {
         case ev::RowRemoved:
             RemoveRow();
             break;
-        case ev::MoveCursorRows:
+        case ev::MoveCursorRows: {
             if (!Grid()) break;
-            if (const std::shared_ptr<bool> alive = AliveFlag(); HideEditor(true), !*alive) break;
+            // Hiding the editor commits its text, which may free the sheet.
+            const std::shared_ptr<bool> alive = AliveFlag();
+            HideEditor(true);
+            if (!*alive) break;
             MoveBy(0, static_cast<int>(std::clamp<intptr_t>(event.b, -kPreparedRows, kPreparedRows)));
             break;
+        }
         default:
             break;
     }

@@ -57,7 +57,8 @@ protected:
 private:
     static void OnEventThunk(void* self, const cmcEvRec& event);
     void OnEvent(const cmcEvRec& event);
-    void WriteTitleLabel();
+    // The title line on event 66: title, bank, name and the channels left.
+    void RewriteTitle();
     // Removes one row: the row above the last becomes the empty last row.
     void RemoveRow();
     bool IsBankSpecTag() const;

@@ -15,6 +15,12 @@ bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> name
     return std::find(names.begin(), names.end(), text) != names.end();
 }
 
+// A sheet of class T made as the main window makes its sheets: no call context, start cell 0.
+template <class T>
+std::unique_ptr<cuiSheet> Make(QWidget* owner, cmcGTex& texts, const std::string& key, TCustomImageList* images) {
+    return std::make_unique<T>(owner, nullptr, 0, 0, texts, key, images);
+}
+
 }  // namespace
 
 SheetClass SheetClassOfSpec(std::string_view spec) {
@@ -36,18 +42,10 @@ std::unique_ptr<cuiSheet> MakeSheetForSpec(QWidget* owner, std::string_view spec
     const SheetSpecParts parts = SplitSheetSpec(spec);
     std::unique_ptr<cuiSheet> sheet;
     switch (SheetClassOfSpec(spec)) {
-        case SheetClass::ChBank:
-            sheet = std::make_unique<iuiSh_ChBank>(owner, nullptr, 0, 0, texts, parts.key, images);
-            break;
-        case SheetClass::Common:
-            sheet = std::make_unique<iuiSh_Common>(owner, nullptr, 0, 0, texts, parts.key, images);
-            break;
-        case SheetClass::Mch:
-            sheet = std::make_unique<iuiSh_Mch>(owner, nullptr, 0, 0, texts, parts.key, images);
-            break;
-        case SheetClass::Plain:
-            sheet = std::make_unique<cuiSheet>(owner, nullptr, 0, 0, texts, parts.key, images);
-            break;
+        case SheetClass::ChBank: sheet = Make<iuiSh_ChBank>(owner, texts, parts.key, images); break;
+        case SheetClass::Common: sheet = Make<iuiSh_Common>(owner, texts, parts.key, images); break;
+        case SheetClass::Mch: sheet = Make<iuiSh_Mch>(owner, texts, parts.key, images); break;
+        case SheetClass::Plain: sheet = Make<cuiSheet>(owner, texts, parts.key, images); break;
     }
     sheet->SetSpec(spec);
     sheet->SetParam(parts.param);

@@ -210,3 +210,68 @@ TEST(MchSheetEvents, GrowsFromThePreparedRows) {
     EXPECT_EQ(sheet->Grid()->RowCount(), iuiSh_Mch::kPreparedRows);
     EXPECT_EQ(sheet->GetCellAt(0, iuiSh_Mch::kPreparedRows - 1).Index, iuiSh_Mch::kPreparedRows - 2);
 }
+
+TEST(MchSheetEvents, ShrinksAndKeepsTheCursor) {
+    SheetBench bench({Sheet("GI_Sheet_CallList", {"Head{S}", ":(LoopFrom)", "{S(%CT_Mch.CL_Mch_FreqR[0])}", ":(End)"},
+                            "(FixedRows=1)(MultiSelect=Line)")});
+    SetListCount(12, 3);
+    auto first = OpenMch(bench, "GI_Sheet_CallList", "X");
+    auto second = OpenMch(bench, "GI_Sheet_CallList", "X");
+    auto profiles = OpenMch(bench, "GI_Sheet_CallList", "P_DC");
+    first->PlaceCursor(0, 6);
+    second->PlaceCursor(0, 9);
+    const int profile_rows = profiles->Grid()->RowCount();
+    // One deleted row at two sheets: the first to hear it turns a into 0, so both move their
+    // cursors up one entry.
+    bench.events.Hub().Send(78, 1);
+    EXPECT_EQ(first->Grid()->RowCount(), 13);
+    EXPECT_EQ(second->Grid()->RowCount(), 13);
+    EXPECT_EQ(first->Grid()->Row(), 5);
+    EXPECT_EQ(second->Grid()->Row(), 8);
+    EXPECT_EQ(bench.events.EventsOf(78).back().a, 0);
+    EXPECT_FALSE(first->GetCellId(0, 12).MayJoin());
+    EXPECT_TRUE(first->GetCellId(0, 11).MayJoin());
+    EXPECT_EQ(profiles->Grid()->RowCount(), profile_rows);  // 78 is not for profile sheets
+    // Several rows: the cursor stays on its entry while it is still there.
+    second->PlaceCursor(0, 4);
+    bench.events.Hub().Send(78, 3);
+    EXPECT_EQ(second->Grid()->RowCount(), 10);
+    EXPECT_EQ(second->GetCellAt(second->Grid()->Col(), second->Grid()->Row()).Index, 3);
+    // Never more than the block's rows: the empty row and the rows above the block stay.
+    bench.events.Hub().Send(78, 100000);
+    EXPECT_EQ(first->Grid()->RowCount(), 2);
+    bench.events.Hub().Send(79, 0);
+    EXPECT_EQ(profiles->Grid()->RowCount(), profile_rows - 1);
+}
+
+TEST(MchSheetEvents, RepeaterAndSiteTitles) {
+    const std::string style = "(TitleString=Repeaters)";
+    SheetBench bench({Sheet("GI_Sheet_RptSetWin", {"A{S}"}, style), Sheet("GI_Sheet_DIG_RXTG", {"A{S}"}, style),
+                      Sheet("GI_Sheet_Multisite_SiteList", {"A{S}"}, style)},
+                     {},
+                     {"#GI_AppInd_Sheet_Title_LeftCH", "left", "#GI_AppInd_Sheet_Title_Site", "Site",
+                      "#GI_AppInd_Sheet_Title_Zone", "Zone"});
+    SetRptBank(2, true);
+    SetBankListCount(2, 5, 25);
+    SetBankListCount(4, 7, 25);
+    auto rpt = OpenMch(bench, "GI_Sheet_RptSetWin", "R 0,2");
+    auto rxtg = OpenMch(bench, "GI_Sheet_DIG_RXTG", "R 0,3");
+    auto site = OpenMch(bench, "GI_Sheet_Multisite_SiteList", "M 0,1");
+    EXPECT_EQ(rpt->EntryCount(), 5);
+    EXPECT_EQ(rpt->FirstEntry(), 0);
+    bench.events.Hub().Send(66);
+    EXPECT_EQ(rpt->TitleLabel()->text().toStdString(), " Repeaters - Site:  3  (left -  148)");
+    EXPECT_EQ(rxtg->TitleLabel()->text().toStdString(), " Repeaters - Zone:  4");
+    EXPECT_EQ(site->TitleLabel()->text().toStdString(), " Repeaters - Site:  2");
+    SetVEXABank(2, true);
+    SetRptBank(2, false);
+    bench.events.Hub().Send(66);
+    EXPECT_EQ(rpt->TitleLabel()->text().toStdString(), " Repeaters - Site:  3  (left -  240)");
+}
+
+TEST(MchSheetAssign, FittedRowHeightsAddOnlyTheScaleMargin) {
+    SheetBench bench({Sheet("GI_Sheet_List", {"Tall{SH}"}), Sheet("GI_Sheet_Plain", {"Tall{SH}"})});
+    auto list = OpenMch(bench, "GI_Sheet_List", "Zz");
+    auto plain = bench.Open("GI_Sheet_Plain");
+    EXPECT_EQ(plain->Grid()->RowHeight(0) - list->Grid()->RowHeight(0), 2);
+}
