@@ -87,14 +87,21 @@ void cmcEvMan::Raise(int code, intptr_t a, intptr_t b, const void* payload, size
         Deliver(*event);
 }
 
-void cmcEvMan::Deliver(const cmcEvRec& event) {
+void cmcEvMan::Deliver(cmcEvRec& event) {
     // Listeners added during the walk stand in front of it and are not called for this event;
     // nodes are unlinked only by a sweep outside every delivery, so the walk stays valid.
     ++delivering_;
+    cmcEvRec* outer = delivered_;
+    delivered_ = &event;
     for (Listener& l : listeners_) {
         if (!l.removed) l.fn(l.object, event);
     }
+    delivered_ = outer;
     --delivering_;
+}
+
+void cmcEvMan::SetDeliveredA(intptr_t a) {
+    if (delivered_) delivered_->a = a;
 }
 
 const cmcEvAns* cmcEvMan::Ask(int code, intptr_t a, intptr_t b) {

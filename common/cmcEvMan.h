@@ -105,6 +105,11 @@ public:
         if (cmcEvAns* a = BeginAnswer()) a->object = object;
     }
 
+    // Called by a listener while it handles an event: the event's first integer becomes `a`
+    // for the listeners after it (the record travels along the chain). Nothing outside a
+    // delivery.
+    void SetDeliveredA(intptr_t a);
+
     // The first step of each tick (keeping the satellite windows in order above the main
     // form); the main window fills it in.
     void SetTickHook(std::function<void()> hook) { tick_hook_ = std::move(hook); }
@@ -131,7 +136,7 @@ private:
     };
 
     void Raise(int code, intptr_t a, intptr_t b, const void* payload, size_t size, int mode);
-    void Deliver(const cmcEvRec& event);
+    void Deliver(cmcEvRec& event);
     cmcEvAns* BeginAnswer();
 
     std::list<Queued> queue_;
@@ -140,6 +145,7 @@ private:
     cmcEvAns* current_answer_ = nullptr;
     int ask_depth_ = 0;
     int delivering_ = 0;
+    cmcEvRec* delivered_ = nullptr;  // the event being delivered (the innermost one)
     bool ticking_ = false;
     std::function<void()> tick_hook_;
     cmcTask* task_ = nullptr;

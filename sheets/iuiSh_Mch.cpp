@@ -5,15 +5,13 @@
 #include <cstdio>
 #include <vector>
 
-#include <QLabel>
-
 #include "cells/cellvocab.h"
+#include "cells/cellsupport.h"
 #include "cells/editrefs.h"
 #include "common/cmcGLang.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
 #include "common/eventcodes.h"
-#include "common/qtfontcolor.h"
 #include "image/imageops.h"
 #include "sheets/cuiFlector.h"
 #include "sheets/sheetdesc.h"
@@ -30,35 +28,6 @@ bool ContainsAny(std::string_view text, std::initializer_list<std::string_view> 
 
 bool IsOneOf(std::string_view text, std::initializer_list<std::string_view> names) {
     return std::find(names.begin(), names.end(), text) != names.end();
-}
-
-std::string_view TrimmedView(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
-    return text;
-}
-
-// A sheet param split as a spec parameter: the head is the first word, the items the rest
-// after the first blank split at commas; an item not given reads as "".
-struct ParamParts {
-    std::string head;
-    std::vector<std::string> items;
-    std::string Item(size_t n) const { return n < items.size() ? items[n] : std::string(); }
-};
-
-ParamParts SplitParam(std::string_view text) {
-    ParamParts parts;
-    const size_t blank = text.find(' ');
-    parts.head = std::string(TrimmedView(text.substr(0, blank)));
-    if (blank == std::string_view::npos) return parts;
-    std::string_view rest = text.substr(blank + 1);
-    for (;;) {
-        const size_t comma = rest.find(',');
-        parts.items.emplace_back(TrimmedView(rest.substr(0, comma)));
-        if (comma == std::string_view::npos) break;
-        rest.remove_prefix(comma + 1);
-    }
-    return parts;
 }
 
 // Image counts are outside input: a count that sizes rows stays within 0..capacity.
@@ -131,6 +100,7 @@ iuiSh_Mch::iuiSh_Mch(QWidget* owner, const cmcCellCapsule* capsule, int start_ce
                      cmcGTex& texts, std::string_view key, TCustomImageList* images)
     : cuiSheet(owner, capsule, start_cell_id, start_index, texts, key, images) {
     list_rows_ = true;
+    tight_row_fit_ = true;
     prepared_rows_ = kPreparedRows;
     if (capsule && capsule->Cell) {
         zone_index_ = capsule->Cell->Index;
@@ -146,16 +116,6 @@ iuiSh_Mch::~iuiSh_Mch() {
 
 void iuiSh_Mch::OnEventThunk(void* self, const cmcEvRec& event) {
     static_cast<iuiSh_Mch*>(self)->OnEvent(event);
-}
-
-void iuiSh_Mch::SetTitleLabel(const std::string& text) {
-    QLabel* label = TitleLabel();
-    if (!label) return;
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, ToQColor(clYellow));
-    label->setPalette(palette);
-    label->setText(QString::fromStdString(text));
-    label->repaint();
 }
 
 std::string iuiSh_Mch::LeftTitle(int left) {
@@ -177,16 +137,11 @@ void iuiSh_Mch::OnEvent(const cmcEvRec& event) {
             if (event.mode == cmcEvRec::Asked) hub_->AnswerPair(zone_index_, 0);
             break;
         case ev::RewriteSheetTitle:
-            if (!param_text_.empty() && param_text_[0] == 'M') {
-                char number[16];
-                std::snprintf(number, sizeof number, "%3d", zone_index_ + 1);
-                SetTitleLabel(" " + cuiSheet::GetTitle() + " - " +
-                              LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_Site") + ":" + number);
-            }
+            WriteListTitle();
             break;
         case ev::CallListTitle:
             if (Key() == "GI_Sheet_CallList")  // not-a-text-key
-                SetTitleLabel(LeftTitle(kCallListCapacity - ClampCount(GetListCount(3), kCallListCapacity)));
+                WriteTitleLabel(LeftTitle(kCallListCapacity - ClampCount(GetListCount(3), kCallListCapacity)));
             break;
         case ev::ProfileTitle:
             if (BeginsWith(Key(), "GI_Sheet_Profile")) {  // not-a-text-key: a prefix
@@ -194,9 +149,9 @@ void iuiSh_Mch::OnEvent(const cmcEvRec& event) {
                                              [&](const ProfileSheetKey& p) { return Key() == p.key; });
                 if (it == std::end(kProfileSheets)) {
                     // A profile sheet of no known list: no capacity, the title alone.
-                    SetTitleLabel(cuiSheet::GetTitle());
+                    WriteTitleLabel(cuiSheet::GetTitle());
                 } else {
-                    SetTitleLabel(LeftTitle(it->capacity - ClampCount(GetProfileCount(it->kind), it->capacity)));
+                    WriteTitleLabel(LeftTitle(it->capacity - ClampCount(GetProfileCount(it->kind), it->capacity)));
                 }
             }
             break;
@@ -204,7 +159,14 @@ void iuiSh_Mch::OnEvent(const cmcEvRec& event) {
         case ev::ProfileRowsInserted: {
             const char first = param_text_.empty() ? '\0' : param_text_[0];
             const std::string_view letters = event.code == ev::RowsInserted ? "RMXQxqyr" : "mP";
-            if (first != '\0' && letters.find(first) != std::string_view::npos) Grow(event.a == 0 ? 1 : static_cast<int>(std::clamp<intptr_t>(event.a, 1, kPreparedRows)));
+            if (first != '\0' && letters.find(first) != std::string_view::npos) GrowPreparedRows(event.a == 0 ? 1 : static_cast<int>(std::clamp<intptr_t>(event.a, 1, kPreparedRows)));
+            break;
+        }
+        case ev::RowsDeleted:
+        case ev::ProfileRowsDeleted: {
+            const char first = param_text_.empty() ? '\0' : param_text_[0];
+            const std::string_view letters = event.code == ev::RowsDeleted ? "RMXQxqyr" : "mP";
+            if (first != '\0' && letters.find(first) != std::string_view::npos) Shrink(event);
             break;
         }
         default:
@@ -212,13 +174,75 @@ void iuiSh_Mch::OnEvent(const cmcEvRec& event) {
     }
 }
 
+void iuiSh_Mch::WriteListTitle() {
+    const char first = param_text_.empty() ? '\0' : param_text_[0];
+    if (first != 'R' && first != 'M') return;
+    char number[32];
+    std::snprintf(number, sizeof number, "%3lld", static_cast<long long>(zone_index_) + 1);
+    if (first == 'M') {
+        WriteTitleLabel(" " + cuiSheet::GetTitle() + " - " + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_Site") +
+                      ":" + number);
+        return;
+    }
+    if (SplitSheetSpec(GetSpec()).key == "GI_Sheet_DIG_RXTG") {  // not-a-text-key
+        WriteTitleLabel(" " + cuiSheet::GetTitle() + " - " + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_Zone") +
+                      ":" + number);
+        return;
+    }
+    // The bank's repeater list: the VEXA one (kind 30, category 37) or the LTR one (25, 31).
+    const bool vexa = IsVEXABank(zone_index_);
+    const ChKind kind = vexa ? 30 : 25;
+    const int category = vexa ? 37 : 31;
+    const int free = std::max(
+        0, cells::FindAllowedCount(category, std::max(0, BankListCapacity(kind) * 8 - BankListTotal(kind)), zone_index_));
+    char left[32];
+    std::snprintf(left, sizeof left, "%4d", free);
+    WriteTitleLabel(" " + cuiSheet::GetTitle() + " - " + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_Site") + ":" +
+                  number + "  (" + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_LeftCH") + " - " + left + ")");
+}
+
+void iuiSh_Mch::Shrink(const cmcEvRec& event) {
+    cuiGrid* grid = Grid();
+    if (!grid || first_loop_row_ < 0) return;
+    int n = event.a == 0 ? 1 : static_cast<int>(std::clamp<intptr_t>(event.a, 1, kPreparedRows));
+    // The first sheet that sees one deleted row tells the later ones to move their cursors.
+    if (event.a == 1) hub_->SetDeliveredA(0);
+    // Only the block's rows go; its empty last row stays.
+    n = std::min(n, grid->RowCount() - (first_loop_row_ + 1));
+    if (n <= 0) return;
+    auto ref_of = [&] {
+        const cmcCellObj& cell = GetCellAt(grid->Col(), grid->Row());
+        return std::array<int, 3>{cell.Category, cell.CellId, cell.Index};
+    };
+    std::array<int, 3> remembered = ref_of();
+    if (n > 1) {
+        const int last = grid->RowCount() - 1;
+        const int current = grid->Row();
+        const int d = last - n < current ? n - (last - current) : 0;
+        SelectCellByRef(remembered[0], remembered[1], remembered[2] - d);
+        remembered = ref_of();
+    }
+    for (int i = 0; i < n; ++i) {
+        const int rows = grid->RowCount();
+        const int row = grid->Row();
+        for (int k = 0; k < grid->ColCount(); ++k) GetCellId(k, rows - 2).SetFlag(clsSheetCellId::kMayJoin, false);
+        if (event.a == 0) SelectCellByRef(remembered[0], remembered[1], remembered[2] - 1);
+        rows_built_ = rows - 1;
+        grid->SetRowCount(rows_built_);
+        // One row up from where the cursor stood before this row went (a cursor already moved
+        // up to the entry above stays there).
+        grid->SetRow(std::max(grid->FixedRows(), std::min(grid->Row(), row - 1)));
+    }
+    if (event.a != 0) SelectCellByRef(remembered[0], remembered[1], remembered[2]);
+}
+
 std::string iuiSh_Mch::SetParam(std::string_view text) {
     std::string previous = cuiSheet::SetParam(text);
     param_text_ = std::string(text);
-    const ParamParts p = SplitParam(text);
-    const std::string& head = p.head;
+    const cmcScrBlock p(text);
+    const std::string& head = p.GetHead();
     auto list_from_item0 = [&] {
-        if (!p.Item(0).empty()) list_number_ = ReadDecimal(p.Item(0));
+        if (!p.GetItem(0).empty()) list_number_ = ReadDecimal(p.GetItem(0));
     };
     auto set_block = [&](int64_t first, int64_t count, int capacity) {
         first_entry_ = static_cast<int32_t>(std::max<int64_t>(0, first));
@@ -247,14 +271,17 @@ std::string iuiSh_Mch::SetParam(std::string_view text) {
         list_from_item0();
         set_block(TrunkPHuntFirst(list_number_), TrunkPHuntCount(list_number_), kRows);
     } else if (letter == 'R') {
-        if (!p.Item(1).empty()) zone_index_ = ReadDecimal(p.Item(1));
+        if (!p.GetItem(1).empty()) zone_index_ = ReadDecimal(p.GetItem(1));
         // A bank with a repeater list (kind 25), else one with a VEXA repeater list (kind 30).
         const ChKind kind = IsRptBank(zone_index_) ? 25 : IsVEXABank(zone_index_) ? 30 : 0;
         if (kind != 0)
             set_block(BankListFirst(zone_index_, kind), BankListCountOf(zone_index_, 1, kind),
                       BankListCapacity(kind));
     } else if (letter == 'M') {
-        if (!p.Item(1).empty()) zone_index_ = ReadDecimal(p.Item(1));
+        if (!p.GetItem(1).empty()) zone_index_ = ReadDecimal(p.GetItem(1));
+        // The site's repeater list (kind 32) would be the block when the site-list record
+        // (kind 31) names one; this model's image holds no site-list records (they read as
+        // cleared), so the block stays as it is.
     } else if (letter == 'X' || letter == 'f') {
         set_block(0, GetListCount(3), kCallListCapacity);
     } else if (letter == 'S') {
@@ -344,32 +371,7 @@ void iuiSh_Mch::ApplyCellsDirective(std::string_view d) {
 
 void iuiSh_Mch::BuildCells() {
     cuiSheet::BuildCells();
-    // Every row below the built ones copies the row above it, one index on.
-    const int cols = Grid()->ColCount();
-    for (int r = std::max(1, Grid()->RowCount()); r < kPreparedRows; ++r)
-        for (int k = 0; k < cols; ++k) {
-            clsSheetCellId& above = PreparedCellId(k, r - 1);
-            clsSheetCellId& here = PreparedCellId(k, r);
-            here.Cell().Assign(above.Cell());
-            ++here.Cell().Index;
-            here.Flags = static_cast<uint8_t>((here.Flags & ~7u) | (above.Flags & 7u));
-        }
-}
-
-void iuiSh_Mch::Grow(int n) {
-    cuiGrid* grid = Grid();
-    if (!grid) return;
-    for (int i = 0; i < n; ++i) {
-        const int rows = grid->RowCount();
-        if (rows < 1 || rows >= kPreparedRows) return;
-        for (int k = 0; k < grid->ColCount(); ++k) {
-            PreparedCellId(k, rows - 1).SetFlag(clsSheetCellId::kMayJoin, true);
-            PreparedCellId(k, rows).SetFlag(clsSheetCellId::kMayJoin, false);
-        }
-        ++rows_built_;
-        grid->SetRowCount(rows_built_);
-        grid->SetRowHeight(rows_built_ - 1, grid->RowHeight(rows_built_ - 2));
-    }
+    PrepareRowsBelow();
 }
 
 void iuiSh_Mch::OnAssignRow(int row) {
@@ -385,8 +387,8 @@ std::string iuiSh_Mch::GetTitle() {
     const std::string key = SplitSheetSpec(GetSpec()).key;
     auto titled = [&](const char* head_key, const char* unit_key) {
         const std::string head = LookupFirstText(Texts(), head_key), unit = LookupFirstText(Texts(), unit_key);
-        char number[16];
-        std::snprintf(number, sizeof number, "%3d", zone_index_ + 1);
+        char number[32];
+        std::snprintf(number, sizeof number, "%3lld", static_cast<long long>(zone_index_) + 1);
         return head + " (" + unit + ":" + number + ")";
     };
     if (IsOneOf(key, {"GI_Sheet_RptSetWin", "GI_Sheet_RptSetWin_VEXA", "GI_Sheet_RptSetWin_Multisite"}))  // not-a-text-key

@@ -42,12 +42,12 @@ protected:
     bool HidesColumnOf(const cmcCellObj& cell, int view_type) override;
 
 private:
-    // Adds n rows from the prepared ones; refused past the prepared rows.
-    void Grow(int n);
+    // Removes the rows of deleted entries (event 78 or 79) and keeps the cursor on its cell.
+    void Shrink(const cmcEvRec& event);
+    // The title label of repeater-list ('R') and site ('M') sheets.
+    void WriteListTitle();
     static void OnEventThunk(void* self, const cmcEvRec& event);
     void OnEvent(const cmcEvRec& event);
-    // Writes the title label (when the sheet has one) in yellow.
-    void SetTitleLabel(const std::string& text);
     // "<title>: (<left> <left-text>)".
     std::string LeftTitle(int left);
     cmcEvMan* hub_ = nullptr;

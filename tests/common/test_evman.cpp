@@ -270,3 +270,24 @@ TEST(EvMethod, AdaptsAMemberFunction) {
     EXPECT_EQ(w.seen, 2);
     SetTheEvMan(previous);
 }
+
+TEST_F(EvMan, AListenerChangesTheFirstIntegerForTheListenersAfterIt) {
+    std::vector<intptr_t> seen;
+    Listen("last", [&](const cmcEvRec& e) { seen.push_back(e.a); });  // sees the nested 5, then 78
+    Listen("middle", [&](const cmcEvRec& e) {
+        if (e.code != 78) return;
+        seen.push_back(e.a);
+        hub_.Send(5, 7);  // a nested delivery changes only its own event
+        hub_.SetDeliveredA(0);
+    });
+    Listen("first", [&](const cmcEvRec& e) {
+        if (e.code == 5) hub_.SetDeliveredA(9);
+    });
+    hub_.Send(78, 1);
+    EXPECT_EQ(seen, (std::vector<intptr_t>{1, 9, 0}));
+    hub_.SetDeliveredA(3);  // outside a delivery: nothing
+    seen.clear();
+    hub_.Post(78, 1);
+    hub_.Tick();
+    EXPECT_EQ(seen, (std::vector<intptr_t>{1, 9, 0}));
+}
