@@ -106,40 +106,41 @@ void ViewMchWin(CellFrame& f) {
     SetCellFlag(f, kFlag0, env->MchWinWanted != 0);
 }
 
-void ViewHelpWin(CellFrame& f) {
-    indEnviron* env = Environ();
-    if (!env) return;
-    indViewState& view = env->View;
-    if (Enter(f)) {
-        env->HelpPaneOn = env->HelpPaneOn == 0 ? 1 : 0;
-        if (env->HelpPaneOn != 0) {
-            if (!view.HelpPane) TheEvMan().Post(ev::HelpPaneCommand);
-            view.HelpPaneCreated = 1;
-            if (view.HelpPaneDocked != 0) TheEvMan().Post(ev::HelpPaneMode, 0, 4);
-            env->HelpPaneOn = 1;
-        } else {
-            TheEvMan().SendText(ev::CloseHelpPane, "");
-        }
-    }
-    SetCellFlag(f, kFlag0, env->HelpPaneOn != 0);
-}
+// The help and memo panes: flipped on and off by their View items.
+struct PaneItem {
+    int32_t indEnviron::*on;          // the setting "PHelp View" / "Memo View"
+    QPointer<QWidget> indViewState::*pane;
+    int32_t indViewState::*created;
+    int32_t indViewState::*docked;
+    int open_code;   // posted when no pane exists yet
+    int dock_code;   // posted with dock_b while the pane is docked
+    int dock_b;
+    int close_code;  // sent with an empty text when switched off
+};
 
-void ViewMemoWin(CellFrame& f) {
+constexpr PaneItem kHelpPane = {&indEnviron::HelpPaneOn, &indViewState::HelpPane, &indViewState::HelpPaneCreated,
+                                &indViewState::HelpPaneDocked, ev::HelpPaneCommand, ev::HelpPaneMode, 4,
+                                ev::CloseHelpPane};
+constexpr PaneItem kMemoPane = {&indEnviron::MemoPaneOn, &indViewState::MemoPane, &indViewState::MemoPaneCreated,
+                                &indViewState::MemoPaneDocked, ev::MemoPaneCommand, ev::MemoTextCommand, 1,
+                                ev::CloseMemoPane};
+
+template <const PaneItem& P>
+void ViewPane(CellFrame& f) {
     indEnviron* env = Environ();
     if (!env) return;
     indViewState& view = env->View;
     if (Enter(f)) {
-        env->MemoPaneOn = env->MemoPaneOn == 0 ? 1 : 0;
-        if (env->MemoPaneOn != 0) {
-            if (!view.MemoPane) TheEvMan().Post(ev::MemoPaneCommand);
-            view.MemoPaneCreated = 1;
-            if (view.MemoPaneDocked != 0) TheEvMan().Post(ev::MemoTextCommand, 0, 1);
-            env->MemoPaneOn = 1;
+        env->*P.on = env->*P.on == 0 ? 1 : 0;
+        if (env->*P.on != 0) {
+            if (!(view.*P.pane)) TheEvMan().Post(P.open_code);
+            view.*P.created = 1;
+            if (view.*P.docked != 0) TheEvMan().Post(P.dock_code, 0, P.dock_b);
         } else {
-            TheEvMan().SendText(ev::CloseMemoPane, "");
+            TheEvMan().SendText(P.close_code, "");
         }
     }
-    SetCellFlag(f, kFlag0, env->MemoPaneOn != 0);
+    SetCellFlag(f, kFlag0, env->*P.on != 0);
 }
 
 // ---- Radio-style items: the cell's index against a setting ----
@@ -326,8 +327,8 @@ void RegisterMenuCases() {
     RegisterCellCase(CL_Menu_File_Exit, &FileExit);
     RegisterCellCase(CL_Menu_Edit_Top, &EditTop);
     RegisterCellCase(CL_Menu_View_MchWin, &ViewMchWin);
-    RegisterCellCase(CL_Menu_View_HelpWin, &ViewHelpWin);
-    RegisterCellCase(CL_Menu_View_MemoWin, &ViewMemoWin);
+    RegisterCellCase(CL_Menu_View_HelpWin, &ViewPane<kHelpPane>);
+    RegisterCellCase(CL_Menu_View_MemoWin, &ViewPane<kMemoPane>);
     RegisterCellCase(CL_Menu_View_FontSize, &FontSize);
     RegisterCellCase(CL_Menu_View_Type, &ViewType);
     RegisterCellCase(CL_Menu_View_ToolBar, &ViewToolBar);
