@@ -9,6 +9,7 @@
 
 #include "cells/cellengine.h"
 #include "cells/cellvocab.h"
+#include "common/eventcodes.h"
 #include "sheets/cellitems.h"
 #include "sheets/cuiGrid.h"
 #include "sheets/cuiMenu.h"
@@ -43,7 +44,8 @@ TEST(InfoSheets, ShippedSheetsShowTheEngineTexts) {
     bench.document.esn_text = "0123456789012";
     bench.document.cpu_sum_text = "$BEEF";
 
-    for (const char* key : {"GI_Sheet_CloneInfo", "GI_Sheet_LanguageSel", "GI_Sheet_AutoSaveList"}) {
+    for (const char* key :
+         {"GI_Sheet_CloneInfo", "GI_Sheet_LanguageSel", "GI_Sheet_AutoSaveList", "GI_Sheet_Sel_Language"}) {
         cuiSheet sheet(&bench.owner, nullptr, 0, 0, bench.Texts(), key, nullptr);
         sheet.SetCellHandler(Engine(bench.active));
         bench.owner.resize(640, 320);
@@ -95,6 +97,28 @@ TEST(InfoSheets, MenuOfCommandCellsRefreshedByTheEngine) {
     EXPECT_FALSE(port[1]->isChecked());
     top[1]->menu()->adjustSize();
     Save(*top[1]->menu(), "portmenu.png");
+}
+
+TEST(InfoSheets, TheEditMenuGetsItsPlaceholderOnceAndDoesNotLoop) {
+    SheetBench bench({}, {}, ItemDescription("GI_Menu_T", {"+&Edit{(%CT_Null.CL_Menu_Edit_Top)}"}, "{(%CT_Null.)}"));
+    QMenuBar bar;
+    cuiMenu menu(&bar, &bar, bench.Texts(), "GI_Menu_T");
+    menu.SetCellEngine(FreshCellEngine());
+    menu.Build();
+    QAction* edit = menu.SubItems(nullptr)[0];
+    bench.host.main_menu = reinterpret_cast<intptr_t>(&menu);
+    bench.host.edit_top_sub_items = 0;
+    menu.RefreshItems(nullptr);
+    for (int tick = 0; tick < 3; ++tick) bench.Tick();
+    // One request, one placeholder; delivering it refreshed nothing, so nothing else came.
+    EXPECT_EQ(bench.events.EventsOf(ev::BuildMenuItems).size(), 1u);
+    ASSERT_EQ(menu.SubItems(edit).size(), 1);
+    EXPECT_EQ(cuiMenu::CellOf(menu.SubItems(edit)[0])->CellId, cells::CL_PMenu_NoItem);
+    // A later refresh asks again; the items are there, so nothing is added.
+    menu.RefreshItems(nullptr);
+    bench.Tick();
+    EXPECT_EQ(bench.events.EventsOf(ev::BuildMenuItems).size(), 2u);
+    EXPECT_EQ(menu.SubItems(edit).size(), 1);
 }
 
 }  // namespace
