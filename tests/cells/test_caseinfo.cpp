@@ -213,12 +213,16 @@ TEST_F(CloneInfoCells, StunAndKill) {
         {0x06, "NXDN +stun%s"},             // type 6 without an ID: the blank only
         {0x28, "dPMR+stun%s"},              // type 8: no ID even with the bit
         {0x00, ""},
-        {0x09, ""},
-        {0x3F, ""},
+        {0x30, ""},
     };
     for (const Case& c : cases) {
         Info()[54] = c.byte54;
         EXPECT_EQ(Text(CL_CloneInfo_StunKill), c.text) << int{c.byte54};
+    }
+    // Types 9..15 are unknown: nothing, whatever the other bits.
+    for (int type = 9; type <= 15; ++type) {
+        Info()[54] = static_cast<uint8_t>(0x30 | type);
+        EXPECT_EQ(Text(CL_CloneInfo_StunKill), "") << type;
     }
 }
 
