@@ -161,10 +161,8 @@ void TCustomGrid::SetOptions(unsigned options) {
 
 void TCustomGrid::SetScrollBars(GridScrollBars bars) {
     scroll_bars_ = bars;
-    const Qt::ScrollBarPolicy policy =
-        bars == GridScrollBars::Both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    setHorizontalScrollBarPolicy(policy);
-    setVerticalScrollBarPolicy(policy);
+    setHorizontalScrollBarPolicy(bars == GridScrollBars::Both ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(bars == GridScrollBars::None ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
     LayoutChanged();
 }
 

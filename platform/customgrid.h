@@ -53,7 +53,7 @@ constexpr unsigned kThumbTracking = 0x01;  // the cells follow the scroll bar's 
 constexpr unsigned kColSizing = 0x02;      // column borders in the fixed rows can be dragged
 }  // namespace go
 
-enum class GridScrollBars { None, Both };
+enum class GridScrollBars { None, Vertical, Both };
 
 class TCustomGrid : public QAbstractScrollArea {
     Q_OBJECT

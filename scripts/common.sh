@@ -11,6 +11,7 @@ PACKAGES=(
     clang libclang-rt-14-dev
     xvfb xauth
     locales
+    poppler-utils
 )
 
 install_packages() {

@@ -179,10 +179,7 @@ void cuiFBitsRBase::Open() {
         OnDestroy();
         delete this;
     };
-    form_->OnDeactivate = [this] {
-        if (!cancelled_) OnOk();
-        form_->Release();
-    };
+    form_->OnDeactivate = [this] { CloseEditorForm(*form_, cancelled_, [this] { OnOk(); }); };
     form_->show();
     grid->setFocus();
     TheEvMan().AddListener(&EvMethod<cuiFBitsRBase, &cuiFBitsRBase::OnEvent>, this);
@@ -234,15 +231,5 @@ int cuiFBitsR::HandleCell(cmcCellCapsule& capsule, int notify) {
 void cuiFBitsR::OnOk() {
     if (committed_) return;
     committed_ = true;
-    cmcCellObj scratch_cell;
-    scratch_cell.CellId = cells::Flex0;
-    cmcCellCapsule scratch;
-    scratch.Cell = &scratch_cell;
-    cmcCellCapsule& capsule = CapsuleCopy();
-    capsule.Answer = &scratch;
-    capsule.Mode = kModePick;
-    capsule.Key = kKeyNone;
-    capsule.InputText = std::to_string(value_);
-    RunPopupEngine(capsule, 1);
-    capsule.Answer = nullptr;
+    CommitPopupText(CapsuleCopy(), std::to_string(value_));
 }

@@ -8,6 +8,7 @@
 #include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
+#include "common/qtfontcolor.h"
 #include "platform/panel.h"
 #include "platform/popupform.h"
 #include "platform/templateedit.h"
@@ -121,6 +122,9 @@ cuiFTextGps::cuiFTextGps(const cmcCellCapsule& capsule, const std::string& text,
 
     form_ = new TPopupForm(owner_.data());
     form_->setWindowTitle(QString::fromStdString(LookupText("GI_Sys_AppTitle", 0)));
+    TFont form_font;
+    ParseFontText(LookupText("CellModel_BasicDialog", 0), &form_font);
+    form_->setFont(ToQFont(form_font));
     auto* outer = new TPanel(form_);
     outer->SetBevel(TBevel::Raised, 2);
 
@@ -175,10 +179,7 @@ cuiFTextGps::cuiFTextGps(const cmcCellCapsule& capsule, const std::string& text,
         form_->Release();
     });
     form_->OnDestroy = [this] { delete this; };
-    form_->OnDeactivate = [this] {
-        if (!cancelled_) Commit();
-        form_->Release();
-    };
+    form_->OnDeactivate = [this] { CloseEditorForm(*form_, cancelled_, [this] { Commit(); }); };
     PlacePopupAtCell(*capsule_, form_);
     form_->show();
     edit_->setFocus();
@@ -200,17 +201,7 @@ void cuiFTextGps::Commit() {
     if (committed_) return;
     committed_ = true;
     const QString converted = Converted(edit_->Value(), kind_);
-    cmcCellObj answer_cell;
-    answer_cell.CellId = cells::Flex0;
-    cmcCellCapsule answer;
-    answer.Cell = &answer_cell;
-    cmcCellCapsule& capsule = *capsule_;
-    capsule.Answer = &answer;
-    capsule.Mode = kModePick;
-    capsule.Key = kKeyNone;
-    capsule.InputText = (IsValidText(converted, kind_) ? converted : opening_text_).toStdString();
-    RunPopupEngine(capsule, 1);
-    capsule.Answer = nullptr;
+    CommitPopupText(*capsule_, (IsValidText(converted, kind_) ? converted : opening_text_).toStdString());
     form_->Release();
 }
 

@@ -5,6 +5,8 @@
 
 #include "cells/cellcapsule.h"
 #include "cells/cellengine.h"
+#include "cells/cellobj.h"
+#include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
 #include "common/eventcodes.h"
 #include "platform/customgrid.h"
@@ -76,18 +78,35 @@ void AnswerEditorEvent(const cmcEvRec& event, const QWidget* owner, TForm& form,
             form.Release();
             break;
         case PopupEvent::CloseEditors:
-            if (form.IsReleased()) break;
-            if (!cancelled) commit();
-            form.Release();
+            CloseEditorForm(form, cancelled, commit);
             break;
         case PopupEvent::None: break;
     }
+}
+
+void CloseEditorForm(TForm& form, bool cancelled, const std::function<void()>& commit) {
+    if (form.IsReleased()) return;
+    if (!cancelled) commit();
+    form.Release();
 }
 
 int RunPopupEngine(cmcCellCapsule& capsule, int notify) {
     if (EngineForTest()) return EngineForTest()(capsule, notify);
     cells::indActiveCell active;
     return cells::ProcessCell(active, capsule, notify);
+}
+
+void CommitPopupText(cmcCellCapsule& capsule, const std::string& text) {
+    cmcCellObj answer_cell;
+    answer_cell.CellId = cells::Flex0;
+    cmcCellCapsule answer;
+    answer.Cell = &answer_cell;
+    capsule.Answer = &answer;
+    capsule.Mode = kModePick;
+    capsule.Key = kKeyNone;
+    capsule.InputText = text;
+    RunPopupEngine(capsule, 1);
+    capsule.Answer = nullptr;
 }
 
 SheetCellHandler SetPopupEngineForTest(SheetCellHandler handler) {

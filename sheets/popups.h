@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <string>
 
 #include "platform/workarea.h"
 #include "sheets/cuiSheet.h"
@@ -24,6 +25,9 @@ PopupEvent ReadPopupEvent(const cmcEvRec& event, const QWidget* owner, bool open
 // unless cancelled and releases the form (nothing once the form is released).
 void AnswerEditorEvent(const cmcEvRec& event, const QWidget* owner, TForm& form, bool& cancelled,
                        const std::function<void()>& commit);
+// Ends an editor pop-up as the loss of its activation does: `commit` runs unless cancelled,
+// then the form is released; nothing once the form is released.
+void CloseEditorForm(TForm& form, bool cancelled, const std::function<void()>& commit);
 
 // The capsule's cell rectangle on the screen: its CellRect moved by the screen position of
 // the client area of the capsule's Owner (a grid's viewport).
@@ -41,6 +45,9 @@ void FitPopupToSheet(const cmcCellCapsule& capsule, QWidget* window, cuiSheet& s
 // The cell engine the pop-ups commit through: ProcessCell on a fresh active-cell handle,
 // unless a test put another handler in place.
 int RunPopupEngine(cmcCellCapsule& capsule, int notify);
+// Commits an editor's answer through the capsule: a fresh answer capsule on a "Flex0" cell,
+// Mode 2, Key 0 and `text` as InputText, the engine with notify 1; Answer is cleared again.
+void CommitPopupText(cmcCellCapsule& capsule, const std::string& text);
 // Puts a handler in place of the engine for the pop-ups (empty: the engine again); returns
 // the previous one. Choosers made while one is in place use it as their sheet's cell handler.
 SheetCellHandler SetPopupEngineForTest(SheetCellHandler handler);

@@ -2,8 +2,10 @@
 
 #include "common/cmcGTex.h"
 #include "sheets/cuiFBitsR.h"
+#include "sheets/cuiFSegText.h"
 #include "sheets/cuiFTextGps.h"
 #include "sheets/cuiFlector.h"
+#include "sheets/cuiSegEdit.h"
 
 // Each window frees itself when it closes.
 void SheetCellUiPort::OpenOptionChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
@@ -23,6 +25,15 @@ void SheetCellUiPort::OpenBitFieldEditor(const cmcCellCapsule& capsule, int32_t 
 
 void SheetCellUiPort::OpenPositionEditor(const cmcCellCapsule& capsule, const std::string& text, int kind) {
     cuiFTextGps::Open(capsule, text, kind);
+}
+
+void SheetCellUiPort::OpenSegmentPatternEditor(const cmcCellCapsule& capsule, int kind, uint32_t pattern) {
+    new cuiSegEdit(capsule, kind, pattern);
+}
+
+void SheetCellUiPort::OpenSegmentTextEditor(const cmcCellCapsule& capsule, const std::vector<uint8_t>& start_bytes,
+                                            bool select_all, int length, const std::array<uint16_t, 16>& user_glyphs) {
+    new cuiFSegText(capsule, TheGTex(), start_bytes, select_all, length, user_glyphs);
 }
 
 SheetCellUiPort& TheSheetCellUiPort() {

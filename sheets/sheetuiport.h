@@ -1,7 +1,7 @@
 // The sheets' side of the cells' UI port: the pop-up windows the cells open over a cell (the
-// option chooser, the row chooser, the bit-field editor) and the Shift state of the key or mouse
-// button being handled. The program registers it at start-up (RegisterSheetCellUiPort); the
-// requests it does not override do nothing.
+// option chooser, the row chooser, the bit-field editor, the date, time and position editor,
+// the segment-pattern and segment-text editors) and the Shift state of the key or mouse
+// button being handled. The program registers it at start-up (RegisterSheetCellUiPort).
 #pragma once
 
 #include "cells/celluiport.h"
@@ -19,6 +19,9 @@ public:
     void OpenBitFieldEditor(const cmcCellCapsule& capsule, int32_t value, int first, int last, int kind,
                             int draw_style) override;
     void OpenPositionEditor(const cmcCellCapsule& capsule, const std::string& text, int kind) override;
+    void OpenSegmentPatternEditor(const cmcCellCapsule& capsule, int kind, uint32_t pattern) override;
+    void OpenSegmentTextEditor(const cmcCellCapsule& capsule, const std::vector<uint8_t>& start_bytes, bool select_all,
+                               int length, const std::array<uint16_t, 16>& user_glyphs) override;
 
 private:
     bool shift_held_ = false;

@@ -6,9 +6,14 @@
 // too is one method of the controller that both interfaces name.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "image/document.h"
+
+class cuiSheet;
+class QWidget;
+class TCustomImageList;
 
 class ToolHost {
 public:
@@ -29,9 +34,22 @@ public:
     virtual void SetLastFolder(const std::string& folder) = 0;
     // Trunk-network access of the settings tree (0 withdraws it).
     virtual void SetTrunkAccess(int access) = 0;
+
+    // A new sheet for a sheet spec ("[tag]key,param") on `owner`, of the class the spec picks;
+    // not yet shown. The default makes a plain sheet (CreatePlainSheet).
+    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& spec);
+    // The tool bar's pictures (the print preview's page buttons are pictures 13 to 17); null
+    // when there are none (the buttons then show short texts).
+    virtual TCustomImageList* ToolBarImages() { return nullptr; }
+
+    // A plain sheet for the spec's key on the program's text table, given the whole spec and
+    // its parameter.
+    static std::unique_ptr<cuiSheet> CreatePlainSheet(QWidget* owner, const std::string& spec);
 };
 
 // The registered host, or null when none is registered.
 ToolHost* GetToolHost();
 // Registers the host (null unregisters); returns the previous one.
 ToolHost* SetToolHost(ToolHost* host);
+// A new sheet for the spec through the registered host (a plain sheet without one).
+std::unique_ptr<cuiSheet> CreateToolSheet(QWidget* owner, const std::string& spec);

@@ -1,20 +1,26 @@
-// The pop-up choosers, the bit-field editor and the date, time and position editor.
+// The pop-up choosers, the bit-field editor, the date, time and position editor and the
+// segment-pattern and segment-text editors.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
 #include "cells/cellvocab.h"
+#include "cells/editsegfont.h"
 #include "common/eventcodes.h"
 #include "platform/popupform.h"
 #include "platform/templateedit.h"
 #include "sheets/cuiFBitsR.h"
+#include "sheets/cuiFSegText.h"
 #include "sheets/cuiFTextGps.h"
 #include "sheets/cuiFlector.h"
+#include "sheets/cuiSegEdit.h"
 #include "sheets/popups.h"
+#include "sheets/sheetuiport.h"
 #include "tests/support/sheetbench.h"
 #include "tests/support/testutil.h"
 
@@ -102,6 +108,17 @@ protected:
         return chooser;
     }
     int ModalCount() { return bench.settings->ModalWindowCount(); }
+    // One commit of an editor to the edited cell (700): mode 2, key 0, notify 1, the answer on
+    // a Flex0 cell and the text.
+    void ExpectOneEditorCommit(const std::string& input) {
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].mode, kModePick);
+        EXPECT_EQ(calls[0].key, 0);
+        EXPECT_EQ(calls[0].notify, 1);
+        EXPECT_EQ(calls[0].cell_id, 700);
+        EXPECT_EQ(calls[0].answer_id, Flex0);
+        EXPECT_EQ(calls[0].input, input);
+    }
     QPoint CellCentre(cuiSheet& sheet, int col, int row) {
         const WinRect r = sheet.Grid()->CellRect(col, row);
         return QPoint((r.left + r.right) / 2, (r.top + r.bottom) / 2);
@@ -519,6 +536,7 @@ TEST_F(TextGpsTest, OpensWithTheTypedDigitAndChecksAsTyped) {
     EXPECT_EQ(editor->Edit()->Value(), QString::fromUtf8(" 45\u00B012.3456'N"));
     EXPECT_EQ(editor->Edit()->cursorPosition(), 2);
     EXPECT_TRUE(editor->OkButton()->isEnabled());
+    EXPECT_EQ(window->font().pixelSize(), 13);  // the shipped dialog font
     // The picture of the docs (build/tests/position_editor.png).
     EXPECT_TRUE(window->grab().save(
         QDir(QString::fromStdString(BinDir())).filePath(QStringLiteral("../tests/position_editor.png"))));
@@ -533,13 +551,7 @@ TEST_F(TextGpsTest, OpensWithTheTypedDigitAndChecksAsTyped) {
     QTest::keyClicks(editor->Edit(), "90000000");
     EXPECT_TRUE(editor->OkButton()->isEnabled());
     editor->OkButton()->click();
-    ASSERT_EQ(calls.size(), 1u);
-    EXPECT_EQ(calls[0].mode, kModePick);
-    EXPECT_EQ(calls[0].key, 0);
-    EXPECT_EQ(calls[0].notify, 1);
-    EXPECT_EQ(calls[0].cell_id, 700);
-    EXPECT_EQ(calls[0].answer_id, Flex0);
-    EXPECT_EQ(calls[0].input, "090\u00B000.0000'N");
+    ExpectOneEditorCommit("090\u00B000.0000'N");
     DeleteLater();
     EXPECT_TRUE(window.isNull());
 }
@@ -589,11 +601,361 @@ TEST_F(TextGpsTest, CommitsOnceAndTheOpeningTextWhenInvalid) {
             QTest::keyClick(editor->Edit(), Qt::Key_Return);
         }
         ASSERT_EQ(calls.size(), c.commits ? 1u : 0u) << c.how;
-        if (c.commits) EXPECT_EQ(calls[0].input, "120\u00B000.0000'E") << c.how;
+        if (c.commits) {
+            EXPECT_EQ(calls[0].input, "120\u00B000.0000'E") << c.how;
+        }
         if (how == "ok disabled") window->findChildren<QPushButton*>().at(1)->click();
         DeleteLater();
         EXPECT_TRUE(window.isNull()) << c.how;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The segment-pattern editor on a geometry of the test's own or the shipped one, with a main
+// form that the editor disables while it is open.
+class SegEditTest : public PopupTest {
+protected:
+    SegEditTest() { bench.settings->View.MainForm = &main_form; }
+    ~SegEditTest() override {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* form = dynamic_cast<TForm*>(w)) form->Release();
+        DeleteLater();
+        bench.settings->View.MainForm = nullptr;
+    }
+    cuiSegEdit* Open(uint32_t pattern) {
+        auto* editor = new cuiSegEdit(capsule, 15, pattern);
+        window = editor->Form();
+        return editor;
+    }
+    // A left click in the drawing area on the centre of segment i's first triangle.
+    void ClickSegment(cuiSegEdit& editor, int i, Qt::MouseButton button = Qt::LeftButton) {
+        const dataTriangle& t = editor.Character().SegmentAt(i).Triangles().at(0);
+        const SegPoint centre{(t.points[0].x + t.points[1].x + t.points[2].x) / 3,
+                              (t.points[0].y + t.points[1].y + t.points[2].y) / 3};
+        const SegPoint at = cuiSegEdit::SegmentToArea(editor.Character(), centre);
+        QTest::mouseClick(editor.Area(), button, Qt::NoModifier, QPoint(at.x, at.y));
+    }
+    QWidget main_form;
+};
+
+TEST_F(SegEditTest, ClicksToggleAndOkCommitsThePatternOnce) {
+    main_form.show();
+    cuiSegEdit* editor = Open(0x3F24);
+    EXPECT_FALSE(main_form.isEnabled());
+    EXPECT_TRUE(window->isEnabled());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("User character"));
+    EXPECT_EQ(editor->Area()->size(), QSize(200, 200));
+    EXPECT_EQ(editor->OkButton()->width(), 84);
+    EXPECT_EQ(editor->Character().LitPattern(), 0x3F24u);
+    EXPECT_TRUE(window->grab().save(
+        QDir(QString::fromStdString(BinDir())).filePath(QStringLiteral("../tests/segment_pattern_editor.png"))));
+    ClickSegment(*editor, 0);                      // the top goes dark: bit 13
+    ClickSegment(*editor, 7);                      // the upper centre lights: bit 6
+    ClickSegment(*editor, 7, Qt::RightButton);     // other buttons do nothing
+    EXPECT_EQ(editor->Character().LitPattern(), 0x1F64u);
+    editor->OkButton()->click();
+    editor->OkButton()->click();
+    ExpectOneEditorCommit(std::to_string(0x1F64));
+    DeleteLater();
+    EXPECT_TRUE(window.isNull());
+    EXPECT_TRUE(main_form.isEnabled());
+}
+
+TEST_F(SegEditTest, EndingWithoutOkCommitsNothingAndEnablesTheMainForm) {
+    for (const char* how : {"cancel", "escape", "close box", "owner closing"}) {
+        calls.clear();
+        // The cell's grid lies in the main form, as in the program: the editor stays enabled.
+        auto grid = std::make_unique<QWidget>(&main_form);
+        capsule.Owner = grid.get();
+        cuiSegEdit* editor = Open(0);
+        ClickSegment(*editor, 3);
+        ASSERT_FALSE(main_form.isEnabled()) << how;
+        EXPECT_FALSE(grid->isEnabled()) << how;
+        EXPECT_TRUE(window->isEnabled()) << how;
+        const std::string h = how;
+        if (h == "cancel") editor->CancelButton()->click();
+        else if (h == "escape") QTest::keyClick(editor->Area(), Qt::Key_Escape);
+        else if (h == "close box") window->close();
+        else grid.reset();
+        DeleteLater();
+        EXPECT_TRUE(window.isNull()) << how;
+        EXPECT_TRUE(calls.empty()) << how;
+        EXPECT_TRUE(main_form.isEnabled()) << how;
+    }
+    capsule.Owner = &host;
+}
+
+TEST_F(SegEditTest, AFixedSegmentCountsButDoesNotToggle) {
+    // Segment 0 is a fixed triangle (negative count) under the clickable segment 1; segment 2
+    // lies apart.
+    bench.SetTexts({"#GI_PCG_Seg_Data", "-1|(0,0)(20,0)(0,20)", "1|(0,0)(20,0)(0,20)", "1|(30,30)(40,30)(30,40)", "#",
+                    "#GI_AppInd_Button_OkCancel", "OK", "Cancel", "#GI_AppInd_CharacterEditorCaption", "Test"});
+    cuiSegEdit* editor = Open(0b100);
+    ClickSegment(*editor, 0);  // toggles segment 1, the first clickable one there
+    EXPECT_TRUE(editor->Character().IsLit(0));
+    EXPECT_TRUE(editor->Character().IsLit(1));
+    QTest::keyClick(editor->Area(), Qt::Key_Return);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].input, "6");
+}
+
+TEST(SegEditScale, ExtentsAndTheFlatGeometry) {
+    CellBench bench({"#GI_PCG_Seg_Data", "1|(10,20)(50,20)(10,90)", "#"});
+    const Segchar tall(bench.Texts());
+    EXPECT_DOUBLE_EQ(cuiSegEdit::ScaleOf(tall), 180.0 / 70);
+    const SegPoint corner = cuiSegEdit::SegmentToArea(tall, {50, 90});
+    EXPECT_EQ(corner.x, 112);  // trunc(40 * 180 / 70) + 10
+    EXPECT_EQ(corner.y, 190);
+    EXPECT_EQ(cuiSegEdit::AreaToSegment(tall, 10, 10).x, 10);
+    EXPECT_EQ(cuiSegEdit::AreaToSegment(tall, 191, 191).y, 90);
+    bench.SetTexts({"#GI_PCG_Seg_Data", "1|(5,0)(5,10)(5,20)", "#"});
+    const Segchar flat(bench.Texts());
+    EXPECT_DOUBLE_EQ(cuiSegEdit::ScaleOf(flat), 1.0);
+    EXPECT_EQ(cuiSegEdit::AreaToSegment(flat, 15, 10).x, 10);
+}
+
+// The segment-text editor on the shipped picker and geometry.
+class SegTextTest : public PopupTest {
+protected:
+    SegTextTest() {
+        Segchar segchar(bench.Texts());
+        bench.host.segment_geometry = segchar.Geometry();
+        origin_cell.CellId = 700;
+    }
+    cuiFSegText* Open(const std::string& start, bool select_all = false, int length = 8) {
+        std::vector<uint8_t> bytes(start.begin(), start.end());
+        auto* editor = new cuiFSegText(capsule, bench.Texts(), bytes, select_all, length, glyphs);
+        window = editor->Form();
+        return editor;
+    }
+    // The polygons the preview draws.
+    static size_t PreviewPolygons(const cuiFSegText& editor, const WinRect& rect = {0, 0, 400, 80}) {
+        RecordingCanvas canvas;
+        editor.DrawPreviewText(canvas, rect);
+        return canvas.calls.size();
+    }
+    SegUserGlyphs glyphs{};
+};
+
+TEST_F(SegTextTest, OpenedByATypedCharacterEnterCommitsIt) {
+    cuiFSegText* editor = Open("x");
+    EXPECT_EQ(editor->Memo()->text(), QStringLiteral("x"));
+    EXPECT_EQ(editor->Memo()->cursorPosition(), 1);
+    EXPECT_FALSE(editor->Memo()->hasSelectedText());
+    EXPECT_EQ(editor->PreviewColumns(), 8);
+    EXPECT_EQ(editor->PreviewRows(), 1);
+    QTest::keyClick(editor->Memo(), Qt::Key_Return);
+    QTest::keyClick(editor->Memo(), Qt::Key_Return);
+    ExpectOneEditorCommit("x");
+    DeleteLater();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(SegTextTest, TheBoxTakesTheCellsFontElseItsParents) {
+    cmcCellObj basic;
+    basic.Font.emplace();
+    basic.Font->SetHeight(21);
+    origin_cell.Parent = &basic;
+    EXPECT_EQ(Open("A")->Memo()->font().pixelSize(), 21);
+    origin_cell.Font.emplace();
+    origin_cell.Font->SetHeight(17);
+    EXPECT_EQ(Open("A")->Memo()->font().pixelSize(), 17);
+    origin_cell.Font.reset();
+    origin_cell.Parent = nullptr;
+}
+
+TEST_F(SegTextTest, EscapedTextPreviewsItsBytes) {
+    glyphs[4] = 0x3F24;  // user character 20 as a "0"
+    cuiFSegText* editor = Open("AB%\x14\xC8", true, 100);
+    EXPECT_EQ(editor->Memo()->text(), QStringLiteral("AB%%%14%C8"));
+    EXPECT_EQ(editor->Memo()->selectedText(), editor->Memo()->text());
+    EXPECT_EQ(editor->PreviewColumns(), 25);
+    EXPECT_EQ(editor->PreviewRows(), 4);
+    editor->Memo()->setText(QStringLiteral("%14"));
+    ASSERT_EQ(editor->TextBytes().Length(), 1);
+    EXPECT_EQ(*editor->TextBytes().At(0), 20);
+    EXPECT_EQ(PreviewPolygons(*editor), 6u * 4 + 2 * 2);  // "0": six segments of four triangles, two of two
+    glyphs[4] = 0;
+    cuiFSegText* blank = Open("\x14");
+    EXPECT_EQ(PreviewPolygons(*blank), 0u);
+    // More than 100 characters: the preview shows the first 100, the text goes as typed (the
+    // cell keeps its 100 bytes).
+    editor->Memo()->setText(QString(120, u'-'));
+    const size_t polygons = PreviewPolygons(*editor);
+    editor->Memo()->setText(QString(100, u'-'));
+    EXPECT_EQ(PreviewPolygons(*editor), polygons);
+    EXPECT_GT(polygons, 0u);
+    editor->Memo()->setText(QString(120, u'-'));
+    editor->OkButton()->click();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].input, std::string(120, '-'));
+}
+
+// The name and message cells store what the editor commits: padded with blanks, at most the
+// field's length, escapes resolved.
+TEST_F(SegTextTest, TheCellsStoreWhatTheEditorCommits) {
+    std::array<uint8_t, 8> name{};
+    std::array<uint8_t, 100> message{};
+    SetPopupEngineForTest([&](cmcCellCapsule& c, int notify) {
+        int out = 0;
+        if (notify == 0) return 0;
+        if (c.InputText.size() > 8) return EditSegTextWide(c, message, glyphs, &out);
+        return EditSegTextNarrow(c, name, glyphs, &out);
+    });
+    QTest::keyClick(Open("x")->Memo(), Qt::Key_Return);
+    EXPECT_EQ(std::string(name.begin(), name.end()), "x       ");
+    cuiFSegText* editor = Open("", false, 100);
+    editor->Memo()->setText(QStringLiteral("%14") + QString(119, u'M'));
+    editor->OkButton()->click();
+    EXPECT_EQ(message[0], 20);
+    EXPECT_EQ(std::string(message.begin() + 1, message.end()), std::string(99, 'M'));
+}
+
+TEST_F(SegTextTest, InsertCharEscapesAndReplacesTheSelection) {
+    cuiFSegText* editor = Open("ABCD");
+    editor->Memo()->setSelection(1, 2);
+    editor->InsertChar('%');
+    EXPECT_EQ(editor->Memo()->text(), QStringLiteral("A%%D"));
+    EXPECT_EQ(editor->Memo()->cursorPosition(), 3);
+    for (int code = 0; code <= 15; ++code) editor->InsertChar(code);
+    EXPECT_EQ(editor->Memo()->text(), QStringLiteral("A%%D"));
+    editor->InsertChar(16);
+    editor->InsertChar(127);
+    editor->InsertChar(255);
+    editor->InsertChar('z');
+    EXPECT_EQ(editor->Memo()->text(), QStringLiteral("A%%%10%7F%FFzD"));
+}
+
+TEST_F(SegTextTest, ThePickerInsertsCommitsAndHandsBackTheFocus) {
+    cuiFSegText* editor = Open("");
+    cuiSheet& picker = *editor->Picker();
+    EXPECT_EQ(picker.Grid()->Col(), 1);
+    EXPECT_EQ(picker.Grid()->Row(), 1);
+    EXPECT_EQ(picker.GetCellAt(1, 1).CellId, Flex0);
+    EXPECT_EQ(picker.GetCellAt(1, 1).Index, 16);
+    EXPECT_EQ(picker.GetCellAt(16, 7).Index, 127);
+    const auto key = [&](int index, int k) {
+        cmcCellObj cell;
+        cell.CellId = Flex0;
+        cell.Index = index;
+        cmcCellCapsule c;
+        c.Cell = &cell;
+        c.Key = k;
+        const int result = editor->OnPickCell(c, 1);
+        EXPECT_EQ(c.Key, 0);
+        return result;
+    };
+    picker.Grid()->setFocus();
+    EXPECT_EQ(key('A', kKeySpace), 0);
+    EXPECT_EQ(key(20, kKeyDblClick), 0);
+    EXPECT_EQ(key('A', -56), 0);  // a typed byte 200: nothing
+    EXPECT_EQ(editor->Memo()->text(), QStringLiteral("A%14"));
+    key('A', 'q');  // a typed character goes in, the box takes the focus
+    EXPECT_EQ(editor->Memo()->text(), QStringLiteral("A%14q"));
+    EXPECT_TRUE(calls.empty());
+    // A key typed into the picker's grid reaches the cell.
+    picker.Grid()->setFocus();
+    QTest::keyClick(picker.Grid(), Qt::Key_Space);
+    EXPECT_EQ(editor->Memo()->text(), QStringLiteral("A%14q%10"));
+    QTest::keyClick(picker.Grid(), Qt::Key_Escape);  // back to the box, nothing dropped
+    EXPECT_TRUE(window->isVisible());
+    // A cell of the edited cell's id does nothing; other cells go to the engine.
+    cmcCellObj own;
+    own.CellId = 700;
+    cmcCellCapsule c;
+    c.Cell = &own;
+    EXPECT_EQ(editor->OnPickCell(c, 1), 0);
+    EXPECT_TRUE(calls.empty());
+    picker.Grid()->setFocus();
+    QTest::keyClick(picker.Grid(), Qt::Key_Return);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].input, "A%14q%10");
+    EXPECT_EQ(calls[0].cell_id, 700);
+}
+
+TEST_F(SegTextTest, CommitsOnceOrNeverByHowItEnds) {
+    cmcEvMan& hub = TheEvMan();
+    struct Case {
+        const char* how;
+        bool commits;
+    } cases[] = {{"deactivation", true}, {"escape then deactivation", false}, {"cancel", false},
+                 {"event 1", false},     {"event 1 other grid", true},        {"event 21", true},
+                 {"ok", true}};
+    QWidget other;
+    for (const Case& c : cases) {
+        calls.clear();
+        cuiFSegText* editor = Open("NAME");
+        QTest::keyClicks(editor->Memo(), "1");
+        const std::string how = c.how;
+        if (how == "deactivation") {
+            window->hide();
+        } else if (how == "escape then deactivation") {
+            QTest::keyClick(editor->Memo(), Qt::Key_Escape);
+            window->hide();
+        } else if (how == "cancel") {
+            editor->CancelButton()->click();
+        } else if (how == "event 1") {
+            hub.Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(&host));
+        } else if (how == "event 1 other grid") {
+            hub.Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(&other));
+            window->hide();
+        } else if (how == "event 21") {
+            hub.Send(ev::CloseCellEditors);
+            hub.Send(ev::CloseCellEditors);
+        } else {
+            editor->OkButton()->click();
+            window->hide();
+        }
+        ASSERT_EQ(calls.size(), c.commits ? 1u : 0u) << c.how;
+        if (c.commits) {
+            EXPECT_EQ(calls[0].input, "NAME1") << c.how;
+        }
+        DeleteLater();
+        EXPECT_TRUE(window.isNull()) << c.how;
+    }
+}
+
+TEST_F(SegTextTest, Picture) {
+    glyphs[0] = 0x2A95;
+    cuiFSegText* editor = Open("CH-1\x10", false, 8);
+    EXPECT_GT(editor->Picker()->GetFitWidth(), 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(window->grab().save(
+        QDir(QString::fromStdString(BinDir())).filePath(QStringLiteral("../tests/segment_text_editor.png"))));
+}
+
+// The sheets' UI port opens both segment editors; each frees itself.
+TEST_F(SegEditTest, TheUiPortOpensBothSegmentEditors) {
+    Segchar segchar(bench.Texts());
+    bench.host.segment_geometry = segchar.Geometry();
+    const auto open_form = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (dynamic_cast<TForm*>(w) && w->isVisible()) return w;
+        return static_cast<QWidget*>(nullptr);
+    };
+    TheSheetCellUiPort().OpenSegmentPatternEditor(capsule, 15, 0x3F24);
+    QPointer<QWidget> pattern = open_form();
+    ASSERT_TRUE(pattern);
+    EXPECT_FALSE(main_form.isEnabled());
+    QTest::keyClick(pattern, Qt::Key_Escape);
+    DeleteLater();
+    EXPECT_TRUE(pattern.isNull());
+    EXPECT_TRUE(main_form.isEnabled());
+    TheSheetCellUiPort().OpenSegmentTextEditor(capsule, {'A', 'B'}, true, 8, SegUserGlyphs{});
+    QPointer<QWidget> text = open_form();
+    ASSERT_TRUE(text);
+    auto* memo = text->findChild<QLineEdit*>();
+    ASSERT_TRUE(memo);
+    EXPECT_EQ(memo->text(), QStringLiteral("AB"));
+    QTest::keyClick(memo, Qt::Key_Return);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].input, "AB");
+    DeleteLater();
+    EXPECT_TRUE(text.isNull());
 }
 
 }  // namespace
