@@ -64,6 +64,8 @@ public:
     virtual void SelectTreeNode(CellTreeNode) {}
     // Gives the input focus to the current sheet's grid.
     virtual void FocusCurrentGrid() {}
+    // Opens the sheet of a sheet spec in the main window in place of the one shown.
+    virtual void ShowSheet(const std::string& /*spec*/) {}
 
     // The document's channel clipboard; null when there is none.
     virtual datClipCh* DocumentClipboard() { return nullptr; }
