@@ -79,10 +79,18 @@ void EventThunk(void* self, const cmcEvRec& event) { static_cast<cuiMain*>(self)
 
 // The keys of the sheets that want neither the help pane nor the memo pane.
 constexpr const char* kPaneLessKeys[] = {
-    "GI_Sheet_TopPage",          "GI_Sheet_Memory_CH_Top",         "GI_Sheet_TreeTop",
-    "GI_Sheet_TopPage_ADJ",      "GI_Sheet_Trunk_Top",             "GI_Sheet_Trunk_ChId_Top",
-    "GI_Sheet_Trunk_AA_Top",     "GI_Sheet_Trunk_SHunt_Top",       "GI_Sheet_Trunk_Phone_Top",
-    "GI_Sheet_Mode3_TrunkTop",   "GI_Sheet_Mode3_SystemExpert_Top", "GI_Sheet_Maker",
+    "GI_Sheet_TopPage",
+    "GI_Sheet_Memory_CH_Top",
+    "GI_Sheet_TreeTop",
+    "GI_Sheet_TopPage_ADJ",  // not-a-text-key until the adjustment pages ship
+    "GI_Sheet_Trunk_Top",
+    "GI_Sheet_Trunk_ChId_Top",   // not-a-text-key until the trunk pages ship
+    "GI_Sheet_Trunk_AA_Top",     // not-a-text-key until the trunk pages ship
+    "GI_Sheet_Trunk_SHunt_Top",  // not-a-text-key until the trunk pages ship
+    "GI_Sheet_Trunk_Phone_Top",  // not-a-text-key until the trunk pages ship
+    "GI_Sheet_Mode3_TrunkTop",   // not-a-text-key until the mode-3 pages ship
+    "GI_Sheet_Mode3_SystemExpert_Top",  // not-a-text-key until the mode-3 pages ship
+    "GI_Sheet_Maker",                   // not-a-text-key until the maker page ships
     "GI_Sheet_Menu_Top",
 };
 
@@ -134,14 +142,13 @@ cuiMain::cuiMain(const std::string& program_code, int image_size, const std::str
     TheEvMan().AddListener(&EventThunk, this);
 
     // The hosts the lower layers call upwards through.
-    SetDocumentHost(this);
-    SetCellHost(this);
-    SetSheetHost(this);
-    SetToolHost(this);
-    SetRowCommandHost(&CellsRowCommandHost());
-    RegisterSheetCellUiPort();
+    previous_document_host_ = SetDocumentHost(this);
+    previous_cell_host_ = SetCellHost(this);
+    previous_sheet_host_ = SetSheetHost(this);
+    previous_tool_host_ = SetToolHost(this);
+    previous_row_host_ = SetRowCommandHost(&CellsRowCommandHost());
+    previous_port_ = RegisterSheetCellUiPort();
     RegisterMchSheetMaker();
-    hosts_registered_ = true;
 
     cuiMain::InitModelInfo();
 }
@@ -160,13 +167,12 @@ cuiMain::~cuiMain() {
     ToolBar.reset();
     Menu.reset();
     WarningTick.reset();
-    if (hosts_registered_) {
-        if (GetDocumentHost() == this) SetDocumentHost(nullptr);
-        if (&TheCellHost() == this) SetCellHost(nullptr);
-        if (&TheSheetHost() == this) SetSheetHost(nullptr);
-        if (GetToolHost() == this) SetToolHost(nullptr);
-        SetCellUiPort(nullptr);
-    }
+    SetCellUiPort(previous_port_);
+    SetRowCommandHost(previous_row_host_);
+    SetToolHost(previous_tool_host_);
+    SetSheetHost(previous_sheet_host_);
+    SetCellHost(previous_cell_host_);
+    SetDocumentHost(previous_document_host_);
     SetTheFCache(previous_cache_);
 }
 

@@ -14,6 +14,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cells/cellhost.h"
@@ -29,6 +30,8 @@
 class QPainter;
 class QTreeWidgetItem;
 class cmcTask;
+class CellUiPort;
+class RowCommandHost;
 class cmcFCache;
 class cmcGTex;
 class cmcGLang;
@@ -264,8 +267,17 @@ protected:
     TCustomImageList* bar_images_ = nullptr;
     QPointer<QWidget> separator_;
     std::vector<QPointer<QObject>> disposals_;
-    bool hosts_registered_ = false;
+    // The hosts and ports in place before this controller, put back by its destructor.
+    DocumentHost* previous_document_host_ = nullptr;
+    CellHost* previous_cell_host_ = nullptr;
+    SheetHost* previous_sheet_host_ = nullptr;
+    ToolHost* previous_tool_host_ = nullptr;
+    RowCommandHost* previous_row_host_ = nullptr;
+    CellUiPort* previous_port_ = nullptr;
 };
+
+// The sheet keys that want neither the help pane nor the memo pane.
+bool IsPaneLessSheetKey(std::string_view key);
 
 // What LoadInitialFile throws after its message: start-up ends with status 1.
 struct InitialFileError {

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -40,13 +43,27 @@ inline std::string CopyOfDataFiles(const QTemporaryDir& dir) {
     return target.string() + "/";
 }
 
+// A copy of the data files whose text table holds `lines` as well (before its end mark).
+inline std::string DataWithExtraTexts(const QTemporaryDir& dir, const std::vector<std::string>& lines) {
+    const std::string folder = CopyOfDataFiles(dir);
+    const std::string path = folder + "PQ6110KA.OVL";
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string extra;
+    for (const std::string& line : lines) extra += line + "\n";
+    const size_t end = text.rfind("#End_Of_Ovl");
+    text.insert(end == std::string::npos ? text.size() : end, extra);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return folder;
+}
+
 struct MainRig {
-    explicit MainRig(std::string program_folder = BinDir() + "/",
+    explicit MainRig(std::string program_folder = {},
                      std::function<std::unique_ptr<indMain>(const std::string&)> make_main = {},
                      std::function<void(indEnviron&)> settings = {}) {
         StartupOptions options;
         options.places = TempPlaces(dir);
-        options.program_folder = std::move(program_folder);
+        options.program_folder = program_folder.empty() ? BinDir() + "/" : std::move(program_folder);
         options.make_main = std::move(make_main);
         globals = std::make_unique<ProgramGlobals>(options);
         if (settings) settings(globals->Settings());
