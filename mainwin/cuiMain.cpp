@@ -537,7 +537,12 @@ void cuiMain::ArrangeSheetPaneAlone() {
 }
 
 bool cuiMain::OnFormCloseQuery() {
-    if (!MainForm) std::exit(0);
+    // A close after the form was closed ends the program at once with status 0 (through the
+    // event loop, so the settings are still written).
+    if (!MainForm) {
+        QCoreApplication::exit(0);
+        return true;
+    }
     if (!MainForm->isEnabled()) return false;
     indEnviron* env = Environ();
     const QRect normal = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();

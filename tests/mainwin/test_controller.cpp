@@ -14,6 +14,7 @@
 #include "common/pq_constants.h"
 #include "image/imageops.h"
 #include "image/kpdfile.h"
+#include "platform/statusbar.h"
 #include "sheets/iuiSh_Mch.h"
 #include "tests/mainwin/mainrig.h"
 
@@ -266,6 +267,46 @@ TEST(Controller, ModelTypeOutsideItsRangeStartsAsZero) {
     rig.MakeForm();
     EXPECT_EQ(rig.Settings().ModelType, 0);
     EXPECT_EQ(rig.Main().Default.GetByte(130), 0);  // the model 0 image
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Controller, InsertStatusPanelMovesThePanelsOn) {
+    QWidget owner;
+    TStatusBar bar(&owner);
+    bar.Panels() = {{10, true, false, "a"}, {20, true, false, "b"}, {30, true, false, "c"}};
+    EXPECT_EQ(cuiMain::InsertStatusPanel(bar, 1), 2);
+    ASSERT_EQ(bar.Panels().size(), 4u);
+    const std::vector<std::string> texts = {bar.Panels()[0].text, bar.Panels()[1].text, bar.Panels()[2].text,
+                                            bar.Panels()[3].text};
+    EXPECT_EQ(texts, (std::vector<std::string>{"a", "b", "b", "c"}));
+    EXPECT_EQ(cuiMain::InsertStatusPanel(bar, 4), 0);
+    EXPECT_EQ(bar.Panels().size(), 5u);
+}
+
+TEST(Controller, ClosingStoresTheMemoBeforeTheQuery) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.Show();
+    struct Probe {
+        MainRig* rig;
+        bool seen = false;
+        bool tree_then = false;
+    } probe{&rig};
+    auto on = [](void* p, const cmcEvRec& e) {
+        auto* probe = static_cast<Probe*>(p);
+        if (e.code != ev::StoreMemo) return;
+        probe->seen = true;
+        probe->tree_then = probe->rig->TreeView() != nullptr && probe->rig->TreeView()->isVisible();
+    };
+    TheEvMan().AddListener(on, &probe);
+    EXPECT_TRUE(rig.form->close());
+    TheEvMan().RemoveListener(on, &probe);
+    EXPECT_TRUE(probe.seen);
+    EXPECT_TRUE(probe.tree_then);
+    EXPECT_EQ(rig.Settings().View.CloseCommand, 1);
 }
 
 }  // namespace
