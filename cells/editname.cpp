@@ -67,11 +67,16 @@ int EditLowerCaseName(cmcCellCapsule& capsule, uint8_t* bytes, int len, int* out
     return EditName(capsule, bytes, len, out, NameKind::LowerCase);
 }
 
-std::string FormatBankCaption(const cmcEeprom& image, int bank) {
+std::string BankNameText(const cmcEeprom& image, int bank) {
     if (bank < 0 || bank >= places::kBankCount || image.Size() != places::kDocumentSize) return "";
     std::array<uint8_t, 8> name{};
     if (!image.ReadBlock(places::kBankRecords + places::kBankRecordSize * bank, name.data(), name.size())) return "";
-    std::string text = std::to_string(bank + 1) + ": " + DecodeDottedText(name.data(), static_cast<int>(name.size()));
+    std::string text = DecodeDottedText(name.data(), static_cast<int>(name.size()));
     MaskInvalidChars(text, text.size());
     return text;
+}
+
+std::string FormatBankCaption(const cmcEeprom& image, int bank) {
+    if (bank < 0 || bank >= places::kBankCount || image.Size() != places::kDocumentSize) return "";
+    return std::to_string(bank + 1) + ": " + BankNameText(image, bank);
 }

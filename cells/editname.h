@@ -21,7 +21,8 @@ int EditPrintableName(cmcCellCapsule& capsule, uint8_t* bytes, int len, int* out
 int EditNameNoSpaces(cmcCellCapsule& capsule, uint8_t* bytes, int len, int* out);
 int EditLowerCaseName(cmcCellCapsule& capsule, uint8_t* bytes, int len, int* out);
 
-// "n: name" for bank b (n = b + 1): the bank's 8 name bytes with dotted bytes decoded and the
-// characters the radio cannot show as '*'. "" for a bank outside 0..7 or an image that is not
-// document-sized.
+// The name of bank b: its 8 name bytes with dotted bytes decoded and the characters the radio
+// cannot show as '*'. "" for a bank outside 0..7 or an image that is not document-sized.
+std::string BankNameText(const cmcEeprom& image, int bank);
+// "n: name" for bank b (n = b + 1); "" where BankNameText has no bank.
 std::string FormatBankCaption(const cmcEeprom& image, int bank);

@@ -105,6 +105,8 @@ struct indViewState {
     int32_t AdjustSheetShown = 0;
     // The bank of the channel chooser, set by the zone picks of the channel choosers.
     int32_t ChooserBank = 0;
+    // The bank of the menu-category sheet last given one.
+    int32_t MenuCateBank = 0;
     // 1 after a command moved a sheet's cursor or a key function was picked: the next painted
     // cell with a cell id runs the help, memo and radio-picture updates and clears it.
     int32_t HelpRefreshPending = 0;

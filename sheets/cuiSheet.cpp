@@ -558,7 +558,7 @@ void cuiSheet::AssignCells(const std::string& name) {
                 int w = 0, h = 0;
                 MeasureTextLines(metrics, cell.GetCaption(), &w, &h);
                 w = static_cast<int>(std::floor(print_scale_ * 8 + 0.5 + w));
-                h = name == "GI_Sheet_TopPage_Cells" ? static_cast<int>(std::floor(print_scale_ * 2 + 0.5 + h))
+                h = tight_row_fit_ || name == "GI_Sheet_TopPage_Cells" ? static_cast<int>(std::floor(print_scale_ * 2 + 0.5 + h))
                                                      : static_cast<int>(std::floor(print_scale_ * 2 + 2.5 + h));
                 if (cell.FitWidth) grid_->SetColWidth(k, std::max(grid_->ColWidth(k), w));
                 if (cell.FitHeight) grid_->SetRowHeight(r, std::max(grid_->RowHeight(r), h));
@@ -651,6 +651,35 @@ clsSheetCellId& cuiSheet::PreparedCellId(int col, int row) {
     if (cells_.empty() || col < 0 || row < 0 || col >= cells_cols_ || row >= cells_rows_)
         FatalDefect("Illegal Cell selection");
     return cells_[static_cast<size_t>(col) + static_cast<size_t>(row) * static_cast<size_t>(cells_cols_)];
+}
+
+void cuiSheet::PrepareRowsBelow() {
+    const int cols = grid_->ColCount();
+    for (int r = std::max(1, grid_->RowCount()); r < cells_rows_; ++r)
+        for (int k = 0; k < cols; ++k) {
+            clsSheetCellId& above = PreparedCellId(k, r - 1);
+            clsSheetCellId& here = PreparedCellId(k, r);
+            here.Cell().Assign(above.Cell());
+            ++here.Cell().Index;
+            here.Flags = static_cast<uint8_t>((here.Flags & ~7u) | (above.Flags & 7u));
+        }
+}
+
+int cuiSheet::GrowPreparedRows(int n) {
+    if (!grid_) return 0;
+    int added = 0;
+    for (; added < n; ++added) {
+        const int rows = grid_->RowCount();
+        if (rows < 1 || rows >= cells_rows_) break;
+        for (int k = 0; k < grid_->ColCount(); ++k) {
+            PreparedCellId(k, rows - 1).SetFlag(clsSheetCellId::kMayJoin, true);
+            PreparedCellId(k, rows).SetFlag(clsSheetCellId::kMayJoin, false);
+        }
+        rows_built_ = rows + 1;
+        grid_->SetRowCount(rows_built_);
+        grid_->SetRowHeight(rows_built_ - 1, grid_->RowHeight(rows_built_ - 2));
+    }
+    return added;
 }
 
 TFont cuiSheet::GetCellFont(const cmcCellObj& cell) const {

@@ -264,6 +264,21 @@ protected:
     int prepared_rows_ = 0;
     // A position up to the prepared rows, also below the grid's rows.
     clsSheetCellId& PreparedCellId(int col, int row);
+    // After the cells are assigned: every position of the rows below the grid's rows, up to
+    // the prepared rows, copies the one above it (flag bits 0 to 2, cell index + 1), so a row
+    // added later finds its cells ready.
+    void PrepareRowsBelow();
+    // Adds up to n rows from the prepared ones: the former last row may join a multi-row
+    // selection, the new last row may not; a new row takes the height of the row above.
+    // Growth stops at the prepared rows. Returns the rows added.
+    int GrowPreparedRows(int n);
+    // List sheets: a cell that fits its row's height to its text adds the printer scale's
+    // margin only (as the top page does), not the base sheets' two pixels more.
+    bool tight_row_fit_ = false;
+    // False once the sheet is destroyed: a caller that runs the cell handler checks it after.
+    std::shared_ptr<bool> AliveFlag() const { return alive_; }
+    // Whether a mouse-wheel turn that lands on a cell that may not be selected steps on past it.
+    bool wheel_steps_on_ = true;
     // Whether the cell's column is hidden for the model variant; sheets with their own rule
     // override it.
     virtual bool HidesColumnOf(const cmcCellObj& cell, int view_type) { return IsColumnHiddenForModel(cell, view_type); }

@@ -131,6 +131,7 @@ iuiSh_Mch::iuiSh_Mch(QWidget* owner, const cmcCellCapsule* capsule, int start_ce
                      cmcGTex& texts, std::string_view key, TCustomImageList* images)
     : cuiSheet(owner, capsule, start_cell_id, start_index, texts, key, images) {
     list_rows_ = true;
+    tight_row_fit_ = true;
     prepared_rows_ = kPreparedRows;
     if (capsule && capsule->Cell) {
         zone_index_ = capsule->Cell->Index;
@@ -204,7 +205,7 @@ void iuiSh_Mch::OnEvent(const cmcEvRec& event) {
         case ev::ProfileRowsInserted: {
             const char first = param_text_.empty() ? '\0' : param_text_[0];
             const std::string_view letters = event.code == ev::RowsInserted ? "RMXQxqyr" : "mP";
-            if (first != '\0' && letters.find(first) != std::string_view::npos) Grow(event.a == 0 ? 1 : static_cast<int>(std::clamp<intptr_t>(event.a, 1, kPreparedRows)));
+            if (first != '\0' && letters.find(first) != std::string_view::npos) GrowPreparedRows(event.a == 0 ? 1 : static_cast<int>(std::clamp<intptr_t>(event.a, 1, kPreparedRows)));
             break;
         }
         default:
@@ -344,32 +345,7 @@ void iuiSh_Mch::ApplyCellsDirective(std::string_view d) {
 
 void iuiSh_Mch::BuildCells() {
     cuiSheet::BuildCells();
-    // Every row below the built ones copies the row above it, one index on.
-    const int cols = Grid()->ColCount();
-    for (int r = std::max(1, Grid()->RowCount()); r < kPreparedRows; ++r)
-        for (int k = 0; k < cols; ++k) {
-            clsSheetCellId& above = PreparedCellId(k, r - 1);
-            clsSheetCellId& here = PreparedCellId(k, r);
-            here.Cell().Assign(above.Cell());
-            ++here.Cell().Index;
-            here.Flags = static_cast<uint8_t>((here.Flags & ~7u) | (above.Flags & 7u));
-        }
-}
-
-void iuiSh_Mch::Grow(int n) {
-    cuiGrid* grid = Grid();
-    if (!grid) return;
-    for (int i = 0; i < n; ++i) {
-        const int rows = grid->RowCount();
-        if (rows < 1 || rows >= kPreparedRows) return;
-        for (int k = 0; k < grid->ColCount(); ++k) {
-            PreparedCellId(k, rows - 1).SetFlag(clsSheetCellId::kMayJoin, true);
-            PreparedCellId(k, rows).SetFlag(clsSheetCellId::kMayJoin, false);
-        }
-        ++rows_built_;
-        grid->SetRowCount(rows_built_);
-        grid->SetRowHeight(rows_built_ - 1, grid->RowHeight(rows_built_ - 2));
-    }
+    PrepareRowsBelow();
 }
 
 void iuiSh_Mch::OnAssignRow(int row) {

@@ -42,8 +42,6 @@ protected:
     bool HidesColumnOf(const cmcCellObj& cell, int view_type) override;
 
 private:
-    // Adds n rows from the prepared ones; refused past the prepared rows.
-    void Grow(int n);
     static void OnEventThunk(void* self, const cmcEvRec& event);
     void OnEvent(const cmcEvRec& event);
     // Writes the title label (when the sheet has one) in yellow.

@@ -144,7 +144,7 @@ void cuiSheet::OnSelectCell(cuiGrid& grid, int col, int row, bool& allowed) {
         const std::array<int32_t, 3> ref = target.Cell().GetCellRef();
         hub_->PostData(ev::CellSelected, ref.data(), sizeof ref);
     }
-    if (!allowed && Environ()) {
+    if (!allowed && wheel_steps_on_ && Environ()) {
         const int wheel = Environ()->View.WheelDirection;
         if (wheel == 1)
             MoveBy(0, -1);

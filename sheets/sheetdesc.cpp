@@ -186,6 +186,12 @@ bool IsRowConditionSkipped(std::string_view directive, const RowConditionInputs&
     return false;
 }
 
+std::optional<bool> RowConditionStays(std::string_view keyword, const RowConditionInputs& in) {
+    for (const RowCondition& c : kConditions)
+        if (c.keyword == keyword) return c.stays(in);
+    return std::nullopt;
+}
+
 int RowConditionCount() {
     return static_cast<int>(std::size(kConditions));
 }

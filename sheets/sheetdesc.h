@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -116,6 +117,9 @@ RowConditionInputs CurrentRowConditionInputs();
 
 // True when some condition whose keyword the directive begins with rules its rows out.
 bool IsRowConditionSkipped(std::string_view directive, const RowConditionInputs& in);
+// Whether the rows of the condition named exactly `keyword` stay; none for a name that is no
+// condition.
+std::optional<bool> RowConditionStays(std::string_view keyword, const RowConditionInputs& in);
 // The number of condition keywords (for tests that go over all of them).
 int RowConditionCount();
 std::string_view RowConditionKeyword(int i);
