@@ -78,6 +78,9 @@ public:
     // A picture of the resource forms by name (such as "Res_EqualImgBase"); a null image when
     // there is none.
     virtual QImage Picture(std::string_view) const { return {}; }
+    // Whether the sheet on show is the sheet the main controller keeps by name (its kept sheet
+    // name equals the shown sheet's); the frequency check of the channel cells reads it.
+    virtual bool KeptSheetShown() const { return false; }
 };
 
 // The registered host, or a host that does nothing when none is registered.

@@ -1,5 +1,7 @@
 #include "tests/support/cellbench.h"
 
+#include "cells/channelcells.h"
+
 #include <sys/stat.h>
 
 #include <utility>
@@ -242,10 +244,13 @@ CellBench::CellBench(std::vector<std::string> text_lines) {
     lang_->SelectLanguage(0);
     events.Hub().AddListener(&CellBench::OnEvent, this);
     LoadInitialImage(0);
+    // As the main window does while it builds its interface.
+    cells::ResetTrunkBankTable();
 }
 
 CellBench::~CellBench() {
     events.Hub().RemoveListener(&CellBench::OnEvent, this);
+    cells::ResetTrunkBankTable();
     SetTheGLang(previous_lang_);
     SetRowCommandHost(previous_row_host_);
     SetTheFCache(previous_cache_);

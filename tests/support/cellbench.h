@@ -135,6 +135,7 @@ public:
     datClipCh* DocumentClipboard() override { return clipboard; }
     const SegFontGeometry* SegmentFontGeometry() const override { return segment_geometry ? &*segment_geometry : nullptr; }
     QImage Picture(std::string_view name) const override;
+    bool KeptSheetShown() const override { return kept_sheet_shown; }
     int SelectCellHelp(const cmcCellObj& cell) override;
     void ShowContextHelp(const std::string& help_file, int topic) override;
 
@@ -171,6 +172,8 @@ public:
         int topic = 0;
     };
     std::vector<HelpPopup> help_popups;
+    // The answer of KeptSheetShown.
+    bool kept_sheet_shown = false;
 };
 
 // A canvas that records what is drawn on it.
