@@ -3,15 +3,34 @@
 #include "cells/cellcanvas.h"
 #include "cells/cellops.h"
 #include "common/cmcEeprom.h"
+#include "common/cmcGLang.h"
+#include "common/indEnviron.h"
 #include "image/imagebits.h"
 
 namespace cells {
 
-namespace {
-
 // The caller owns the cell definitions it hands to the engine; the engine writes their
 // alignment and flag bits as the caller expects.
 cmcCellObj& MutableCell(CellFrame& frame) { return const_cast<cmcCellObj&>(*frame.Capsule.Cell); }
+
+void SetCellFlag(CellFrame& frame, int flag, bool on) { MutableCell(frame).SetFlag(flag, on); }
+
+void AddCellFlag(CellFrame& frame, int flag) { MutableCell(frame).SetFlag(flag, true); }
+
+std::string HelpFilePath() {
+    cmcGLang* lang = TheGLangOrNull();
+    if (!lang) return {};
+    return cmcGLang::ProgramFolder() + lang->LookupHelpText("GI_Sys_MyHelpFile", 0);
+}
+
+bool HelpCommandDisabled() {
+    const indEnviron* env = Environ();
+    if (!env) return true;
+    const indViewState& view = env->View;
+    return (view.HelpPane && view.HelpPane->isVisible()) || view.HelpPaneDocked == 0;
+}
+
+namespace {
 
 bool InImage(const CellFrame& frame, int offset, int size) {
     return frame.Image != nullptr && offset >= 0 && size <= frame.Image->Size() && offset <= frame.Image->Size() - size;

@@ -38,6 +38,23 @@ void Greyed(CellFrame& frame);
 // sheet reads the capsule's alignment fields.
 void Align(CellFrame& frame, int horizontal, int vertical = 1);
 
+// ---- Menu items ----
+
+// The cell definition the caller handed in: the menus and the tool bar read its flag bits
+// (Flag0 checked, Flag1 hidden, Flag2 disabled, Flag3 caption replaced) and caption after the
+// call.
+cmcCellObj& MutableCell(CellFrame& frame);
+void SetCellFlag(CellFrame& frame, int flag, bool on);
+// Adds a flag; never clears one.
+void AddCellFlag(CellFrame& frame, int flag);
+
+// The help file: the program's folder followed by the help overlay's "GI_Sys_MyHelpFile";
+// empty without a language manager.
+std::string HelpFilePath();
+// The help commands are disabled while the help pane exists and is shown, or while the help
+// pane is not docked (also without a settings store).
+bool HelpCommandDisabled();
+
 // ---- Commit ----
 
 // A value editor reported a change: the record is stored and read back, the memory-channel

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "cells/casekit.h"
 #include "cells/cellhost.h"
 #include "cells/cellops.h"
 #include "cells/cellvocab.h"
@@ -220,12 +221,6 @@ void RunListOperation(CellFrame& f) {
     f.Handled = true;
     if (f.Image) pack::PackImage(*f.Image, pack::HostPackContext());
     if (IsProfileListCategory(f.Category)) TheEvMan().Post(ev::RepaintAll);
-}
-
-std::string HelpFilePath() {
-    cmcGLang* lang = TheGLangOrNull();
-    if (!lang) return {};
-    return cmcGLang::ProgramFolder() + lang->LookupHelpText("GI_Sys_MyHelpFile", 0);
 }
 
 void RunRowCommands(CellFrame& f) {

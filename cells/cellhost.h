@@ -1,6 +1,8 @@
 // What the cells ask of the main controller: the warning countdown and the modified state
 // after an edit, the model-image window, the read/write password dialog, the settings tree,
-// the document's clipboard, the segment-font geometry and the pictures of the resource forms.
+// the document's clipboard, the segment-font geometry, the pictures of the resource forms, and
+// the operations of the main-menu and tool-bar command cells (documents, printing, import and
+// export, ports, clone jobs, model, tool windows, help, the main menu and the auto-save list).
 // The main controller implements it and registers it at start-up (SetCellHost); without one
 // every request does nothing and every question answers "none".
 #pragma once
@@ -16,6 +18,7 @@
 class cmcCellCapsule;
 class cmcCellObj;
 class datClipCh;
+class CellAutoSaveList;
 
 // The geometry of one character of the radio's segment display: segment i is drawn as its
 // triangles; the extents cover every point of every triangle.
@@ -64,8 +67,6 @@ public:
     virtual void SelectTreeNode(CellTreeNode) {}
     // Gives the input focus to the current sheet's grid.
     virtual void FocusCurrentGrid() {}
-    // Opens the sheet of a sheet spec in the main window in place of the one shown.
-    virtual void ShowSheet(const std::string& /*spec*/) {}
 
     // The document's channel clipboard; null when there is none.
     virtual datClipCh* DocumentClipboard() { return nullptr; }
@@ -81,6 +82,76 @@ public:
     // Whether the sheet on show is the sheet the main controller keeps by name (its kept sheet
     // name equals the shown sheet's); the frequency check of the channel cells reads it.
     virtual bool KeptSheetShown() const { return false; }
+
+    // ---- Main-menu and tool-bar commands ----
+
+    // Documents: a new one from the model's initial image (asks to save changes first), the
+    // open-file dialog, opening a clone file by its full path, whether the document has no file
+    // name yet, its file name (a default name in the last folder when it has none), writing it
+    // to a file, and the save-as dialog.
+    virtual void NewDocument() {}
+    virtual void OpenDocumentDialog() {}
+    virtual void OpenDocument(const std::string& /*path*/) {}
+    virtual bool IsUntitled() const { return true; }
+    virtual std::string DocumentFileName() const { return {}; }
+    virtual void SaveDocument(const std::string& /*file_name*/) {}
+    virtual void SaveDocumentAsDialog() {}
+    // The folder whose files the recent-file menu shows by name alone.
+    virtual std::string LastFolder() const { return {}; }
+    // Checks the auto-save folder and opens the auto-save list window.
+    virtual void ShowAutoSaveList() {}
+    // Whether the current sheet can be printed; printing it, or every sheet of the tree.
+    virtual bool IsCurrentSheetPrintable() const { return false; }
+    virtual void PrintCurrentSheet() {}
+    virtual void PrintTreeSheets() {}
+    // The import and export commands; each shows its own dialogs and reports its own failures.
+    virtual void ImportCustomDisplay() {}
+    virtual void ExportCustomDisplay() {}
+    virtual void ImportCallList() {}
+    virtual void ExportCallList() {}
+    // The exit command: marks the exit as asked from the menu; closing the main form.
+    virtual void MarkExitFromMenu() {}
+    virtual void CloseMainForm() {}
+
+    // The main menu: its identity (the object event 11 names as its source; 0 none) and the
+    // number of sub-items of its item of CL_Menu_Edit_Top (-1: the menu has no such item).
+    virtual intptr_t MainMenuIdentity() const { return 0; }
+    virtual int EditTopSubItemCount() const { return -1; }
+
+    // Sheets and tree: closing the current sheet (its grid position kept), rebuilding the tree
+    // for the model type, showing the sheet of a spec (the current one closed first), marking
+    // the memo key to be posted again, and, when a help-pane layout restore is pending and the
+    // help pane is docked, giving the pane hosts their saved geometry and clearing the mark.
+    virtual void CloseMainSheet() {}
+    virtual void RebuildTree() {}
+    virtual void ShowSheet(const std::string& /*spec*/) {}
+    virtual void MarkMemoRepost() {}
+    virtual void RestorePendingPaneLayout() {}
+    // Flips "Toolbar Visible" and shows or hides the tool bar.
+    virtual void ToggleToolBar() {}
+    // The modal port-selection dialog, variant 0, 1 or 2.
+    virtual void ShowComPortDialog(int /*variant*/) {}
+
+    // Jobs with the radio (each refuses while a job runs): clone read, clone write, reading the
+    // model information (then the clone-information sheet), adjustment read, and sending the
+    // values of the open adjustment window.
+    virtual void StartCloneRead() {}
+    virtual void StartCloneWrite() {}
+    virtual void ReadCloneInfo() {}
+    virtual void StartAdjustRead() {}
+    virtual void SendAdjustValues() {}
+
+    // Model 0 or 1 (nothing when already selected; interactive: asks first); the model-option
+    // dialog for a model type; the key-load window and the language dialog for the calling cell.
+    virtual void ChangeModel(int /*model*/, bool /*interactive*/) {}
+    virtual void ShowModelOptions(int /*model_type*/) {}
+    virtual void ShowKeyLoadWindow(const cmcCellCapsule&) {}
+    virtual void ShowLanguageDialog(const cmcCellCapsule&) {}
+    // The contents page of the help file.
+    virtual void ShowHelpContents(const std::string& /*help_file*/) {}
+
+    // The auto-save list the auto-save list cells show; null when there is none.
+    virtual CellAutoSaveList* AutoSaveList() { return nullptr; }
 };
 
 // The registered host, or a host that does nothing when none is registered.

@@ -129,12 +129,13 @@ struct indViewState {
     int32_t HelpUndockedAtStart = 0;
     int32_t HelpPaneDocked = 0;
     int32_t HelpPaneCreated = 0;  // help-pane-opened
+    int32_t HelpPopupMode = 0;    // the help command shows the context-help pop-up instead of the pane
     int32_t MemoPaneDocked = 0;
     int32_t MemoPaneCreated = 0;  // memo-pane-opened
     int32_t WindowsClosing = 0;   // the main window closes its tool windows (SideWindowsClosing)
     int32_t CloseCommand = 0;     // the main window's close command arrived
     int32_t HelpIdlePending = 0;  // the help pane's flag read by the main form's idle step
-    int32_t AdjustWindowOpen = 0;
+    int32_t AdjustWindowOpen = 0;  // also AdjustWindowOn
     int32_t BottomPaneBorrowed = 0;
     int32_t ListWindowOpen = 0;
     std::array<int32_t, 8> BankConvFlags{};

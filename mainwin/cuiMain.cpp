@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "cells/calllistcover.h"
+#include "cells/channelcells.h"
 #include "cells/cellengine.h"
 #include "cells/cellobj.h"
 #include "cells/cellvocab.h"
@@ -41,12 +42,16 @@
 #include "platform/splitter.h"
 #include "platform/statusbar.h"
 #include "platform/workarea.h"
+#include "tools/autosavecells.h"
+#include "tools/calllistexchange.h"
+#include "tools/customdisplayexchange.h"
 #include "sheets/cellitems.h"
 #include "sheets/cuiMenu.h"
 #include "sheets/cuiSheet.h"
 #include "sheets/cuiToolBar.h"
 #include "sheets/iuiSh_Mch.h"
 #include "sheets/sheetdesc.h"
+#include "sheets/sheetfactory.h"
 #include "sheets/sheetuiport.h"
 
 namespace {
@@ -492,6 +497,7 @@ void cuiMain::BuildUi(QWidget* form, TCustomImageList* tree_images, TCustomImage
     if (env->DockMemWinHeight != 0) UpperPanel->resize(UpperPanel->width(), env->DockMemWinHeight);
     if (env->DockPHelpWinHeight != 0) LowerPanel->resize(LowerPanel->width(), env->DockPHelpWinHeight);
     ArrangeSheetPaneAlone();
+    cells::ResetTrunkBankTable();
     RebuildTree();
     TreePanel->resize(std::max(env->SplitterV, TreeSplitter->MinSize()), TreePanel->height());
 
@@ -618,23 +624,7 @@ void cuiMain::SetStatus(TColor text_color, TColor back_color, const std::string&
 // ---- Sheets ----
 
 std::unique_ptr<cuiSheet> cuiMain::CreateSheet(QWidget* owner, const std::string& spec) {
-    const SheetSpecParts parts = SplitSheetSpec(spec);
-    const std::string& tag = parts.tag;
-    const std::string& param = parts.param;
-    static constexpr std::string_view kMchLetters = "MPQRSXfmqrxyz";
-    const bool mch = param == "SysReg" || param == "Phone" || tag == "St_AA" || tag == "St_ChId" ||
-                     tag == "St_SHunt" || tag == "St_PHunt" || param == "HNet" ||
-                     (!param.empty() && kMchLetters.find(param[0]) != std::string_view::npos);
-    // The bank and common sheet classes are stood in by the plain sheet until they exist.
-    const bool bank_or_common = tag == "St_Bank" || tag == "St_ChBank" || tag == "St_MenuCate" || tag == "St_Common";
-    std::unique_ptr<cuiSheet> sheet;
-    if (mch && !bank_or_common)
-        sheet = std::make_unique<iuiSh_Mch>(owner, nullptr, 0, 0, TheGTex(), parts.key, tree_images_);
-    else
-        sheet = std::make_unique<cuiSheet>(owner, nullptr, 0, 0, TheGTex(), parts.key, tree_images_);
-    sheet->SetSpec(spec);
-    sheet->SetParam(param);
-    return sheet;
+    return MakeSheetForSpec(owner, spec, TheGTex(), tree_images_);
 }
 
 void cuiMain::DisposeSheet(std::unique_ptr<cuiSheet> sheet) {
@@ -649,6 +639,7 @@ void cuiMain::ShowSheet(const std::string& spec) {
     CloseSheet();
     CurrentSheet = CreateSheet(UpperPanel, spec);
     const SheetSpecParts parts = SplitSheetSpec(spec);
+    kept_sheet_shown_ = !KeptSheetName.empty() && parts.key == KeptSheetName;
     int col = 0, row = 0, left = 0, top = 0;
     if (FindSheetPosition(parts.key, &col, &row, &left, &top)) CurrentSheet->SetStartCell(col, row, left, top);
     CurrentSheet->SetResetColWidths(ReopenFlag != 0);
@@ -1006,3 +997,16 @@ void cuiMain::OnEvent(const cmcEvRec& event) {
         break;
     }
 }
+
+// ---- Commands of the cells ----
+
+void cuiMain::ImportCustomDisplay() { ::ImportCustomDisplay(); }
+void cuiMain::ExportCustomDisplay() { ::ExportCustomDisplay(); }
+void cuiMain::ImportCallList() { ::ImportCallList(); }
+void cuiMain::ExportCallList() { ::ExportCallList(); }
+
+void cuiMain::CloseMainForm() {
+    if (MainForm) MainForm->close();
+}
+
+CellAutoSaveList* cuiMain::AutoSaveList() { return &AutoSaveListForCells(); }

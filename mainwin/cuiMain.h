@@ -59,7 +59,25 @@ struct SheetPositionRecord {
 // node updates (events 83 to 86).
 class iuiTree;
 
-class cuiMain : public DocumentHost, public CellHost, public SheetHost, public ToolHost {
+// CellHost and ToolHost both name DocumentFileName: the cells mean the name with the untitled
+// default (GetDocumentFileName), the tools the stored path (empty when untitled).
+class CellHostNames : public CellHost {
+public:
+    std::string DocumentFileName() const final { return CellsDocumentFileName(); }
+
+protected:
+    virtual std::string CellsDocumentFileName() const = 0;
+};
+
+class ToolHostNames : public ToolHost {
+public:
+    std::string DocumentFileName() const final { return ToolsDocumentFileName(); }
+
+protected:
+    virtual std::string ToolsDocumentFileName() const = 0;
+};
+
+class cuiMain : public DocumentHost, public CellHostNames, public SheetHost, public ToolHostNames {
 public:
     static constexpr int kDocumentSize = 154380;
     static constexpr int kExtendedSize = 12000;
@@ -109,7 +127,7 @@ public:
     void StartUpImages();
     std::string GetDocumentFileName() const;
     void SetDocumentFileName(const std::string& name);
-    bool IsUntitled() const { return document_file_name_.empty(); }
+    bool IsUntitled() const override { return document_file_name_.empty(); }
     bool IsModified();
     void MarkModified();
     void TakeCompareCopy();
@@ -122,7 +140,7 @@ public:
     void OnFormClose();
     void OnAppActivate() { AppInactive = 0; }
     void OnAppDeactivate() { AppInactive = 1; }
-    void ToggleToolBar();
+    void ToggleToolBar() override;
     // Adds a panel at the end and moves the panels from `position` on one place on; returns
     // the number of panels moved.
     static int InsertStatusPanel(TStatusBar& bar, int position);
@@ -181,6 +199,16 @@ public:
     void FocusCurrentGrid() override;
     datClipCh* DocumentClipboard() override { return &clipboard_; }
     const SegFontGeometry* SegmentFontGeometry() const override;
+    std::string CellsDocumentFileName() const override { return GetDocumentFileName(); }
+    void ImportCustomDisplay() override;
+    void ExportCustomDisplay() override;
+    void ImportCallList() override;
+    void ExportCallList() override;
+    void CloseMainForm() override;
+    intptr_t MainMenuIdentity() const override { return reinterpret_cast<intptr_t>(Menu.get()); }
+    void CloseMainSheet() override { CloseSheet(); }
+    bool KeptSheetShown() const override { return kept_sheet_shown_; }
+    CellAutoSaveList* AutoSaveList() override;
 
     // ---- SheetHost ----
     void FocusSettingsTree() override;
@@ -193,8 +221,10 @@ public:
 
     // ---- ToolHost ----
     void SetOptionFlags(const ModelOptionFlags& flags) override { Options = flags; }
-    std::string DocumentFileName() const override { return document_file_name_; }
+    std::string ToolsDocumentFileName() const override { return document_file_name_; }
     std::string LastFolder() const override { return last_folder_; }
+    // The sheet name whose showing KeptSheetShown reports (empty: none).
+    std::string KeptSheetName;
     void SetLastFolder(const std::string& folder) override { last_folder_ = folder; }
     void SetTrunkAccess(int access) override { TrunkAccess = access; }
 
@@ -263,6 +293,7 @@ protected:
     AltModelState alt_model_;
     AdjustState adjust_;
     bool plain_file_switch_ = false;
+    bool kept_sheet_shown_ = false;
     TCustomImageList* tree_images_ = nullptr;
     TCustomImageList* bar_images_ = nullptr;
     QPointer<QWidget> separator_;

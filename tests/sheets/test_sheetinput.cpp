@@ -646,7 +646,7 @@ TEST(SheetInput, PopupMenuFollowsTheCellAndGoesWithTheFocus) {
                "note{S}"};
     const std::vector<std::string> menus = {
         "#GI_PMenu_A_BasicCell", "{<}", "#GI_PMenu_A_Body", "+Copy{(%CT_PopupMenu.CL_PMenu_Copy)}", "#",
-        "#GI_PMenu_B_BasicCell", "{<}", "#GI_PMenu_B_Body", "+Paste{(%CT_PopupMenu.CL_PMenu_Paste)}", "#"};
+        "#GI_PMenu_B_BasicCell", "{<}", "#GI_PMenu_B_Body", "+Sort{(%CT_PopupMenu.CL_PMenu_SortIndex)}", "#"};
     SheetBench bench({d}, {}, menus);
     Recorder rec;
     bench.owner.show();
@@ -672,12 +672,13 @@ TEST(SheetInput, PopupMenuFollowsTheCellAndGoesWithTheFocus) {
     sheet->SelectCell(2, 1);
     EXPECT_EQ(sheet->MenuName(), "GI_PMenu_B");
     ASSERT_EQ(sheet->PopupMenu()->actions().size(), 1);
-    EXPECT_EQ(sheet->PopupMenu()->actions()[0]->text(), "Paste");
-    // An item sends its cell id as a command to the current cell.
+    EXPECT_EQ(sheet->PopupMenu()->actions()[0]->text(), "Sort");
+    // An item sends its cell id as a command to the current cell (an item the engine never
+    // disables: Paste would be disabled with an empty clipboard).
     rec.calls.clear();
     sheet->PopupMenu()->actions()[0]->trigger();
     ASSERT_EQ(rec.calls.size(), 1u);
-    EXPECT_EQ(rec.calls[0].command, cells::CL_PMenu_Paste);
+    EXPECT_EQ(rec.calls[0].command, cells::CL_PMenu_SortIndex);
     EXPECT_EQ(rec.calls[0].key, kKeyNone);
     EXPECT_EQ(rec.calls[0].cell, &sheet->GetCellAt(2, 1));
     // Focus loss drops it: events 10 and 9.

@@ -148,6 +148,14 @@ void FakeCellHost::SelectTreeNode(CellTreeNode node) {
     selected_node = node;
 }
 
+void FakeCellHost::ShowKeyLoadWindow(const cmcCellCapsule& capsule) {
+    Log("ShowKeyLoadWindow", std::to_string(capsule.Cell ? capsule.Cell->CellId : -1));
+}
+
+void FakeCellHost::ShowLanguageDialog(const cmcCellCapsule& capsule) {
+    Log("ShowLanguageDialog", std::to_string(capsule.Cell ? capsule.Cell->CellId : -1));
+}
+
 QImage FakeCellHost::Picture(std::string_view name) const {
     const auto it = pictures.find(name);
     return it == pictures.end() ? QImage() : it->second;

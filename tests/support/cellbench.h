@@ -139,6 +139,48 @@ public:
     int SelectCellHelp(const cmcCellObj& cell) override;
     void ShowContextHelp(const std::string& help_file, int topic) override;
 
+    // The command operations: each appends its name (and argument after a blank) to `commands`.
+    void NewDocument() override { Log("NewDocument"); }
+    void OpenDocumentDialog() override { Log("OpenDocumentDialog"); }
+    void OpenDocument(const std::string& path) override { Log("OpenDocument", path); }
+    bool IsUntitled() const override { return untitled; }
+    std::string DocumentFileName() const override { return document_file_name; }
+    void SaveDocument(const std::string& file_name) override { Log("SaveDocument", file_name); }
+    void SaveDocumentAsDialog() override { Log("SaveDocumentAsDialog"); }
+    std::string LastFolder() const override { return last_folder; }
+    void ShowAutoSaveList() override { Log("ShowAutoSaveList"); }
+    bool IsCurrentSheetPrintable() const override { return sheet_printable; }
+    void PrintCurrentSheet() override { Log("PrintCurrentSheet"); }
+    void PrintTreeSheets() override { Log("PrintTreeSheets"); }
+    void ImportCustomDisplay() override { Log("ImportCustomDisplay"); }
+    void ExportCustomDisplay() override { Log("ExportCustomDisplay"); }
+    void ImportCallList() override { Log("ImportCallList"); }
+    void ExportCallList() override { Log("ExportCallList"); }
+    void MarkExitFromMenu() override { Log("MarkExitFromMenu"); }
+    void CloseMainForm() override { Log("CloseMainForm"); }
+    intptr_t MainMenuIdentity() const override { return main_menu; }
+    int EditTopSubItemCount() const override { return edit_top_sub_items; }
+    void CloseMainSheet() override { Log("CloseMainSheet"); }
+    void RebuildTree() override { Log("RebuildTree"); }
+    void ShowSheet(const std::string& spec) override { Log("ShowSheet", spec); }
+    void MarkMemoRepost() override { Log("MarkMemoRepost"); }
+    void RestorePendingPaneLayout() override { Log("RestorePendingPaneLayout"); }
+    void ToggleToolBar() override { Log("ToggleToolBar"); }
+    void ShowComPortDialog(int variant) override { Log("ShowComPortDialog", std::to_string(variant)); }
+    void StartCloneRead() override { Log("StartCloneRead"); }
+    void StartCloneWrite() override { Log("StartCloneWrite"); }
+    void ReadCloneInfo() override { Log("ReadCloneInfo"); }
+    void StartAdjustRead() override { Log("StartAdjustRead"); }
+    void SendAdjustValues() override { Log("SendAdjustValues"); }
+    void ChangeModel(int model, bool interactive) override {
+        Log("ChangeModel", std::to_string(model) + (interactive ? " interactive" : ""));
+    }
+    void ShowModelOptions(int model_type) override { Log("ShowModelOptions", std::to_string(model_type)); }
+    void ShowKeyLoadWindow(const cmcCellCapsule& capsule) override;
+    void ShowLanguageDialog(const cmcCellCapsule& capsule) override;
+    void ShowHelpContents(const std::string& help_file) override { Log("ShowHelpContents", help_file); }
+    CellAutoSaveList* AutoSaveList() override { return auto_save_list; }
+
     // A node of the fake settings tree (node ids are 1-based positions in `tree`).
     struct TreeNode {
         CellTreeNode parent = 0;
@@ -174,6 +216,22 @@ public:
     std::vector<HelpPopup> help_popups;
     // The answer of KeptSheetShown.
     bool kept_sheet_shown = false;
+
+    // Every command operation in call order, e.g. "OpenDocument /a/b.kpd" (see above).
+    std::vector<std::string> commands;
+    // The answers of the command queries.
+    bool untitled = true;
+    std::string document_file_name;
+    std::string last_folder;
+    bool sheet_printable = false;
+    intptr_t main_menu = 0;
+    int edit_top_sub_items = -1;
+    CellAutoSaveList* auto_save_list = nullptr;
+
+private:
+    void Log(std::string name, const std::string& argument = {}) {
+        commands.push_back(argument.empty() ? std::move(name) : name + " " + argument);
+    }
 };
 
 // A canvas that records what is drawn on it.

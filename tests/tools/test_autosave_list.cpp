@@ -15,6 +15,7 @@
 #include "image/kpdfile.h"
 #include "image/layout.h"
 #include "tests/tools/toolsfixture.h"
+#include "tools/autosavecells.h"
 #include "tools/autosavelist.h"
 
 namespace {
@@ -326,6 +327,39 @@ TEST_F(AutoSaveList, GlobalListIsPutInPlaceAndLetGo) {
     EXPECT_EQ(TheAutoSaveList(), other.get());
     other.reset();
     EXPECT_EQ(TheAutoSaveList(), nullptr);
+    SetTheAutoSaveList(previous);
+}
+
+}  // namespace
+
+namespace {
+
+// The list as the auto-save list cells see it: the global list, or nothing without one.
+TEST_F(AutoSaveList, CellsReachTheGlobalList) {
+    CellAutoSaveList& cells = AutoSaveListForCells();
+    char buffer[24] = "untouched";
+    EXPECT_FALSE(cells.GetEsn(0, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "untouched");
+    cells.Sort();  // nothing to sort, no crash
+
+    Put("100.kpx", "#ESN=100\r\n#RadioName=OLD\r\n#TimeStamp=2026/01/01 10:00:00\r\n");
+    Put("200.kpx", "#ESN=200\r\n#TimeStamp=2026/01/02 10:00:00\r\n");
+    list->Load();
+    datAutoSaveList* previous = SetTheAutoSaveList(list.get());
+    EXPECT_EQ(cells.SortColumn(), datAutoSaveList::kSortTimeStamp);
+    EXPECT_EQ(cells.SortOrder(), 0);
+    ASSERT_TRUE(cells.GetEsn(0, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "200");  // newest first
+    cells.SetSortColumn(datAutoSaveList::kSortEsn);
+    cells.SetSortOrder(7);  // any order other than 0 is ascending
+    EXPECT_EQ(list->Ascending, 1);
+    cells.Sort();
+    ASSERT_TRUE(cells.GetEsn(0, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "100");
+    cells.SetRadioName(0, "NEW", 24);
+    ASSERT_TRUE(cells.GetRadioName(0, buffer, sizeof buffer));
+    EXPECT_STREQ(buffer, "NEW");
+    EXPECT_FALSE(cells.GetRadioName(5, buffer, sizeof buffer));
     SetTheAutoSaveList(previous);
 }
 
