@@ -413,7 +413,7 @@ void cuiMain::BuildUi(QWidget* form, TCustomImageList* tree_images, TCustomImage
 
     // Main menu.
     QWidget* menu_root = main_window ? static_cast<QWidget*>(main_window->menuBar()) : new QMenuBar(form);
-    Menu = std::make_unique<cuiMenu>(form, menu_root, TheGTex(), "GI_Menu_Main");
+    Menu = std::make_unique<cuiMenu>(form, menu_root, TheGTex(), "GI_Menu_Main");  // not-a-text-key: _Body
     Menu->SetImages(tree_images_);
     Menu->Build();
 
@@ -424,7 +424,7 @@ void cuiMain::BuildUi(QWidget* form, TCustomImageList* tree_images, TCustomImage
     SetControlAlign(separator, TAlign::Top);
     separator_ = separator;
 
-    ToolBar = std::make_unique<cuiToolBar>(area, TheGTex(), "GI_ToolBar_Main", bar_images_);
+    ToolBar = std::make_unique<cuiToolBar>(area, TheGTex(), "GI_ToolBar_Main", bar_images_);  // not-a-text-key
     ToolBar->Build();
     if (QWidget* bar = ToolBar->Control()) {
         bar->resize(area->width(), bar->sizeHint().height());
@@ -563,7 +563,7 @@ bool cuiMain::OnFormCloseQuery() {
         if (w) w->close();
     env->View.WindowsClosing = 0;
     if (Menu) {
-        Menu = std::make_unique<cuiMenu>(MainForm, Menu->Root(), TheGTex(), "GI_Menu_MainExit");
+        Menu = std::make_unique<cuiMenu>(MainForm, Menu->Root(), TheGTex(), "GI_Menu_MainExit");  // not-a-text-key
         Menu->SetImages(tree_images_);
         Menu->Build();
     }
@@ -813,7 +813,7 @@ void cuiMain::RebuildTree() {
         disposals_.push_back(disposal);
         disposal->deleteLater();
     }
-    Tree = std::make_unique<iuiTree>(TreePanel, TheGTex(), "GI_Tree_Main", tree_images_);
+    Tree = std::make_unique<iuiTree>(TreePanel, TheGTex(), "GI_Tree_Main", tree_images_);  // not-a-text-key
     QTreeWidget* view = Tree->View();
     SetControlAlign(view, TAlign::Client);
     view->hide();
