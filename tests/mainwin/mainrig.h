@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QTreeWidget>
 #include <filesystem>
 #include <fstream>
@@ -75,9 +76,16 @@ struct MainRig {
 
     // Builds the main form (and with it the window), as main() does.
     void MakeForm() { form = std::make_unique<TForm1>(Main()); }
+    // Shows the form; the tree's delayed change handling is stopped, so that only the test
+    // opens sheets (a loaded machine could otherwise let the delay run out at any point).
     void Show() {
         form->show();
         Settle();
+        StopTreeChangeDelay();
+    }
+    void StopTreeChangeDelay() {
+        if (TreeView())
+            for (QTimer* timer : TreeView()->findChildren<QTimer*>(Qt::FindDirectChildrenOnly)) timer->stop();
     }
     indMain& Main() { return globals->Main(); }
     indEnviron& Settings() { return globals->Settings(); }
@@ -92,6 +100,7 @@ struct MainRig {
     // Selects a node and runs the tree's change handling at once (without its delay).
     void Select(QTreeWidgetItem* node) {
         TreeView()->setCurrentItem(node);
+        StopTreeChangeDelay();
         Main().OnTreeChange();
         Settle();
     }
