@@ -84,6 +84,7 @@ public:
     virtual bool KeptSheetShown() const { return false; }
 
 
+
     // ---- Main-menu and tool-bar commands ----
 
     // Documents: a new one from the model's initial image (asks to save changes first), the

@@ -67,12 +67,14 @@ public:
     // The picture a cell's image index shows on a radio variant.
     static int NodePicture(int image_index, int view_type);
 
+protected:
+    // The nodes from `node` up to its next sibling, in node order.
+    std::vector<QTreeWidgetItem*> Range(QTreeWidgetItem* node) const;
+
 private:
     static void OnEventThunk(void* self, const cmcEvRec& event);
     void OnEvent(const cmcEvRec& event);
     void UpdateIcon(QTreeWidgetItem* node);
-    // The nodes from `node` up to its next sibling, in node order.
-    std::vector<QTreeWidgetItem*> Range(QTreeWidgetItem* node) const;
     void FreeUnusedCells();
 
     QPointer<QWidget> owner_;

@@ -218,6 +218,7 @@ public:
     bool kept_sheet_shown = false;
 
 
+
     // Every command operation in call order, e.g. "OpenDocument /a/b.kpd" (see above).
     std::vector<std::string> commands;
     // The answers of the command queries.

@@ -1,0 +1,316 @@
+// The main controller's common base: it owns the edited memory image and its companion images,
+// the main window's menu, tool bar, settings tree, current sheet and status bar, the clone
+// manager, the option cache, the segment character and the channel clipboard. It is the host
+// that the lower layers call upwards through (DocumentHost, CellHost, SheetHost, ToolHost).
+//
+// The model-specific class (indMain) derives from it; exactly one instance exists, built by
+// main() before the main form and destroyed after the message loop (TheMain()).
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cells/cellhost.h"
+#include "common/cmcEeprom.h"
+#include "common/cmcTick.h"
+#include "common/fontcolor.h"
+#include "image/addressranges.h"
+#include "image/clipch.h"
+#include "image/document.h"
+#include "sheets/sheethost.h"
+#include "tools/toolhost.h"
+
+class QPainter;
+class QTreeWidgetItem;
+class cmcTask;
+class CellUiPort;
+class RowCommandHost;
+class cmcFCache;
+class cmcGTex;
+class cmcGLang;
+class cuiMenu;
+class cuiSheet;
+class cuiToolBar;
+class cuiTree;
+class indCloneMan;
+class Segchar;
+class TCustomImageList;
+class TPanel;
+class TSplitter;
+class TStatusBar;
+struct cmcEvRec;
+
+// A remembered grid position of a closed sheet: the key part of its spec names it; the whole
+// spec is kept so that the sheet can be opened again from the record.
+struct SheetPositionRecord {
+    std::string key;
+    std::string spec;
+    int col = 0, row = 0, left_col = 0, top_row = 0;
+};
+
+// The settings tree of the main window: the tree of cells with the bank and menu-category
+// node updates (events 83 to 86).
+class iuiTree;
+
+// CellHost and ToolHost both name DocumentFileName: the cells mean the name with the untitled
+// default (GetDocumentFileName), the tools the stored path (empty when untitled).
+class CellHostNames : public CellHost {
+public:
+    std::string DocumentFileName() const final { return CellsDocumentFileName(); }
+
+protected:
+    virtual std::string CellsDocumentFileName() const = 0;
+};
+
+class ToolHostNames : public ToolHost {
+public:
+    std::string DocumentFileName() const final { return ToolsDocumentFileName(); }
+
+protected:
+    virtual std::string ToolsDocumentFileName() const = 0;
+};
+
+class cuiMain : public DocumentHost, public CellHostNames, public SheetHost, public ToolHostNames {
+public:
+    static constexpr int kDocumentSize = 154380;
+    static constexpr int kExtendedSize = 12000;
+    static constexpr int kExtendedPlace = 137836;
+    static constexpr int kViewTypeByte = 106619;
+
+    // Opens the program's text table and language list (the global ones, TheGTex and TheGLang)
+    // from `program_folder` (empty: the program file's folder), selects the language and builds
+    // everything but the window.
+    cuiMain(const std::string& program_code, int image_size, const std::string& program_folder = {});
+    ~cuiMain() override;
+    cuiMain(const cuiMain&) = delete;
+    cuiMain& operator=(const cuiMain&) = delete;
+
+    // ---- Overridable operations ----
+    virtual void InitModelInfo();
+    // Builds the window on `form` (which must be a QMainWindow: its menu bar takes the menu).
+    virtual void BuildUi(QWidget* form, TCustomImageList* tree_images, TCustomImageList* bar_images);
+    void RebuildTree() override;
+    int CheckCloneHeader(const cmcEeprom& image, bool full) const override;
+    bool IsNewerDataLocked(const cmcEeprom&) const override { return false; }
+    virtual void ApplyImageOptions(cmcEeprom&) {}
+    void ConvertImageForFile(cmcEeprom&, int) override {}
+    virtual void ConvertImage(cmcEeprom&, int /*direction*/, int /*for_radio*/) {}
+    virtual void PrepareWriteImage(cmcEeprom&) {}
+    virtual void CheckWarnings(int* errors, int* warnings);
+    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& spec);
+    virtual void LoadInitialImages(int model_index);
+    virtual bool MatchModel(int model_code, int sub_code, int* error);
+    virtual CloneAddressRanges NewAddressRanges(int kind);
+    virtual void OnKey(int) {}
+    virtual void LayoutStatusBar() {}
+    virtual void DrawStatusPanel(QPainter& painter, int panel, const QRect& rect);
+
+    // ---- Image services ----
+    void CopyReceivedImage(cmcEeprom* target, const cmcEeprom* source);
+    void InsertExtendedImage(cmcEeprom& image);
+    void LoadCallListToneFields(cmcEeprom& image) override;
+    void StoreCallListToneFields(cmcEeprom& image) override;
+    virtual void PrepareNewImage(cmcEeprom&) {}
+
+    // ---- Documents (start-up half) ----
+    // Reads an initial clone file; a file that cannot be read is reported and ends start-up
+    // (InitialFileError is thrown to main(), which leaves with status 1).
+    void LoadInitialFile(const std::string& path, cmcEeprom& image, int range_kind);
+    // The document from the default image, as at start-up and New.
+    void StartUpImages();
+    std::string GetDocumentFileName() const;
+    void SetDocumentFileName(const std::string& name);
+    bool IsUntitled() const override { return document_file_name_.empty(); }
+    bool IsModified();
+    void MarkModified();
+    void TakeCompareCopy();
+    void UpdateCaption();
+
+    // ---- Window ----
+    void OnFormShow() { UpdateCaption(); }
+    // The close query: false refuses the close.
+    bool OnFormCloseQuery();
+    void OnFormClose();
+    void OnAppActivate() { AppInactive = 0; }
+    void OnAppDeactivate() { AppInactive = 1; }
+    void ToggleToolBar() override;
+    // Adds a panel at the end and moves the panels from `position` on one place on; returns
+    // the number of panels moved.
+    static int InsertStatusPanel(TStatusBar& bar, int position);
+    // Event 4: colours and text of the first status panel.
+    void SetStatus(TColor text_color, TColor back_color, const std::string& text);
+
+    // ---- Sheets, periodic task, warning check ----
+    void ShowSheet(const std::string& spec) override;
+    void CloseSheet();
+    bool FindSheetPosition(const std::string& key, int* col, int* row, int* left_col, int* top_row) const;
+    void ReopenSheet();
+    void OnTaskTick();
+    void ScheduleWarningCheck();
+    void CloseCellEditors() override;
+    // Parses `text` into `cell` and runs the cell engine once; files the cell's name under
+    // errors (answer flag 8) or warnings (flag 4).
+    virtual void EvaluateCheckCell(cmcCellObj& cell, const std::string& text, int index, std::vector<std::string>& errors,
+                           std::vector<std::string>& warnings, int* error_count, int* warning_count);
+
+    // ---- Tree ----
+    static int RemoveTreeNodesWithFlag(cuiTree& tree, int flag);
+    void OnTreeChange();
+    void OnTreeKey(int key);
+
+    // ---- Events ----
+    void OnEvent(const cmcEvRec& event);
+
+    // ---- DocumentHost ----
+    cmcEeprom& DocumentImage() override { return Document; }
+    cmcEeprom& SecondImage() override { return Second; }
+    const cmcEeprom& DefaultImage() const override { return Default; }
+    int ModelType() const override;
+    int ViewType() const override;
+    uint32_t ModelOptionWord() const override;
+    const std::array<uint8_t, kModelInfoSize>& ModelInfo() const override { return ModelInfoReply; }
+    std::string RadioEsnText() const override { return FormatRadioEsn(); }
+    std::string RadioCpuSumText() const override { return FormatRadioCpuSum(); }
+    uint32_t RadioSerial() const override;
+    AltModelState& AltModelFlags() override { return alt_model_; }
+    std::string& RadioName() override { return radio_name_; }
+    bool PlainFileSwitch() const override { return plain_file_switch_; }
+    bool OwnIdOverwrite() const override;
+    AdjustState& Adjust() override { return adjust_; }
+    MainWindowRefs RegisteredWindows() const override;
+
+    // ---- CellHost ----
+    void RestartWarningCountdown() override { ScheduleWarningCheck(); }
+    void RefreshModifiedState() override { IsModified(); }
+    CellTreeNode SelectedTreeNode() const override;
+    std::vector<CellTreeNode> TreeChildren(CellTreeNode node) const override;
+    std::string TreeNodeText(CellTreeNode node) const override;
+    int TreeNodeImageIndex(CellTreeNode node) const override;
+    int TreeNodeOverlayIndex(CellTreeNode node) const override;
+    bool TreeNodeExpanded(CellTreeNode node) const override;
+    void SelectTreeNode(CellTreeNode node) override;
+    void FocusCurrentGrid() override;
+    datClipCh* DocumentClipboard() override { return &clipboard_; }
+    const SegFontGeometry* SegmentFontGeometry() const override;
+    std::string CellsDocumentFileName() const override { return GetDocumentFileName(); }
+    void ImportCustomDisplay() override;
+    void ExportCustomDisplay() override;
+    void ImportCallList() override;
+    void ExportCallList() override;
+    void CloseMainForm() override;
+    intptr_t MainMenuIdentity() const override { return reinterpret_cast<intptr_t>(Menu.get()); }
+    void CloseMainSheet() override { CloseSheet(); }
+    bool KeptSheetShown() const override { return kept_sheet_shown_; }
+    CellAutoSaveList* AutoSaveList() override;
+
+    // ---- SheetHost ----
+    void FocusSettingsTree() override;
+    bool SavedSheetPosition(const std::string& spec, int* col, int* row, int* left_col, int* top_row) const override;
+    void SaveSheetPosition(const std::string& spec, int col, int row, int left_col, int top_row) override;
+    bool SetMemoCell(int cell_id) override;
+    void ShowOrHideMchWindow(int b) override;
+    bool MakerMode() const override { return MakerModeOn != 0; }
+    TCustomImageList* TreeImages() const override { return tree_images_; }
+
+    // ---- ToolHost ----
+    void SetOptionFlags(const ModelOptionFlags& flags) override { Options = flags; }
+    std::string ToolsDocumentFileName() const override { return document_file_name_; }
+    std::string LastFolder() const override { return last_folder_; }
+    // The sheet name whose showing KeptSheetShown reports (empty: none).
+    std::string KeptSheetName;
+    void SetLastFolder(const std::string& folder) override { last_folder_ = folder; }
+    void SetTrunkAccess(int access) override { TrunkAccess = access; }
+
+    // The connected radio's ESN and CPU checksum texts from the model information.
+    std::string FormatRadioEsn() const;
+    std::string FormatRadioCpuSum() const;
+
+    // ---- Fields ----
+    int ImageSize = 0;
+    int ModelCode = 0;
+    int SubCode = 0;
+    int AltModelCode = 0;
+    int EndAddress = 0;
+    int BlockSize = 16;
+    bool ModelInfoReceived = false;
+    std::array<uint8_t, kModelInfoSize> ModelInfoReply{};
+    ModelOptionFlags Options;
+
+    cmcEeprom Document, Second, Default, Extended, CompareCopy, DebugCopy;
+    int Modified = 0;
+    int Pristine = 1;
+    int MakerModeOn = 0;
+    int AdjustDataShown = 0;
+    int TrunkAccess = 0;
+    int FocusInSheet = 0;
+    int AppInactive = 0;
+    uint8_t ReopenFlag = 0;
+
+    QPointer<QWidget> MainForm;
+    QPointer<TPanel> TreePanel, ClientPanel, UpperPanel, MiddlePanel, LowerPanel, LowerClientPanel, LowerRightPanel;
+    QPointer<TSplitter> TreeSplitter;
+    QPointer<TStatusBar> StatusBar;
+    TColor StatusTextColor = clWindowText;
+    TColor StatusBackColor = clBtnFace;
+    std::string StatusText;
+
+    std::unique_ptr<cuiMenu> Menu;
+    std::unique_ptr<iuiTree> Tree;
+    std::unique_ptr<cuiToolBar> ToolBar;
+    std::unique_ptr<cuiSheet> CurrentSheet;
+    std::unique_ptr<cmcTick> WarningTick;
+    std::list<SheetPositionRecord> SheetPositions;
+    cmcTask* ControllerTask = nullptr;
+
+    cmcGTex& Texts();
+    const std::string& ProgramFolder() const { return program_folder_; }
+
+protected:
+    // Deletes a closed sheet once control is back in the event loop (it may be closed from
+    // inside one of its own handlers).
+    void DisposeSheet(std::unique_ptr<cuiSheet> sheet);
+    // The panes of the client area, until the docked-pane layout arranges them: the sheet
+    // pane fills the area.
+    void ArrangeSheetPaneAlone();
+
+    std::string program_code_;
+    std::string program_folder_;
+    std::unique_ptr<cmcFCache> option_cache_;
+    cmcFCache* previous_cache_ = nullptr;
+    std::unique_ptr<Segchar> segchar_;
+    std::unique_ptr<indCloneMan> clone_man_;
+    datClipCh clipboard_;
+    std::string last_folder_;
+    std::string document_file_name_;
+    std::string radio_name_;
+    AltModelState alt_model_;
+    AdjustState adjust_;
+    bool plain_file_switch_ = false;
+    bool kept_sheet_shown_ = false;
+    TCustomImageList* tree_images_ = nullptr;
+    TCustomImageList* bar_images_ = nullptr;
+    QPointer<QWidget> separator_;
+    std::vector<QPointer<QObject>> disposals_;
+    // The hosts and ports in place before this controller, put back by its destructor.
+    DocumentHost* previous_document_host_ = nullptr;
+    CellHost* previous_cell_host_ = nullptr;
+    SheetHost* previous_sheet_host_ = nullptr;
+    ToolHost* previous_tool_host_ = nullptr;
+    RowCommandHost* previous_row_host_ = nullptr;
+    CellUiPort* previous_port_ = nullptr;
+};
+
+// The sheet keys that want neither the help pane nor the memo pane.
+bool IsPaneLessSheetKey(std::string_view key);
+
+// What LoadInitialFile throws after its message: start-up ends with status 1.
+struct InitialFileError {
+    std::string path;
+};

@@ -1,0 +1,14 @@
+// The programming software PQ6110K.
+#include <QWidget>
+
+#include "mainwin/startup.h"
+#include "platform/closesignals.h"
+
+int main(int argc, char** argv) {
+    PqApplication app(argc, argv);
+    // A logout or a kill closes the windows as a user would, so the settings are written.
+    InstallCloseSignals();
+    const int status = RunProgram({});
+    RemoveCloseSignals();
+    return status;
+}

@@ -1,0 +1,91 @@
+#include "mainwin/startup.h"
+
+#include <exception>
+#include <memory>
+
+#include "common/appmessage.h"
+#include "common/cmcEvMan.h"
+#include "common/cmcGLang.h"
+#include "common/cmcGTex.h"
+#include "common/fatal.h"
+#include "mainwin/TForm1.h"
+#include "mainwin/indMain.h"
+#include "platform/messagebox.h"
+#include "platform/workarea.h"
+#include "tools/autosavelist.h"
+#include "tools/modeloptiondialog.h"
+
+PqApplication::PqApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool PqApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const FatalDefectError&) {
+        throw;
+    } catch (const std::exception& e) {
+        MessageBoxRequest request;
+        request.owner = activeWindow();
+        request.text = e.what();
+        request.caption = ProgramFileName();
+        request.flags = mb::kOk | mb::kIconError;
+        request.work_area = request.owner ? WorkAreaOfWindow(request.owner) : DesktopWorkArea();
+        ShowMessageBox(request);
+        return false;
+    }
+}
+
+ProgramGlobals::ProgramGlobals(const StartupOptions& options) {
+    environ_ = options.places
+                   ? std::make_unique<indEnviron>(kAppMutexName, kAppSettingsKey, kAppSettingsKey, *options.places)
+                   : std::make_unique<indEnviron>(kAppMutexName, kAppSettingsKey, kAppSettingsKey);
+    previous_environ_ = SetEnviron(environ_.get());
+    texts_ = std::make_unique<cmcGTex>();
+    previous_texts_ = SetTheGTex(texts_.get());
+    lang_ = std::make_unique<cmcGLang>(options.program_folder.empty() ? cmcGLang::ProgramFolder()
+                                                                       : options.program_folder);
+    previous_lang_ = SetTheGLang(lang_.get());
+    hub_ = std::make_unique<cmcEvMan>();
+    previous_hub_ = SetTheEvMan(hub_.get());
+    main_ = options.make_main ? options.make_main(options.program_folder)
+                              : std::make_unique<indMain>(options.program_folder);
+    auto_save_list_ = std::make_unique<datAutoSaveList>();
+    SetTheAutoSaveList(auto_save_list_.get());
+}
+
+ProgramGlobals::~ProgramGlobals() {
+    auto_save_list_.reset();
+    main_.reset();
+    SetTheEvMan(previous_hub_);
+    hub_.reset();
+    SetTheGLang(previous_lang_);
+    lang_.reset();
+    SetTheGTex(previous_texts_);
+    texts_.reset();
+    SetEnviron(previous_environ_);
+    environ_.reset();
+}
+
+int RunProgram(const StartupOptions& options) {
+    // The main form outlives the globals: it is destroyed last.
+    std::unique_ptr<TForm1> form;
+    std::unique_ptr<TForm2> options_dialog;
+    auto globals = std::make_unique<ProgramGlobals>(options);
+
+    int status = 0;
+    if (globals->Settings().IsFirstInstance()) {
+        try {
+            form = std::make_unique<TForm1>(globals->Main());
+        } catch (const InitialFileError&) {
+            status = 1;
+        }
+        if (form) {
+            options_dialog = std::make_unique<TForm2>(form.get());
+            form->show();
+            options_dialog->ShowAtFirstStart();
+            status = options.run ? options.run(*form) : QApplication::exec();
+        }
+    }
+    options_dialog.reset();
+    globals.reset();
+    return status;
+}

@@ -1,0 +1,249 @@
+// Sheet hosting in the main window: remembered positions, pane wishes, the tree's change rule,
+// the warning countdown and the fixed check cells, and the close query.
+#include <gtest/gtest.h>
+
+#include "common/clock.h"
+#include "common/cmcEvMan.h"
+#include "common/eventcodes.h"
+#include "sheets/cuiGrid.h"
+#include "sheets/cuiToolBar.h"
+#include "tests/mainwin/mainrig.h"
+
+namespace {
+
+// A controller that counts the warning checks and records the check cells it evaluates.
+class CountingMain : public indMain {
+public:
+    using indMain::indMain;
+    void CheckWarnings(int* errors, int* warnings) override {
+        ++checks;
+        indMain::CheckWarnings(errors, warnings);
+    }
+    void EvaluateCheckCell(cmcCellObj& cell, const std::string& text, int index, std::vector<std::string>& errors,
+                           std::vector<std::string>& warnings, int* error_count, int* warning_count) override {
+        evaluated.push_back(text);
+        indMain::EvaluateCheckCell(cell, text, index, errors, warnings, error_count, warning_count);
+    }
+    int checks = 0;
+    std::vector<std::string> evaluated;
+};
+
+std::unique_ptr<indMain> MakeCounting(const std::string& folder) { return std::make_unique<CountingMain>(folder); }
+
+// Two sheets of selectable cells in a copy of the data files.
+constexpr const char* kSheetA = "GI_Sheet_TestA";
+constexpr const char* kSheetB = "GI_Sheet_TestB";
+
+std::vector<std::string> TestSheets() {
+    std::vector<std::string> lines;
+    for (const char* key : {kSheetA, kSheetB}) {
+        lines.push_back(std::string("#") + key + "_Style");
+        lines.push_back("(NoPrint)");
+        lines.push_back(std::string("#") + key + "_BasicCell");
+        lines.push_back("{<}");
+        lines.push_back(std::string("#") + key + "_Cells");
+        for (int r = 0; r < 8; ++r) lines.push_back("A" + std::to_string(r) + "{S}|B{S}");
+    }
+    return lines;
+}
+
+// The rig on the data files with the two test sheets.
+struct SheetRig {
+    SheetRig() : rig(DataWithExtraTexts(data, TestSheets())) {
+        rig.MakeForm();
+        rig.Show();
+    }
+    QTemporaryDir data;
+    MainRig rig;
+};
+
+TEST(Sheets, PositionsAreRememberedPerKey) {
+    SheetRig sheets;
+    MainRig& rig = sheets.rig;
+    indMain& main = rig.Main();
+    main.ShowSheet(kSheetA);
+    rig.Settle();
+    cuiGrid* grid = main.CurrentSheet->Grid();
+    ASSERT_GT(grid->RowCount(), 3);
+    const int row = grid->RowCount() - 1;
+    grid->SetRow(row);
+    const int col = grid->Col();
+    main.ShowSheet(kSheetB);
+    main.ShowSheet(kSheetA);
+    rig.Settle();
+    EXPECT_EQ(main.CurrentSheet->Grid()->Row(), row);
+    EXPECT_EQ(main.CurrentSheet->Grid()->Col(), col);
+    main.ShowSheet(kSheetB);
+    main.ShowSheet(kSheetA);
+    main.ShowSheet(kSheetB);
+    int records_a = 0;
+    for (const SheetPositionRecord& r : main.SheetPositions) records_a += r.key == kSheetA;
+    EXPECT_EQ(records_a, 1);
+    EXPECT_EQ(main.SheetPositions.front().key, kSheetA);
+    int c = -1, r = -1, left = -1, top = -1;
+    EXPECT_TRUE(main.FindSheetPosition(kSheetA, &c, &r, &left, &top));
+    EXPECT_EQ(r, row);
+    EXPECT_FALSE(main.FindSheetPosition("GI_Sheet_None", &c, &r, &left, &top));
+    EXPECT_EQ(c + r + left + top, 0);
+}
+
+TEST(Sheets, AHiddenGridLeavesNoRecord) {
+    SheetRig sheets;
+    MainRig& rig = sheets.rig;
+    indMain& main = rig.Main();
+    main.SheetPositions.clear();
+    main.ShowSheet(kSheetA);
+    main.UpperPanel->hide();
+    main.CloseSheet();
+    EXPECT_TRUE(main.SheetPositions.empty());
+}
+
+TEST(Sheets, ReopenWithoutATreeShowsTheNewestRecordsSpec) {
+    SheetRig sheets;
+    MainRig& rig = sheets.rig;
+    indMain& main = rig.Main();
+    main.ShowSheet(std::string(kSheetA) + ",P1");
+    main.CloseSheet();
+    main.Tree.reset();
+    main.ReopenSheet();
+    EXPECT_EQ(rig.SheetSpec(), std::string(kSheetA) + ",P1");
+}
+
+TEST(Sheets, PaneLessKeys) {
+    const char* keys[] = {"GI_Sheet_TopPage",        "GI_Sheet_Memory_CH_Top",   "GI_Sheet_TreeTop",
+                          "GI_Sheet_TopPage_ADJ",    "GI_Sheet_Trunk_Top",       "GI_Sheet_Trunk_ChId_Top",
+                          "GI_Sheet_Trunk_AA_Top",   "GI_Sheet_Trunk_SHunt_Top", "GI_Sheet_Trunk_Phone_Top",
+                          "GI_Sheet_Mode3_TrunkTop", "GI_Sheet_Mode3_SystemExpert_Top", "GI_Sheet_Maker",
+                          "GI_Sheet_Menu_Top"};
+    for (const char* key : keys) EXPECT_TRUE(IsPaneLessSheetKey(key)) << key;
+    for (const char* key : {"GI_Sheet_TopPagex", "gi_sheet_toppage", "GI_Sheet_CallList", ""})
+        EXPECT_FALSE(IsPaneLessSheetKey(key)) << key;
+
+    SheetRig sheets;
+    MainRig& rig = sheets.rig;
+    rig.Main().ShowSheet("GI_Sheet_Memory_CH_Top");
+    EXPECT_EQ(rig.Settings().View.SidePanesAllowed, 0);
+    rig.Main().ShowSheet(kSheetB);
+    EXPECT_EQ(rig.Settings().View.SidePanesAllowed, 1);
+    EXPECT_EQ(rig.Settings().View.MchSheetShown, 0);
+    rig.Main().ShowSheet(std::string("[St_ChBank]") + kSheetB + ",Bank 0");
+    EXPECT_EQ(rig.Settings().View.MchSheetShown, 1);
+}
+
+TEST(Sheets, SameSpecNodeDoesNotReopenButTheTreeTopAlways) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.Show();
+    indMain& main = rig.Main();
+    main.OnTreeChange();
+    const cuiSheet* first = main.CurrentSheet.get();
+    ASSERT_NE(first, nullptr);
+    main.OnTreeChange();
+    EXPECT_EQ(main.CurrentSheet.get(), first);
+    QTreeWidgetItem* top = main.Tree->FindNodeByName("GI_Sheet_TreeTop");
+    ASSERT_NE(top, nullptr);
+    rig.Select(top);
+    const cuiSheet* tree_top = main.CurrentSheet.get();
+    EXPECT_EQ(rig.SheetSpec(), "GI_Sheet_TreeTop");
+    main.OnTreeChange();
+    EXPECT_NE(main.CurrentSheet.get(), tree_top);
+    EXPECT_EQ(rig.SheetSpec(), "GI_Sheet_TreeTop");
+}
+
+TEST(Sheets, TenEditsRunOneWarningCheck) {
+    ManualClock clock;
+    Clock* previous = SetClock(&clock);
+    {
+        MainRig rig({}, &MakeCounting);
+        rig.MakeForm();
+        auto& main = static_cast<CountingMain&>(rig.Main());
+        int event23 = 0;
+        auto count = [](void* n, const cmcEvRec& e) {
+            if (e.code == ev::RefreshEepromDebug) ++*static_cast<int*>(n);
+        };
+        TheEvMan().AddListener(count, &event23);
+        main.checks = 0;
+        for (int i = 0; i < 10; ++i) {
+            main.ScheduleWarningCheck();
+            clock.Advance(100);
+            main.OnTaskTick();
+        }
+        EXPECT_EQ(main.checks, 0);
+        clock.Advance(100);  // 200 ms after the last edit
+        main.OnTaskTick();
+        EXPECT_EQ(main.checks, 0);
+        clock.Advance(100);
+        main.OnTaskTick();
+        EXPECT_EQ(main.checks, 1);
+        TheEvMan().Tick();
+        EXPECT_EQ(event23, 1);
+        clock.Advance(1000);
+        main.OnTaskTick();
+        EXPECT_EQ(main.checks, 1);
+        TheEvMan().RemoveListener(count, &event23);
+    }
+    SetClock(previous);
+}
+
+TEST(Sheets, FixedCheckCellsFollowTrunkAccess) {
+    MainRig rig({}, &MakeCounting);
+    rig.MakeForm();
+    auto& main = static_cast<CountingMain&>(rig.Main());
+    for (int access : {0, 1}) {
+        main.TrunkAccess = access;
+        main.evaluated.clear();
+        main.CheckWarnings(nullptr, nullptr);
+        ASSERT_EQ(main.evaluated.size(), access ? 11u : 9u);
+        EXPECT_EQ(main.evaluated[0], "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0)}");
+        EXPECT_EQ(main.evaluated[7], "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_Lmr,Bank 7)}");
+        EXPECT_EQ(main.evaluated[8], access ? "{(%CL_Check_Trunk_AA:[St_AA]GI_Sheet_Trunk_AA,AA 0)}"
+                                            : "{(%CL_Check_Trunk_Top:GI_Sheet_Trunk_Top)}");
+    }
+    main.Tree.reset();
+    main.evaluated.clear();
+    main.CheckWarnings(nullptr, nullptr);
+    EXPECT_TRUE(main.evaluated.empty());
+}
+
+TEST(Sheets, CloseIsRefusedWhileTheFormIsDisabled) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.Show();
+    rig.form->setEnabled(false);
+    EXPECT_FALSE(rig.form->close());
+    EXPECT_TRUE(rig.form->isVisible());
+    EXPECT_NE(rig.Main().Tree, nullptr);
+    rig.form->setEnabled(true);
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_EQ(rig.Main().Tree, nullptr);
+    EXPECT_EQ(rig.Main().CurrentSheet, nullptr);
+    EXPECT_EQ(rig.Main().MainForm, nullptr);
+}
+
+TEST(Sheets, MaximisedWindowStoresItsNormalBounds) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.form->setGeometry(40, 50, 600, 450);
+    rig.Show();
+    const QRect normal = rig.form->geometry();
+    rig.form->showMaximized();
+    rig.Settle();
+    ASSERT_TRUE(rig.form->close());
+    EXPECT_EQ(rig.Settings().MainLeft, normal.left());
+    EXPECT_EQ(rig.Settings().MainTop, normal.top());
+    EXPECT_EQ(rig.Settings().MainWidth, normal.width());
+    EXPECT_EQ(rig.Settings().MainHeight, normal.height());
+}
+
+TEST(Sheets, ToolBarSwitch) {
+    MainRig rig({}, {}, [](indEnviron& s) { s.ToolbarVisible = 0; });
+    rig.MakeForm();
+    rig.Show();
+    QWidget* bar = rig.Main().ToolBar->Control();
+    EXPECT_FALSE(bar->isVisible());
+    rig.Main().ToggleToolBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(rig.Settings().ToolbarVisible, 1);
+}
+
+}  // namespace

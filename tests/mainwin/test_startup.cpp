@@ -1,0 +1,159 @@
+// Start-up and exit of the program: the window with its tree and first sheet, every node of
+// the shipped tree, the damaged initial file, a second instance.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMenuBar>
+#include <QProcess>
+#include <QTreeWidgetItemIterator>
+#include <fstream>
+
+#include "cells/cellobj.h"
+#include "common/cmcEvMan.h"
+#include "common/cmcGTex.h"
+#include "platform/instancelock.h"
+#include "platform/panel.h"
+#include "platform/statusbar.h"
+#include "sheets/cuiTree.h"
+#include "tests/mainwin/mainrig.h"
+
+namespace {
+
+TEST(Startup, WindowShowsMenuTreeAndFirstSheet) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.Show();
+    indMain& main = rig.Main();
+    ASSERT_NE(rig.TreeView(), nullptr);
+    ASSERT_GT(rig.TreeView()->topLevelItemCount(), 0);
+    QTreeWidgetItem* root = rig.TreeView()->topLevelItem(0);
+    EXPECT_EQ(rig.TreeView()->currentItem(), root);
+    // The root carries the model variant's text.
+    EXPECT_TRUE(root->text(0).endsWith(QString::fromStdString(LookupText("GI_AppInd_Model", rig.Settings().ViewType))));
+    // The first node's sheet opens through the tree's change handling, or the task's reopen.
+    main.OnTreeChange();
+    rig.Settle();
+    EXPECT_EQ(rig.SheetSpec(), "GI_Sheet_TopPage");
+    ASSERT_TRUE(main.CurrentSheet->Grid() != nullptr);
+    EXPECT_TRUE(main.CurrentSheet->Grid()->isVisible());
+    EXPECT_EQ(rig.form->menuBar()->actions().size() > 0, true);
+    EXPECT_TRUE(main.StatusBar != nullptr && main.StatusBar->isVisible());
+    EXPECT_EQ(rig.form->windowTitle().toStdString(), "Untitled - " + LookupText("GI_Sys_AppTitle"));
+    EXPECT_EQ(rig.Settings().View.MainForm, rig.form.get());
+    EXPECT_EQ(rig.Settings().View.SheetPane, main.UpperPanel.data());
+    // The sheet pane fills the area right of the tree.
+    EXPECT_EQ(main.UpperPanel->geometry(), main.ClientPanel->contentsRect());
+    EXPECT_TRUE(main.Pristine == 1 && main.Modified == 0);
+    const QImage picture = rig.form->grab().toImage();
+    EXPECT_FALSE(picture.isNull());
+    picture.save(QString::fromStdString(std::string(PQ_BIN_DIR) + "/../tests/PQ6110K.png"));
+}
+
+TEST(Startup, TaskReopensTheSelectedNodesSheet) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.Show();
+    rig.Main().CloseSheet();
+    EXPECT_EQ(rig.Main().CurrentSheet, nullptr);
+    rig.Main().OnTaskTick();
+    EXPECT_EQ(rig.SheetSpec(), "GI_Sheet_TopPage");
+}
+
+// Every node of the shipped tree opens its sheet without a defect exit.
+TEST(Startup, EveryNodeOfTheShippedTreeOpens) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.Show();
+    std::vector<QTreeWidgetItem*> nodes;
+    for (QTreeWidgetItemIterator it(rig.TreeView()); *it; ++it) nodes.push_back(*it);
+    ASSERT_FALSE(nodes.empty());
+    int named = 0;
+    for (QTreeWidgetItem* node : nodes) {
+        const cmcCellObj* cell = cuiTree::CellOf(node);
+        if (!cell || !cell->Name) continue;
+        ++named;
+        ASSERT_NO_THROW(rig.Select(node)) << *cell->Name;
+        EXPECT_EQ(rig.SheetSpec(), *cell->Name) << node->text(0).toStdString();
+        EXPECT_TRUE(rig.Main().CurrentSheet && rig.Main().CurrentSheet->Grid()) << *cell->Name;
+    }
+    EXPECT_EQ(named, static_cast<int>(nodes.size()));
+}
+
+TEST(Startup, DamagedInitialFileEndsStartUpBeforeAnyWindow) {
+    QTemporaryDir data;
+    const std::string folder = CopyOfDataFiles(data);
+    // Damage the model's initial image: its data lines no longer read.
+    const std::string path = folder + "PQ6110K_Lmr.kpd";
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << "not a clone file\r\n";
+    }
+    QTemporaryDir dir;
+    StartupOptions options;
+    options.places = TempPlaces(dir);
+    options.program_folder = folder;
+    bool ran = false;
+    options.run = [&](TForm1&) {
+        ran = true;
+        return 0;
+    };
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(RunProgram(options), 1);
+    EXPECT_FALSE(ran);
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(boxes.Shown()[1].text, "Cannot open '" + path + "'.");
+    EXPECT_NE(boxes.Shown()[1].flags & mb::kIconError, 0u);
+    EXPECT_NE(boxes.Shown()[1].flags & mb::kTopmost, 0u);
+    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(dynamic_cast<TForm1*>(w)) << "a main form exists";
+}
+
+TEST(Startup, RunProgramShowsTheFormAndWritesTheSettingsAtExit) {
+    QTemporaryDir dir;
+    {
+        indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+        seed.ModelOptionInit = 1;  // no first-start dialog
+        seed.SplitterV = 3;        // below the splitter's minimum
+    }
+    StartupOptions options;
+    options.places = TempPlaces(dir);
+    options.program_folder = BinDir() + "/";
+    int tree_width = 0;
+    options.run = [&](TForm1& form) {
+        EXPECT_TRUE(form.isVisible());
+        tree_width = TheMain()->TreePanel->width();
+        form.close();
+        return 0;
+    };
+    ScriptedMessageBoxes boxes;
+    EXPECT_EQ(RunProgram(options), 0);
+    EXPECT_EQ(tree_width, 8);
+    EXPECT_TRUE(boxes.Shown().empty());
+    indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+    EXPECT_EQ(after.SplitterV, 8);
+    EXPECT_GT(after.MainWidth, 0);
+}
+
+// A second real program, started while this test holds the instance lock, ends at once with
+// status 0 and writes nothing.
+TEST(Startup, SecondInstanceExitsWritingNothing) {
+    QTemporaryDir dir;
+    const std::string runtime = dir.path().toStdString() + "/run";
+    ::mkdir(runtime.c_str(), 0700);
+    InstanceLock lock(kAppMutexName, runtime);
+    ASSERT_TRUE(lock.IsFirstInstance());
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
+    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
+    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
+    env.insert("HOME", dir.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    process.setProcessEnvironment(env);
+    process.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(dir.path() + "/config"));
+}
+
+}  // namespace
