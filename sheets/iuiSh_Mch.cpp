@@ -185,7 +185,7 @@ void iuiSh_Mch::OnEvent(const cmcEvRec& event) {
             }
             break;
         case ev::CallListTitle:
-            if (Key() == "GI_Sheet_CallList")  // not-a-text-key
+            if (Key() == "GI_Sheet_CallList")
                 SetTitleLabel(LeftTitle(kCallListCapacity - ClampCount(GetListCount(3), kCallListCapacity)));
             break;
         case ev::ProfileTitle:
