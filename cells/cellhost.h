@@ -83,8 +83,6 @@ public:
     // name equals the shown sheet's); the frequency check of the channel cells reads it.
     virtual bool KeptSheetShown() const { return false; }
 
-
-
     // ---- Main-menu and tool-bar commands ----
 
     // Documents: a new one from the model's initial image (asks to save changes first), the

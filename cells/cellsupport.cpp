@@ -69,7 +69,7 @@ int NumberedListCount(std::string_view list_key) {
         list_key == "GI_Sheet_Sel_DIG_INDList") {  // not-a-text-key
         return GetListCount(kKindDigInv);
     }
-    if (list_key == "GI_Sheet_CallList") {  // not-a-text-key
+    if (list_key == "GI_Sheet_CallList") {
         return GetListCount(kKindCallList);
     }
     return 0;

@@ -588,12 +588,17 @@ void RelinkCallList(cmcEeprom& image) {
 void RebuildCallListAlphaIndex(cmcEeprom& image) {
     if (!IsUsableImage(image)) return;
     const int n = ImageCallListCount(image);
+    // Only the first name byte and the selection bit of each entry count: they are read from
+    // the entry's record directly (an entry whose slot word names no record counts as not
+    // selected), so a rebuild on every view stays cheap.
     std::vector<uint8_t> first_char(n);
     std::vector<bool> selected(n);
     for (int i = 0; i < n; ++i) {
-        const datCh e = Decoded(image, kKindCallList, i);
-        first_char[i] = e.Name[0];
-        selected[i] = e.Sel != 0;
+        const int slot = GetBE16(image, places::kCallListSlots + 2 * i);
+        if (slot >= kCallListEntries) continue;
+        const int m = places::kCallListRecords + places::kCallListRecordSize * slot;
+        first_char[i] = image.GetByte(m);
+        selected[i] = TestBit(image, m + 10, 7);
     }
     std::array<int, 28> words;
     words.fill(kAlphaNone);
@@ -618,7 +623,9 @@ void RebuildCallListAlphaIndex(cmcEeprom& image) {
                 words[0] = j;
         }
     }
-    for (int k = 0; k < 28; ++k) SetBE16(image, kAlphaIndex + 2 * k, words[k]);
+    // Only the words that differ are written: an up-to-date index leaves the image untouched.
+    for (int k = 0; k < 28; ++k)
+        if (GetBE16(image, kAlphaIndex + 2 * k) != words[k]) SetBE16(image, kAlphaIndex + 2 * k, words[k]);
 }
 
 bool IsCallListId1Filtered(int entry, datCh& record, const uint8_t* low, const uint8_t* high, int type) {

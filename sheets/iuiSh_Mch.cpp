@@ -140,7 +140,7 @@ void iuiSh_Mch::OnEvent(const cmcEvRec& event) {
             WriteListTitle();
             break;
         case ev::CallListTitle:
-            if (Key() == "GI_Sheet_CallList")  // not-a-text-key
+            if (Key() == "GI_Sheet_CallList")
                 WriteTitleLabel(LeftTitle(kCallListCapacity - ClampCount(GetListCount(3), kCallListCapacity)));
             break;
         case ev::ProfileTitle:

@@ -122,7 +122,7 @@ TEST_F(CellSupportTest, NumberedLists) {
         {"GI_Sheet_Sel_TGList_Multisite", true, 0},       // not-a-text-key
         {"GI_Sheet_Sel_DIG_INDList_VEXA", true, 0},       // not-a-text-key
         {"GI_Sheet_Sel_DIG_INDList_Multisite", true, 0},  // not-a-text-key
-        {"GI_Sheet_CallList", false, 12},                 // not-a-text-key
+        {"GI_Sheet_CallList", false, 12},
         {"GI_Sheet_Sel_indlist", false, 0},               // not-a-text-key
         {"GI_Sheet_Sel_IndList ", false, 0},              // not-a-text-key
         {"", false, 0},

@@ -217,8 +217,6 @@ public:
     // The answer of KeptSheetShown.
     bool kept_sheet_shown = false;
 
-
-
     // Every command operation in call order, e.g. "OpenDocument /a/b.kpd" (see above).
     std::vector<std::string> commands;
     // The answers of the command queries.
