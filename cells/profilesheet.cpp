@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 10> kProfileSheetKeys = {
     "GI_Sheet_Profile_Analog_5Tone",      // not-a-text-key
     "GI_Sheet_Profile_Analog_2Tone",      // not-a-text-key
     "GI_Sheet_Profile_Analog_MSK",        // not-a-text-key
-    "GI_Sheet_MDC_System",                // not-a-text-key
+    "GI_Sheet_MDC_System",
 };
 constexpr std::string_view kLmrChannelSheetKey = "GI_Sheet_Mch_Lmr";
 
