@@ -227,6 +227,8 @@ public:
     std::string KeptSheetName;
     void SetLastFolder(const std::string& folder) override { last_folder_ = folder; }
     void SetTrunkAccess(int access) override { TrunkAccess = access; }
+    // The tool bar's pictures; the print preview's page buttons use 13..17.
+    TCustomImageList* ToolBarImages() override { return bar_images_; }
 
     // The connected radio's ESN and CPU checksum texts from the model information.
     std::string FormatRadioEsn() const;
