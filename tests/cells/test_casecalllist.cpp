@@ -130,7 +130,9 @@ TEST_F(CallListCells, SteppingPassesOffOnlyWhileAnotherEntryKeepsTheId) {
         const datCh e = Entry(1);
         EXPECT_EQ(single ? e.NxdnSingleOff : e.NxdnConvOff, c.off ? 1 : 0);
         // An entry that is Off keeps the default image's value (0, the empty default list).
-        if (!c.off) EXPECT_EQ(single ? e.NxdnIdSingle : e.NxdnIdConv, c.value);
+        if (!c.off) {
+            EXPECT_EQ(single ? e.NxdnIdSingle : e.NxdnIdConv, c.value);
+        }
         EXPECT_TRUE(bench.message_boxes.Shown().empty());
     }
 }
