@@ -31,7 +31,6 @@ constexpr int kUserGlyphSize = 32;
 bool ScanListModeSet(const CellFrame& f) { return ImageBit(f, kScanModeByte, 6).value_or(0) != 0; }
 bool ScanListModeClear(const CellFrame& f) { return !ScanListModeSet(f); }
 
-bool TxInhibited(const CellFrame& f) { return f.Rec.TxInhibit != 0; }
 bool NeverApplies(const CellFrame&) { return true; }
 bool CompanderNotApplicable(const CellFrame& f) { return DigitalOnly(f) && !ChannelInRptBank(f); }
 bool ScramblerNotApplicable(const CellFrame& f) { return AnalogOnly(f) && !ChannelInVexaBank(f); }

@@ -220,8 +220,11 @@ TEST(Controller, ListEventsChangeTheDocumentAndReply) {
         EventLog log;
         TheEvMan().Send(c.code, c.a, c.b);
         EXPECT_EQ(log.Replies(), c.replies) << c.code << " " << c.b;
-        for (const Recorded& r : log.events)
-            if (r.code == ev::RepaintFromIndex) EXPECT_EQ(r.b, c.b);
+        for (const Recorded& r : log.events) {
+            if (r.code == ev::RepaintFromIndex) {
+                EXPECT_EQ(r.b, c.b);
+            }
+        }
     }
     EXPECT_EQ(BankChannelCount(2), 0);
 }
