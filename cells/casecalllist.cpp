@@ -12,6 +12,7 @@
 #include "cells/calllistcover.h"
 #include "cells/casekit.h"
 #include "cells/cellengine.h"
+#include "cells/casesignal.h"
 #include "cells/cellvocab.h"
 #include "cells/editbitfield.h"
 #include "cells/editcode.h"
@@ -35,7 +36,7 @@ namespace cells {
 namespace {
 
 constexpr int kAllCallByte = 121452;  // bit 7: transmit all call
-constexpr int kRepeatDigit = 14;      // the digit a repeated tone ('*') stands for
+constexpr int kRepeatDigit = kFiveToneRepeatDigit;  // the digit a repeated tone ('*') stands for
 
 // ---- Row append ----
 
@@ -496,20 +497,7 @@ void TenToneCode(CellFrame& f) {
     if (!TwoToneFamily(f, false)) return;
     const int key = f.Key();
     const bool was_off = f.Rec.FiveToneOff != 0;
-    // The long-code editor reads up to 18 digits: the 16 of the entry and an end digit.
-    std::array<uint8_t, 9> code;
-    code.fill(0xFF);
-    std::copy(f.Rec.TxCode.begin(), f.Rec.TxCode.end(), code.begin());
-    std::array<uint8_t, 4> scratch{};
-    std::array<uint8_t, 4> long_mask{};
-    FiveToneCodeBlock block;
-    block.ShortCode = scratch.data();
-    block.LongCode = code.data();
-    block.ShortMask = scratch.data();
-    block.LongMask = long_mask.data();
-    block.RepeatDigit = kRepeatDigit;
-    int changed = EditFiveToneLongCode(f.Capsule, block, 10, false, &f.Result, true);
-    if (changed != 0) std::copy(code.begin(), code.begin() + 8, f.Rec.TxCode.begin());
+    int changed = EditTenDigitFiveToneCode(f, f.Rec.TxCode, true);
     changed |= EditOffFlagTyped(f.Capsule, &f.Rec.FiveToneOff, f.Result);
     if (changed != 0) {
         if (f.Rec.FiveToneOff != 0 && !was_off) {

@@ -16,10 +16,29 @@
 
 namespace cells {
 
+// A 10-digit 5-tone code in an 8-byte long-code field. The long-code editor reads up to 18
+// digits, so it edits a padded 9-byte copy; the field takes the first 8 bytes on a change.
+int EditTenDigitFiveToneCode(CellFrame& f, std::array<uint8_t, 8>& field, bool allow_off_typing) {
+    std::array<uint8_t, 9> code;
+    code.fill(0xFF);
+    std::copy(field.begin(), field.end(), code.begin());
+    std::array<uint8_t, 4> scratch{};
+    std::array<uint8_t, 4> long_mask{};
+    FiveToneCodeBlock block;
+    block.ShortCode = scratch.data();
+    block.LongCode = code.data();
+    block.ShortMask = scratch.data();
+    block.LongMask = long_mask.data();
+    block.RepeatDigit = kFiveToneRepeatDigit;
+    const int result = EditFiveToneLongCode(f.Capsule, block, 10, false, &f.Result, allow_off_typing);
+    if (result != 0) std::copy(code.begin(), code.begin() + 8, field.begin());
+    return result;
+}
+
 namespace {
 
 constexpr const char* kOnOff2 = "GI_Sheet_Sel_Misc_OnOff2";
-constexpr int kRepeatDigit = 14;  // the digit a repeated tone ('*') stands for
+constexpr int kRepeatDigit = kFiveToneRepeatDigit;  // the digit a repeated tone ('*') stands for
 
 // ---- Codes ----
 
@@ -33,23 +52,6 @@ int EditShortCode(CellFrame& f, uint8_t* code) {
     return EditFiveToneShortCode(f.Capsule, block, 7, false, &f.Result);
 }
 
-// A 10-digit code in an 8-byte long-code field.
-int EditWideCode(CellFrame& f, std::array<uint8_t, 8>& field) {
-    std::array<uint8_t, 9> code;
-    code.fill(0xFF);
-    std::copy(field.begin(), field.end(), code.begin());
-    std::array<uint8_t, 4> scratch{};
-    std::array<uint8_t, 4> long_mask{};
-    FiveToneCodeBlock block;
-    block.ShortCode = scratch.data();
-    block.LongCode = code.data();
-    block.ShortMask = scratch.data();
-    block.LongMask = long_mask.data();
-    block.RepeatDigit = kRepeatDigit;
-    if (EditFiveToneLongCode(f.Capsule, block, 10, false, &f.Result, false) != 1) return 0;
-    std::copy(code.begin(), code.begin() + 8, field.begin());
-    return 1;
-}
 
 void RxCode(CellFrame& f) {
     if (HeaderRowForm(f)) return;
@@ -60,7 +62,7 @@ void RxCodeWide(CellFrame& f) {
     if (HeaderRowForm(f)) return;
     std::array<uint8_t, 8> wide;
     std::copy(f.Rec.FiveToneCode.begin() + 4, f.Rec.FiveToneCode.end(), wide.begin());
-    if (EditWideCode(f, wide) != 1) return;
+    if (EditTenDigitFiveToneCode(f, wide, false) != 1) return;
     std::copy(wide.begin(), wide.end(), f.Rec.FiveToneCode.begin() + 4);
     f.Rec.StoreAndReload();
 }
@@ -79,7 +81,7 @@ void TxCode(CellFrame& f) {
 
 void TxCodeWide(CellFrame& f) {
     datCh r = TxRecord(f);
-    if (EditWideCode(f, r.TxCode) == 1) r.StoreAndReload();
+    if (EditTenDigitFiveToneCode(f, r.TxCode, false) == 1) r.StoreAndReload();
 }
 
 // ---- Digit sets ----
