@@ -294,11 +294,11 @@ void HelpAbout(CellFrame& f) {
 // message is on show.
 void CallSheetCase(CellFrame& f) {
     if (!Enter(f)) return;
-    const std::optional<std::string>& spec = f.Capsule.Cell->Name;
-    if (!spec || spec->empty() || IsCallListMessageShown()) return;
+    const std::optional<std::string>& sheet_ref = f.Capsule.Cell->Name;
+    if (!sheet_ref || sheet_ref->empty() || IsCallListMessageShown()) return;
     CellHost& host = TheCellHost();
     host.MarkMemoRepost();
-    host.ShowSheet(*spec);
+    host.ShowSheet(*sheet_ref);
     host.RestorePendingPaneLayout();
 }
 

@@ -119,12 +119,12 @@ public:
     virtual int EditTopSubItemCount() const { return -1; }
 
     // Sheets and tree: closing the current sheet (its grid position kept), rebuilding the tree
-    // for the model type, showing the sheet of a spec (the current one closed first), marking
+    // for the model type, showing the sheet of a sheet reference "[tag]key,param" (the current one closed first), marking
     // the memo key to be posted again, and, when a help-pane layout restore is pending and the
     // help pane is docked, giving the pane hosts their saved geometry and clearing the mark.
     virtual void CloseMainSheet() {}
     virtual void RebuildTree() {}
-    virtual void ShowSheet(const std::string& /*spec*/) {}
+    virtual void ShowSheet(const std::string& /*ref*/) {}
     virtual void MarkMemoRepost() {}
     virtual void RestorePendingPaneLayout() {}
     // Flips "Toolbar Visible" and shows or hides the tool bar.

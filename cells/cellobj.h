@@ -86,7 +86,7 @@ public:
     int32_t Category = cells::kNoCategory;  // 0..83, kNoCategory none
     int32_t CellId = cells::kNoCellId;      // 0..2929, kNoCellId: a plain text cell
     int32_t Index = 0;                    // record or list entry, row number, option value
-    // The name of the reference group: a menu item's shortcut, the sheet spec a tree node
+    // The name of the reference group: a menu item's shortcut, the sheet reference a tree node
     // opens, the name the warning check reports. None is not "".
     std::optional<std::string> Name;
     int32_t ImageIndex = -1;  // picture of the owner's image list; -1 none

@@ -623,8 +623,8 @@ void cuiMain::SetStatus(TColor text_color, TColor back_color, const std::string&
 
 // ---- Sheets ----
 
-std::unique_ptr<cuiSheet> cuiMain::CreateSheet(QWidget* owner, const std::string& spec) {
-    return MakeSheetForSpec(owner, spec, TheGTex(), tree_images_);
+std::unique_ptr<cuiSheet> cuiMain::CreateSheet(QWidget* owner, const std::string& sheet_ref) {
+    return MakeSheetForRef(owner, sheet_ref, TheGTex(), tree_images_);
 }
 
 void cuiMain::DisposeSheet(std::unique_ptr<cuiSheet> sheet) {
@@ -634,11 +634,11 @@ void cuiMain::DisposeSheet(std::unique_ptr<cuiSheet> sheet) {
     disposal->deleteLater();
 }
 
-void cuiMain::ShowSheet(const std::string& spec) {
+void cuiMain::ShowSheet(const std::string& sheet_ref) {
     if (!UpperPanel) return;
     CloseSheet();
-    CurrentSheet = CreateSheet(UpperPanel, spec);
-    const SheetSpecParts parts = SplitSheetSpec(spec);
+    CurrentSheet = CreateSheet(UpperPanel, sheet_ref);
+    const SheetSpecParts parts = SplitSheetSpec(sheet_ref);
     kept_sheet_shown_ = !KeptSheetName.empty() && parts.key == KeptSheetName;
     int col = 0, row = 0, left = 0, top = 0;
     if (FindSheetPosition(parts.key, &col, &row, &left, &top)) CurrentSheet->SetStartCell(col, row, left, top);
@@ -709,14 +709,14 @@ bool cuiMain::FindSheetPosition(const std::string& key, int* col, int* row, int*
     return false;
 }
 
-bool cuiMain::SavedSheetPosition(const std::string& spec, int* col, int* row, int* left_col, int* top_row) const {
-    return FindSheetPosition(SplitSheetSpec(spec).key, col, row, left_col, top_row);
+bool cuiMain::SavedSheetPosition(const std::string& sheet_ref, int* col, int* row, int* left_col, int* top_row) const {
+    return FindSheetPosition(SplitSheetSpec(sheet_ref).key, col, row, left_col, top_row);
 }
 
-void cuiMain::SaveSheetPosition(const std::string& spec, int col, int row, int left_col, int top_row) {
-    const std::string key = SplitSheetSpec(spec).key;
+void cuiMain::SaveSheetPosition(const std::string& sheet_ref, int col, int row, int left_col, int top_row) {
+    const std::string key = SplitSheetSpec(sheet_ref).key;
     SheetPositions.remove_if([&](const SheetPositionRecord& r) { return r.key == key; });
-    SheetPositions.push_front({key, spec, col, row, left_col, top_row});
+    SheetPositions.push_front({key, sheet_ref, col, row, left_col, top_row});
 }
 
 void cuiMain::ReopenSheet() {
@@ -725,7 +725,7 @@ void cuiMain::ReopenSheet() {
         if (const cmcCellObj* cell = Tree->GetSelectedCell()) RunItemCommand(FreshCellEngine(), MainForm, cell);
         return;
     }
-    if (!SheetPositions.empty()) ShowSheet(SheetPositions.front().spec);
+    if (!SheetPositions.empty()) ShowSheet(SheetPositions.front().sheet_ref);
 }
 
 void cuiMain::OnTaskTick() {

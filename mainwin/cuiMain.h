@@ -47,11 +47,11 @@ class TSplitter;
 class TStatusBar;
 struct cmcEvRec;
 
-// A remembered grid position of a closed sheet: the key part of its spec names it; the whole
-// spec is kept so that the sheet can be opened again from the record.
+// A remembered grid position of a closed sheet: the key part of its sheet reference names it;
+// the whole reference is kept so that the sheet can be opened again from the record.
 struct SheetPositionRecord {
     std::string key;
-    std::string spec;
+    std::string sheet_ref;
     int col = 0, row = 0, left_col = 0, top_row = 0;
 };
 
@@ -104,7 +104,7 @@ public:
     virtual void ConvertImage(cmcEeprom&, int /*direction*/, int /*for_radio*/) {}
     virtual void PrepareWriteImage(cmcEeprom&) {}
     virtual void CheckWarnings(int* errors, int* warnings);
-    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& spec);
+    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& sheet_ref);
     virtual void LoadInitialImages(int model_index);
     virtual bool MatchModel(int model_code, int sub_code, int* error);
     virtual CloneAddressRanges NewAddressRanges(int kind);
@@ -148,7 +148,7 @@ public:
     void SetStatus(TColor text_color, TColor back_color, const std::string& text);
 
     // ---- Sheets, periodic task, warning check ----
-    void ShowSheet(const std::string& spec) override;
+    void ShowSheet(const std::string& sheet_ref) override;
     void CloseSheet();
     bool FindSheetPosition(const std::string& key, int* col, int* row, int* left_col, int* top_row) const;
     void ReopenSheet();
@@ -212,8 +212,8 @@ public:
 
     // ---- SheetHost ----
     void FocusSettingsTree() override;
-    bool SavedSheetPosition(const std::string& spec, int* col, int* row, int* left_col, int* top_row) const override;
-    void SaveSheetPosition(const std::string& spec, int col, int row, int left_col, int top_row) override;
+    bool SavedSheetPosition(const std::string& sheet_ref, int* col, int* row, int* left_col, int* top_row) const override;
+    void SaveSheetPosition(const std::string& sheet_ref, int col, int row, int left_col, int top_row) override;
     bool SetMemoCell(int cell_id) override;
     void ShowOrHideMchWindow(int b) override;
     bool MakerMode() const override { return MakerModeOn != 0; }

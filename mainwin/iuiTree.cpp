@@ -48,9 +48,9 @@ void iuiTree::UpdateBankIcons(QTreeWidgetItem* node) {
     for (QTreeWidgetItem* n : Range(node)) {
         const cmcCellObj* cell = CellOf(n);
         if (!cell || !cell->Name) continue;
-        const SheetSpecParts spec = SplitSheetSpec(*cell->Name);
-        if (spec.tag != "St_ChBank" || spec.param.rfind("Bank", 0) != 0) continue;
-        std::string rest = spec.param.substr(4);
+        const SheetSpecParts sheet_ref = SplitSheetSpec(*cell->Name);
+        if (sheet_ref.tag != "St_ChBank" || sheet_ref.param.rfind("Bank", 0) != 0) continue;
+        std::string rest = sheet_ref.param.substr(4);
         while (!rest.empty() && rest.front() == ' ') rest.erase(rest.begin());
         while (!rest.empty() && rest.back() == ' ') rest.pop_back();
         if (rest.empty() || !std::isdigit(static_cast<unsigned char>(rest[0]))) continue;
@@ -65,8 +65,8 @@ bool iuiTree::RenameTagged(QTreeWidgetItem* node, std::string_view tag, int numb
     for (QTreeWidgetItem* n : Range(node)) {
         const cmcCellObj* cell = CellOf(n);
         if (!cell || !cell->Name) continue;
-        const SheetSpecParts spec = SplitSheetSpec(*cell->Name);
-        if (spec.tag != tag || NumberAfterFive(spec.param) != number) continue;
+        const SheetSpecParts sheet_ref = SplitSheetSpec(*cell->Name);
+        if (sheet_ref.tag != tag || NumberAfterFive(sheet_ref.param) != number) continue;
         n->setText(0, QString::fromStdString(text));
         return true;
     }

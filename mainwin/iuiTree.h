@@ -1,4 +1,4 @@
-// The settings tree of the main window: a tree of cells whose node cells name sheet specs,
+// The settings tree of the main window: a tree of cells whose node cells name sheet references,
 // with the listener that keeps the channel-bank nodes' icons and captions and the
 // menu-category nodes' captions in step (events 83 to 86).
 #pragma once

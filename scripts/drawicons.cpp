@@ -5,9 +5,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QDir>
-struct Spec { const char* name; QColor color; char shape; const char* glyph; };
+struct Icon { const char* name; QColor color; char shape; const char* glyph; };
 // shapes: r radio, m mobile, f folder, n note, b bank, w warn, g gear, c circle, s square doc, a arrow, p pen
-static void Draw(QPainter& p, const Spec& s) {
+static void Draw(QPainter& p, const Icon& s) {
     p.setRenderHint(QPainter::Antialiasing, true);
     QColor c = s.color, dark = c.darker(170);
     p.setPen(QPen(dark, 1));
@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const QColor blue(40, 90, 190), green(40, 150, 70), orange(230, 140, 30), grey(120, 120, 120), red(200, 40, 40),
         yellow(240, 200, 40), teal(20, 140, 150), purple(130, 70, 170), brown(170, 120, 60);
-    const Spec specs[] = {
+    const Icon icons[] = {
         {"Tree_Rig", grey, 'r', ""}, {"Tree_Folder01", yellow, 'f', ""}, {"Tree_Note01", blue, 'n', ""},
         {"Tree_Note02", green, 'n', ""},
         {"Tree_Bank0", grey.lighter(130), 'b', "B"}, {"Tree_Bank1", blue, 'b', "B"},
@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         {"Bar_IO_Check", green, 'b', "IO"}, {"Bar_Flash_Write", orange, 'b', "F"},
     };
     QDir().mkpath(argv[1]);
-    for (const Spec& s : specs) {
+    for (const Icon& s : icons) {
         QImage img(16, 16, QImage::Format_ARGB32); img.fill(Qt::transparent);
         QPainter p(&img); Draw(p, s); p.end();
         img.save(QString::fromLatin1(argv[1]) + "/" + s.name + ".png");

@@ -71,7 +71,7 @@ void ForEachWidthLine(cmcGTex& texts, Fn fn) {
 cuiSheet::cuiSheet(QWidget* owner, const cmcCellCapsule* capsule, int start_cell_id, int start_index,
                    cmcGTex& texts, std::string_view key, TCustomImageList* images)
     : owner_(owner), texts_(&texts), key_(key), images_(images), start_cell_id_(start_cell_id),
-      start_index_(start_index), spec_(key) {
+      start_index_(start_index), sheet_ref_(key) {
     if (capsule) {
         origin_capsule_ = std::make_unique<cmcCellCapsule>();
         origin_capsule_->CopyFrom(*capsule);
@@ -98,9 +98,9 @@ std::string cuiSheet::SetParam(std::string_view text) {
     return *param_;
 }
 
-std::string cuiSheet::SetSpec(std::string_view spec) {
-    spec_ = std::string(spec);
-    return spec_;
+std::string cuiSheet::SetSpec(std::string_view sheet_ref) {
+    sheet_ref_ = std::string(sheet_ref);
+    return sheet_ref_;
 }
 
 int cuiSheet::RunCellHandler(cmcCellCapsule& capsule, int notify) {
@@ -740,7 +740,7 @@ int cuiSheet::ColWidthReferenceRow(int fixed_rows) const {
 
 void cuiSheet::LoadColWidths() {
     if (!Environ()) return;
-    const std::string group = GetColWidthGroup(SplitSheetSpec(spec_).key);
+    const std::string group = GetColWidthGroup(SplitSheetSpec(sheet_ref_).key);
     if (group.empty()) return;
     loading_col_widths_ = true;
     const int ref = ColWidthReferenceRow(fixed_rows_);
@@ -769,7 +769,7 @@ void cuiSheet::LoadColWidths() {
 
 void cuiSheet::SaveColWidths() {
     if (printer_ || !Environ() || !grid_ || cells_.empty()) return;
-    const std::string group = GetColWidthGroup(SplitSheetSpec(spec_).key);
+    const std::string group = GetColWidthGroup(SplitSheetSpec(sheet_ref_).key);
     if (group.empty()) return;
     const int ref = ColWidthReferenceRow(grid_->FixedRows());
     const std::string path = ColWidthKeyPath(group);

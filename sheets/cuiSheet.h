@@ -84,8 +84,8 @@ public:
     virtual void SaveColWidths();
 
     // ---- Setters before Show ----
-    const std::string& GetSpec() const { return spec_; }
-    std::string SetSpec(std::string_view spec);
+    const std::string& GetSpec() const { return sheet_ref_; }
+    std::string SetSpec(std::string_view sheet_ref);
     std::string GetParam() const { return param_ ? *param_ : std::string(); }
     void SetCellHandler(SheetCellHandler handler) { handler_ = std::move(handler); }
     void SetChooserMode(bool on);
@@ -322,7 +322,7 @@ private:
     double print_scale_ = 1.0;
     int32_t print_font_height_ = 0;
     int32_t start_col_ = -1, start_row_ = -1, start_left_col_ = -1, start_top_row_ = -1;
-    std::string spec_;
+    std::string sheet_ref_;
     std::optional<std::string> title_;
     std::unique_ptr<TFont> title_font_;
     TColor title_color_ = clGrayText;

@@ -211,7 +211,7 @@ void iuiSh_ChBank::OnEventThunk(void* self, const cmcEvRec& event) {
     static_cast<iuiSh_ChBank*>(self)->OnEvent(event);
 }
 
-bool iuiSh_ChBank::IsBankSpecTag() const {
+bool iuiSh_ChBank::IsBankRefTag() const {
     return SplitSheetSpec(GetSpec()).tag == "St_Bank";
 }
 
@@ -321,7 +321,7 @@ int iuiSh_ChBank::ChannelsLeft(int bank) {
 }
 
 std::string iuiSh_ChBank::GetTitle() {
-    if (IsBankSpecTag()) return cuiSheet::GetTitle();
+    if (IsBankRefTag()) return cuiSheet::GetTitle();
     if (Key() == "GI_Sheet_DIG_RXTG")  // not-a-text-key
         return LookupFirstText(Texts(), "GI_AppInd_RxTgSheet_Printer_Head") + " (" +
                LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_Zone") + ":" + Plus1("%3lld", bank_) + ")";
@@ -330,8 +330,8 @@ std::string iuiSh_ChBank::GetTitle() {
 }
 
 bool iuiSh_ChBank::IsPrintable() {
-    const std::string& spec = GetSpec();
-    if (BeginsWith(spec, "[St_MenuCate]GI_Sheet_Sel_MenuCateList") || BeginsWith(spec, "[St_Bank]GI_Sheet_BankOp"))
+    const std::string& sheet_ref = GetSpec();
+    if (BeginsWith(sheet_ref, "[St_MenuCate]GI_Sheet_Sel_MenuCateList") || BeginsWith(sheet_ref, "[St_Bank]GI_Sheet_BankOp"))
         return cuiSheet::IsPrintable();
     return cuiSheet::IsPrintable() && channel_count_ > 0;
 }
@@ -359,7 +359,7 @@ void iuiSh_ChBank::RemoveRow() {
 }
 
 void iuiSh_ChBank::OnEvent(const cmcEvRec& event) {
-    const bool bank_tag = IsBankSpecTag();
+    const bool bank_tag = IsBankRefTag();
     auto rows_of = [](intptr_t a) { return a == 0 ? 1 : static_cast<int>(std::clamp<intptr_t>(a, 1, kPreparedRows)); };
     switch (event.code) {
         case ev::AskBankRange:

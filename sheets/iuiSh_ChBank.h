@@ -61,7 +61,7 @@ private:
     void RewriteTitle();
     // Removes one row: the row above the last becomes the empty last row.
     void RemoveRow();
-    bool IsBankSpecTag() const;
+    bool IsBankRefTag() const;
 
     cmcEvMan* hub_ = nullptr;
     int32_t loop_row_ = -1;

@@ -39,11 +39,11 @@ std::string cmcScrBlock::GetItem(int i) const {
     return items_[static_cast<size_t>(i)];
 }
 
-SheetSpecParts SplitSheetSpec(std::string_view spec) {
+SheetSpecParts SplitSheetSpec(std::string_view sheet_ref) {
     SheetSpecParts parts;
-    const size_t comma = spec.find(',');
-    const std::string_view head = spec.substr(0, comma);
-    if (comma != std::string_view::npos) parts.param = std::string(spec.substr(comma + 1));
+    const size_t comma = sheet_ref.find(',');
+    const std::string_view head = sheet_ref.substr(0, comma);
+    if (comma != std::string_view::npos) parts.param = std::string(sheet_ref.substr(comma + 1));
     const size_t open = head.find('[');
     const size_t close = open == std::string_view::npos ? open : head.find(']', open + 1);
     if (close != std::string_view::npos) {

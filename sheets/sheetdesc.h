@@ -77,14 +77,14 @@ private:
     std::vector<std::string> items_;
 };
 
-// The three parts of a sheet spec "[tag]key,param" (text before '[' is dropped; without a
+// The three parts of a sheet reference "[tag]key,param" (text before '[' is dropped; without a
 // bracket pair the tag is "" and the key the whole head; without ',' the param is "").
 struct SheetSpecParts {
     std::string tag;
     std::string key;
     std::string param;
 };
-SheetSpecParts SplitSheetSpec(std::string_view spec);
+SheetSpecParts SplitSheetSpec(std::string_view sheet_ref);
 
 // Calls `item` with the text of every "(...)" item of `line`, in order. Only single-byte
 // parentheses count (a double-byte character never opens or closes an item); items do not

@@ -23,8 +23,8 @@ std::unique_ptr<cuiSheet> Make(QWidget* owner, cmcGTex& texts, const std::string
 
 }  // namespace
 
-SheetClass SheetClassOfSpec(std::string_view spec) {
-    const SheetSpecParts parts = SplitSheetSpec(spec);
+SheetClass SheetClassOfRef(std::string_view sheet_ref) {
+    const SheetSpecParts parts = SplitSheetSpec(sheet_ref);
     const std::string& tag = parts.tag;
     const std::string& param = parts.param;
     if (IsOneOf(tag, {"St_Bank", "St_ChBank", "St_MenuCate"})) return SheetClass::ChBank;
@@ -37,17 +37,17 @@ SheetClass SheetClassOfSpec(std::string_view spec) {
     return SheetClass::Plain;
 }
 
-std::unique_ptr<cuiSheet> MakeSheetForSpec(QWidget* owner, std::string_view spec, cmcGTex& texts,
+std::unique_ptr<cuiSheet> MakeSheetForRef(QWidget* owner, std::string_view sheet_ref, cmcGTex& texts,
                                            TCustomImageList* images) {
-    const SheetSpecParts parts = SplitSheetSpec(spec);
+    const SheetSpecParts parts = SplitSheetSpec(sheet_ref);
     std::unique_ptr<cuiSheet> sheet;
-    switch (SheetClassOfSpec(spec)) {
+    switch (SheetClassOfRef(sheet_ref)) {
         case SheetClass::ChBank: sheet = Make<iuiSh_ChBank>(owner, texts, parts.key, images); break;
         case SheetClass::Common: sheet = Make<iuiSh_Common>(owner, texts, parts.key, images); break;
         case SheetClass::Mch: sheet = Make<iuiSh_Mch>(owner, texts, parts.key, images); break;
         case SheetClass::Plain: sheet = Make<cuiSheet>(owner, texts, parts.key, images); break;
     }
-    sheet->SetSpec(spec);
+    sheet->SetSpec(sheet_ref);
     sheet->SetParam(parts.param);
     return sheet;
 }

@@ -1,4 +1,4 @@
-// The sheet factory: the sheet class a sheet spec "[tag]key,param" calls for, and a new sheet
+// The sheet factory: the sheet class a sheet reference "[tag]key,param" calls for, and a new sheet
 // of that class made as the main window makes the sheets it shows.
 #pragma once
 
@@ -23,10 +23,10 @@ enum class SheetClass {
 //   param "SysReg" or "Phone"; tag "St_AA", "St_ChId", "St_SHunt" or "St_PHunt"; param "HNet";
 //   param beginning with one of M P Q R S X f m q r x y z       -> Mch
 //   anything else (an empty param too)                           -> Plain
-SheetClass SheetClassOfSpec(std::string_view spec);
+SheetClass SheetClassOfRef(std::string_view sheet_ref);
 
-// A new sheet of the spec's class on `owner`: made without a call context, start cell 0 and
-// index 0, with the texts, the spec's key and the image list; then given the whole spec and
+// A new sheet of the reference's class on `owner`: made without a call context, start cell 0 and
+// index 0, with the texts, the reference's key and the image list; then given the whole reference and
 // its param. The caller shows it.
-std::unique_ptr<cuiSheet> MakeSheetForSpec(QWidget* owner, std::string_view spec, cmcGTex& texts,
+std::unique_ptr<cuiSheet> MakeSheetForRef(QWidget* owner, std::string_view sheet_ref, cmcGTex& texts,
                                            TCustomImageList* images);

@@ -22,12 +22,12 @@ public:
     virtual void CheckTrunkNetworkAccess() {}
     // Gives the input focus to the settings tree.
     virtual void FocusSettingsTree() {}
-    // The saved position of a sheet spec: cursor, left column and top row; false when none.
-    virtual bool SavedSheetPosition(const std::string& /*spec*/, int* /*col*/, int* /*row*/, int* /*left_col*/,
+    // The saved position of a sheet reference: cursor, left column and top row; false when none.
+    virtual bool SavedSheetPosition(const std::string& /*ref*/, int* /*col*/, int* /*row*/, int* /*left_col*/,
                                     int* /*top_row*/) const {
         return false;
     }
-    virtual void SaveSheetPosition(const std::string& /*spec*/, int /*col*/, int /*row*/, int /*left_col*/,
+    virtual void SaveSheetPosition(const std::string& /*ref*/, int /*col*/, int /*row*/, int /*left_col*/,
                                    int /*top_row*/) {}
     // The memo section of a cell id: true (and the section set in the view state) for a cell
     // id that has one.

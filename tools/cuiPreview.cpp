@@ -252,12 +252,12 @@ void cuiPreview::AllocatePages(QPrinter& printer, int count) {
     form_->resize(form_width, form_height);
 }
 
-void cuiPreview::AddPage(QPrinter& printer, const std::string& spec, const WinRect& margins, int first_col,
+void cuiPreview::AddPage(QPrinter& printer, const std::string& sheet_ref, const WinRect& margins, int first_col,
                          int first_row, int col_count, int row_count, const WinRect& cells, float scale) {
     printer_margins_ = margins;
     if (counter_ < 0 || counter_ >= static_cast<int>(pages_.size())) return;
     dst_Preview& page = pages_[counter_];
-    page.spec = spec;
+    page.sheet_ref = sheet_ref;
     page.margins = ToPreviewRect(margins, printer);
     page.cells = ToPreviewRect(cells, printer);
     page.first_col = first_col;
@@ -344,14 +344,14 @@ void cuiPreview::RenderPage() {
 }
 
 void cuiPreview::DrawPage(const dst_Preview& page) {
-    if (!print_device_ || page.spec.empty()) return;
+    if (!print_device_ || page.sheet_ref.empty()) return;
     // The page's sheet on a host that is never shown; the sheet goes before its host.
     std::unique_ptr<QWidget> host(new QWidget(owner_form_));
     host->setAttribute(Qt::WA_DontShowOnScreen);
     host->hide();
     // As large as the page, so the grid's width guard leaves the fitted columns alone.
     host->resize(picture_.size());
-    std::unique_ptr<cuiSheet> sheet = CreateToolSheet(host.get(), page.spec);
+    std::unique_ptr<cuiSheet> sheet = CreateToolSheet(host.get(), page.sheet_ref);
     if (!sheet) return;
     sheet->SetDrawOnBitmap(true);
     sheet->SetPreviewTarget(print_device_, &picture_);
@@ -463,16 +463,16 @@ bool cuiPreview::OnKey(QKeyEvent& event) {
 
 void cuiPreview::Relayout() {
     if (!print_device_) return;
-    std::vector<std::string> specs;
+    std::vector<std::string> sheet_refs;
     for (const dst_Preview& page : pages_)
-        if (!page.spec.empty() && std::find(specs.begin(), specs.end(), page.spec) == specs.end())
-            specs.push_back(page.spec);
+        if (!page.sheet_ref.empty() && std::find(sheet_refs.begin(), sheet_refs.end(), page.sheet_ref) == sheet_refs.end())
+            sheet_refs.push_back(page.sheet_ref);
     int count = 0;
-    for (const std::string& spec : specs) count += printer_->PrintSheet(*print_device_, spec, printer_margins_, true, false);
+    for (const std::string& sheet_ref : sheet_refs) count += printer_->PrintSheet(*print_device_, sheet_ref, printer_margins_, true, false);
     pages_.assign(static_cast<size_t>(std::max(0, count)), dst_Preview{});
     current_ = 0;
     counter_ = 0;
-    for (const std::string& spec : specs) printer_->PrintSheet(*print_device_, spec, printer_margins_, true, true);
+    for (const std::string& sheet_ref : sheet_refs) printer_->PrintSheet(*print_device_, sheet_ref, printer_margins_, true, true);
     counter_ = std::max(0, counter_ - 1);
     current_ = 0;
 }

@@ -2,7 +2,7 @@
 // printer allocates one page record per page it counted and hands every page to the preview
 // while it lays the print out; the preview then runs as a modal window and answers whether the
 // user pressed Print. Each page is drawn at the screen's resolution into a page picture: the
-// page's sheet is built again from its spec on a never-shown host, its grid fitted to the share
+// page's sheet is built again from its sheet reference on a never-shown host, its grid fitted to the share
 // of the page the cells take on paper, and painted with the printer's own frame and cell
 // drawing. The window offers page stepping, a page number field, a zoom switch between the
 // whole page and its actual size, the print font size (which lays all pages out again) and
@@ -38,7 +38,7 @@ class TCustomImageList;
 
 // One page of the preview.
 struct dst_Preview {
-    std::string spec;     // the sheet spec of the page's sheet
+    std::string sheet_ref;     // the sheet reference of the page's sheet
     WinRect margins;      // the printable rectangle, preview pixels
     WinRect cells;        // the cells' rectangle on paper, preview pixels
     int first_col = 0;    // first non-fixed column
@@ -60,7 +60,7 @@ public:
     // resolution; the window sized to show it, within the work area of the main form's monitor.
     void AllocatePages(QPrinter& printer, int count);
     // Fills the next page record (rectangles in printer pixels); CountPage moves on.
-    void AddPage(QPrinter& printer, const std::string& spec, const WinRect& margins, int first_col, int first_row,
+    void AddPage(QPrinter& printer, const std::string& sheet_ref, const WinRect& margins, int first_col, int first_row,
                  int col_count, int row_count, const WinRect& cells, float scale);
     void CountPage();
     // Shows the window modally from the first page; 1 when the user pressed Print.

@@ -105,11 +105,11 @@ void cuiPrinter::Print(int mode, cuiSheet* sheet) {
     {
         cuiPreview preview(owner_form_, LookupText("GI_Sys_AppTitle"), host ? host->ToolBarImages() : nullptr, *this);
         preview_ = &preview;
-        const std::string spec = mode == 1 ? std::string() : sheet->GetSpec();
-        const int pages = mode == 1 ? CountListPages(printer, margins) : CountSheetPages(printer, spec, margins);
+        const std::string sheet_ref = mode == 1 ? std::string() : sheet->GetSpec();
+        const int pages = mode == 1 ? CountListPages(printer, margins) : CountSheetPages(printer, sheet_ref, margins);
         if (pages > 0) {
             preview.AllocatePages(printer, pages);
-            result = mode == 1 ? PreviewList(printer, margins) : PreviewSheet(printer, spec, margins);
+            result = mode == 1 ? PreviewList(printer, margins) : PreviewSheet(printer, sheet_ref, margins);
         }
         preview_ = nullptr;
     }
@@ -239,39 +239,39 @@ void cuiPrinter::DestroyProgressWindow() {
 
 // ---- Counting and previewing ----
 
-bool cuiPrinter::MayLayOut(const std::string& spec) {
-    if (std::string_view(spec).substr(0, kMenuCategoryList.size()) == kMenuCategoryList) return true;
+bool cuiPrinter::MayLayOut(const std::string& sheet_ref) {
+    if (std::string_view(sheet_ref).substr(0, kMenuCategoryList.size()) == kMenuCategoryList) return true;
     return current_sheet_ && current_sheet_->CanPrint();
 }
 
-int cuiPrinter::CountSheetPages(QPrinter& printer, const std::string& spec, const WinRect& margins) {
-    if (!MayLayOut(spec)) return 0;
-    return PrintSheet(printer, spec, margins, true, false);
+int cuiPrinter::CountSheetPages(QPrinter& printer, const std::string& sheet_ref, const WinRect& margins) {
+    if (!MayLayOut(sheet_ref)) return 0;
+    return PrintSheet(printer, sheet_ref, margins, true, false);
 }
 
 int cuiPrinter::CountListPages(QPrinter& printer, const WinRect& margins) {
     int pages = 0;
-    for (const std::string& spec : print_list_) pages += PrintSheet(printer, spec, margins, true, false);
+    for (const std::string& sheet_ref : print_list_) pages += PrintSheet(printer, sheet_ref, margins, true, false);
     return pages;
 }
 
-int cuiPrinter::PreviewSheet(QPrinter& printer, const std::string& spec, const WinRect& margins) {
-    if (!MayLayOut(spec) || !preview_) return 0;
-    PrintSheet(printer, spec, margins, true, true);
+int cuiPrinter::PreviewSheet(QPrinter& printer, const std::string& sheet_ref, const WinRect& margins) {
+    if (!MayLayOut(sheet_ref) || !preview_) return 0;
+    PrintSheet(printer, sheet_ref, margins, true, true);
     return preview_->Run();
 }
 
 int cuiPrinter::PreviewList(QPrinter& printer, const WinRect& margins) {
     if (!preview_) return 0;
-    for (const std::string& spec : print_list_) PrintSheet(printer, spec, margins, true, true);
+    for (const std::string& sheet_ref : print_list_) PrintSheet(printer, sheet_ref, margins, true, true);
     return preview_->Run();
 }
 
 // ---- Laying a sheet out ----
 
-std::unique_ptr<cuiSheet> cuiPrinter::BuildSheet(QWidget* host, QPrinter& printer, const std::string& spec,
+std::unique_ptr<cuiSheet> cuiPrinter::BuildSheet(QWidget* host, QPrinter& printer, const std::string& sheet_ref,
                                                  int font_height) {
-    std::unique_ptr<cuiSheet> sheet = CreateToolSheet(host, spec);
+    std::unique_ptr<cuiSheet> sheet = CreateToolSheet(host, sheet_ref);
     if (!sheet) return nullptr;
     sheet->SetPrinter(&printer);
     sheet->SetPrintFontHeight(font_height);
@@ -280,7 +280,7 @@ std::unique_ptr<cuiSheet> cuiPrinter::BuildSheet(QWidget* host, QPrinter& printe
     return sheet;
 }
 
-int cuiPrinter::PrintSheet(QPrinter& printer, const std::string& spec, const WinRect& margins, bool count_only,
+int cuiPrinter::PrintSheet(QPrinter& printer, const std::string& sheet_ref, const WinRect& margins, bool count_only,
                            bool to_preview) {
     QPainter* painter = count_only ? nullptr : painter_.get();
     if (!count_only && !painter) return 0;
@@ -288,12 +288,12 @@ int cuiPrinter::PrintSheet(QPrinter& printer, const std::string& spec, const Win
     std::unique_ptr<QWidget> host(new QWidget(owner_form_));
     host->setAttribute(Qt::WA_DontShowOnScreen);
     host->hide();
-    const bool menu_list = std::string_view(spec).substr(0, kMenuCategoryList.size()) == kMenuCategoryList;
+    const bool menu_list = std::string_view(sheet_ref).substr(0, kMenuCategoryList.size()) == kMenuCategoryList;
     const int dpi = printer.logicalDpiY();
     const int size = Environ() ? Environ()->FontSizePrinter : 10;
     const int base = -static_cast<int>(int64_t(size) * dpi / 72);
 
-    std::unique_ptr<cuiSheet> sheet = BuildSheet(host.get(), printer, spec, base);
+    std::unique_ptr<cuiSheet> sheet = BuildSheet(host.get(), printer, sheet_ref, base);
     if (!sheet) return 0;
     int built_height = base;
     const WinRect area = DrawFrame(printer, nullptr, *sheet, margins, false);
@@ -327,7 +327,7 @@ int cuiPrinter::PrintSheet(QPrinter& printer, const std::string& spec, const Win
             bool fits = false;
             for (int attempt = 0; attempt < 3 && !fits; ++attempt) {
                 if (!sheet) {
-                    sheet = BuildSheet(host.get(), printer, spec, height);
+                    sheet = BuildSheet(host.get(), printer, sheet_ref, height);
                     if (!sheet) return pages;
                     built_height = height;
                 }
@@ -345,7 +345,7 @@ int cuiPrinter::PrintSheet(QPrinter& printer, const std::string& spec, const Win
             }
             if (!sheet) {
                 // Three tries did not fit: the last font height is used as it comes out.
-                sheet = BuildSheet(host.get(), printer, spec, height);
+                sheet = BuildSheet(host.get(), printer, sheet_ref, height);
                 if (!sheet) return pages;
                 built_height = height;
                 if (usable(*sheet)) measured = measure(*sheet, page);
@@ -358,7 +358,7 @@ int cuiPrinter::PrintSheet(QPrinter& printer, const std::string& spec, const Win
                 page_printed_ = true;
             }
             if (to_preview && preview_) {
-                preview_->AddPage(printer, spec, margins, first_col, first_row, cols, rows, measured,
+                preview_->AddPage(printer, sheet_ref, margins, first_col, first_row, cols, rows, measured,
                                   static_cast<float>(scale));
                 preview_->CountPage();
             }

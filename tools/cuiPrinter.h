@@ -1,5 +1,5 @@
 // The page printer: prints the sheet open in the main window (mode 0) or a list of sheets named
-// by their sheet specs (mode 1). Every print is laid out once into the print preview; pages go to
+// by their sheet references (mode 1). Every print is laid out once into the print preview; pages go to
 // the printer only when the user presses Print there. Each page carries a frame (the sheet's
 // title and the program's title and revision, a rule, the cells, a rule, the maker's line)
 // inside the margins of "GI_Sys_Printer_Margins". A sheet wider or taller than the printable
@@ -47,12 +47,12 @@ public:
 
     // Lays one sheet out into pages and returns how many: drawn on the printer unless
     // `count_only`, handed to the preview when `to_preview`.
-    int PrintSheet(QPrinter& printer, const std::string& spec, const WinRect& margins, bool count_only,
+    int PrintSheet(QPrinter& printer, const std::string& sheet_ref, const WinRect& margins, bool count_only,
                    bool to_preview);
-    int CountSheetPages(QPrinter& printer, const std::string& spec, const WinRect& margins);
+    int CountSheetPages(QPrinter& printer, const std::string& sheet_ref, const WinRect& margins);
     int CountListPages(QPrinter& printer, const WinRect& margins);
     // Lay the pages out into the preview and run it; 1 when the user pressed Print.
-    int PreviewSheet(QPrinter& printer, const std::string& spec, const WinRect& margins);
+    int PreviewSheet(QPrinter& printer, const std::string& sheet_ref, const WinRect& margins);
     int PreviewList(QPrinter& printer, const WinRect& margins);
 
     // The grid of a built sheet as the layout sees it ('+' header cells mark the columns that
@@ -73,7 +73,7 @@ public:
     void OnTaskTick();
     void OnCancelClick();
 
-    // The sheet specs of a mode-1 print, in print order; the callers fill it, a finished list
+    // The sheet references of a mode-1 print, in print order; the callers fill it, a finished list
     // print clears it.
     std::vector<std::string>& PrintList() { return print_list_; }
     bool ListJobActive() const { return list_job_active_; }
@@ -85,8 +85,8 @@ public:
     PrintBackend& Backend() const { return *backend_; }
 
 private:
-    std::unique_ptr<cuiSheet> BuildSheet(QWidget* host, QPrinter& printer, const std::string& spec, int font_height);
-    bool MayLayOut(const std::string& spec);
+    std::unique_ptr<cuiSheet> BuildSheet(QWidget* host, QPrinter& printer, const std::string& sheet_ref, int font_height);
+    bool MayLayOut(const std::string& sheet_ref);
     QWidget* MakeProgressWindow();
     void DestroyProgressWindow();
     void ShowProgressWindow();

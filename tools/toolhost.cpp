@@ -18,19 +18,19 @@ ToolHost* SetToolHost(ToolHost* host) {
     return previous;
 }
 
-std::unique_ptr<cuiSheet> ToolHost::CreateSheet(QWidget* owner, const std::string& spec) {
-    return CreatePlainSheet(owner, spec);
+std::unique_ptr<cuiSheet> ToolHost::CreateSheet(QWidget* owner, const std::string& sheet_ref) {
+    return CreatePlainSheet(owner, sheet_ref);
 }
 
-std::unique_ptr<cuiSheet> ToolHost::CreatePlainSheet(QWidget* owner, const std::string& spec) {
-    const SheetSpecParts parts = SplitSheetSpec(spec);
+std::unique_ptr<cuiSheet> ToolHost::CreatePlainSheet(QWidget* owner, const std::string& sheet_ref) {
+    const SheetSpecParts parts = SplitSheetSpec(sheet_ref);
     auto sheet = std::make_unique<cuiSheet>(owner, nullptr, 0, 0, TheGTex(), parts.key, nullptr);
-    sheet->SetSpec(spec);
+    sheet->SetSpec(sheet_ref);
     sheet->SetParam(parts.param);
     return sheet;
 }
 
-std::unique_ptr<cuiSheet> CreateToolSheet(QWidget* owner, const std::string& spec) {
+std::unique_ptr<cuiSheet> CreateToolSheet(QWidget* owner, const std::string& sheet_ref) {
     ToolHost* host = GetToolHost();
-    return host ? host->CreateSheet(owner, spec) : ToolHost::CreatePlainSheet(owner, spec);
+    return host ? host->CreateSheet(owner, sheet_ref) : ToolHost::CreatePlainSheet(owner, sheet_ref);
 }

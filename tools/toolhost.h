@@ -35,21 +35,21 @@ public:
     // Trunk-network access of the settings tree (0 withdraws it).
     virtual void SetTrunkAccess(int access) = 0;
 
-    // A new sheet for a sheet spec ("[tag]key,param") on `owner`, of the class the spec picks;
+    // A new sheet for a sheet reference ("[tag]key,param") on `owner`, of the class it picks;
     // not yet shown. The default makes a plain sheet (CreatePlainSheet).
-    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& spec);
+    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& sheet_ref);
     // The tool bar's pictures (the print preview's page buttons are pictures 13 to 17); null
     // when there are none (the buttons then show short texts).
     virtual TCustomImageList* ToolBarImages() { return nullptr; }
 
-    // A plain sheet for the spec's key on the program's text table, given the whole spec and
+    // A plain sheet for the reference's key on the program's text table, given the whole reference and
     // its parameter.
-    static std::unique_ptr<cuiSheet> CreatePlainSheet(QWidget* owner, const std::string& spec);
+    static std::unique_ptr<cuiSheet> CreatePlainSheet(QWidget* owner, const std::string& sheet_ref);
 };
 
 // The registered host, or null when none is registered.
 ToolHost* GetToolHost();
 // Registers the host (null unregisters); returns the previous one.
 ToolHost* SetToolHost(ToolHost* host);
-// A new sheet for the spec through the registered host (a plain sheet without one).
-std::unique_ptr<cuiSheet> CreateToolSheet(QWidget* owner, const std::string& spec);
+// A new sheet for the reference through the registered host (a plain sheet without one).
+std::unique_ptr<cuiSheet> CreateToolSheet(QWidget* owner, const std::string& sheet_ref);

@@ -23,16 +23,16 @@
 
 namespace {
 
-struct BlockSpec {
+struct BlockPlace {
     loader::BlockRange range;
     const loader::ScrambleKey* key;
 };
 
-std::optional<BlockSpec> FindBlock(const std::string& variant, const std::string& block) {
+std::optional<BlockPlace> FindBlock(const std::string& variant, const std::string& block) {
     if (variant == "PQ7720L" && block == "writer")
-        return BlockSpec{loader::kWriterRange, &loader::kKeyCurrent};
-    if (variant == "PQ7720L" && block == "rom") return BlockSpec{loader::kRomRange, &loader::kKeyCurrent};
-    if (variant == "flash" && block == "rom") return BlockSpec{loader::kOlderRomRange, &loader::kKeyOlder};
+        return BlockPlace{loader::kWriterRange, &loader::kKeyCurrent};
+    if (variant == "PQ7720L" && block == "rom") return BlockPlace{loader::kRomRange, &loader::kKeyCurrent};
+    if (variant == "flash" && block == "rom") return BlockPlace{loader::kOlderRomRange, &loader::kKeyOlder};
     return std::nullopt;
 }
 
@@ -80,16 +80,16 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 4 && args[0] == "placeholder") {
-        const auto spec = FindBlock(args[1], args[2]);
-        if (!spec) return Fail("unknown block " + args[1] + " " + args[2]);
-        const auto plain = MakePlaceholderContent(spec->range);
-        if (!WriteFile(args[3], MakeFirmwareContainer(spec->range, plain, *spec->key, true)))
+        const auto sheet_ref = FindBlock(args[1], args[2]);
+        if (!sheet_ref) return Fail("unknown block " + args[1] + " " + args[2]);
+        const auto plain = MakePlaceholderContent(sheet_ref->range);
+        if (!WriteFile(args[3], MakeFirmwareContainer(sheet_ref->range, plain, *sheet_ref->key, true)))
             return Fail("cannot write " + args[3]);
         return 0;
     }
     if (args.size() == 6 && args[0] == "pack") {
-        const auto spec = FindBlock(args[1], args[2]);
-        if (!spec) return Fail("unknown block " + args[1] + " " + args[2]);
+        const auto sheet_ref = FindBlock(args[1], args[2]);
+        if (!sheet_ref) return Fail("unknown block " + args[1] + " " + args[2]);
         std::vector<uint8_t> stored, digest_text;
         if (!ReadFile(args[3], stored)) return Fail("cannot read " + args[3]);
         if (!ReadFile(args[4], digest_text)) return Fail("cannot read " + args[4]);
@@ -100,15 +100,15 @@ int main(int argc, char** argv) {
                                (uint32_t{stored[2]} << 8) | stored[3];
         const uint32_t last = (uint32_t{stored[4]} << 24) | (uint32_t{stored[5]} << 16) |
                               (uint32_t{stored[6]} << 8) | stored[7];
-        if (first != spec->range.first || last != spec->range.last)
+        if (first != sheet_ref->range.first || last != sheet_ref->range.last)
             return Fail(args[3] + ": range differs from the block's fixed range");
-        if (static_cast<int64_t>(stored.size() - 8) != spec->range.Length())
+        if (static_cast<int64_t>(stored.size() - 8) != sheet_ref->range.Length())
             return Fail(args[3] + ": length does not match the range");
         std::vector<uint8_t> plain(stored.begin() + 8, stored.end());
-        loader::Scramble(plain.data(), static_cast<int64_t>(plain.size()), *spec->key);
+        loader::Scramble(plain.data(), static_cast<int64_t>(plain.size()), *sheet_ref->key);
         if (FirmwareDigest(plain.data(), static_cast<int64_t>(plain.size())) != *digest)
             return Fail(args[3] + ": digest mismatch (damaged block or wrong key)");
-        if (!WriteFile(args[5], MakeFirmwareContainer(spec->range, plain, *spec->key, false)))
+        if (!WriteFile(args[5], MakeFirmwareContainer(sheet_ref->range, plain, *sheet_ref->key, false)))
             return Fail("cannot write " + args[5]);
         return 0;
     }

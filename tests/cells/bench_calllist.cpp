@@ -14,7 +14,7 @@ namespace {
 void BM_DrawCallListSheet(benchmark::State& state) {
     CellBench bench;
     bench.document.SetOption(1, true);  // NXDN conventional: the ID cells set their marks
-    MakeCallList(bench.document.document, std::vector<EntrySpec>(500));
+    MakeCallList(bench.document.document, std::vector<EntryShape>(500));
     const int ids[] = {
         cells::CL_CallList_Name,          cells::CL_CallList_RingerType,   cells::CL_CallList_VibrationType,
         cells::CL_CallList_NXDN_Id_Type,  cells::CL_CallList_NXDN_Id_Conv, cells::CL_CallList_NXDN_Id_Single,

@@ -14,7 +14,7 @@ namespace {
 void BM_DisplayCallListReferenceRows(benchmark::State& state) {
     CellBench bench;
     cmcEeprom& image = bench.document.document;
-    MakeCallList(image, std::vector<EntrySpec>(128));
+    MakeCallList(image, std::vector<EntryShape>(128));
     for (int i = 0; i < 128; ++i)
         bench.EditRecord(kKindCallList, i, [i](datCh& r) {
             const std::string name = "Unit" + std::to_string(i);

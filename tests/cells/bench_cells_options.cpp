@@ -16,7 +16,7 @@ namespace {
 void BM_ShowFullCallListChooser(benchmark::State& state) {
     CellBench bench;
     cmcEeprom& image = bench.document.document;
-    MakeCallList(image, std::vector<EntrySpec>(500));
+    MakeCallList(image, std::vector<EntryShape>(500));
     std::vector<cmcCellObj*> row = bench.ParseRow(
         "{(%Flex_CallList_ChNo[0])}|{(%Flex_CallList_Name[0])}|{(%Flex_CallList_2T_Freq1[0])}|"
         "{(%Flex_CallList_2T_Freq2[0])}");

@@ -41,7 +41,7 @@ inline std::vector<std::string> CallListTexts() {
 }
 
 // Talk group (false) or individual (true); the four off flags.
-struct EntrySpec {
+struct EntryShape {
     bool individual = false;
     bool conv_off = false;
     bool single_off = false;
@@ -49,7 +49,7 @@ struct EntrySpec {
     bool two_tone_off = false;
 };
 
-inline void EditEntry(cmcEeprom& image, int i, const EntrySpec& e) {
+inline void EditEntry(cmcEeprom& image, int i, const EntryShape& e) {
     datCh r(&image);
     r.Decode(kKindCallList, i);
     r.NxdnIdType = e.individual ? 1 : 0;
@@ -60,7 +60,7 @@ inline void EditEntry(cmcEeprom& image, int i, const EntrySpec& e) {
     r.StoreAndReload();
 }
 
-inline void MakeCallList(cmcEeprom& image, const std::vector<EntrySpec>& entries) {
+inline void MakeCallList(cmcEeprom& image, const std::vector<EntryShape>& entries) {
     const int n = static_cast<int>(entries.size());
     for (int i = 0; i < kCallListEntries; ++i)
         imgbits::SetBE16(image, places::kCallListSlots + 2 * i, i < n ? i : kCallListEntries);

@@ -22,8 +22,8 @@ protected:
     CellBench bench;
 };
 
-EntrySpec Tg() { return {}; }
-EntrySpec Ind() { return {.individual = true}; }
+EntryShape Tg() { return {}; }
+EntryShape Ind() { return {.individual = true}; }
 
 }  // namespace
 
@@ -70,8 +70,8 @@ TEST_F(CoverageTest, TypeChanges) {
 
 TEST_F(CoverageTest, FailingConditionsComeInTheirOrder) {
     Options({kConv, kSst, kMst, k2Tone, k2T5T});
-    const EntrySpec all_off{.conv_off = true, .single_off = true, .multi_off = true, .two_tone_off = true};
-    EntrySpec ind_off = all_off;
+    const EntryShape all_off{.conv_off = true, .single_off = true, .multi_off = true, .two_tone_off = true};
+    EntryShape ind_off = all_off;
     ind_off.individual = true;
     MakeCallList(Img(), {Tg(), Ind(), all_off, ind_off});
     // Deleting both entries that have anything on fails every condition.

@@ -54,8 +54,8 @@ std::vector<std::string> Texts() {
     return t;
 }
 
-EntrySpec Tg() { return {}; }
-EntrySpec Ind() { return {.individual = true}; }
+EntryShape Tg() { return {}; }
+EntryShape Ind() { return {.individual = true}; }
 
 class CallListCells : public ::testing::Test {
 protected:
@@ -314,7 +314,7 @@ TEST_F(CallListCells, ValidityMarksFollowTheirOptions) {
 }
 
 TEST_F(CallListCells, RowAppend) {
-    std::vector<EntrySpec> entries(499, Tg());
+    std::vector<EntryShape> entries(499, Tg());
     MakeCallList(Img(), entries);
     // A key that does not create an entry leaves the row empty.
     EXPECT_EQ(Key(cells::CL_CallList_NXDN_Id_Conv, 499, 'x').text, "");
@@ -331,7 +331,7 @@ TEST_F(CallListCells, RowAppend) {
 
     // Full: the overflow box, no event, nothing shown.
     bench.events.Clear();
-    MakeCallList(Img(), std::vector<EntrySpec>(500, Tg()));
+    MakeCallList(Img(), std::vector<EntryShape>(500, Tg()));
     const CellCall full = Key(cells::CL_CallList_Index, 500, kKeySpace);
     EXPECT_TRUE(full.EventsOf(ev::InsertCallListEntry).empty());
     ASSERT_EQ(bench.message_boxes.Shown().size(), 1u);

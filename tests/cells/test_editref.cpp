@@ -28,7 +28,7 @@ protected:
 
     // A list of n talk groups named "E<i>".
     void MakeList(int n) {
-        MakeCallList(Img(), std::vector<EntrySpec>(n));
+        MakeCallList(Img(), std::vector<EntryShape>(n));
         for (int i = 0; i < n; ++i) SetName(i, "E" + std::to_string(i));
     }
     void SetName(int i, const std::string& name) {

@@ -230,7 +230,7 @@ TEST_F(GrowTest, EnterAfterTheLastCallListEntryAddsOne) {
 }
 
 TEST_F(GrowTest, AFullCallListShowsTheOverflowBox) {
-    std::vector<EntrySpec> entries(500);
+    std::vector<EntryShape> entries(500);
     MakeCallList(bench.document.document, entries);
     EXPECT_EQ(Grow(true, kKindCallList, 499).skip, 0);  // an existing row
     const Grown full = Grow(true, kKindCallList, 500);

@@ -338,8 +338,8 @@ INSTANTIATE_TEST_SUITE_P(
     Levels, AdjDrvBisection,
     ::testing::Values(BisectionCase{"Rising", [](int v) { return v; }, 100, 2, 12},
                       BisectionCase{"Falling", [](int v) { return 255 - v; }, 60, 1, 12},
-                      // Within the tolerance but not exact: the specified search would test the
-                      // same value for ever.
+                      // Within the tolerance but not exact: a search that waits for an exact
+                      // match would test the same value for ever.
                       BisectionCase{"Plateau", [](int v) { return v / 16 * 16; }, 70, 8, 12},
                       BisectionCase{"Zigzag", [](int v) { return (v * 37) % 251; }, 128, 0, 32}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -102,11 +102,11 @@ TEST(Controller, SheetFactoryPicksTheClass) {
         {"GI_X,z", true},              {"GI_X,a", false},    {"GI_X", false},       {"[St_ChBank]GI_X,Bank 0", false},
         {"[St_Bank]GI_X,M", false},    {"GI_X,hnet", false},
     };
-    for (const auto& [spec, mch] : cases) {
-        auto sheet = rig.Main().CreateSheet(&owner, spec);
-        EXPECT_EQ(dynamic_cast<iuiSh_Mch*>(sheet.get()) != nullptr, mch) << spec;
-        EXPECT_EQ(sheet->GetSpec(), spec);
-        EXPECT_EQ(sheet->GetParam(), SplitSheetSpec(spec).param);
+    for (const auto& [sheet_ref, mch] : cases) {
+        auto sheet = rig.Main().CreateSheet(&owner, sheet_ref);
+        EXPECT_EQ(dynamic_cast<iuiSh_Mch*>(sheet.get()) != nullptr, mch) << sheet_ref;
+        EXPECT_EQ(sheet->GetSpec(), sheet_ref);
+        EXPECT_EQ(sheet->GetParam(), SplitSheetSpec(sheet_ref).param);
     }
 }
 

@@ -98,7 +98,7 @@ TEST(Sheets, AHiddenGridLeavesNoRecord) {
     EXPECT_TRUE(main.SheetPositions.empty());
 }
 
-TEST(Sheets, ReopenWithoutATreeShowsTheNewestRecordsSpec) {
+TEST(Sheets, ReopenWithoutATreeShowsTheNewestRecordsSheet) {
     SheetRig sheets;
     MainRig& rig = sheets.rig;
     indMain& main = rig.Main();
@@ -130,7 +130,7 @@ TEST(Sheets, PaneLessKeys) {
     EXPECT_EQ(rig.Settings().View.MchSheetShown, 1);
 }
 
-TEST(Sheets, SameSpecNodeDoesNotReopenButTheTreeTopAlways) {
+TEST(Sheets, SameSheetNodeDoesNotReopenButTheTreeTopAlways) {
     MainRig rig;
     rig.MakeForm();
     rig.Show();

@@ -94,7 +94,7 @@ struct BankBench {
         QApplication::processEvents();
     }
     std::unique_ptr<cuiSheet> Open() {
-        auto sheet = MakeSheetForSpec(&bench.owner, "[St_Bank]GI_Sheet_BankOp,Bank 0", bench.Texts(), nullptr);
+        auto sheet = MakeSheetForRef(&bench.owner, "[St_Bank]GI_Sheet_BankOp,Bank 0", bench.Texts(), nullptr);
         sheet->Show();
         sheet->Grid()->viewport()->repaint();
         return sheet;

@@ -28,12 +28,12 @@ SheetDescription BankSheet(const std::string& key, const std::string& loop = ":(
     return d;
 }
 
-std::unique_ptr<iuiSh_ChBank> OpenBank(SheetBench& bench, const std::string& spec,
+std::unique_ptr<iuiSh_ChBank> OpenBank(SheetBench& bench, const std::string& sheet_ref,
                                        const std::function<void(iuiSh_ChBank&)>& setup = {}) {
-    const SheetSpecParts parts = SplitSheetSpec(spec);
+    const SheetSpecParts parts = SplitSheetSpec(sheet_ref);
     auto sheet = std::make_unique<iuiSh_ChBank>(&bench.owner, nullptr, 0, 0, bench.Texts(), parts.key, nullptr);
     sheet->SetCellHandler(bench.handler.Handler());
-    sheet->SetSpec(spec);
+    sheet->SetSpec(sheet_ref);
     sheet->SetParam(parts.param);
     if (setup) setup(*sheet);
     sheet->Show();
@@ -316,7 +316,7 @@ TEST(DamagedDocument, EverySheetClassOpens) {
     SetListCount(60000, 3);
     for (ChKind kind = 53; kind <= 63; ++kind) SetProfileCount(60000, kind);
     Environ()->View.ChooserBank = 3;
-    const char* const specs[] = {
+    const char* const sheet_refs[] = {
         "[St_Bank]GI_Sheet_B,Bank 0",  "[St_ChBank]GI_Sheet_B,Bank 7", "[St_ChBank]GI_Sheet_B,Bank 9",
         "[St_MenuCate]GI_Sheet_B,MBank 0", "[St_Common]GI_Sheet_C",  "GI_Sheet_L,X",
         "GI_Sheet_CallList,X",         "GI_Sheet_L,P_DC",              "GI_Sheet_L,P_AM",
@@ -324,15 +324,15 @@ TEST(DamagedDocument, EverySheetClassOpens) {
         "GI_Sheet_L,SysReg",           "GI_Sheet_L,B",                 "GI_Sheet_C,Zz",
     };
     bench.owner.resize(400, 2000);
-    for (const char* spec : specs) {
-        auto sheet = MakeSheetForSpec(&bench.owner, spec, bench.Texts(), nullptr);  // the real cell engine
+    for (const char* sheet_ref : sheet_refs) {
+        auto sheet = MakeSheetForRef(&bench.owner, sheet_ref, bench.Texts(), nullptr);  // the real cell engine
         sheet->Show();
         sheet->Grid()->viewport()->repaint();
         for (int code : {66, 68, 69, 76, 78, 81, 82}) bench.events.Hub().Send(code, 1);
         sheet->Grid()->viewport()->repaint();
-        EXPECT_LE(sheet->Grid()->RowCount(), iuiSh_ChBank::kPreparedRows) << spec;
+        EXPECT_LE(sheet->Grid()->RowCount(), iuiSh_ChBank::kPreparedRows) << sheet_ref;
         if (auto* bank = dynamic_cast<iuiSh_ChBank*>(sheet.get())) {
-            EXPECT_LE(bank->FirstChannel() + bank->ChannelCount(), iuiSh_ChBank::kChannelCapacity) << spec;
+            EXPECT_LE(bank->FirstChannel() + bank->ChannelCount(), iuiSh_ChBank::kChannelCapacity) << sheet_ref;
             EXPECT_GE(iuiSh_ChBank::ChannelsLeft(bank->BankNumber()), 0);
         }
     }

@@ -55,7 +55,7 @@ TEST(SheetRecords, ParameterBlocks) {
 
 TEST(SheetRecords, SplitSheetSpec) {
     struct Case {
-        const char* spec;
+        const char* sheet_ref;
         const char* tag;
         const char* key;
         const char* param;
@@ -70,10 +70,10 @@ TEST(SheetRecords, SplitSheetSpec) {
         {"[]Key,", "", "Key", ""},
     };
     for (const Case& c : cases) {
-        const SheetSpecParts parts = SplitSheetSpec(c.spec);
-        EXPECT_EQ(parts.tag, c.tag) << c.spec;
-        EXPECT_EQ(parts.key, c.key) << c.spec;
-        EXPECT_EQ(parts.param, c.param) << c.spec;
+        const SheetSpecParts parts = SplitSheetSpec(c.sheet_ref);
+        EXPECT_EQ(parts.tag, c.tag) << c.sheet_ref;
+        EXPECT_EQ(parts.key, c.key) << c.sheet_ref;
+        EXPECT_EQ(parts.param, c.param) << c.sheet_ref;
     }
 }
 

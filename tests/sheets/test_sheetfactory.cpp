@@ -1,4 +1,4 @@
-// The sheet factory: the class a spec's tag and param call for.
+// The sheet factory: the class a sheet reference's tag and param call for.
 #include <gtest/gtest.h>
 
 #include "sheets/iuiSh_ChBank.h"
@@ -7,9 +7,9 @@
 #include "sheets/sheetfactory.h"
 #include "tests/support/sheetbench.h"
 
-TEST(SheetFactory, ClassOfSpec) {
+TEST(SheetFactory, ClassOfRef) {
     struct Case {
-        const char* spec;
+        const char* sheet_ref;
         SheetClass expected;
     };
     const Case cases[] = {
@@ -33,12 +33,12 @@ TEST(SheetFactory, ClassOfSpec) {
         {"GI_Sheet_A", SheetClass::Plain},
         {"[st_bank]GI_Sheet_A", SheetClass::Plain},  // tags compare case-sensitively
     };
-    for (const Case& c : cases) EXPECT_EQ(SheetClassOfSpec(c.spec), c.expected) << c.spec;
+    for (const Case& c : cases) EXPECT_EQ(SheetClassOfRef(c.sheet_ref), c.expected) << c.sheet_ref;
 }
 
-TEST(SheetFactory, MakesTheSheetWithSpecAndParam) {
+TEST(SheetFactory, MakesTheSheetWithItsReferenceAndParam) {
     SheetBench bench({Sheet("GI_Sheet_A", {"A{S}"})});
-    auto bank = MakeSheetForSpec(&bench.owner, "[St_Bank]GI_Sheet_A,Bank 3,2,0", bench.Texts(), nullptr);
+    auto bank = MakeSheetForRef(&bench.owner, "[St_Bank]GI_Sheet_A,Bank 3,2,0", bench.Texts(), nullptr);
     auto* as_bank = dynamic_cast<iuiSh_ChBank*>(bank.get());
     ASSERT_NE(as_bank, nullptr);
     EXPECT_EQ(bank->Key(), "GI_Sheet_A");
@@ -46,11 +46,11 @@ TEST(SheetFactory, MakesTheSheetWithSpecAndParam) {
     EXPECT_EQ(bank->GetParam(), "Bank 3,2,0");
     EXPECT_EQ(as_bank->BankNumber(), 3);
     EXPECT_NE(dynamic_cast<iuiSh_Common*>(
-                  MakeSheetForSpec(&bench.owner, "[St_Common]GI_Sheet_A", bench.Texts(), nullptr).get()),
+                  MakeSheetForRef(&bench.owner, "[St_Common]GI_Sheet_A", bench.Texts(), nullptr).get()),
               nullptr);
-    auto list = MakeSheetForSpec(&bench.owner, "GI_Sheet_A,X", bench.Texts(), nullptr);
+    auto list = MakeSheetForRef(&bench.owner, "GI_Sheet_A,X", bench.Texts(), nullptr);
     EXPECT_NE(dynamic_cast<iuiSh_Mch*>(list.get()), nullptr);
-    auto plain = MakeSheetForSpec(&bench.owner, "GI_Sheet_A", bench.Texts(), nullptr);
+    auto plain = MakeSheetForRef(&bench.owner, "GI_Sheet_A", bench.Texts(), nullptr);
     EXPECT_EQ(typeid(*plain), typeid(cuiSheet));
     plain->Show();
     EXPECT_EQ(plain->Grid()->RowCount(), 1);

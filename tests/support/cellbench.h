@@ -162,7 +162,7 @@ public:
     int EditTopSubItemCount() const override { return edit_top_sub_items; }
     void CloseMainSheet() override { Log("CloseMainSheet"); }
     void RebuildTree() override { Log("RebuildTree"); }
-    void ShowSheet(const std::string& spec) override { Log("ShowSheet", spec); }
+    void ShowSheet(const std::string& sheet_ref) override { Log("ShowSheet", sheet_ref); }
     void MarkMemoRepost() override { Log("MarkMemoRepost"); }
     void RestorePendingPaneLayout() override { Log("RestorePendingPaneLayout"); }
     void ToggleToolBar() override { Log("ToggleToolBar"); }

@@ -1,4 +1,4 @@
-// The page printer and its preview end to end: sheets built from their specs are laid out,
+// The page printer and its preview end to end: sheets built from their sheet references are laid out,
 // shown in the preview and printed to a PDF file, whose pages are read back with poppler's
 // tools (pdfinfo, pdftotext).
 #include <gtest/gtest.h>
@@ -62,9 +62,9 @@ private:
 // Builds the bench's sheets with the bench's cell handler.
 class PrintToolHost : public FakeToolHost {
 public:
-    std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& spec) override {
-        created.push_back(spec);
-        auto sheet = ToolHost::CreatePlainSheet(owner, spec);
+    std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& sheet_ref) override {
+        created.push_back(sheet_ref);
+        auto sheet = ToolHost::CreatePlainSheet(owner, sheet_ref);
         sheet->SetCellHandler(handler);
         return sheet;
     }
