@@ -22,7 +22,7 @@ protected:
         c.Index = index;
         return c;
     }
-    cmcCellObj& Option(int index) { return bench.Parse("{(%Flex0[" + std::to_string(index) + "])}"); }
+    cmcCellObj& Option(int index) { return bench.ParseOption(index); }
     uint8_t& Byte(int offset) { return bench.document.DocumentImage().Bytes()[offset]; }
 
     CellBench bench{{"#GI_NewChTitle", "New"}};

@@ -21,11 +21,9 @@ namespace {
 class CommonCells : public ::testing::Test {
 protected:
     cmcCellObj& Cell(int cell_id, int index = 0, const char* category = "CT_Null") {
-        cmcCellObj& c = bench.Parse("{(%" + std::string(category) + "." + std::string(CellIdName(cell_id)) + "[0])}");
-        c.Index = index;
-        return c;
+        return bench.ParseCell(cell_id, index, category);
     }
-    cmcCellObj& Option(int index) { return bench.Parse("{(%Flex0[" + std::to_string(index) + "])}"); }
+    cmcCellObj& Option(int index) { return bench.ParseOption(index); }
     uint8_t& At(int offset) { return bench.document.DocumentImage().Bytes()[offset]; }
     std::string Off() { return LookupText("GI_AppInd_TimerOff"); }
 

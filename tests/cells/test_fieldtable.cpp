@@ -32,7 +32,7 @@ protected:
         c.Index = index;
         return c;
     }
-    cmcCellObj& Option(int index) { return bench.Parse("{(%Flex0[" + std::to_string(index) + "])}"); }
+    cmcCellObj& Option(int index) { return bench.ParseOption(index); }
     uint8_t& At(int offset) { return bench.document.DocumentImage().Bytes()[offset]; }
     CellCall Use(const FieldRow& row, const std::function<CellCall(cmcCellObj&)>& call, int index = 0) {
         g_row = &row;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "cells/calllistcover.h"
+#include "cells/cellvocab.h"
 #include "common/eventcodes.h"
 #include "common/pq_constants.h"
 #include "image/imageops.h"
@@ -453,6 +454,14 @@ cmcCellObj& CellBench::Parse(std::string_view text, cmcCellObj* parent, CellLoop
     ParseCellDefinition(cell, text, counters, parent);
     return cell;
 }
+
+cmcCellObj& CellBench::ParseCell(int cell_id, int index, std::string_view category) {
+    cmcCellObj& cell = Parse("{(%" + std::string(category) + "." + std::string(cells::CellIdName(cell_id)) + "[0])}");
+    cell.Index = index;
+    return cell;
+}
+
+cmcCellObj& CellBench::ParseOption(int index) { return Parse("{(%Flex0[" + std::to_string(index) + "])}"); }
 
 std::vector<cmcCellObj*> CellBench::ParseRow(std::string_view text, cmcCellObj* parent,
                                              CellLoopCounters* counters) {

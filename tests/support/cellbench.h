@@ -306,6 +306,10 @@ public:
 
     // Parses the first definition of `text` into a new cell kept by the bench.
     cmcCellObj& Parse(std::string_view text, cmcCellObj* parent = nullptr, CellLoopCounters* counters = nullptr);
+    // A new cell of `cell_id` in the category named `category`, with its index.
+    cmcCellObj& ParseCell(int cell_id, int index = 0, std::string_view category = "CT_Null");
+    // A new option cell Flex0 for option value `index`.
+    cmcCellObj& ParseOption(int index);
     // Parses every definition of a row ('|'-separated) into new cells kept by the bench.
     std::vector<cmcCellObj*> ParseRow(std::string_view text, cmcCellObj* parent = nullptr,
                                       CellLoopCounters* counters = nullptr);
