@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,11 @@
 #include "sheets/sheethost.h"
 #include "tools/toolhost.h"
 
+class QComboBox;
+class QLineEdit;
 class QPainter;
 class QTreeWidgetItem;
+class SmallDialog;
 class cmcTask;
 class CellUiPort;
 class RowCommandHost;
@@ -168,6 +172,37 @@ public:
     // ---- Events ----
     void OnEvent(const cmcEvRec& event);
 
+    // ---- Port and password dialogs (mainwin/maindialogs.cpp) ----
+    // The modal port-selection dialog: 0 a number field, 1 an editable list of the port
+    // numbers, 2 a fixed list of the ports with their names. Only a valid OK sets "ComPort".
+    void ShowComPortDialog(int form) override;
+    void ShowComPortOptions() { ShowComPortDialog(0); }
+    void OnComPortOk();
+    void OnComPortCancel();
+    void OnComPortDropDown();
+    void OnComPortNameDropDown();
+    // The clone password a radio asks for: OK sets PasswordGiven, the clone manager's
+    // password-given flag and the view state's ClonePasswordText; Cancel empties the text.
+    void AskClonePassword();
+    void OnClonePasswordOk();
+    void OnClonePasswordCancel();
+    // The clone password kept in the image: both fields start with the bytes up to the first
+    // zero; the result is left in RdWrPasswordResult and RdWrPasswordGiven.
+    void AskRdWrPasswordDialog(const std::array<uint8_t, 17>& initial);
+    std::optional<std::array<uint8_t, 16>> AskRdWrPassword(const std::array<uint8_t, 17>& current) override;
+    void OnRdWrPasswordOk();
+    void OnRdWrPasswordCancel();
+    // The remembered adjust-read and trunk-network passwords: no dialog when none is
+    // remembered or it was accepted before.
+    void AskAdjustReadPassword();
+    void OnAdjustReadPasswordOk();
+    void OnAdjustReadPasswordCancel();
+    void AskTrunkNetworkPassword();
+    void OnTrunkPasswordOk();
+    void OnTrunkPasswordCancel();
+    // The tree's trunk-network check: a node with Flag8 asks for the password once per run.
+    void CheckTrunkNetworkAccess() override;
+
     // ---- DocumentHost ----
     cmcEeprom& DocumentImage() override { return Document; }
     cmcEeprom& SecondImage() override { return Second; }
@@ -252,6 +287,22 @@ public:
     int AdjustDataShown = 0;
     int TrunkAccess = 0;
     int FocusInSheet = 0;
+    // The editing switches of the roaming and the security settings.
+    int RoamEdit = 0;
+    int SecurityEdit = 0;
+    // The dialog shown and its fields, while one is shown (for the button handlers).
+    QPointer<SmallDialog> DialogForm;
+    QPointer<QLineEdit> DialogEdit, DialogEdit2;
+    QPointer<QComboBox> DialogCombo;
+    int ComPortForm = 0;
+    // Password results: the clone road goes ahead, the read/write password (zero-padded) and
+    // whether it was confirmed, the adjust read and the trunk-network settings are open.
+    int PasswordGiven = 0;
+    std::array<uint8_t, 17> RdWrPasswordResult{};
+    int RdWrPasswordGiven = 0;
+    int AdjustReadAccess = 0;
+    int TrunkPasswordAccepted = 0;
+    int TrunkPasswordAsked = 0;
     int AppInactive = 0;
     uint8_t ReopenFlag = 0;
 
@@ -272,6 +323,7 @@ public:
     cmcTask* ControllerTask = nullptr;
 
     cmcGTex& Texts();
+    indCloneMan* CloneManager() const { return clone_man_.get(); }
     const std::string& ProgramFolder() const { return program_folder_; }
 
 protected:

@@ -26,9 +26,11 @@ indMain* TheMain() { return g_main; }
 indMain::indMain(const std::string& program_folder) : cuiMain("PQ6110K", kDocumentSize, program_folder) {
     indMain::InitModelInfo();
     if (g_main == nullptr) g_main = this;
+    TheEvMan().AddListener(&EvMethod<indMain, &indMain::OnModelEvent>, this);
 }
 
 indMain::~indMain() {
+    TheEvMan().RemoveListener(&EvMethod<indMain, &indMain::OnModelEvent>, this);
     if (g_main == this) g_main = nullptr;
 }
 

@@ -25,6 +25,18 @@ public:
     void SetOptionFlagsFromWord(uint32_t word);
     // The picture variant of the connected radio from the model information.
     int ModelVariantFromInfo() const;
+
+    // The model's listener on the event hub (mainwin/treeprune.cpp): tree rebuild (26), tree
+    // pruning and bank nodes (27) and the coalesced refresh request (28).
+    void OnModelEvent(const cmcEvRec& event);
+    // Event 27: drops the branches of the modes and options that are off and rebuilds the
+    // bank nodes under the memory-channel node.
+    void PruneTree();
+    // Sends the adjustment channel to a radio in adjustment mode (empty until the
+    // adjustment commands exist).
+    void SendAdjustChannel();
+    // Set by event 27; event 28 clears it and posts 27 again.
+    uint8_t TreeRebuildPending = 0;
 };
 
 // The one controller of the program (null before main() builds it and after it is freed).

@@ -210,7 +210,7 @@ TEST(Controller, ListEventsChangeTheDocumentAndReply) {
         {ev::InsertChannel, 2, BankFirstChannel(2), {76, 66}},
         {ev::InsertChannel, 2, BankFirstChannel(2), {76, 66}},
         {ev::DeleteChannel, 2, BankFirstChannel(2), {78, 66, 18}},
-        {ev::DeleteChannel, 2, BankFirstChannel(2), {78, 66, 18, 27}},  // the bank's last channel
+        {ev::DeleteChannel, 2, BankFirstChannel(2), {78, 66, 18, 27, 66, 67}},  // the bank's last channel: prune
         {ev::DeleteChannel, 2, BankFirstChannel(2), {}},                // nothing left: refused, no reply
         {ev::InsertCallListEntry, 0, 0, {76, 68}},
         {ev::DeleteCallListEntry, 0, 0, {78, 68}},
@@ -254,6 +254,7 @@ TEST(Controller, BankIcons) {
 
 TEST(Controller, RemoveTreeNodesWithFlag) {
     MainRig rig;
+    rig.Settings().ModelOptionFlags = 0x7FF;  // the trunk branch shows
     rig.MakeForm();
     cuiTree& tree = *rig.Main().Tree;
     const int all = static_cast<int>(tree.Nodes().size());
