@@ -351,3 +351,44 @@ TEST(TrunkNetworkAccess, AskedOnceWhateverTheAnswer) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every dialog keeps its fields and buttons inside its form, the buttons side by side; the
+// pictures go beside the test program (docs/ keeps copies).
+TEST(MainDialogs, LayoutKeepsEveryControlInsideAndGrabs) {
+    struct Case {
+        const char* picture;
+        std::function<void(indMain&)> open;
+    };
+    const Case cases[] = {
+        {"comport_number", [](indMain& m) { m.ShowComPortDialog(0); }},
+        {"comport_list", [](indMain& m) { m.ShowComPortDialog(1); }},
+        {"comport_names", [](indMain& m) { m.ShowComPortDialog(2); }},
+        {"password_clone", [](indMain& m) { m.AskClonePassword(); }},
+        {"password_rdwr", [](indMain& m) { m.AskRdWrPassword({'a', 'b', 'c'}); }},
+        {"password_adjust", [](indMain& m) { m.AskAdjustReadPassword(); }},
+        {"password_trunk", [](indMain& m) { m.TrunkPasswordAccepted = 0, m.AskTrunkNetworkPassword(); }},
+    };
+    for (const Case& c : cases) {
+        MainRig rig;
+        rig.MakeForm();
+        rig.Settings().ComPort = 1;
+        rig.Settings().AdjustPassword.Set("secret");
+        rig.Settings().TrunkPassword.Set("secret");
+        DialogScript script(rig, [&](SmallDialog& d) {
+            const QRect inside = d.rect();
+            for (QWidget* w : d.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (!w->isVisible()) continue;
+                EXPECT_TRUE(inside.contains(w->geometry())) << c.picture << " " << w->metaObject()->className();
+            }
+            EXPECT_LT(d.OkButton()->geometry().right(), d.CancelButton()->x()) << c.picture;
+            EXPECT_EQ(d.OkButton()->y(), d.CancelButton()->y()) << c.picture;
+            d.grab().save(QString::fromStdString(std::string(PQ_BIN_DIR) + "/../tests/" + c.picture + ".png"));
+        });
+        c.open(rig.Main());
+        EXPECT_TRUE(script.shown) << c.picture;
+    }
+}
+
+}  // namespace
