@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QTreeWidget>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -15,6 +16,7 @@
 #include <string>
 #include <sys/stat.h>
 
+#include "common/cmcEvMan.h"
 #include "common/indEnviron.h"
 #include "mainwin/TForm1.h"
 #include "mainwin/indMain.h"
@@ -109,4 +111,13 @@ struct MainRig {
     ScriptedMessageBoxes boxes;
     std::unique_ptr<TForm1> form;  // destroyed after the globals, as in the program
     std::unique_ptr<ProgramGlobals> globals;
+};
+
+// The codes of the events the hub delivers while it exists.
+struct CodeLog {
+    CodeLog() { TheEvMan().AddListener(&CodeLog::On, this); }
+    ~CodeLog() { TheEvMan().RemoveListener(&CodeLog::On, this); }
+    static void On(void* self, const cmcEvRec& e) { static_cast<CodeLog*>(self)->codes.push_back(e.code); }
+    int Count(int code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
+    std::vector<int> codes;
 };

@@ -42,14 +42,6 @@ struct DialogScript {
 
 void Ok(SmallDialog& d) { d.OkButton()->click(); }
 
-struct CodeLog {
-    CodeLog() { TheEvMan().AddListener(&CodeLog::On, this); }
-    ~CodeLog() { TheEvMan().RemoveListener(&CodeLog::On, this); }
-    static void On(void* self, const cmcEvRec& e) { static_cast<CodeLog*>(self)->codes.push_back(e.code); }
-    int Count(int code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
-    std::vector<int> codes;
-};
-
 // ---- Port selection ----
 
 TEST(ComPortDialog, StoresOnlyAValidNumber) {

@@ -16,14 +16,6 @@
 
 namespace {
 
-struct CodeLog {
-    CodeLog() { TheEvMan().AddListener(&CodeLog::On, this); }
-    ~CodeLog() { TheEvMan().RemoveListener(&CodeLog::On, this); }
-    static void On(void* self, const cmcEvRec& e) { static_cast<CodeLog*>(self)->codes.push_back(e.code); }
-    int Count(int code) const { return static_cast<int>(std::count(codes.begin(), codes.end(), code)); }
-    std::vector<int> codes;
-};
-
 constexpr uint32_t kEveryOption = 0x7FF;
 
 // The flag names of the cells' FlagX attributes with their numbers.
