@@ -117,10 +117,10 @@ void cuiHtmlHelp::MakePopup(const QPoint& cursor) {
 }
 
 int cuiHtmlHelp::ShowInPopup(const std::string& help_folder, const std::string& page) {
-    // An open pop-up is remembered and hidden; a new one is defined at the cursor.
+    // An existing pop-up is remembered and hidden; else one is defined at the cursor.
     WinRect remembered;
-    const bool had_popup = popup_ != nullptr;
-    if (had_popup) {
+    const bool had_popup = popup_ != nullptr && popup_->isVisible();
+    if (popup_) {
         const QRect g = popup_->geometry();
         remembered = WinRect::FromSize(g.x(), g.y(), g.width(), g.height());
         popup_->hide();

@@ -94,6 +94,11 @@ TEST_F(HtmlHelp, ContextPopupShowsTheMappedPageAndBringsUpBothPanes) {
 }
 
 TEST_F(HtmlHelp, MissingTopicWarnsAndShowsTheEarlierPopupAgain) {
+    // Without an earlier pop-up nothing shows, also the second time.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(help.ShowContextPopup(Folder(), 9999), cuiHtmlHelp::kNoTopic);
+        EXPECT_FALSE(help.Popup()->isVisible());
+    }
     ASSERT_EQ(help.ShowContextPopup(Folder(), 1), cuiHtmlHelp::kShown);
     const std::string shown = help.PopupBrowser()->PageName();
     for (int topic : {0, 9999}) {
@@ -103,7 +108,7 @@ TEST_F(HtmlHelp, MissingTopicWarnsAndShowsTheEarlierPopupAgain) {
     }
     EXPECT_EQ(help.ShowPagePopup(Folder(), ""), cuiHtmlHelp::kNoTopic);
     EXPECT_EQ(help.ShowPagePopup(Folder(), "../../PQ6110KA.OVL"), cuiHtmlHelp::kNoTopic);
-    ASSERT_EQ(boxes.Shown().size(), 4u);
+    ASSERT_EQ(boxes.Shown().size(), 6u);
     EXPECT_EQ(boxes.Shown()[0].text, LookupText("GI_Sys_HtmlHelp_Error", 1));
     EXPECT_EQ(boxes.Shown()[0].caption, LookupText("GI_Sys_AppTitle", 0));
     EXPECT_EQ(boxes.Shown()[0].flags, mb::kOk | mb::kIconWarning | mb::kTopmost);
