@@ -243,7 +243,8 @@ void RunRowCommands(CellFrame& f) {
             break;
         case kRowHelp: {
             CellHost& host = TheCellHost();
-            host.ShowContextHelp(HelpFilePath(), host.SelectCellHelp(*c.Cell));
+            host.SelectCellHelp(*c.Cell);
+            host.ShowHelpPagePopup(HelpFilePath(), env ? env->View.HelpPageName : std::string());
             f.Handled = true;
             TheEvMan().Post(ev::HelpPaneMode, 0, 2);
             if (env) env->HelpPaneOn = 1;

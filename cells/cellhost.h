@@ -76,6 +76,8 @@ public:
     virtual int SelectCellHelp(const cmcCellObj&) { return 0; }
     // Shows the topic of the help file in the context-help pop-up at the cursor.
     virtual void ShowContextHelp(const std::string& /*help_file*/, int /*topic*/) {}
+    // Shows a page of the help file in the context-help pop-up at the cursor.
+    virtual void ShowHelpPagePopup(const std::string& /*help_file*/, const std::string& /*page*/) {}
     // A picture of the resource forms by name (such as "Res_EqualImgBase"); a null image when
     // there is none.
     virtual QImage Picture(std::string_view) const { return {}; }

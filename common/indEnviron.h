@@ -142,10 +142,11 @@ struct indViewState {
 
     // Help.
     std::string HelpPageName;  // the page last selected for a cell (HelpPage)
-    int32_t HelpPageFound = 0;
-    std::string HelpPaneShownPage;
+    int32_t HelpPageFound = 0;  // the last lookup found a page (HelpPageDirty)
+    std::string HelpPaneShownPage;  // the page the help pane navigated to last
     std::string MainHelpPage;
-    int32_t HelpPageDirty = 0;
+    // Where the last context-help pop-up was placed (screen); a floating help pane moves there.
+    QPoint PopupHelpPosition;
     int32_t ModelImageHelpMode = 0;
     int32_t ModelImageHelpRow = 0;
     int32_t ModelImageHelpPending = 0;
@@ -157,16 +158,14 @@ struct indViewState {
 
     // Memo.
     std::string MemoFilePath;
-    std::string MemoSection;  // the current memo section
-    std::string MemoSectionCopy;
-    std::string PrevMemoSection;
-    int32_t MemoCellId = 0;
+    std::string MemoSection;      // the cell label whose note is loaded next (MemoLabelToLoad)
+    std::string MemoSectionCopy;  // the cell label whose note event 128 shows (MemoLabelName)
+    std::string PrevMemoSection;  // the cell label the shown note is stored under (MemoLabelShown)
+    int32_t MemoCellId = 0;       // the focused cell's id; 2930 loads nothing (MemoCellLabel)
     int32_t MemoPendingCellId = 0;
     int32_t MemoLockCell = 0;
     int32_t MemoForceRefresh = 0;
     int32_t MemoWidthLast = 0;
-    int32_t MemoCellLabel = 0;
-    std::string MemoLabelToLoad, MemoLabelShown, MemoLabelName;
     int32_t MainFocusedCellLabel = 0;
 
     // Clone.

@@ -45,6 +45,7 @@
 #include "tools/autosavecells.h"
 #include "tools/calllistexchange.h"
 #include "tools/customdisplayexchange.h"
+#include "tools/cuiHtmlHelp.h"
 #include "sheets/cellitems.h"
 #include "sheets/cuiMenu.h"
 #include "sheets/cuiSheet.h"
@@ -132,6 +133,7 @@ cuiMain::cuiMain(const std::string& program_code, int image_size, const std::str
     }
 
     clone_man_ = std::make_unique<indCloneMan>();
+    HtmlHelp = std::make_unique<cuiHtmlHelp>();
     TrunkAccess = (Environ() == nullptr || Environ()->TrunkPassword.IsEmpty()) ? 1 : 0;
 
     Document.SetSize(ImageSize);
@@ -165,6 +167,8 @@ cuiMain::~cuiMain() {
     TheEvMan().RemoveListener(&EventThunk, this);
     SheetPositions.clear();
     clone_man_.reset();
+    if (HtmlHelp) HtmlHelp->CloseAll();
+    HtmlHelp.reset();
     Tree.reset();
     CurrentSheet.reset();
     for (QPointer<QObject>& d : disposals_) delete d.data();
@@ -918,9 +922,19 @@ bool cuiMain::SetMemoCell(int cell_id) {
     indViewState& view = Environ()->View;
     view.MemoSection = name;
     view.MemoSectionCopy = name;
-    view.MemoLabelToLoad = name;
-    view.MemoLabelName = name;
     return true;
+}
+
+void cuiMain::ShowContextHelp(const std::string& help_file, int topic) {
+    if (HtmlHelp) HtmlHelp->ShowContextPopup(help_file, topic);
+}
+
+void cuiMain::ShowHelpPagePopup(const std::string& help_file, const std::string& page) {
+    if (HtmlHelp) HtmlHelp->ShowPagePopup(help_file, page);
+}
+
+void cuiMain::ShowHelpContents(const std::string& help_file) {
+    if (HtmlHelp) HtmlHelp->ShowContents(help_file);
 }
 
 void cuiMain::ShowOrHideMchWindow(int b) { TheEvMan().SendText(b ? ev::ShowDockedMch : ev::HideMch, ""); }

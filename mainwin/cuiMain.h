@@ -47,6 +47,7 @@ class indCloneMan;
 class Segchar;
 class TCustomImageList;
 class TPanel;
+class cuiHtmlHelp;
 class TSplitter;
 class TStatusBar;
 struct cmcEvRec;
@@ -264,6 +265,18 @@ public:
     void SetTrunkAccess(int access) override { TrunkAccess = access; }
     // The tool bar's pictures; the print preview's page buttons use 13..17.
     TCustomImageList* ToolBarImages() override { return bar_images_; }
+    // The docked-pane layout (the pane layout of the main window joins these).
+    void ArrangeDockedPanes() override {}
+    void DockPanesAtSide() override {}
+    void SaveDockedPaneBounds() override {}
+    bool SaveBoundsOnPaneClose() const override { return false; }
+    void RecordDockedPaneSizes() override {}
+    void ClearPaneArrangement() override {}
+
+    // ---- Help (CellHost) ----
+    void ShowContextHelp(const std::string& help_file, int topic) override;
+    void ShowHelpPagePopup(const std::string& help_file, const std::string& page) override;
+    void ShowHelpContents(const std::string& help_file) override;
 
     // The connected radio's ESN and CPU checksum texts from the model information.
     std::string FormatRadioEsn() const;
@@ -319,6 +332,8 @@ public:
     std::unique_ptr<cuiToolBar> ToolBar;
     std::unique_ptr<cuiSheet> CurrentSheet;
     std::unique_ptr<cmcTick> WarningTick;
+    // The help viewer and the context-help pop-up, from start-up to exit.
+    std::unique_ptr<cuiHtmlHelp> HtmlHelp;
     std::list<SheetPositionRecord> SheetPositions;
     cmcTask* ControllerTask = nullptr;
 

@@ -42,6 +42,21 @@ public:
     // when there are none (the buttons then show short texts).
     virtual TCustomImageList* ToolBarImages() { return nullptr; }
 
+    // ---- Docked panes (the memory-channel window, the help pane and the memo pane) ----
+    // Arranges the side panes in the main window's dock site.
+    virtual void ArrangeDockedPanes() {}
+    // Docks the side panes at the side "PHelp AlignCheck" gives.
+    virtual void DockPanesAtSide() {}
+    // Stores the bounds of the docked panes.
+    virtual void SaveDockedPaneBounds() {}
+    // Whether closing the help pane stores the docked pane bounds first (SaveDockedPaneBounds).
+    virtual bool SaveBoundsOnPaneClose() const { return false; }
+    // The help pane was resized or docked while docked: the sizes of the docked panes are
+    // recorded for the pane layout.
+    virtual void RecordDockedPaneSizes() {}
+    // Clears the pane-arrangement counter (a help pane was built or docked).
+    virtual void ClearPaneArrangement() {}
+
     // A plain sheet for the reference's key on the program's text table, given the whole reference and
     // its parameter.
     static std::unique_ptr<cuiSheet> CreatePlainSheet(QWidget* owner, const std::string& sheet_ref);

@@ -350,7 +350,8 @@ TEST_F(CellEngine, MemoryChannelWindowCommand) {
 
 TEST_F(CellEngine, HelpCommandLeavesTheWindowFlag) {
     cmcCellObj cell = Cell(CT_Null, CL_Mch_Text);
-    bench.host.help_topic = 42;
+    bench.host.help_topic = 1;
+    bench.settings->View.HelpPageName = "mch.htm";
     for (int open : {0, 1}) {
         bench.settings->View.MchWinOpen = open;
         bench.events.Clear();
@@ -364,7 +365,7 @@ TEST_F(CellEngine, HelpCommandLeavesTheWindowFlag) {
     }
     EXPECT_EQ(bench.settings->HelpPaneOn, 1);
     ASSERT_FALSE(bench.host.help_popups.empty());
-    EXPECT_EQ(bench.host.help_popups.back().topic, 42);
+    EXPECT_EQ(bench.host.help_popups.back().page, "mch.htm");
     const std::string file = TheGLang().LookupHelpText("GI_Sys_MyHelpFile", 0);
     EXPECT_EQ(bench.host.help_popups.back().file, cmcGLang::ProgramFolder() + file);
 }

@@ -168,7 +168,7 @@ int FakeCellHost::SelectCellHelp(const cmcCellObj& cell) {
 }
 
 void FakeCellHost::ShowContextHelp(const std::string& help_file, int topic) {
-    help_popups.push_back({help_file, topic});
+    help_popups.push_back({help_file, topic, {}});
 }
 
 // ---- RecordingCanvas ----

@@ -138,6 +138,9 @@ public:
     bool KeptSheetShown() const override { return kept_sheet_shown; }
     int SelectCellHelp(const cmcCellObj& cell) override;
     void ShowContextHelp(const std::string& help_file, int topic) override;
+    void ShowHelpPagePopup(const std::string& help_file, const std::string& page) override {
+        help_popups.push_back({help_file, -1, page});
+    }
 
     // The command operations: each appends its name (and argument after a blank) to `commands`.
     void NewDocument() override { Log("NewDocument"); }
@@ -212,6 +215,7 @@ public:
     struct HelpPopup {
         std::string file;
         int topic = 0;
+        std::string page;  // ShowHelpPagePopup (topic then -1)
     };
     std::vector<HelpPopup> help_popups;
     // The answer of KeptSheetShown.

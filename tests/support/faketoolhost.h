@@ -24,6 +24,12 @@ public:
     std::string LastFolder() const override { return last_folder; }
     void SetLastFolder(const std::string& folder) override { last_folder = folder; }
     void SetTrunkAccess(int access) override { trunk_access = access; }
+    void ArrangeDockedPanes() override { pane_calls.push_back("arrange"); }
+    void DockPanesAtSide() override { pane_calls.push_back("dock"); }
+    void SaveDockedPaneBounds() override { pane_calls.push_back("save"); }
+    bool SaveBoundsOnPaneClose() const override { return save_bounds_on_close; }
+    void RecordDockedPaneSizes() override { pane_calls.push_back("record"); }
+    void ClearPaneArrangement() override { pane_calls.push_back("clear"); }
 
     ModelOptionFlags options;
     std::vector<ModelOptionFlags> option_sets;
@@ -32,6 +38,8 @@ public:
     std::string document_file_name;
     std::string last_folder;
     int trunk_access = -1;
+    std::vector<std::string> pane_calls;  // the docked-pane calls in order
+    bool save_bounds_on_close = false;
 
 private:
     ToolHost* previous_ = nullptr;

@@ -1,0 +1,286 @@
+// The memo pane on stand-in panels and the real memo file: the events, the blank state, the
+// stale state while a modal window skips a load, and the length cap of every road of pasting.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QFocusEvent>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTest>
+#include <algorithm>
+#include <cstdio>
+
+#include "common/eventcodes.h"
+#include "tests/tools/panesfixture.h"
+#include "tools/iuiWinMemo.h"
+#include "tools/memostore.h"
+
+namespace {
+
+class MemoPane : public PanesTest {
+protected:
+    MemoPane() { pane = new iuiWinMemo(texts.Table()); }
+    ~MemoPane() override { delete pane.data(); }
+
+    MemoEdit* Edit() { return pane->Edit(); }
+    QString Text() { return Edit()->toPlainText(); }
+    std::string BlankMessage() { return LookupText("GI_Sys_MemoDisp_BalnkMsg", 0); }
+
+    // The focus arrives on a cell: the sheets' focus hook sets the sections and sends 125.
+    void FocusCell(const std::string& label, int cell_id = 500) {
+        indViewState& view = env->View;
+        view.PrevMemoSection = view.MemoSection;
+        view.MemoSection = label;
+        view.MemoSectionCopy = label;
+        view.MemoCellId = cell_id;
+        events.Hub().SendText(ev::ShowCellMemo, "");
+        view.PrevMemoSection = label;
+    }
+    // The user enters the edit, types a note and leaves.
+    void Type(const QString& note) {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(Edit(), &in);
+        Edit()->setPlainText(note);
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(Edit(), &out);
+    }
+
+    QPointer<iuiWinMemo> pane;
+};
+
+TEST_F(MemoPane, BuildsInTheMemoAreaEmptyAndEditable) {
+    EXPECT_EQ(Edit()->parentWidget(), memo_area);
+    EXPECT_EQ(env->View.MemoPane.data(), Edit());
+    EXPECT_EQ(Edit()->geometry(), memo_area->contentsRect());
+    EXPECT_TRUE(Text().isEmpty());
+    EXPECT_FALSE(Edit()->isReadOnly());
+    EXPECT_FALSE(pane->Blank());
+    EXPECT_EQ(Edit()->MaxLength(), 2048);
+    EXPECT_EQ(ReadFile(env->View.MemoFilePath), "\xFF\xFE");
+}
+
+TEST_F(MemoPane, CellChangeStoresTheShownNoteAndLoadsTheNext) {
+    FocusCell("CL_A");
+    EXPECT_TRUE(pane->Blank());
+    EXPECT_TRUE(Edit()->isReadOnly());
+    EXPECT_EQ(Text().toStdString(), BlankMessage());
+
+    Type(QStringLiteral("note of a\nsecond line"));
+    FocusCell("CL_B");  // stores A, loads B (none)
+    EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("note of a\nsecond line"));
+    EXPECT_TRUE(pane->Blank());
+    EXPECT_FALSE(MemoExists("CL_B"));  // the blank message is never stored
+
+    FocusCell("CL_A");
+    EXPECT_FALSE(pane->Blank());
+    EXPECT_FALSE(Edit()->isReadOnly());
+    EXPECT_EQ(Text(), QStringLiteral("note of a\nsecond line"));
+
+    // Emptying the note and moving on removes its section.
+    Type(QString());
+    EXPECT_TRUE(pane->Blank());
+    FocusCell("CL_B");
+    EXPECT_FALSE(MemoExists("CL_A"));
+
+    // The none id loads nothing: the text stays, its state is shown again.
+    FocusCell("CL_C");
+    Type(QStringLiteral("c"));
+    FocusCell("CL_D", iuiWinMemo::kNoCell);
+    EXPECT_EQ(LoadMemo("CL_C"), QStringLiteral("c"));
+    EXPECT_EQ(Text(), QStringLiteral("c"));
+}
+
+TEST_F(MemoPane, StoreEventKeepsWhatIsBeingTyped) {
+    FocusCell("CL_A");
+    Type(QStringLiteral("typed"));
+    Edit()->SetMaxLength(2000);
+    events.Hub().SendText(ev::StoreMemo, "");
+    EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("typed"));
+    EXPECT_EQ(Edit()->MaxLength(), 2048);
+    EXPECT_EQ(Text(), QStringLiteral("typed"));  // nothing else changes
+}
+
+TEST_F(MemoPane, LoadEventShowsTheNoteOfTheNamedSectionOrBlank) {
+    StoreMemo("CL_KDisp_Key_Conv_P1", QStringLiteral("key note"));
+    struct Case {
+        const char* label;
+        const char* shown;  // null: blank
+    } cases[] = {
+        {"CL_MdlImgDisp_Key_Conv_P1", "key note"},  // shares the key-display cell's section
+        {"CL_KDisp_Key_Conv_P1", "key note"},
+        {"CL_Nothing", nullptr},
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        env->View.MemoSectionCopy = c.label;
+        events.Hub().SendText(ev::LoadMemo, "");
+        if (c.shown) {
+            EXPECT_FALSE(pane->Blank()) << c.label;
+            EXPECT_EQ(Text().toStdString(), c.shown) << c.label;
+        } else {
+            EXPECT_TRUE(pane->Blank()) << c.label;
+            EXPECT_EQ(Text().toStdString(), BlankMessage()) << c.label;
+            EXPECT_TRUE(Edit()->isReadOnly()) << c.label;
+        }
+    }
+}
+
+TEST_F(MemoPane, EnteringLeavesTheBlankStateAndLeavingEmptyEntersIt) {
+    FocusCell("CL_A");
+    ASSERT_TRUE(pane->Blank());
+    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
+    QApplication::sendEvent(Edit(), &in);
+    EXPECT_FALSE(pane->Blank());
+    EXPECT_TRUE(Text().isEmpty());
+    EXPECT_FALSE(Edit()->isReadOnly());
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(Edit(), &out);
+    EXPECT_TRUE(pane->Blank());
+    EXPECT_EQ(Text().toStdString(), BlankMessage());
+    EXPECT_FALSE(MemoExists("CL_A"));  // nothing is stored on leaving
+}
+
+TEST_F(MemoPane, HideEventHidesTheMemoAreaAndItsSplitter) {
+    window.show();
+    events.Hub().SendText(ev::HideMemoPane, "");
+    EXPECT_FALSE(memo_area->isVisible());
+    EXPECT_FALSE(memo_splitter->isVisible());
+    EXPECT_FALSE(pane.isNull());  // only hidden
+}
+
+TEST_F(MemoPane, CloseEventReleasesThePaneAndClearsTheWishUnlessTheWindowCloses) {
+    for (int closing : {0, 1}) {
+        if (!pane) pane = new iuiWinMemo(texts.Table());
+        env->MemoPaneOn = 1;
+        env->View.MemoPaneCreated = 1;
+        env->View.WindowsClosing = closing;
+        events.Hub().SendText(ev::CloseMemoPane, "");
+        EXPECT_TRUE(env->View.MemoPane.isNull()) << closing;
+        EXPECT_EQ(env->MemoPaneOn, closing ? 1 : 0) << closing;
+        RunDeferredDeletes();
+        EXPECT_TRUE(pane.isNull()) << closing;
+        EXPECT_EQ(env->View.MemoPaneCreated, 0) << closing;
+        EXPECT_EQ(memo_area->findChildren<MemoEdit*>().size(), 0) << closing;
+        // The event hub no longer reaches it.
+        events.Hub().SendText(ev::ShowCellMemo, "");
+    }
+    env->View.WindowsClosing = 0;
+}
+
+TEST_F(MemoPane, SkippedLoadLeavesThePaneStaleAndStoringNothing) {
+    FocusCell("CL_A");
+    Type(QStringLiteral("note of a"));
+    FocusCell("CL_B");
+    Type(QStringLiteral("note of b"));
+
+    env->CountModalWindow(1);
+    FocusCell("CL_A");  // stores B, but the load of A is skipped
+    EXPECT_TRUE(pane->Stale());
+    EXPECT_TRUE(pane->Blank());
+    EXPECT_TRUE(Edit()->isReadOnly());
+    EXPECT_EQ(Text().toStdString(), BlankMessage());
+    QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(Edit(), &in);
+    EXPECT_TRUE(Edit()->isReadOnly());  // a stale pane takes no typing
+    FocusCell("CL_C");  // would store the stale text under A
+    events.Hub().SendText(ev::StoreMemo, "");
+    EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("note of a"));
+    EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("note of b"));
+    EXPECT_FALSE(MemoExists("CL_C"));
+
+    env->CountModalWindow(0);
+    FocusCell("CL_B");
+    EXPECT_FALSE(pane->Stale());
+    EXPECT_EQ(Text(), QStringLiteral("note of b"));
+    EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("note of a"));
+}
+
+TEST_F(MemoPane, DeletedFileComesBackWithOnlyTheByteOrderMark) {
+    FocusCell("CL_A");
+    Type(QStringLiteral("x"));
+    FocusCell("CL_B");
+    const std::string path = env->View.MemoFilePath;
+    ASSERT_EQ(std::remove(path.c_str()), 0);
+    FocusCell("CL_C");  // B's blank stores nothing; the file is made anew
+    EXPECT_EQ(ReadFile(path), "\xFF\xFE");
+    EXPECT_FALSE(MemoExists("CL_A"));
+}
+
+// Each road of pasting, with the cap in force after a key stroke (2000 characters).
+TEST_F(MemoPane, PasteCapHoldsOnEveryRoad) {
+    enum class Road { CtrlV, ShiftInsert, Menu, Drop, MiddleClick };
+    struct Case {
+        int before;    // characters already in the note
+        int selected;  // of them selected at the end
+        int pasted;
+        int inserted;
+    } cases[] = {
+        {0, 0, 3000, 2000}, {1990, 10, 100, 20}, {2000, 0, 5, 0}, {2040, 0, 5, 0}, {10, 0, 5, 5},
+    };
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    for (Road road : {Road::CtrlV, Road::ShiftInsert, Road::Menu, Road::Drop, Road::MiddleClick}) {
+        if (road == Road::MiddleClick && !clipboard->supportsSelection()) continue;
+        for (const Case& c : cases) {
+            const std::string what = "road " + std::to_string(static_cast<int>(road)) + " before " +
+                                     std::to_string(c.before);
+            FocusCell("CL_P", iuiWinMemo::kNoCell);  // keeps the text, shows its state
+            Edit()->setReadOnly(false);
+            Edit()->setPlainText(QString(c.before, QChar(u'a')));
+            QTextCursor cursor = Edit()->textCursor();
+            cursor.movePosition(QTextCursor::End);
+            cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, c.selected);
+            Edit()->setTextCursor(cursor);
+            QTest::keyClick(Edit(), Qt::Key_Shift);  // a key stroke: the cap becomes 2000
+            ASSERT_EQ(Edit()->MaxLength(), 2000);
+            const QString paste(c.pasted, QChar(u'b'));
+            clipboard->setText(paste);
+            switch (road) {
+                case Road::CtrlV:
+                    QTest::keyClick(Edit(), Qt::Key_V, Qt::ControlModifier);
+                    break;
+                case Road::ShiftInsert:
+                    QTest::keyClick(Edit(), Qt::Key_Insert, Qt::ShiftModifier);
+                    break;
+                case Road::Menu:
+                    Edit()->paste();
+                    break;
+                case Road::Drop: {
+                    QMimeData data;
+                    data.setText(paste);
+                    const QPointF at = Edit()->cursorRect().center();
+                    QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(Edit()->viewport(), &enter);
+                    QDropEvent drop(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+                    QApplication::sendEvent(Edit()->viewport(), &drop);
+                    break;
+                }
+                case Road::MiddleClick:
+                    clipboard->setText(paste, QClipboard::Selection);
+                    QTest::mouseClick(Edit()->viewport(), Qt::MiddleButton, Qt::NoModifier,
+                                      Edit()->cursorRect().center());
+                    break;
+            }
+            // A drop puts the text where it is dropped: the selection stays.
+            const int replaced = road == Road::Drop ? 0 : c.selected;
+            const int room = std::max(0, 2000 - c.before + replaced);
+            EXPECT_EQ(Text().count(QChar(u'b')), std::min(c.pasted, room)) << what;
+            EXPECT_EQ(Text().count(QChar(u'a')), c.before - replaced) << what;
+            if (road != Road::Drop) {
+                EXPECT_EQ(Text().count(QChar(u'b')), c.inserted) << what;
+            }
+        }
+    }
+}
+
+TEST_F(MemoPane, TypingStopsAtTheCap) {
+    FocusCell("CL_P", iuiWinMemo::kNoCell);
+    Edit()->setReadOnly(false);
+    Edit()->setPlainText(QString(1999, QChar(u'a')));
+    Edit()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(Edit(), "xyz");
+    EXPECT_EQ(Text().size(), 2000);
+    QTest::keyClick(Edit(), Qt::Key_Backspace);  // deleting still works
+    EXPECT_EQ(Text().size(), 1999);
+}
+
+}  // namespace
