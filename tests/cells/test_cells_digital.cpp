@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cells/cellengine.h"
@@ -373,6 +374,29 @@ TEST_F(DigitalCells, CallAlertAuxKeepsItsActionOnlyWithAnOutput) {
     bench.Pick(Cell(CL_Digi_CallAlert_Aux), Option(0));
     EXPECT_EQ(At(121169), 0);
     EXPECT_EQ(At(121170), 0x80);
+}
+
+}  // namespace
+
+namespace {
+
+// The choosers these cells open are built from keys formed at run time, which the data check
+// cannot see: every one of them is shipped.
+TEST_F(DigitalCells, EveryChooserOpenedIsShipped) {
+    const int ids[] = {CL_Digi_Status_Set_PowerStatID, CL_Digi_Status_Set_VEXA_PowerStatID, CL_Digi_Gps_GPS_Send_ID,
+                       CL_Digi_GPS_VEXA_GPS_Send_ID,   CL_Digi_Status_Set_PowerONStat,      CL_Digi_Status_Set_GpsStatus,
+                       CL_Digi_Status_Set_Send_Status_Num, CL_Digi_Status_Set_Bell,         CL_Digi_CallAlert_Aux,
+                       CL_Digi_CallAlert_Ringer,       CL_Digi_Stun_Mode,                   CL_Digi_RMONI_Mode,
+                       CL_Digi_Gps_Sentence,           CL_Digi_Gps_Send_Emer};
+    for (int id : ids) {
+        const CellCall call = bench.Key(Cell(id), kKeyEnter);
+        ASSERT_EQ(call.port_requests.size(), 1u) << CellIdName(id);
+        const std::string key = call.port_requests[0].sheet_key;
+        EXPECT_TRUE(bench.Texts().TryLookup(key + "_Cells", 0).has_value()) << key;
+    }
+    const CellCall rotary = bench.Key(Cell(CL_Digi_RotaryStatus_StatusNumber, 0, "CT_DIG_RotaryStatus"), kKeyEnter);
+    ASSERT_EQ(rotary.port_requests.size(), 1u);
+    EXPECT_TRUE(bench.Texts().TryLookup(rotary.port_requests[0].sheet_key + "_Cells", 0).has_value());
 }
 
 }  // namespace
