@@ -133,37 +133,29 @@ constexpr FieldNa NotUsed(bool (*test)(const CellFrame&), NaText text = NaText::
     return FieldNa{When(test), text};
 }
 
+// The own cases' form of the same: "----", nothing edited; answers whether it applied.
+bool ShowsNotUsed(CellFrame& f, bool not_used) {
+    if (not_used) NotApplicable(f, NaForm{});
+    return not_used;
+}
+
 void StatusTextRx(CellFrame& f) {
-    if (FunctionUse(f)) {
-        NotApplicable(f, NaForm{});
-        return;
-    }
-    EditRecordSegText(f, f.Rec.Name);
+    if (!ShowsNotUsed(f, FunctionUse(f))) EditRecordSegText(f, f.Rec.Name);
 }
 
 void StatusTextTx(CellFrame& f) {
     f.Rec.SetImage(f.Image);
     f.Rec.Decode(kKindDigStatus, f.Index);
-    if (FunctionUse(f)) {
-        NotApplicable(f, NaForm{});
-        return;
-    }
-    EditRecordSegText(f, f.Rec.Text2);
+    if (!ShowsNotUsed(f, FunctionUse(f))) EditRecordSegText(f, f.Rec.Text2);
 }
 
 void StatusAux(CellFrame& f) {
-    if (FunctionUseOrRx(f)) {
-        NotApplicable(f, NaForm{});
-        return;
-    }
+    if (ShowsNotUsed(f, FunctionUseOrRx(f))) return;
     EditRecordAux(f, &datChFields::DsAux, &datChFields::DsAux2, "GI_Sheet_Sel_RxC_Aux");
 }
 
 void StatusVibration(CellFrame& f) {
-    if (FunctionUseOrRx(f)) {
-        NotApplicable(f, NaForm{});
-        return;
-    }
+    if (ShowsNotUsed(f, FunctionUseOrRx(f))) return;
     int32_t pattern = 0;
     EditVibrationPattern(f.Capsule, &pattern, 0, &f.Result);
 }
