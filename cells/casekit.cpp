@@ -90,12 +90,22 @@ void CommitRecord(CellFrame& frame) {
     NotifyMemoryChannelWindow(frame.Capsule);
 }
 
-int EditDocumentSegText(CellFrame& frame, std::span<uint8_t> field) {
+namespace {
+SegUserGlyphs DocumentUserGlyphs(const CellFrame& frame) {
     constexpr int kUserCharacters = 106944;  // 16 big-endian patterns
     SegUserGlyphs user{};
     if (InImage(frame, kUserCharacters, 32))
         user = UserGlyphsFromBytes(std::span<const uint8_t>(frame.Image->Bytes() + kUserCharacters, 32));
-    return EditSegTextNarrow(frame.Capsule, field, user, &frame.Result);
+    return user;
+}
+}  // namespace
+
+int EditDocumentSegText(CellFrame& frame, std::span<uint8_t> field) {
+    return EditSegTextNarrow(frame.Capsule, field, DocumentUserGlyphs(frame), &frame.Result);
+}
+
+int EditDocumentSegTextWide(CellFrame& frame, std::span<uint8_t> field) {
+    return EditSegTextWide(frame.Capsule, field, DocumentUserGlyphs(frame), &frame.Result);
 }
 
 std::optional<int> ImageBit(const CellFrame& frame, int offset, int bit) {

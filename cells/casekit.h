@@ -70,6 +70,8 @@ void CommitRecord(CellFrame& frame);
 // A text of the radio's segment display (8 characters a row) with the user characters of the
 // document (16 patterns at 106944); the editor writes the bytes of `field`.
 int EditDocumentSegText(CellFrame& frame, std::span<uint8_t> field);
+// The same for a long message, 25 characters a row (short data messages).
+int EditDocumentSegTextWide(CellFrame& frame, std::span<uint8_t> field);
 
 // ---- Image accessors ----
 // Each reads or writes the document image at an offset; a place outside the image (or no

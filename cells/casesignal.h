@@ -13,6 +13,9 @@ void EditRecordSegText(CellFrame& frame, RecordText& text);
 // The AUX port (Aux) and its action (Aux2) of the frame's record; port 0 clears the action;
 // stored on a change.
 void EditRecordAux(CellFrame& frame);
+// The same on any port and action fields of the record, with the port list `list_key`.
+void EditRecordAux(CellFrame& frame, int32_t datChFields::*port, int32_t datChFields::*action,
+                   const char* list_key);
 
 // The digit a repeated tone ('*') of a 5-tone code stands for.
 constexpr int kFiveToneRepeatDigit = 14;

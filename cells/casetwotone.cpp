@@ -86,9 +86,13 @@ void EditRecordSegText(CellFrame& f, RecordText& text) {
 
 // An AUX port with its action in the record; port 0 clears the action.
 void EditRecordAux(CellFrame& f) {
-    if (EditAuxAction(f.Capsule, &f.Rec.Aux, &f.Rec.Aux2, &f.RefreshFlags, "GI_Sheet_Sel_RxC_Aux", &f.Result) != 1)
+    EditRecordAux(f, &datChFields::Aux, &datChFields::Aux2, "GI_Sheet_Sel_RxC_Aux");
+}
+
+void EditRecordAux(CellFrame& f, int32_t datChFields::*port, int32_t datChFields::*action, const char* list_key) {
+    if (EditAuxAction(f.Capsule, &(f.Rec.*port), &(f.Rec.*action), &f.RefreshFlags, list_key, &f.Result) != 1)
         return;
-    if (f.Rec.Aux == 0) f.Rec.Aux2 = 0;
+    if (f.Rec.*port == 0) f.Rec.*action = 0;
     f.Rec.StoreAndReload();
 }
 

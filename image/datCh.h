@@ -329,6 +329,11 @@ struct datChFields {
     int32_t RxTgConv = 0;
     int32_t RxTgTrunk = 0;
     int32_t RxTgOn = 0;  // bit 0 conventional slot on, bit 1 trunking slot on
+    // Individual-ID list (20) and colour-code channel (22): this model keeps neither, so no
+    // codec fills or stores them; the colour codes are RxCc / TxCc above.
+    int32_t DigInvId = 0;
+    int32_t DigInvSel = 0;
+    int32_t CcSel = 0;
 
     bool operator==(const datChFields&) const = default;
 };
