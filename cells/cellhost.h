@@ -154,6 +154,13 @@ public:
 
     // The auto-save list the auto-save list cells show; null when there is none.
     virtual CellAutoSaveList* AutoSaveList() { return nullptr; }
+
+    // The security-setting edit switch of the main controller: its state and switching it
+    // (switching on may be refused after the caution; a change rebuilds the settings tree).
+    virtual int SecurityEdit() const { return 0; }
+    virtual void SetSecurityEdit(int /*on*/) {}
+    // Whether the program runs in maker mode (cells for the factory are shown only then).
+    virtual bool MakerMode() const { return false; }
 };
 
 // The registered host, or a host that does nothing when none is registered.

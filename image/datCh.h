@@ -142,6 +142,7 @@ struct datChFields {
     int32_t DpmrProf = 0;
     int32_t EncryptModeSel = 0;  // encryption mode of a channel
     int32_t DpmrCallList = 0;    // dPMR call-list entry of a channel
+    int32_t ChGrpChannel = 0;    // channel group: the channel of a signal-select entry
 
     // ---- Fields of the other kinds ----
     // Add the fields of further kinds here (value-initialised, so Clear needs no change).

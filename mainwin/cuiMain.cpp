@@ -21,6 +21,7 @@
 #include "cells/fcache.h"
 #include "cells/segchar.h"
 #include "common/appmessage.h"
+#include "cells/editsupport.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGLang.h"
 #include "common/cmcGTex.h"
@@ -1024,3 +1025,10 @@ void cuiMain::CloseMainForm() {
 }
 
 CellAutoSaveList* cuiMain::AutoSaveList() { return &AutoSaveListForCells(); }
+
+void cuiMain::SetSecurityEdit(int on) {
+    if (SecurityEditOn == 0 && on != 0 && AskOkCancel("GI_Mess_SecurityEdit_Caution") != kIdOk) on = 0;
+    if ((on != 0) == (SecurityEditOn != 0)) return;
+    SecurityEditOn = on != 0 ? 1 : 0;
+    TheEvMan().Post(ev::RebuildTree);
+}

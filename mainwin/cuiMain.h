@@ -245,6 +245,10 @@ public:
     void CloseMainSheet() override { CloseSheet(); }
     bool KeptSheetShown() const override { return kept_sheet_shown_; }
     CellAutoSaveList* AutoSaveList() override;
+    // The security-setting edit switch: switching on asks the caution first; a change rebuilds
+    // the settings tree (its security pages follow the switch).
+    int SecurityEdit() const override { return SecurityEditOn; }
+    void SetSecurityEdit(int on) override;
 
     // ---- SheetHost ----
     void FocusSettingsTree() override;
@@ -297,6 +301,7 @@ public:
     int Modified = 0;
     int Pristine = 1;
     int MakerModeOn = 0;
+    int SecurityEditOn = 0;
     int AdjustDataShown = 0;
     int TrunkAccess = 0;
     int FocusInSheet = 0;

@@ -185,7 +185,7 @@ void cuiSheet::Show() {
         int a;
     };
     static const Opened kOpened[] = {
-        {"GI_Sheet_Sel_MenuCateList", ev::SheetShown, 0},  // not-a-text-key
+        {"GI_Sheet_Sel_MenuCateList", ev::SheetShown, 0},
         {"GI_Sheet_CallList", ev::CallListTitle, 0},
         {"GI_Sheet_Profile_Digital_Conv", ev::ProfileTitle, 53},  // not-a-text-key
         {"GI_Sheet_Profile_Digital_SST", ev::ProfileTitle, 54},  // not-a-text-key

@@ -239,7 +239,7 @@ std::string iuiSh_ChBank::SetParam(std::string_view text) {
 void iuiSh_ChBank::Show() {
     cuiSheet::Show();
     MoveBy(0, start_offset_);
-    if (Key() == "GI_Sheet_Sel_MenuCateList")  // not-a-text-key
+    if (Key() == "GI_Sheet_Sel_MenuCateList")
         hub_->Send(ev::SheetShown);
     else
         hub_->Send(ev::RewriteSheetTitle);
@@ -337,7 +337,7 @@ bool iuiSh_ChBank::IsPrintable() {
 }
 
 void iuiSh_ChBank::RewriteTitle() {
-    if (!TitleLabel() || Key() == "GI_Sheet_Sel_MenuCateList") return;  // not-a-text-key
+    if (!TitleLabel() || Key() == "GI_Sheet_Sel_MenuCateList") return;
     const std::string left = Decimal(ChannelsLeft(bank_)) + " " + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_LeftCH");
     std::string text;
     if (Key() == "GI_Sheet_BankOpLtr")  // not-a-text-key

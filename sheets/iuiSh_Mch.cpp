@@ -398,7 +398,8 @@ std::string iuiSh_Mch::GetTitle() {
     if (key == "GI_Sheet_DPMR_RXTG")  // not-a-text-key
         return titled("GI_AppInd_DpmrRxTgSheet_Printer_Head", "GI_AppInd_Sheet_Title_Zone");
     if (IsOneOf(key, {"GI_Sheet_Digital_Ind_Id", "GI_Sheet_Digital_Grp_Id", "GI_Sheet_CallList",  // not-a-text-key
-                      "GI_Sheet_Multisite_SiteList", "GI_Sheet_MenuOperation"}))  // not-a-text-key
+                      "GI_Sheet_Multisite_SiteList",  // not-a-text-key
+                      "GI_Sheet_MenuOperation"}))
         return cuiSheet::GetTitle();
     return std::string();
 }

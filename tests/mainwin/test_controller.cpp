@@ -314,3 +314,19 @@ TEST(Controller, ClosingStoresTheMemoBeforeTheQuery) {
 }
 
 }  // namespace
+
+TEST(Controller, SecurityEditAsksBeforeSwitchingOnAndRebuildsTheTreeOnAChange) {
+    MainRig rig;
+    CellHost& host = rig.Main();
+    rig.boxes.Answer(kIdCancel);
+    host.SetSecurityEdit(1);
+    EXPECT_EQ(host.SecurityEdit(), 0);
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    rig.boxes.Answer(kIdOk);
+    host.SetSecurityEdit(1);
+    EXPECT_EQ(host.SecurityEdit(), 1);
+    // Switching off asks nothing.
+    host.SetSecurityEdit(0);
+    EXPECT_EQ(host.SecurityEdit(), 0);
+    EXPECT_EQ(rig.boxes.Shown().size(), 2u);
+}

@@ -183,6 +183,13 @@ public:
     void ShowLanguageDialog(const cmcCellCapsule& capsule) override;
     void ShowHelpContents(const std::string& help_file) override { Log("ShowHelpContents", help_file); }
     CellAutoSaveList* AutoSaveList() override { return auto_save_list; }
+    int SecurityEdit() const override { return security_edit; }
+    // Records each call; the switch takes the value unless `refuse_security_edit` is set.
+    void SetSecurityEdit(int on) override {
+        security_edit_calls.push_back(on);
+        if (!refuse_security_edit) security_edit = on;
+    }
+    bool MakerMode() const override { return maker_mode; }
 
     // A node of the fake settings tree (node ids are 1-based positions in `tree`).
     struct TreeNode {
@@ -231,6 +238,12 @@ public:
     intptr_t main_menu = 0;
     int edit_top_sub_items = -1;
     CellAutoSaveList* auto_save_list = nullptr;
+    // The security-edit switch, each SetSecurityEdit call, and whether switching is refused.
+    int security_edit = 0;
+    std::vector<int> security_edit_calls;
+    bool refuse_security_edit = false;
+    // The answer of MakerMode.
+    bool maker_mode = false;
 
 private:
     void Log(std::string name, const std::string& argument = {}) {
