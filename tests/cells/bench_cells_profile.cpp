@@ -11,6 +11,7 @@
 #include "cells/cellengine.h"
 #include "image/datCh.h"
 #include "image/imageops.h"
+#include "tests/cells/draw_bench.h"
 #include "tests/support/cellbench.h"
 
 namespace {
@@ -45,17 +46,7 @@ void BM_DrawProfileSheets(benchmark::State& state) {
          "CL_AnaProf_Mch_Stn_C", "CL_AnaProf_Mch_Stn_L", "CL_AnaProf_Mch_Id_C", "CL_AnaProf_Mch_Id_L",
          "CL_AnaProf_Mch_Pos", "CL_AnaProf_Mch_RxCNo"},
         33);
-    RecordingCanvas canvas;
-    for (auto _ : state) {
-        for (cmcCellObj* cell : cells) {
-            cmcCellCapsule capsule;
-            capsule.Cell = cell;
-            capsule.Canvas = &canvas;
-            cells::ProcessCell(bench.active, capsule, 0);
-            benchmark::DoNotOptimize(capsule.Text.data());
-        }
-    }
-    state.SetLabel(std::to_string(cells.size()) + " cells; budget 50 ms per sheet");
+    DrawCellsTimed(state, bench, cells);
 }
 BENCHMARK(BM_DrawProfileSheets)->Unit(benchmark::kMillisecond);
 
