@@ -323,29 +323,12 @@ void ColourCode(CellFrame& f, bool receive) {
 void RxCc(CellFrame& f) { ColourCode(f, true); }
 void TxCc(CellFrame& f) { ColourCode(f, false); }
 
-// The call type: fixed by the radio (shown in teal) unless the radio lets each channel set it.
-void CallTypeCell(CellFrame& f) {
-    if (ImageBit(f, kCallTypeOptionByte, 0).value_or(0) == 0) {
-        const int line = ImageBit(f, kCallTypeFixedByte, 5).value_or(0) != 0 ? 0 : 1;
-        f.Capsule.Text = LookupText("GI_Mess_CallType", line);
-        Align(f, 1, 1);
-        SetFontColour(f, clTeal);
-        return;
-    }
-    Align(f, 1, 1);
-    int32_t value = f.Rec.ChangeCallType;
-    if (EditListPickFlex0(f.Capsule, "GI_Sheet_Sel_Dig_Option_CallType2", &value, &f.Result) == 1) {
-        f.Rec.ChangeCallType = value;
-        CommitChannel(f, true);
-    }
-}
-
 void ChangeCallType(CellFrame& f) {
     if (AnalogOnly(f)) {
         NotApplicableStyle(f);
         return;
     }
-    CallTypeCell(f);
+    EditChangeCallType(f);
 }
 
 void IndividualList(CellFrame& f) {
@@ -404,6 +387,22 @@ void EncryptionNumber(CellFrame& f) {
 
 }  // namespace
 
+void EditChangeCallType(CellFrame& f) {
+    if (ImageBit(f, kCallTypeOptionByte, 0).value_or(0) == 0) {
+        const int line = ImageBit(f, kCallTypeFixedByte, 5).value_or(0) != 0 ? 0 : 1;
+        f.Capsule.Text = LookupText("GI_Mess_CallType", line);
+        Align(f, 1, 1);
+        SetFontColour(f, clTeal);
+        return;
+    }
+    Align(f, 1, 1);
+    int32_t value = f.Rec.ChangeCallType;
+    if (EditListPickFlex0(f.Capsule, "GI_Sheet_Sel_Dig_Option_CallType2", &value, &f.Result) == 1) {
+        f.Rec.ChangeCallType = value;
+        CommitChannel(f, true);
+    }
+}
+
 void RegisterMchSignalCases() {
     for (const ChannelPickCell& cell : Cells()) RegisterCellCase(cell.cell_id, &PickCase);
     RegisterCellCase(CL_Mch_RxCNo, &FiveToneCallNumbers);
@@ -417,7 +416,7 @@ void RegisterMchSignalCases() {
     RegisterCellCase(CL_Mch_RxCc, &RxCc);
     RegisterCellCase(CL_Mch_TxCc, &TxCc);
     RegisterCellCase(CL_Mch_Change_Call_Type, &ChangeCallType);
-    RegisterCellCase(CL_Mch_VEXA_Change_Call_Type, &CallTypeCell);
+    RegisterCellCase(CL_Mch_VEXA_Change_Call_Type, &EditChangeCallType);
     RegisterCellCase(CL_Mch_Ind_List, &IndividualList);
     RegisterCellCase(CL_Mch_Call_List, &DpmrCallList);
     RegisterCellCase(CL_Mch_Encryption_No, &EncryptionNumber);

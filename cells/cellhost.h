@@ -149,6 +149,9 @@ public:
     virtual void ShowModelOptions(int /*model_type*/) {}
     virtual void ShowKeyLoadWindow(const cmcCellCapsule&) {}
     virtual void ShowLanguageDialog(const cmcCellCapsule&) {}
+    // The ringer-program window for the calling cell and the program's name (an empty window in
+    // this model: no ringer program is stored).
+    virtual void ShowRingerWindow(const cmcCellCapsule&, const std::string& /*name*/) {}
     // The contents page of the help file.
     virtual void ShowHelpContents(const std::string& /*help_file*/) {}
 

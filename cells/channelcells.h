@@ -64,6 +64,13 @@ void FocusChannelProfile(CellFrame& frame, int cell_id = 0);
 // Commit of a channel cell: store and reload; `notify` also tells the memory-channel window.
 void CommitChannel(CellFrame& frame, bool notify);
 
+// The change-call-type cell of a channel or a digital profile (record field ChangeCallType):
+// while the radio's call-type mode (116398 bit 0) does not let them change it, the fixed call
+// type (line 1 of "GI_Mess_CallType", line 0 while 116408 bit 5 is set) in teal, centred, and
+// keys change nothing; else "GI_Sheet_Sel_Dig_Option_CallType2", centred, a change stored and
+// told to the memory-channel window.
+void EditChangeCallType(CellFrame& frame);
+
 // The keys that add a channel on the new-channel row: Space, Backspace, '.', a digit, Enter
 // (and a typed text committed on that row).
 bool IsNewChannelKey(const CellFrame& frame);

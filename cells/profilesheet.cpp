@@ -8,15 +8,15 @@
 namespace {
 
 constexpr std::array<std::string_view, 10> kProfileSheetKeys = {
-    "GI_Sheet_Profile_Digital_Conv",      // not-a-text-key
-    "GI_Sheet_Profile_Digital_SST",       // not-a-text-key
-    "GI_Sheet_Profile_Digital_MST",       // not-a-text-key
-    "GI_Sheet_Profile_dPMR_Common",       // not-a-text-key
-    "GI_Sheet_Profile_Analog_Signaling",  // not-a-text-key
-    "GI_Sheet_Profile_Analog_Common",     // not-a-text-key
-    "GI_Sheet_Profile_Analog_5Tone",      // not-a-text-key
-    "GI_Sheet_Profile_Analog_2Tone",      // not-a-text-key
-    "GI_Sheet_Profile_Analog_MSK",        // not-a-text-key
+    "GI_Sheet_Profile_Digital_Conv",
+    "GI_Sheet_Profile_Digital_SST",
+    "GI_Sheet_Profile_Digital_MST",
+    "GI_Sheet_Profile_dPMR_Common",
+    "GI_Sheet_Profile_Analog_Signaling",
+    "GI_Sheet_Profile_Analog_Common",
+    "GI_Sheet_Profile_Analog_5Tone",
+    "GI_Sheet_Profile_Analog_2Tone",
+    "GI_Sheet_Profile_Analog_MSK",
     "GI_Sheet_MDC_System",
 };
 constexpr std::string_view kLmrChannelSheetKey = "GI_Sheet_Mch_Lmr";

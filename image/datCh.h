@@ -153,6 +153,18 @@ struct datChFields {
     int32_t DsTx = 0;          // digital status
     int32_t DsRx = 0;          // digital status
     int32_t DsTxOff = 0;       // digital status: never stored, reads 0
+    // Kinds this model's image does not hold (no codec): a decode leaves them 0 and a store
+    // keeps nothing.
+    int32_t DpmrCallId = 0;    // dPMR common profile (56): call-list entry
+    int32_t BeepLevel = 0;     // beep setting (33): option value of the level
+    int32_t RingRepeat = 0;    // ringer program (34): 0 off, 1 on
+    int32_t RingInterval = 0;  // ringer program: repeat interval in half seconds, 1..120
+    int32_t VibRepeat = 0;     // vibration pattern (35): 0 off, 1 on
+    int32_t VibInterval = 0;   // vibration pattern: repeat interval in half seconds, 1..120
+    int32_t PosOverwrite = 0;  // GPS position list (64): overwrite, 0 off, 1 on
+    int32_t PosAlarm = 0;      // GPS position list: alarm, 0 off, 1 on
+    int32_t PosLatitude = 0;   // GPS position list: as the position editor holds it
+    int32_t PosLongitude = 0;
 
     // Call list (kind 3), with its 2-tone and 5-tone side records.
     int32_t RingerType = 0;  // coded reference (ChRef)

@@ -187,15 +187,15 @@ void cuiSheet::Show() {
     static const Opened kOpened[] = {
         {"GI_Sheet_Sel_MenuCateList", ev::SheetShown, 0},
         {"GI_Sheet_CallList", ev::CallListTitle, 0},
-        {"GI_Sheet_Profile_Digital_Conv", ev::ProfileTitle, 53},  // not-a-text-key
-        {"GI_Sheet_Profile_Digital_SST", ev::ProfileTitle, 54},  // not-a-text-key
-        {"GI_Sheet_Profile_Digital_MST", ev::ProfileTitle, 55},  // not-a-text-key
-        {"GI_Sheet_Profile_dPMR_Common", ev::ProfileTitle, 56},  // not-a-text-key
-        {"GI_Sheet_Profile_Analog_Signaling", ev::ProfileTitle, 59},  // not-a-text-key
-        {"GI_Sheet_Profile_Analog_Common", ev::ProfileTitle, 60},  // not-a-text-key
-        {"GI_Sheet_Profile_Analog_2Tone", ev::ProfileTitle, 61},  // not-a-text-key
-        {"GI_Sheet_Profile_Analog_5Tone", ev::ProfileTitle, 62},  // not-a-text-key
-        {"GI_Sheet_Profile_Analog_MSK", ev::ProfileTitle, 63},  // not-a-text-key
+        {"GI_Sheet_Profile_Digital_Conv", ev::ProfileTitle, 53},
+        {"GI_Sheet_Profile_Digital_SST", ev::ProfileTitle, 54},
+        {"GI_Sheet_Profile_Digital_MST", ev::ProfileTitle, 55},
+        {"GI_Sheet_Profile_dPMR_Common", ev::ProfileTitle, 56},
+        {"GI_Sheet_Profile_Analog_Signaling", ev::ProfileTitle, 59},
+        {"GI_Sheet_Profile_Analog_Common", ev::ProfileTitle, 60},
+        {"GI_Sheet_Profile_Analog_2Tone", ev::ProfileTitle, 61},
+        {"GI_Sheet_Profile_Analog_5Tone", ev::ProfileTitle, 62},
+        {"GI_Sheet_Profile_Analog_MSK", ev::ProfileTitle, 63},
     };
     for (const Opened& o : kOpened)
         if (key_ == o.key) {

@@ -44,11 +44,11 @@ struct ProfileSheetKey {
     int capacity;
 };
 constexpr ProfileSheetKey kProfileSheets[] = {
-    {"GI_Sheet_Profile_Digital_Conv", 53, 128},      {"GI_Sheet_Profile_Digital_SST", 54, 128},  // not-a-text-key
-    {"GI_Sheet_Profile_Digital_MST", 55, 128},       {"GI_Sheet_Profile_Analog_MSK", 63, 32},  // not-a-text-key
-    {"GI_Sheet_Profile_Analog_2Tone", 61, 32},       {"GI_Sheet_Profile_Analog_5Tone", 62, 32},  // not-a-text-key
-    {"GI_Sheet_Profile_Analog_Signaling", 59, 32},   {"GI_Sheet_Profile_Analog_Common", 60, 32},  // not-a-text-key
-    {"GI_Sheet_Profile_dPMR_Common", 56, 128},  // not-a-text-key
+    {"GI_Sheet_Profile_Digital_Conv", 53, 128},      {"GI_Sheet_Profile_Digital_SST", 54, 128},
+    {"GI_Sheet_Profile_Digital_MST", 55, 128},       {"GI_Sheet_Profile_Analog_MSK", 63, 32},
+    {"GI_Sheet_Profile_Analog_2Tone", 61, 32},       {"GI_Sheet_Profile_Analog_5Tone", 62, 32},
+    {"GI_Sheet_Profile_Analog_Signaling", 59, 32},   {"GI_Sheet_Profile_Analog_Common", 60, 32},
+    {"GI_Sheet_Profile_dPMR_Common", 56, 128},
 };
 
 struct ProfileParam {

@@ -9,6 +9,7 @@
 #include "cells/cellengine.h"
 #include "cells/cellvocab.h"
 #include "cells/fieldtable.h"
+#include "tests/cells/draw_bench.h"
 #include "tests/support/cellbench.h"
 
 namespace {
@@ -24,17 +25,7 @@ void BM_DrawToneSheetAndEveryFieldRow(benchmark::State& state) {
         }
     for (const cells::FieldRow* row : cells::AllFieldRows())
         cells.push_back(&bench.Parse("{(%CT_Null." + std::string(cells::CellIdName(row->cell_id)) + "[0])}"));
-    RecordingCanvas canvas;
-    for (auto _ : state) {
-        for (cmcCellObj* cell : cells) {
-            cmcCellCapsule capsule;
-            capsule.Cell = cell;
-            capsule.Canvas = &canvas;
-            cells::ProcessCell(bench.active, capsule, 0);
-            benchmark::DoNotOptimize(capsule.Text.data());
-        }
-    }
-    state.SetLabel(std::to_string(cells.size()) + " cells; budget 50 ms per sheet");
+    DrawCellsTimed(state, bench, cells);
 }
 BENCHMARK(BM_DrawToneSheetAndEveryFieldRow)->Unit(benchmark::kMillisecond);
 

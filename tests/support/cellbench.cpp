@@ -157,6 +157,10 @@ void FakeCellHost::ShowLanguageDialog(const cmcCellCapsule& capsule) {
     Log("ShowLanguageDialog", std::to_string(capsule.Cell ? capsule.Cell->CellId : -1));
 }
 
+void FakeCellHost::ShowRingerWindow(const cmcCellCapsule& capsule, const std::string& name) {
+    Log("ShowRingerWindow", std::to_string(capsule.Cell ? capsule.Cell->CellId : -1) + " " + name);
+}
+
 QImage FakeCellHost::Picture(std::string_view name) const {
     const auto it = pictures.find(name);
     return it == pictures.end() ? QImage() : it->second;

@@ -181,6 +181,7 @@ public:
     void ShowModelOptions(int model_type) override { Log("ShowModelOptions", std::to_string(model_type)); }
     void ShowKeyLoadWindow(const cmcCellCapsule& capsule) override;
     void ShowLanguageDialog(const cmcCellCapsule& capsule) override;
+    void ShowRingerWindow(const cmcCellCapsule& capsule, const std::string& name) override;
     void ShowHelpContents(const std::string& help_file) override { Log("ShowHelpContents", help_file); }
     CellAutoSaveList* AutoSaveList() override { return auto_save_list; }
     int SecurityEdit() const override { return security_edit; }
