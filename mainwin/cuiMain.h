@@ -305,9 +305,8 @@ public:
     int AdjustDataShown = 0;
     int TrunkAccess = 0;
     int FocusInSheet = 0;
-    // The editing switches of the roaming and the security settings.
+    // The editing switch of the roaming settings (the security switch is SecurityEditOn).
     int RoamEdit = 0;
-    int SecurityEdit = 0;
     // The dialog shown and its fields, while one is shown (for the button handlers).
     QPointer<SmallDialog> DialogForm;
     QPointer<QLineEdit> DialogEdit, DialogEdit2;

@@ -107,7 +107,7 @@ void indMain::PruneTree() {
         if (IsFlagHidden(flag)) RemoveTreeNodesWithFlag(tree, flag);
     RemoveTreeNodesWithFlag(tree, kFlagZ);
     if (!CurrentModelOptions().OptNxdnMst || RoamEdit == 0) RemoveTreeNodesWithFlag(tree, kFlag3);
-    if (SecurityEdit == 0) RemoveTreeNodesWithFlag(tree, kFlag4);
+    if (SecurityEditOn == 0) RemoveTreeNodesWithFlag(tree, kFlag4);
 
     // A selection that moved because its node went: on to the node after the one now selected.
     const cmcCellObj* now = tree.GetSelectedCell();

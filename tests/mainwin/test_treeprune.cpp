@@ -92,7 +92,7 @@ TEST(TreePrune, BranchesOfModesAndOptionsThatAreOff) {
         rig.Main().MakerModeOn = c.modes;
         rig.Main().AdjustDataShown = c.modes;
         rig.Main().RoamEdit = c.roam;
-        rig.Main().SecurityEdit = c.security;
+        rig.Main().SecurityEditOn = c.security;
         EXPECT_EQ(FlagsPruned(rig), c.pruned) << c.what;
     }
 }
