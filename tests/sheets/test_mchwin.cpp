@@ -511,3 +511,25 @@ TEST_F(MchWinTest, PicturesDockedAndFloating) {
     form->grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-floating.png");
     main.grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-floating-main.png");
 }
+
+TEST_F(MchWinTest, GoesWithTheMainForm) {
+    // A main form of its own, destroyed while the window is open and docked.
+    auto other = std::make_unique<QWidget>();
+    KeepChildrenAligned(other.get());
+    auto* pane = new TPanel(other.get());
+    SetControlAlign(pane, TAlign::Top);
+    auto* channels = new TPanel(other.get());
+    SetControlAlign(channels, TAlign::Client);
+    bench.View().MainForm = other.get();
+    bench.View().SheetPane = pane;
+    bench.View().ChannelPane = channels;
+    bench.View().MchWinOpen = 1;
+    win = new iuiMchWin(other.get(), bench.Texts(), nullptr, 0, 0);
+    form = win->Form();
+    Send(ev::ShowDockedMch, 0, 0);
+    other.reset();
+    win = nullptr;
+    EXPECT_TRUE(form.isNull());
+    EXPECT_EQ(bench.View().MchWinOpen, 0);
+    EXPECT_TRUE(bench.View().MchWindowForm.isNull());
+}
