@@ -2,10 +2,12 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <algorithm>
 
 namespace {
 
 constexpr char kAlignProperty[] = "pqAlign";
+constexpr char kByPositionProperty[] = "pqAlignByPosition";
 
 class AlignFilter : public QObject {
 public:
@@ -28,11 +30,80 @@ TAlign ControlAlign(const QWidget* child) {
     return v.isValid() ? static_cast<TAlign>(v.toInt()) : TAlign::None;
 }
 
-void AlignChildren(QWidget* parent) {
-    QRect r = parent->contentsRect();
+void AlignByPosition(QWidget* parent) {
+    parent->setProperty(kByPositionProperty, true);
+    AlignChildren(parent);
+}
+
+bool AlignsByPosition(const QWidget* parent) { return parent && parent->property(kByPositionProperty).toBool(); }
+
+std::vector<QWidget*> AlignedChildren(const QWidget* parent) {
+    std::vector<QWidget*> out;
+    const bool by_position = AlignsByPosition(parent);
     for (QObject* object : parent->children()) {
         auto* w = qobject_cast<QWidget*>(object);
-        if (!w || w->isWindow()) continue;
+        if (!w || w->isWindow() || ControlAlign(w) == TAlign::None) continue;
+        if (by_position && w->isHidden()) continue;
+        out.push_back(w);
+    }
+    if (!by_position) return out;
+    auto group = [](const QWidget* w) {
+        switch (ControlAlign(w)) {
+        case TAlign::Top: return 0;
+        case TAlign::Bottom: return 1;
+        case TAlign::Left: return 2;
+        case TAlign::Right: return 3;
+        default: return 4;
+        }
+    };
+    // The edge that decides the order inside a group: the one nearer the side it sits at first.
+    auto key = [](const QWidget* w) {
+        const QRect g = w->geometry();
+        switch (ControlAlign(w)) {
+        case TAlign::Top: return g.top();
+        case TAlign::Bottom: return -(g.top() + g.height());
+        case TAlign::Left: return g.left();
+        case TAlign::Right: return -(g.left() + g.width());
+        default: return 0;
+        }
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const QWidget* a, const QWidget* b) {
+        const int ga = group(a), gb = group(b);
+        return ga != gb ? ga < gb : key(a) < key(b);
+    });
+    return out;
+}
+
+void SetControlTop(QWidget* control, int top) {
+    control->move(control->x(), top);
+    if (control->parentWidget()) AlignChildren(control->parentWidget());
+}
+
+void SetControlLeft(QWidget* control, int left) {
+    control->move(left, control->y());
+    if (control->parentWidget()) AlignChildren(control->parentWidget());
+}
+
+void SetControlHeight(QWidget* control, int height) {
+    height = std::max(0, height);
+    // A bottom-aligned control keeps its bottom edge, and so its place among its neighbours.
+    if (ControlAlign(control) == TAlign::Bottom) control->move(control->x(), control->y() + control->height() - height);
+    control->resize(control->width(), height);
+    AlignChildren(control);
+    if (control->parentWidget()) AlignChildren(control->parentWidget());
+}
+
+void SetControlWidth(QWidget* control, int width) {
+    width = std::max(0, width);
+    if (ControlAlign(control) == TAlign::Right) control->move(control->x() + control->width() - width, control->y());
+    control->resize(width, control->height());
+    AlignChildren(control);
+    if (control->parentWidget()) AlignChildren(control->parentWidget());
+}
+
+void AlignChildren(QWidget* parent) {
+    QRect r = parent->contentsRect();
+    for (QWidget* w : AlignedChildren(parent)) {
         switch (ControlAlign(w)) {
         case TAlign::None:
             break;

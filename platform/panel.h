@@ -24,6 +24,21 @@ void ResizeControl(QWidget* control, int width, int height);
 // Keeps the children of `parent` aligned whenever it is resized (for windows that are not
 // panels; a TPanel does this itself).
 void KeepChildrenAligned(QWidget* parent);
+// Lays out the children of `parent` in the class library's order from now on: all Top
+// children, then Bottom, Left, Right and Client last; within one alignment by position (the
+// top edge for Top, the bottom edge for Bottom, the left edge for Left, the right edge for
+// Right) and in creation order among equals. Hidden children take no room. So moving a
+// control (SetControlTop) reorders it among its neighbours of the same alignment.
+void AlignByPosition(QWidget* parent);
+bool AlignsByPosition(const QWidget* parent);
+// The aligned, not hidden children of `parent` in the order AlignChildren lays them out.
+std::vector<QWidget*> AlignedChildren(const QWidget* parent);
+// Moves `control` to `top` (or `left`), or gives it a height (or width), and aligns its
+// parent at once.
+void SetControlTop(QWidget* control, int top);
+void SetControlLeft(QWidget* control, int left);
+void SetControlHeight(QWidget* control, int height);
+void SetControlWidth(QWidget* control, int width);
 
 class TPanel : public QFrame {
 public:

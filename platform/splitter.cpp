@@ -24,6 +24,14 @@ QWidget* TSplitter::Target() const {
     if (!parent) return nullptr;
     const TAlign align = ControlAlign(this);
     QWidget* target = nullptr;
+    if (AlignsByPosition(parent)) {
+        // The neighbour laid out just before the splitter on its side.
+        for (QWidget* w : AlignedChildren(parent)) {
+            if (w == this) break;
+            if (ControlAlign(w) == align) target = w;
+        }
+        return target;
+    }
     for (QObject* object : parent->children()) {
         if (object == this) break;
         auto* w = qobject_cast<QWidget*>(object);

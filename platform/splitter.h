@@ -1,6 +1,7 @@
 // A splitter bar in the alignment scheme of platform/panel.h: a thin control aligned to a side
 // of its parent that, when dragged, resizes the control it sits beside (the last control
-// created before it with the same alignment) and aligns the parent again. Sizes change live.
+// created before it with the same alignment; in a parent aligned by position, the neighbour
+// laid out just before it) and aligns the parent again. Sizes change live.
 #pragma once
 
 #include <QPointer>
