@@ -13,6 +13,7 @@
 #include "common/eventcodes.h"
 #include "common/indEnviron.h"
 #include "image/imageops.h"
+#include "platform/dock.h"
 #include "platform/panel.h"
 #include "platform/popupform.h"
 #include "platform/workarea.h"
@@ -28,9 +29,9 @@ const char* const kNoneKey = "GI_Sheet_None";
 
 // ---- Docking ----
 
-MchFormDocking& PlainDocking() {
-    static MchFormDocking plain;
-    return plain;
+MchFormDocking& PlatformDocking() {
+    static MchFormDocking platform;
+    return platform;
 }
 
 MchFormDocking*& DockingSlot() {
@@ -55,17 +56,44 @@ indEnviron* Env() { return Environ(); }
 
 }  // namespace
 
-bool MchFormDocking::IsDocked(const QWidget* form) const { return form != nullptr && !form->isWindow(); }
-
-void MchFormDocking::Dock(QWidget* form, QWidget* site, int side) {
-    if (form == nullptr || site == nullptr) return;
-    form->setParent(site, Qt::Widget);
-    SetControlAlign(form, AlignOfSide(side));
-    form->show();
-    AlignChildren(site);
+bool MchFormDocking::IsDocked(const QWidget* form) const {
+    const TDockable* dock = TDockable::Find(form);
+    return dock && dock->Docked();
 }
 
-MchFormDocking& TheMchFormDocking() { return DockingSlot() ? *DockingSlot() : PlainDocking(); }
+void MchFormDocking::Dock(QWidget* form, QWidget* site, int side) {
+    if (form && site) TDockable::Of(form)->ManualDock(site, AlignOfSide(side));
+}
+
+void MchFormDocking::Float(QWidget* form, const QRect& rect) {
+    if (form) TDockable::Of(form)->ManualFloat(rect);
+}
+
+QWidget* MchFormDocking::FloatingWindow(QWidget* form) const { return FloatingWindowOf(form); }
+
+QWidget* MchFormDocking::DockedControl(QWidget* form) const {
+    const TDockable* dock = TDockable::Find(form);
+    return dock && dock->Docked() ? dock->Frame() : form;
+}
+
+void MchFormDocking::SetDragDockable(QWidget* form, bool on) {
+    if (form) TDockable::Of(form)->SetDragDockRefused(!on);
+}
+
+void MchFormDocking::SetUndockedSize(QWidget* form, int width, int height) {
+    if (form && width > 0 && height > 0) TDockable::Of(form)->SetUndockedSize(width, height);
+}
+
+void MchFormDocking::SetHandlers(QWidget* form, std::function<void()> end_dock, std::function<void()> caption_press,
+                                 std::function<void(const QRect&)> float_rect_changed) {
+    if (!form) return;
+    TDockable* dock = TDockable::Of(form);
+    dock->OnEndDock = std::move(end_dock);
+    dock->OnCaptionPress = std::move(caption_press);
+    dock->OnFloatRectChanged = std::move(float_rect_changed);
+}
+
+MchFormDocking& TheMchFormDocking() { return DockingSlot() ? *DockingSlot() : PlatformDocking(); }
 
 MchFormDocking* SetMchFormDocking(MchFormDocking* docking) {
     MchFormDocking* previous = DockingSlot();
@@ -245,7 +273,11 @@ iuiMchWin::iuiMchWin(QWidget* main_form, cmcGTex& texts, TCustomImageList* image
     form_->OnClose = [this] { Close(); };
     form_->OnDestroy = [this] { delete this; };
     MchFormDocking& docking = TheMchFormDocking();
-    docking.SetEndDockHandler(form_, [this] { OnEndDock(); });
+    docking.SetHandlers(
+        form_, [this] { OnEndDock(); }, [] { TheEvMan().SendText(ev::RestoreMchZOrder, ""); },
+        [](const QRect& r) {
+            if (indEnviron* e = Env()) e->View.MchFloatRect = WinRect::FromSize(r.x(), r.y(), r.width(), r.height());
+        });
     if (env) {
         env->View.MchWindowForm = form_;
         docking.SetUndockedSize(form_, env->View.MchFloatRect.Width(), env->View.MchFloatRect.Height());
@@ -365,8 +397,9 @@ void iuiMchWin::Close() {
 void iuiMchWin::SavePlacement(int open_mark) {
     indEnviron* env = Env();
     if (!env) return;
-    QRect r(form_->pos(), form_->size());
-    if (form_->isMaximized() && form_->normalGeometry().isValid()) r = form_->normalGeometry();
+    const QWidget* placed = PlacedWindow();
+    QRect r(placed->pos(), placed->size());
+    if (placed->isMaximized() && placed->normalGeometry().isValid()) r = placed->normalGeometry();
     int col = 0, row = 0, left_col = 0, top_row = 0;
     if (sheet_ && sheet_->Grid()) {
         const cuiGrid* grid = sheet_->Grid();
@@ -375,7 +408,7 @@ void iuiMchWin::SavePlacement(int open_mark) {
         left_col = grid->LeftCol();
         top_row = grid->TopRow();
     }
-    const int state = form_->isMaximized() ? 2 : 0;
+    const int state = placed->isMaximized() ? 2 : 0;
     env->StoreFormPosition(placement_name_, r.x(), r.y(), r.width(), r.height(), col, row, left_col, top_row, state,
                            open_mark);
     if (env->View.WindowsClosing == 1) {
@@ -405,11 +438,16 @@ int iuiMchWin::LoadPlacement() {
 
 bool iuiMchWin::IsDocked() const { return TheMchFormDocking().IsDocked(form_); }
 
+QWidget* iuiMchWin::PlacedWindow() const {
+    QWidget* floating = TheMchFormDocking().FloatingWindow(form_);
+    return floating ? floating : form_;
+}
+
 void iuiMchWin::RaiseWindows() {
     if (raising_) return;
     raising_ = true;
-    if (owner_) owner_->window()->raise();
-    form_->raise();
+    if (owner_) RaiseWindow(owner_->window());
+    if (QWidget* floating = TheMchFormDocking().FloatingWindow(form_)) RaiseWindow(floating);
     raising_ = false;
 }
 
@@ -428,10 +466,14 @@ void iuiMchWin::Dock(int side) {
     // as wide as its minimum at the sides.
     form_->setMinimumSize(0, 0);
     QWidget* site = env->View.SheetPane;
-    if (ControlAlign(form_) == TAlign::Left || ControlAlign(form_) == TAlign::Right)
-        ResizeControl(form_, min_width_, site->height());
+    QWidget* carrier = docking.DockedControl(form_);
+    if (carrier != form_) AlignChildren(carrier);
+    const int extra_w = std::max(0, carrier->width() - form_->width());
+    const int extra_h = std::max(0, carrier->height() - form_->height());
+    if (ControlAlign(carrier) == TAlign::Left || ControlAlign(carrier) == TAlign::Right)
+        ResizeControl(carrier, min_width_ + extra_w, carrier->height());
     else
-        ResizeControl(form_, site->width(), button_row_->height());
+        ResizeControl(carrier, carrier->width(), button_row_->height() + extra_h);
     AlignChildren(site);
 }
 
@@ -465,8 +507,19 @@ void iuiMchWin::OnCheckBoxClick() {
     if (indEnviron* env = Env()) env->DockFloatCheck = ticked ? (env->DockFloatCheck | 1) : (env->DockFloatCheck & ~1);
 }
 
+void iuiMchWin::ApplyFloatingMinimum() {
+    QWidget* window = PlacedWindow();
+    if (window == form_) {
+        form_->setMinimumSize(min_width_, min_height_);
+        return;
+    }
+    // A frame carries the form: the minimum holds for the form below the frame's caption.
+    form_->setMinimumSize(0, 0);
+    window->setMinimumSize(min_width_, min_height_ + TDockable::kCaptionHeight);
+}
+
 void iuiMchWin::OnEndDock() {
-    if (!IsDocked()) form_->setMinimumSize(min_width_, min_height_);
+    if (!IsDocked()) ApplyFloatingMinimum();
     if (indEnviron* env = Env()) env->FloatingCheck = IsDocked() ? 0 : 1;
 }
 
@@ -485,9 +538,11 @@ void iuiMchWin::OnFormEvent(int type) {
         break;
     case QEvent::Move:
     case QEvent::Resize:
-        if (!IsDocked())
+        // While the form is a window of its own; a frame that carries it reports its own moves.
+        if (form_->isWindow()) {
             env->View.MchFloatRect = WinRect::FromSize(form_->x(), form_->y(), form_->width(), form_->height());
-        if (type == QEvent::Move && form_->isVisible() && !IsDocked()) TheEvMan().SendText(ev::RestoreMchZOrder, "");
+            if (type == QEvent::Move && form_->isVisible()) TheEvMan().SendText(ev::RestoreMchZOrder, "");
+        }
         break;
     default:
         break;
@@ -559,6 +614,12 @@ void iuiMchWin::OnEvent(const cmcEvRec& event) {
                 const int side = env->AlignCheck >= 1 && env->AlignCheck <= 4 ? env->AlignCheck : 2;
                 Dock(side);
                 view.MchDockPending = 0;
+            } else if (env->FloatingCheck != 0 && form_->isWindow()) {
+                // Floating in a frame whose caption strip drags it into a dock site.
+                const QSize size = form_->size() + QSize(0, TDockable::kCaptionHeight);
+                form_->setMinimumSize(0, 0);
+                TheMchFormDocking().Float(form_, QRect(form_->pos(), size));
+                ApplyFloatingMinimum();
             } else if (env->FloatingCheck != 0 && !IsDocked() && !form_->isVisible()) {
                 form_->show();
             }

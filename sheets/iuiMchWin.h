@@ -27,28 +27,36 @@ class TForm;
 class TPanel;
 struct cmcEvRec;
 
-// What the window needs of the docking of forms. The program registers the platform's docking;
-// without one, docking places the form as a plain child of the dock site at the side asked
-// (no dragging in or out).
+// What the window needs of the docking of forms: by default the platform's docking
+// (platform/dock.h: a docked form sits in a frame with a caption strip that drags it out, a
+// floating one is a tool window above the main form). Tests put a recording one in place.
 class MchFormDocking {
 public:
     virtual ~MchFormDocking() = default;
     // Whether `form` sits in a dock site.
     virtual bool IsDocked(const QWidget* form) const;
-    // Docks `form` into `site` at `side` (1 top, 2 bottom, 3 left, 4 right; 0: none given, the
-    // site's choice) and shows it.
+    // Docks `form` into `site` at `side` (1 top, 2 bottom, 3 left, 4 right; 0: none given,
+    // bottom) and shows it.
     virtual void Dock(QWidget* form, QWidget* site, int side);
+    // Floats `form` as a tool window above the main form at `rect` (screen) and shows it.
+    virtual void Float(QWidget* form, const QRect& rect);
+    // The window that carries the floating form (to raise or to place); null while docked.
+    virtual QWidget* FloatingWindow(QWidget* form) const;
+    // The rectangle the docked form takes in its site (the frame around it while docked).
+    virtual QWidget* DockedControl(QWidget* form) const;
     // Whether the user may dock the floating form by dragging it over a dock site.
-    virtual void SetDragDockable(QWidget* /*form*/, bool /*on*/) {}
+    virtual void SetDragDockable(QWidget* form, bool on);
     // The size the form takes when it floats again.
-    virtual void SetUndockedSize(QWidget* /*form*/, int /*width*/, int /*height*/) {}
-    // `handler` runs at the end of each docking or undocking of `form` by the user.
-    virtual void SetEndDockHandler(QWidget* /*form*/, std::function<void()> /*handler*/) {}
+    virtual void SetUndockedSize(QWidget* form, int width, int height);
+    // The form's notices: the end of a docking or undocking by the user; a press on the
+    // caption that drags it; the floating window moved or resized.
+    virtual void SetHandlers(QWidget* form, std::function<void()> end_dock, std::function<void()> caption_press,
+                             std::function<void(const QRect&)> float_rect_changed);
 };
 
-// The registered docking (the plain one when none is registered).
+// The registered docking (the platform's when none is registered).
 MchFormDocking& TheMchFormDocking();
-// Registers `docking` (null: the plain one again); returns the previous one. The caller keeps it.
+// Registers `docking` (null: the platform's again); returns the previous one. The caller keeps it.
 MchFormDocking* SetMchFormDocking(MchFormDocking* docking);
 
 class iuiMchWin {
@@ -108,6 +116,10 @@ private:
     // Brings the main form and then the floating form to the top without activating them.
     void RaiseWindows();
     bool IsDocked() const;
+    // The window that is placed and stored: the floating frame, else the form.
+    QWidget* PlacedWindow() const;
+    // The minimum size on the floating window (the frame that carries the form, or the form).
+    void ApplyFloatingMinimum();
     // Docks the form into the sheet pane at `side` and fits it to its button row there.
     void Dock(int side);
     // Button 0 keeps its distance from the row's right edge.

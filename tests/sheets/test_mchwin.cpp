@@ -11,6 +11,7 @@
 #include "common/eventcodes.h"
 #include "common/indEnviron.h"
 #include "image/imageops.h"
+#include "platform/dock.h"
 #include "platform/panel.h"
 #include "platform/popupform.h"
 #include "platform/workarea.h"
@@ -34,13 +35,25 @@ public:
         docks.push_back(side);
         MchFormDocking::Dock(form, site, side);
     }
-    void SetDragDockable(QWidget*, bool on) override { dockable.push_back(on); }
-    void SetUndockedSize(QWidget*, int w, int h) override { undocked = {w, h}; }
-    void SetEndDockHandler(QWidget*, std::function<void()> handler) override { end_dock = std::move(handler); }
+    void SetDragDockable(QWidget* form, bool on) override {
+        dockable.push_back(on);
+        MchFormDocking::SetDragDockable(form, on);
+    }
+    void SetUndockedSize(QWidget* form, int w, int h) override {
+        undocked = {w, h};
+        MchFormDocking::SetUndockedSize(form, w, h);
+    }
+    void SetHandlers(QWidget* form, std::function<void()> end, std::function<void()> press,
+                     std::function<void(const QRect&)> moved) override {
+        end_dock = end;
+        caption_press = press;
+        MchFormDocking::SetHandlers(form, std::move(end), std::move(press), std::move(moved));
+    }
     std::vector<int> docks;
     std::vector<bool> dockable;
     std::pair<int, int> undocked{-1, -1};
     std::function<void()> end_dock;
+    std::function<void()> caption_press;
 };
 
 // A main form with the panes the window uses, a bench with two banks of channels and the
@@ -430,7 +443,12 @@ TEST_F(MchWinTest, FirstShowDocksAtTheStoredSide) {
         ASSERT_EQ(docking.docks.size(), 1u) << c.align;
         EXPECT_EQ(docking.docks[0], c.side);
         EXPECT_TRUE(docking.IsDocked(form));
-        EXPECT_EQ(form->parentWidget(), sheet_pane);
+        EXPECT_EQ(docking.DockedControl(form)->parentWidget(), sheet_pane);
+        // Fitted to the button row: its height across the pane, the minimum width down it.
+        if (c.side <= 2)
+            EXPECT_EQ(form->height(), win->ButtonRow()->height());
+        else
+            EXPECT_EQ(form->width(), win->MinWidth());
         EXPECT_EQ(bench.View().MchDockPending, 0);
         EXPECT_EQ(bench.View().MchWindowShown, 1);
         EXPECT_FALSE(win->CheckBox()->isVisibleTo(form));
@@ -451,9 +469,29 @@ TEST_F(MchWinTest, FloatingFormShowsTheCheckBoxAndFollowsItsRectangle) {
     EXPECT_TRUE(docking.docks.empty());
     EXPECT_TRUE(form->isVisible());
     EXPECT_TRUE(win->CheckBox()->isVisible());
-    form->move(300, 200);
-    ResizeControl(form, 700, 500);
-    EXPECT_EQ(bench.View().MchFloatRect, WinRect::FromSize(form->x(), form->y(), 700, 500));
+    EXPECT_FALSE(docking.IsDocked(form));
+    QWidget* floating = docking.FloatingWindow(form);
+    ASSERT_NE(floating, nullptr);
+    floating->move(300, 200);
+    floating->resize(700, 500);
+    const QRect g = floating->geometry();
+    EXPECT_EQ(bench.View().MchFloatRect, WinRect::FromSize(g.x(), g.y(), 700, 500));
+
+    // Event 112 and a press on the caption raise the main form, then the floating window.
+    std::vector<QWidget*> raised;
+    SetRaiseWindowHook([&raised](QWidget* w) { raised.push_back(w); });
+    bench.View().MchSheetShown = 1;
+    Send(ev::RestoreMchZOrder, 0, 0);
+    EXPECT_EQ(raised, (std::vector<QWidget*>{&main, floating}));
+    raised.clear();
+    ASSERT_TRUE(docking.caption_press);
+    docking.caption_press();
+    EXPECT_EQ(raised.size(), 2u);
+    raised.clear();
+    bench.View().MchSheetShown = 0;
+    Send(ev::RestoreMchZOrder, 0, 0);
+    EXPECT_TRUE(raised.empty());
+    SetRaiseWindowHook({});
 
     // Hiding hides the channel pane and goes back to "none".
     Send(ev::ShowProfileSheet, 2, CL_AnaPro_ProfListSel);
@@ -508,7 +546,7 @@ TEST_F(MchWinTest, PicturesDockedAndFloating) {
     Open(0, 3);
     Send(ev::ShowDockedMch, 0, 0);
     QApplication::processEvents();
-    form->grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-floating.png");
+    docking.FloatingWindow(form)->grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-floating.png");
     main.grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-floating-main.png");
 }
 
