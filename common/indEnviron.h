@@ -90,6 +90,7 @@ struct indViewState {
     QPointer<QWidget> UpperSplitter, LowerSplitter, MemoSplitter;
     QPointer<QWidget> RightArea, SheetPane, ChannelPane, BottomPane, HelpArea, MemoArea;
     QPointer<QWidget> MchCheckBox;
+    QPointer<QWidget> MchSheetControl;  // the memory-channel window's sheet control, when it docks
     WinRect MchFloatRect;
 
     // Sheets.

@@ -16,6 +16,7 @@
 #include "common/qtfontcolor.h"
 #include "mainwin/indMain.h"
 #include "mainwin/iuiTree.h"
+#include "mainwin/panelayout.h"
 #include "platform/workarea.h"
 
 static void InitMainwinResources() { Q_INIT_RESOURCE(mainwin_icons); }
@@ -88,6 +89,8 @@ TForm1::TForm1(indMain& main) : main_(main) {
             main_.OnAppDeactivate();
     });
 
+    // The form's dock sites draw and handle their docked forms with our dock tree.
+    SetDefaultDockTreeClass([](QWidget* site) { return new TMyDockTree(site); });
     setCentralWidget(new QWidget(this));
     main_.BuildUi(this, &tree_images_, &bar_images_);
     env->View.MainForm = this;
@@ -99,7 +102,14 @@ TForm1::~TForm1() {
 }
 
 void TForm1::IdleStep() {
+    // The controller goes before the form at exit: only a living one arranges its panes.
+    if (indMain* controller = TheMain()) controller->SelectPaneLayout();
     if (Environ() && Environ()->View.HelpIdlePending) TheEvMan().Send(ev::ApplyHelpZoom);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    if (indMain* controller = TheMain()) controller->RealignSidePanes();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -32,10 +32,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+public:
+    // The application's idle step: the pane layout's refresh, then the help pane's zoom.
     void IdleStep();
+
+private:
 
     indMain& main_;
     TCustomImageList tree_images_;

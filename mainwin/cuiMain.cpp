@@ -37,6 +37,7 @@
 #include "image/listops.h"
 #include "image/pack.h"
 #include "mainwin/iuiTree.h"
+#include "platform/dock.h"
 #include "platform/messagebox.h"
 #include "platform/panel.h"
 #include "platform/splitter.h"
@@ -496,6 +497,12 @@ void cuiMain::BuildUi(QWidget* form, TCustomImageList* tree_images, TCustomImage
 
     if (env->DockMemWinHeight != 0) UpperPanel->resize(UpperPanel->width(), env->DockMemWinHeight);
     if (env->DockPHelpWinHeight != 0) LowerPanel->resize(LowerPanel->width(), env->DockPHelpWinHeight);
+    // The pane layout sets tops and heights and switches alignments: its panels are ordered by
+    // position, and the sheet pane is the dock site of the side forms.
+    AlignByPosition(ClientPanel);
+    AlignByPosition(LowerPanel);
+    MakeDockSite(UpperPanel);
+    RememberPaneSizes(0);
     ArrangeSheetPaneAlone();
     cells::ResetTrunkBankTable();
     RebuildTree();
@@ -535,9 +542,7 @@ void cuiMain::ArrangeSheetPaneAlone() {
     if (!UpperPanel) return;
     for (QWidget* w : {static_cast<QWidget*>(MiddlePanel.data()), static_cast<QWidget*>(LowerPanel.data()),
                        Environ()->View.UpperSplitter.data(), Environ()->View.LowerSplitter.data()}) {
-        if (!w) continue;
-        w->hide();
-        w->resize(w->width(), 0);
+        if (w) w->hide();  // hidden panels take no room
     }
     SetControlAlign(UpperPanel, TAlign::Client);
 }
@@ -665,6 +670,8 @@ void cuiMain::ShowSheet(const std::string& sheet_ref) {
     }
     hub.Post(ev::MemoTextCommand, 0, panes_wanted && view.MemoPaneCreated ? 1 : 0);
     hub.Post(ev::DockedMchCommand, 0, view.MchSheetShown && view.MchWinOpen ? 1 : 0);
+    if (!(view.MchSheetShown && view.MchWinOpen)) RedockSidePanes();
+    SelectPaneLayout();
 
     view.SheetOpening = 1;
     CurrentSheet->Show();

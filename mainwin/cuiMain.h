@@ -111,6 +111,12 @@ public:
     virtual void OnKey(int) {}
     virtual void LayoutStatusBar() {}
     virtual void DrawStatusPanel(QPainter& painter, int panel, const QRect& rect);
+    // The model-specific pane layout: arranges the right area for the view flags; records the
+    // pane sizes of a layout mode (0: only fills the missing ones); docks the side panes again
+    // when the model asks for it while a sheet is shown.
+    virtual void SelectPaneLayout() {}
+    virtual void RememberPaneSizes(int /*mode*/) {}
+    virtual void RedockSidePanes() {}
 
     // ---- Image services ----
     void CopyReceivedImage(cmcEeprom* target, const cmcEeprom* source);

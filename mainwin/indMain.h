@@ -21,6 +21,35 @@ public:
     CloneAddressRanges NewAddressRanges(int kind) override;
     void LayoutStatusBar() override;
 
+    // ---- Docked pane layout (panelayout.cpp) ----
+    // Selects the layout mode of the right area from the view flags, arranges it unless it is
+    // the one applied, then records the sizes of the mode's family (every idle step runs it).
+    void SelectPaneLayout() override;
+    // Fills the remembered heights that are 0 and records the sizes of `mode`'s family.
+    void RememberPaneSizes(int mode) override;
+    // The main form's resize handler: realigns the three rows by the heights of the lower two.
+    void RealignSidePanes();
+    void HideAllPanes();
+    // Arranges the panes again at once (the side panes were docked, floated or shown).
+    void ArrangeDockedPanes();
+    // Docks the help pane into the help area at the side "PHelp AlignCheck" gives, unless it floats.
+    void DockPanesAtSide();
+    // Stores the docked help pane's bounds.
+    void SaveDockedPaneBounds();
+    // With arrangement code 500 and the three side forms docked: docks them into the sheet
+    // pane again, once.
+    void RedockSidePanes() override;
+    // The layout mode for the memory-channel sheet flag, the side-panes flag and the view
+    // flags of the help pane, the memo pane and the memory-channel window.
+    static int PaneLayoutFor(int channel_sheet, int side_panes, bool help, bool memo, bool mch);
+
+    int PaneLayoutApplied = 0;  // the mode last arranged; 0 arranges at the next refresh
+    int PaneLayoutMode = 0;     // the mode selected last
+    int AreaHeightSheet = 0, AreaHeightMch = 0, AreaHeightBottom = 0, AreaHeightMchBottom = 0;
+    int MemoWidth = 0;
+    int PaneArrangeCode = 0;   // 500: the next sheet shown docks the side panes again
+    int PaneArrangeCount = 0;  // how many arrangements ran (a mode arranged anew)
+
     // The option flags from the settings store's model-option word.
     void SetOptionFlagsFromWord(uint32_t word);
     // The picture variant of the connected radio from the model information.

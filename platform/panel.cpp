@@ -1,5 +1,6 @@
 #include "platform/panel.h"
 
+#include <QChildEvent>
 #include <QEvent>
 #include <QPointer>
 #include <algorithm>
@@ -18,6 +19,32 @@ public:
     }
 };
 
+// Realigns a parent aligned by position when one of its children shows or hides (a hidden
+// child takes no room there), as the class library does when a control's visibility changes.
+class VisibilityFilter : public QObject {
+public:
+    explicit VisibilityFilter(QWidget* parent) : QObject(parent), parent_(parent) {
+        for (QObject* child : parent->children())
+            if (child->isWidgetType()) child->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == parent_) {
+            if (event->type() == QEvent::ChildAdded) {
+                QObject* child = static_cast<QChildEvent*>(event)->child();
+                if (child->isWidgetType()) child->installEventFilter(this);
+            }
+            return false;
+        }
+        if ((event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent) && parent_ &&
+            static_cast<QWidget*>(watched)->parentWidget() == parent_ && ControlAlign(static_cast<QWidget*>(watched)) != TAlign::None)
+            AlignChildren(parent_);
+        return false;
+    }
+
+private:
+    QPointer<QWidget> parent_;
+};
+
 }  // namespace
 
 void SetControlAlign(QWidget* child, TAlign align) {
@@ -31,7 +58,9 @@ TAlign ControlAlign(const QWidget* child) {
 }
 
 void AlignByPosition(QWidget* parent) {
+    if (AlignsByPosition(parent)) return AlignChildren(parent);
     parent->setProperty(kByPositionProperty, true);
+    parent->installEventFilter(new VisibilityFilter(parent));
     AlignChildren(parent);
 }
 
@@ -103,30 +132,34 @@ void SetControlWidth(QWidget* control, int width) {
 
 void AlignChildren(QWidget* parent) {
     QRect r = parent->contentsRect();
+    // Aligned by position, a control keeps its own height or width when the room runs out
+    // (it reaches past the edge) so that its size comes back when the room does.
+    const bool keep_sizes = AlignsByPosition(parent);
+    auto fit = [&](int size, int room) { return keep_sizes ? size : std::min(size, std::max(0, room)); };
     for (QWidget* w : AlignedChildren(parent)) {
         switch (ControlAlign(w)) {
         case TAlign::None:
             break;
         case TAlign::Top: {
-            const int h = std::min(w->height(), std::max(0, r.height()));
+            const int h = fit(w->height(), r.height());
             w->setGeometry(r.left(), r.top(), std::max(0, r.width()), h);
             r.setTop(r.top() + h);
             break;
         }
         case TAlign::Bottom: {
-            const int h = std::min(w->height(), std::max(0, r.height()));
+            const int h = fit(w->height(), r.height());
             w->setGeometry(r.left(), r.bottom() + 1 - h, std::max(0, r.width()), h);
             r.setBottom(r.bottom() - h);
             break;
         }
         case TAlign::Left: {
-            const int wd = std::min(w->width(), std::max(0, r.width()));
+            const int wd = fit(w->width(), r.width());
             w->setGeometry(r.left(), r.top(), wd, std::max(0, r.height()));
             r.setLeft(r.left() + wd);
             break;
         }
         case TAlign::Right: {
-            const int wd = std::min(w->width(), std::max(0, r.width()));
+            const int wd = fit(w->width(), r.width());
             w->setGeometry(r.right() + 1 - wd, r.top(), wd, std::max(0, r.height()));
             r.setRight(r.right() - wd);
             break;

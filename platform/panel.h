@@ -27,7 +27,9 @@ void KeepChildrenAligned(QWidget* parent);
 // Lays out the children of `parent` in the class library's order from now on: all Top
 // children, then Bottom, Left, Right and Client last; within one alignment by position (the
 // top edge for Top, the bottom edge for Bottom, the left edge for Left, the right edge for
-// Right) and in creation order among equals. Hidden children take no room. So moving a
+// Right) and in creation order among equals. Hidden children take no room (showing or hiding
+// a child aligns the parent again), and a child keeps
+// its size when the room runs out (the client gets what is left, or nothing). So moving a
 // control (SetControlTop) reorders it among its neighbours of the same alignment.
 void AlignByPosition(QWidget* parent);
 bool AlignsByPosition(const QWidget* parent);

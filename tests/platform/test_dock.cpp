@@ -39,11 +39,18 @@ TEST(AlignByPosition, OrdersEachSideByPositionAndLaysTheClientLast) {
     SetControlTop(b, -1);
     EXPECT_EQ(b->geometry(), QRect(0, 0, 300, 30));
     EXPECT_EQ(a->geometry(), QRect(0, 30, 300, 20));
-    // A hidden child takes no room.
+    // A hidden child takes no room; hiding and showing realign at once.
     b->hide();
-    AlignChildren(&parent);
     EXPECT_EQ(a->geometry().top(), 0);
     EXPECT_EQ(client->geometry(), QRect(0, 20, 300, 140));
+    b->show();
+    EXPECT_EQ(client->geometry(), QRect(0, 50, 300, 110));
+    b->hide();
+    // A child keeps its height when the room runs out; the client gets nothing.
+    ResizeControl(&parent, 300, 50);
+    EXPECT_EQ(bottom->height(), 40);
+    EXPECT_EQ(client->height(), 0);
+    ResizeControl(&parent, 300, 200);
     // A height set directly holds.
     SetControlHeight(bottom, 70);
     EXPECT_EQ(bottom->geometry(), QRect(0, 130, 300, 70));
