@@ -84,6 +84,12 @@ public:
     // Whether the sheet on show is the sheet the main controller keeps by name (its kept sheet
     // name equals the shown sheet's); the frequency check of the channel cells reads it.
     virtual bool KeptSheetShown() const { return false; }
+    // The repeater window on the list of the calling bank cell: list kind 25 (LTR repeaters),
+    // 30 (VEXA repeaters) or 51 (the zone's receive talk groups).
+    virtual void ShowRepeaterSetWindow(const cmcCellCapsule&, int /*list_kind*/) {}
+    // The roaming-expert edit switch of the multi-site settings.
+    virtual void SetRoamEdit(bool /*on*/) {}
+    virtual bool RoamEditOn() const { return false; }
 
     // ---- Main-menu and tool-bar commands ----
 

@@ -119,12 +119,15 @@ std::string FilterDigitsText(std::string_view text, std::string_view allowed) {
 
 // ---- Boxes and looks ----
 
+QWidget* FrontmostProgramWindow() {
+    indEnviron* env = Environ();
+    if (env == nullptr) return nullptr;
+    if (QWidget* repeater = env->View.RepeaterWindowForm) return repeater;
+    return env->View.ModelImageWindowForm;
+}
+
 int AskOkCancel(std::string_view key) {
-    QWidget* owner = nullptr;
-    if (indEnviron* env = Environ()) {
-        owner = env->View.RepeaterWindowForm;
-        if (owner == nullptr) owner = env->View.ModelImageWindowForm;
-    }
+    QWidget* owner = FrontmostProgramWindow();
     const std::string text = LookupTextBlock(key);
     const std::string caption = LookupText("GI_Sys_AppTitle", 0);
     const uint32_t flags = mb::kOkCancel | mb::kIconWarning | mb::kTopmost;

@@ -21,6 +21,7 @@
 #include <string>
 #include <string_view>
 
+class QWidget;
 class cmcCellCapsule;
 class cmcEeprom;
 class datCh;
@@ -75,6 +76,9 @@ std::string FilterDigitsText(std::string_view text, std::string_view allowed);
 // owned by the repeater-settings or model-image window when one is open, else by the main
 // form. Answers the button (kIdOk, kIdCancel).
 int AskOkCancel(std::string_view key);
+// The frontmost program window that owns the cells' boxes: the repeater window, else the
+// model-image window; null when neither is open (the main form then owns the box).
+QWidget* FrontmostProgramWindow();
 // When the capsule exists and skip is 0: the value is shown in olive and the key is dropped,
 // so the editor called next shows the value but changes nothing.
 void MakeCellReadOnly(cmcCellCapsule* capsule, int skip);

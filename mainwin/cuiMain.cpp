@@ -92,12 +92,12 @@ constexpr const char* kPaneLessKeys[] = {
     "GI_Sheet_TreeTop",
     "GI_Sheet_TopPage_ADJ",  // not-a-text-key until the adjustment pages ship
     "GI_Sheet_Trunk_Top",
-    "GI_Sheet_Trunk_ChId_Top",   // not-a-text-key until the trunk pages ship
-    "GI_Sheet_Trunk_AA_Top",     // not-a-text-key until the trunk pages ship
-    "GI_Sheet_Trunk_SHunt_Top",  // not-a-text-key until the trunk pages ship
-    "GI_Sheet_Trunk_Phone_Top",  // not-a-text-key until the trunk pages ship
-    "GI_Sheet_Mode3_TrunkTop",   // not-a-text-key until the mode-3 pages ship
-    "GI_Sheet_Mode3_SystemExpert_Top",  // not-a-text-key until the mode-3 pages ship
+    "GI_Sheet_Trunk_ChId_Top",
+    "GI_Sheet_Trunk_AA_Top",
+    "GI_Sheet_Trunk_SHunt_Top",
+    "GI_Sheet_Trunk_Phone_Top",
+    "GI_Sheet_Mode3_TrunkTop",
+    "GI_Sheet_Mode3_SystemExpert_Top",
     "GI_Sheet_Maker",                   // not-a-text-key until the maker page ships
     "GI_Sheet_Menu_Top",
 };

@@ -322,7 +322,7 @@ int iuiSh_ChBank::ChannelsLeft(int bank) {
 
 std::string iuiSh_ChBank::GetTitle() {
     if (IsBankRefTag()) return cuiSheet::GetTitle();
-    if (Key() == "GI_Sheet_DIG_RXTG")  // not-a-text-key
+    if (Key() == "GI_Sheet_DIG_RXTG")
         return LookupFirstText(Texts(), "GI_AppInd_RxTgSheet_Printer_Head") + " (" +
                LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_Zone") + ":" + Plus1("%3lld", bank_) + ")";
     return LookupFirstText(Texts(), "GI_AppInd_MchSheet_Printer_Head") + " " + Plus1("%lld", bank_) + ": " +
@@ -340,7 +340,7 @@ void iuiSh_ChBank::RewriteTitle() {
     if (!TitleLabel() || Key() == "GI_Sheet_Sel_MenuCateList") return;
     const std::string left = Decimal(ChannelsLeft(bank_)) + " " + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_LeftCH");
     std::string text;
-    if (Key() == "GI_Sheet_BankOpLtr")  // not-a-text-key
+    if (Key() == "GI_Sheet_BankOpLtr")
         text = cuiSheet::GetTitle() + "                 (" + left + ")";
     else
         text = cuiSheet::GetTitle() + " " + Plus1("%lld", bank_) + ": " + BankName(bank_) + " (" + left + ")";

@@ -184,7 +184,7 @@ void iuiSh_Mch::WriteListTitle() {
                       ":" + number);
         return;
     }
-    if (SplitSheetSpec(GetSpec()).key == "GI_Sheet_DIG_RXTG") {  // not-a-text-key
+    if (SplitSheetSpec(GetSpec()).key == "GI_Sheet_DIG_RXTG") {
         WriteTitleLabel(" " + cuiSheet::GetTitle() + " - " + LookupFirstText(Texts(), "GI_AppInd_Sheet_Title_Zone") +
                       ":" + number);
         return;
@@ -391,11 +391,11 @@ std::string iuiSh_Mch::GetTitle() {
         std::snprintf(number, sizeof number, "%3lld", static_cast<long long>(zone_index_) + 1);
         return head + " (" + unit + ":" + number + ")";
     };
-    if (IsOneOf(key, {"GI_Sheet_RptSetWin", "GI_Sheet_RptSetWin_VEXA", "GI_Sheet_RptSetWin_Multisite"}))  // not-a-text-key
+    if (IsOneOf(key, {"GI_Sheet_RptSetWin", "GI_Sheet_RptSetWin_VEXA", "GI_Sheet_RptSetWin_Multisite"}))
         return titled("GI_AppInd_RptSheet_Printer_Head", "GI_AppInd_Sheet_Title_Site");
-    if (key == "GI_Sheet_DIG_RXTG")  // not-a-text-key
+    if (key == "GI_Sheet_DIG_RXTG")
         return titled("GI_AppInd_RxTgSheet_Printer_Head", "GI_AppInd_Sheet_Title_Zone");
-    if (key == "GI_Sheet_DPMR_RXTG")  // not-a-text-key
+    if (key == "GI_Sheet_DPMR_RXTG")
         return titled("GI_AppInd_DpmrRxTgSheet_Printer_Head", "GI_AppInd_Sheet_Title_Zone");
     if (IsOneOf(key, {"GI_Sheet_Digital_Ind_Id", "GI_Sheet_Digital_Grp_Id", "GI_Sheet_CallList",  // not-a-text-key
                       "GI_Sheet_Multisite_SiteList",  // not-a-text-key

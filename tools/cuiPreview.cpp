@@ -45,8 +45,8 @@ cuiPreview::DialogHook& DialogHookSlot() {
 
 // The sheets whose grids are printed as they are laid out, without fitting.
 bool KeepsItsGrid(const std::string& key) {
-    return key == "GI_Sheet_RptSetWin_VEXA" || key == "GI_Sheet_RptSetWin" ||  // not-a-text-key
-           key == "GI_Sheet_RptSetWin_Multisite";                              // not-a-text-key
+    return key == "GI_Sheet_RptSetWin_VEXA" || key == "GI_Sheet_RptSetWin" ||
+           key == "GI_Sheet_RptSetWin_Multisite";
 }
 
 QString Q(const std::string& text) {

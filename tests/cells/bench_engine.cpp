@@ -2,6 +2,7 @@
 // (28 columns of the real channel cells: basic settings, frequencies with their band check,
 // signalling, digital settings and profile references), with the bank sheet open and all 128
 // channels in the bank, per call and per sheet, against the 50 ms budget of painting a sheet.
+// The bank sheet's rows are drawn the same way (BM_DrawBankSheet).
 // Google Benchmark; run by hand (build/tests/bench_engine).
 #include <benchmark/benchmark.h>
 
@@ -80,6 +81,55 @@ void BM_DrawOneCell(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_DrawOneCell)->Unit(benchmark::kMicrosecond);
+
+// The bank sheet: 8 bank rows and 2 summary rows of the shipped columns, each bank with 16
+// channels and a mix of trunk types. Every draw of a channel-count cell packs the image, so
+// this measures the packing the bank sheet's paint costs.
+const int kBankColumns[] = {
+    CL_Mch_Bank,      CL_Mch_UsedCHs,   CL_Mch_TrunkType, CL_Mch_BankText,  CL_Mch_Rpt,
+    CL_Mch_AreaBit,   CL_Zone_PwrSave,  CL_Zone_Tot,      CL_Zone_Digital_OwnIdType, CL_Zone_Digital_UnitId,
+    CL_Zone_Digital_SQL_Type, CL_Zone_Digital_RXTalkgroup, CL_VoteZone_RfPo, CL_VoteZone_Encryption,
+};
+
+struct BankSheet {
+    CellBench bench;
+    std::vector<cmcCellObj> cells;
+    RecordingCanvas canvas;
+    BankSheet() {
+        bench.document.option_word = 0x7FF;
+        for (int b = 0; b < 8; ++b)
+            bench.AddChannels(b, 16, [](datCh& r, int i) { r.RxFreq = r.TxFreq = 150'000'000 + 12'500 * i; });
+        SetRptBank(1, true);
+        SetVEXABank(2, true);
+        SetBankTypeB(3, true);
+        for (int row = 0; row < 10; ++row)
+            for (int id : kBankColumns) {
+                if (row >= 8 && id != CL_Mch_Bank && id != CL_Mch_UsedCHs && id != CL_Mch_TrunkType) continue;
+                cmcCellObj& c = cells.emplace_back();
+                c.Category = CT_BankOp;
+                c.CellId = id;
+                c.Index = row;
+            }
+    }
+    void Paint() {
+        for (const cmcCellObj& c : cells) {
+            cmcCellCapsule capsule;
+            capsule.Cell = &c;
+            capsule.Canvas = &canvas;
+            ProcessCell(bench.active, capsule, 0);
+            benchmark::DoNotOptimize(capsule.Text.data());
+        }
+    }
+};
+
+void BM_DrawBankSheet(benchmark::State& state) {
+    BankSheet sheet;
+    for (auto _ : state) sheet.Paint();
+    state.counters["calls"] =
+        benchmark::Counter(static_cast<double>(sheet.cells.size()), benchmark::Counter::kIsIterationInvariantRate);
+    state.SetLabel("budget 50 ms per sheet");
+}
+BENCHMARK(BM_DrawBankSheet)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

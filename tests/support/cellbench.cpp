@@ -108,6 +108,10 @@ void FakeCellHost::ShowModelImageWindow(const cmcCellCapsule& capsule) {
     model_image_windows.push_back(capsule.Cell ? capsule.Cell->CellId : -1);
 }
 
+void FakeCellHost::ShowRepeaterSetWindow(const cmcCellCapsule& capsule, int list_kind) {
+    repeater_windows.push_back({capsule.Cell ? static_cast<int>(capsule.Cell->CellId) : -1, list_kind});
+}
+
 std::optional<std::array<uint8_t, 16>> FakeCellHost::AskRdWrPassword(const std::array<uint8_t, 17>& current) {
     password_requests.push_back(current);
     if (password_answers.empty()) return std::nullopt;

@@ -136,6 +136,9 @@ public:
     const SegFontGeometry* SegmentFontGeometry() const override { return segment_geometry ? &*segment_geometry : nullptr; }
     QImage Picture(std::string_view name) const override;
     bool KeptSheetShown() const override { return kept_sheet_shown; }
+    void ShowRepeaterSetWindow(const cmcCellCapsule& capsule, int list_kind) override;
+    void SetRoamEdit(bool on) override { roam_edits.push_back(on); roam_edit_on = on; }
+    bool RoamEditOn() const override { return roam_edit_on; }
     int SelectCellHelp(const cmcCellObj& cell) override;
     void ShowContextHelp(const std::string& help_file, int topic) override;
     void ShowHelpPagePopup(const std::string& help_file, const std::string& page) override {
@@ -228,6 +231,15 @@ public:
     std::vector<HelpPopup> help_popups;
     // The answer of KeptSheetShown.
     bool kept_sheet_shown = false;
+    // Each ShowRepeaterSetWindow call: the capsule's cell id and the list kind.
+    struct RepeaterWindowRequest {
+        int cell_id = 0;
+        int list_kind = 0;
+    };
+    std::vector<RepeaterWindowRequest> repeater_windows;
+    // Each SetRoamEdit call, and the answer of RoamEditOn.
+    std::vector<bool> roam_edits;
+    bool roam_edit_on = false;
 
     // Every command operation in call order, e.g. "OpenDocument /a/b.kpd" (see above).
     std::vector<std::string> commands;
