@@ -1039,3 +1039,10 @@ void cuiMain::SetSecurityEdit(int on) {
     SecurityEditOn = on != 0 ? 1 : 0;
     TheEvMan().Post(ev::RebuildTree);
 }
+
+// The tree shows the roaming pages only while the switch is on, so a change rebuilds it.
+void cuiMain::SetRoamEdit(bool on) {
+    if (on == (RoamEdit != 0)) return;
+    RoamEdit = on ? 1 : 0;
+    TheEvMan().Post(ev::RebuildTree);
+}

@@ -255,6 +255,8 @@ public:
     // the settings tree (its security pages follow the switch).
     int SecurityEdit() const override { return SecurityEditOn; }
     void SetSecurityEdit(int on) override;
+    bool RoamEditOn() const override { return RoamEdit != 0; }
+    void SetRoamEdit(bool on) override;
 
     // ---- SheetHost ----
     void FocusSettingsTree() override;
@@ -275,7 +277,7 @@ public:
     void SetTrunkAccess(int access) override { TrunkAccess = access; }
     // The tool bar's pictures; the print preview's page buttons use 13..17.
     TCustomImageList* ToolBarImages() override { return bar_images_; }
-    // The docked-pane layout (the pane layout of the main window joins these).
+    // The docked-pane layout (indMain's pane layout answers these).
     void ArrangeDockedPanes() override {}
     void DockPanesAtSide() override {}
     void SaveDockedPaneBounds() override {}

@@ -31,11 +31,15 @@ public:
     void RealignSidePanes();
     void HideAllPanes();
     // Arranges the panes again at once (the side panes were docked, floated or shown).
-    void ArrangeDockedPanes();
-    // Docks the help pane into the help area at the side "PHelp AlignCheck" gives, unless it floats.
-    void DockPanesAtSide();
+    void ArrangeDockedPanes() override;
+    // Aligns the help pane, docked in the help area, at the side "PHelp AlignCheck" gives.
+    void DockPanesAtSide() override;
     // Stores the docked help pane's bounds.
-    void SaveDockedPaneBounds();
+    void SaveDockedPaneBounds() override;
+    // The end of docking of the help pane: the sizes of the mode in use are recorded as on
+    // resize, and the pane arrangement code is cleared.
+    void RecordDockedPaneSizes() override;
+    void ClearPaneArrangement() override;
     // With arrangement code 500 and the three side forms docked: docks them into the sheet
     // pane again, once.
     void RedockSidePanes() override;

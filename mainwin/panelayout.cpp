@@ -356,24 +356,31 @@ void indMain::DockPanesAtSide() {
     indEnviron* env = Environ();
     if (!env) return;
     indViewState& view = env->View;
+    // The help pane docks itself into the help area (its menu floats and docks it); here it
+    // only takes its side.
     if (!view.HelpPane || !view.HelpArea || env->PHelpFloatingCheck != 0) return;
+    if (view.HelpPane->parentWidget() != view.HelpArea) return;
     static constexpr TAlign kSides[] = {TAlign::Client, TAlign::Top, TAlign::Bottom, TAlign::Left, TAlign::Right};
     const int side = env->PHelpAlignCheck >= 1 && env->PHelpAlignCheck <= 4 ? env->PHelpAlignCheck : 0;
-    TDockable::Of(view.HelpPane, view.MainForm)->ManualDock(view.HelpArea, kSides[side]);
+    SetControlAlign(view.HelpPane, kSides[side]);
 }
 
 void indMain::SaveDockedPaneBounds() {
     indEnviron* env = Environ();
     if (!env) return;
     indViewState& view = env->View;
-    TDockable* help = TDockable::Find(view.HelpPane);
-    if (!help || !help->Docked() || !help->Frame()) return;
-    const QRect r = help->Frame()->geometry();
+    QWidget* pane = view.HelpPane;
+    if (!pane || !pane->parentWidget()) return;
+    const QRect r = pane->geometry();
     env->DockPHelpWinLeft = r.left();
     env->DockPHelpWinTop = r.top();
     env->DockPHelpWinWidth = r.width();
     env->DockPHelpWinHeight = view.BottomPane ? view.BottomPane->height() : r.height();
 }
+
+void indMain::RecordDockedPaneSizes() { RememberPaneSizes(PaneLayoutMode); }
+
+void indMain::ClearPaneArrangement() { PaneArrangeCode = 0; }
 
 void indMain::RedockSidePanes() {
     indEnviron* env = Environ();

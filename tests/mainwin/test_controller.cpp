@@ -6,6 +6,7 @@
 #include <QTreeWidgetItemIterator>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "common/cmcEvMan.h"
 #include "common/cmcGLang.h"
@@ -259,7 +260,19 @@ TEST(Controller, RemoveTreeNodesWithFlag) {
     cuiTree& tree = *rig.Main().Tree;
     const int all = static_cast<int>(tree.Nodes().size());
     EXPECT_EQ(cuiMain::RemoveTreeNodesWithFlag(tree, 9), all);  // number 9 names no flag
-    EXPECT_EQ(cuiMain::RemoveTreeNodesWithFlag(tree, kFlag8), all - 1);  // the trunk branch
+    // The trunk branch goes with the nodes below it.
+    QTreeWidgetItem* trunk = nullptr;
+    for (QTreeWidgetItem* node : tree.Nodes())
+        if (const cmcCellObj* cell = cuiTree::CellOf(node); cell && (cell->ModelFlags & (1u << kFlag8))) trunk = node;
+    ASSERT_NE(trunk, nullptr);
+    std::function<int(QTreeWidgetItem*)> count = [&](QTreeWidgetItem* node) {
+        int n = 1;
+        for (int i = 0; i < node->childCount(); ++i) n += count(node->child(i));
+        return n;
+    };
+    const int branch = count(trunk);
+    EXPECT_GT(branch, 1);
+    EXPECT_EQ(cuiMain::RemoveTreeNodesWithFlag(tree, kFlag8), all - branch);
     // A flag on the root takes the whole tree.
     cuiTree::CellOf(tree.Nodes()[0]);
     const_cast<cmcCellObj*>(cuiTree::CellOf(tree.Nodes()[0]))->ModelFlags |= 1u << kFlag7;
@@ -329,4 +342,18 @@ TEST(Controller, SecurityEditAsksBeforeSwitchingOnAndRebuildsTheTreeOnAChange) {
     host.SetSecurityEdit(0);
     EXPECT_EQ(host.SecurityEdit(), 0);
     EXPECT_EQ(rig.boxes.Shown().size(), 2u);
+}
+
+TEST(Controller, RoamEditSwitchRebuildsTheTreeOnlyOnAChange) {
+    MainRig rig;
+    CellHost& host = rig.Main();
+    CodeLog log;
+    host.SetRoamEdit(true);
+    EXPECT_TRUE(host.RoamEditOn());
+    host.SetRoamEdit(true);
+    TheEvMan().Tick();
+    EXPECT_EQ(log.Count(ev::RebuildTree), 1);
+    host.SetRoamEdit(false);
+    EXPECT_FALSE(host.RoamEditOn());
+    EXPECT_EQ(rig.boxes.Shown().size(), 0u);
 }

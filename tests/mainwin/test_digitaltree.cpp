@@ -52,7 +52,8 @@ std::string DataWithPages(const QTemporaryDir& dir) {
 
 TEST(DigitalTree, EveryPageOpensThroughTheTree) {
     QTemporaryDir data;
-    MainRig rig(DataWithPages(data));
+    // Every option on, so the pruning keeps the digital pages.
+    MainRig rig(DataWithPages(data), {}, [](indEnviron& s) { s.ModelOptionFlags = 0x7FF; });
     rig.MakeForm();
     rig.Show();
     indMain& main = rig.Main();

@@ -59,8 +59,7 @@ TEST(Startup, TaskReopensTheSelectedNodesSheet) {
     EXPECT_EQ(rig.SheetSpec(), "GI_Sheet_TopPage");
 }
 
-// Every node of the shipped tree opens its sheet without a defect exit. The bank-settings
-// node waits for its sheet ("GI_Sheet_BankOp", shipped with the bank cells).
+// Every node of the shipped tree opens its sheet without a defect exit.
 TEST(Startup, EveryNodeOfTheShippedTreeOpens) {
     MainRig rig;
     rig.MakeForm();
@@ -73,7 +72,6 @@ TEST(Startup, EveryNodeOfTheShippedTreeOpens) {
         const cmcCellObj* cell = cuiTree::CellOf(node);
         if (!cell || !cell->Name) continue;
         ++named;
-        if (*cell->Name == "[St_Bank]GI_Sheet_BankOp") continue;
         ASSERT_NO_THROW(rig.Select(node)) << *cell->Name;
         EXPECT_EQ(rig.SheetSpec(), *cell->Name) << node->text(0).toStdString();
         EXPECT_TRUE(rig.Main().CurrentSheet && rig.Main().CurrentSheet->Grid()) << *cell->Name;

@@ -112,7 +112,7 @@ TEST(TreePrune, OneNodeForEachBankWithChannelsAfterTheBankSettings) {
     }
     const std::vector<std::string> banks = {"0", "2", "3", "5", "6"};
     ASSERT_EQ(names.size(), 1 + banks.size());
-    EXPECT_EQ(names[0], "[St_Bank]GI_Sheet_BankOp");
+    EXPECT_EQ(names[0], "[St_Bank]GI_Sheet_BankOp,Bank 0");
     for (size_t i = 0; i < banks.size(); ++i) {
         EXPECT_EQ(names[i + 1], "[St_ChBank]GI_Sheet_Mch_Lmr,Bank " + banks[i]);
         EXPECT_EQ(captions[i + 1], FormatBankCaption(rig.Main().Document, std::stoi(banks[i])));
@@ -169,7 +169,7 @@ TEST(TreePrune, ASelectionThatWentMovesOnToTheFollowingNode) {
     TheEvMan().Send(ev::UpdateTree);
     const cmcCellObj* selected = tree.GetSelectedCell();
     ASSERT_NE(selected, nullptr);
-    EXPECT_EQ(*selected->Name, "[St_Bank]GI_Sheet_BankOp");
+    EXPECT_EQ(*selected->Name, "[St_Bank]GI_Sheet_BankOp,Bank 0");
     // A selection that stays is kept.
     QTreeWidgetItem* bank0 = tree.FindNodeByName("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
     ASSERT_NE(bank0, nullptr);
