@@ -91,8 +91,10 @@ TEST(Sheets, AHiddenGridLeavesNoRecord) {
     SheetRig sheets;
     MainRig& rig = sheets.rig;
     indMain& main = rig.Main();
-    main.SheetPositions.clear();
     main.ShowSheet(kSheetA);
+    // Showing A closed whatever sheet the start-up showed (when its tick has run): only the
+    // close of the hidden A counts here.
+    main.SheetPositions.clear();
     main.UpperPanel->hide();
     main.CloseSheet();
     EXPECT_TRUE(main.SheetPositions.empty());
