@@ -7,24 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "cells/cellengine.h"
+#include "tests/cells/draw_bench.h"
 #include "tests/support/cellbench.h"
 
 namespace {
-
-void DrawAll(benchmark::State& state, CellBench& bench, const std::vector<cmcCellObj*>& cells) {
-    RecordingCanvas canvas;
-    for (auto _ : state) {
-        for (cmcCellObj* cell : cells) {
-            cmcCellCapsule capsule;
-            capsule.Cell = cell;
-            capsule.Canvas = &canvas;
-            cells::ProcessCell(bench.active, capsule, 0);
-            benchmark::DoNotOptimize(capsule.Text.data());
-        }
-    }
-    state.SetLabel(std::to_string(cells.size()) + " cells; budget 50 ms per sheet");
-}
 
 std::vector<cmcCellObj*> Rows(CellBench& bench, const char* category, int rows, std::vector<const char*> ids) {
     std::vector<cmcCellObj*> cells;
@@ -44,7 +30,7 @@ void BM_DrawDigitalStatusSheet(benchmark::State& state) {
              {"CL_Misc_ChNo_1Base", "CL_Digi_Msg_Status_Text_Rx", "CL_Digi_Msg_Status_Text_Tx", "CL_Digi_Msg_Status_RX",
               "CL_Digi_Msg_Status_TX", "CL_Digi_Msg_Status_Selection", "CL_Digi_Msg_Status_DecExo",
               "CL_Digi_Msg_Status_AUX", "CL_Digi_Msg_Status_AUD", "CL_Digi_Msg_Status_Beep"});
-    DrawAll(state, bench, cells);
+    DrawCellsTimed(state, bench, cells);
 }
 BENCHMARK(BM_DrawDigitalStatusSheet)->Unit(benchmark::kMillisecond);
 
@@ -52,7 +38,7 @@ void BM_DrawDigitalEncryptionSheet(benchmark::State& state) {
     CellBench bench;
     const std::vector<cmcCellObj*> cells = Rows(bench, "CT_DIG_Encryption", 64,
                                                 {"CL_Misc_ChNo_1Base", "CL_Digi_Encryption_Key", "CL_Digi_Encryption_KeyId"});
-    DrawAll(state, bench, cells);
+    DrawCellsTimed(state, bench, cells);
 }
 BENCHMARK(BM_DrawDigitalEncryptionSheet)->Unit(benchmark::kMillisecond);
 

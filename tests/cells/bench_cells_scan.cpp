@@ -10,6 +10,7 @@
 #include "cells/cellengine.h"
 #include "cells/cellvocab.h"
 #include "image/datCh.h"
+#include "tests/cells/draw_bench.h"
 #include "tests/support/cellbench.h"
 
 namespace {
@@ -38,17 +39,7 @@ void BM_DrawScanAndKeySheets(benchmark::State& state) {
     for (const char* id : {"CL_KDisp_Tenkey_Select", "CL_KDisp_Tenkey_Timeout", "CL_KDisp_DigiKey_Mode",
                            "CL_KDisp_RotarySelStat", "CL_KDisp_KeyAssign_CallA", "CL_KDisp_KeyAssign_CallB"})
         cells.push_back(&bench.Parse("{(%CT_Null." + std::string(id) + "[0])}"));
-    RecordingCanvas canvas;
-    for (auto _ : state) {
-        for (cmcCellObj* cell : cells) {
-            cmcCellCapsule capsule;
-            capsule.Cell = cell;
-            capsule.Canvas = &canvas;
-            cells::ProcessCell(bench.active, capsule, 0);
-            benchmark::DoNotOptimize(capsule.Text.data());
-        }
-    }
-    state.SetLabel(std::to_string(cells.size()) + " cells; budget 50 ms per sheet");
+    DrawCellsTimed(state, bench, cells);
 }
 BENCHMARK(BM_DrawScanAndKeySheets)->Unit(benchmark::kMillisecond);
 

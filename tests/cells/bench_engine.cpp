@@ -28,6 +28,17 @@ const int kColumns[] = {
 };
 constexpr int kRows = 129;
 
+// Every cell drawn once through the cell engine, as a sheet paints them.
+void PaintCells(CellBench& bench, RecordingCanvas& canvas, const std::vector<cmcCellObj>& cells) {
+    for (const cmcCellObj& c : cells) {
+        cmcCellCapsule capsule;
+        capsule.Cell = &c;
+        capsule.Canvas = &canvas;
+        ProcessCell(bench.active, capsule, 0);
+        benchmark::DoNotOptimize(capsule.Text.data());
+    }
+}
+
 struct Sheet {
     CellBench bench;
     std::vector<cmcCellObj> cells;
@@ -49,15 +60,7 @@ struct Sheet {
                 c.Index = row;
             }
     }
-    void Paint() {
-        for (const cmcCellObj& c : cells) {
-            cmcCellCapsule capsule;
-            capsule.Cell = &c;
-            capsule.Canvas = &canvas;
-            ProcessCell(bench.active, capsule, 0);
-            benchmark::DoNotOptimize(capsule.Text.data());
-        }
-    }
+    void Paint() { PaintCells(bench, canvas, cells); }
 };
 
 void BM_DrawChannelSheet(benchmark::State& state) {
@@ -111,15 +114,7 @@ struct BankSheet {
                 c.Index = row;
             }
     }
-    void Paint() {
-        for (const cmcCellObj& c : cells) {
-            cmcCellCapsule capsule;
-            capsule.Cell = &c;
-            capsule.Canvas = &canvas;
-            ProcessCell(bench.active, capsule, 0);
-            benchmark::DoNotOptimize(capsule.Text.data());
-        }
-    }
+    void Paint() { PaintCells(bench, canvas, cells); }
 };
 
 void BM_DrawBankSheet(benchmark::State& state) {
