@@ -92,7 +92,14 @@ TForm1::TForm1(indMain& main) : main_(main) {
     // The form's dock sites draw and handle their docked forms with our dock tree.
     SetDefaultDockTreeClass([](QWidget* site) { return new TMyDockTree(site); });
     setCentralWidget(new QWidget(this));
-    main_.BuildUi(this, &tree_images_, &bar_images_);
+    try {
+        main_.BuildUi(this, &tree_images_, &bar_images_);
+    } catch (...) {
+        // A start-up that ends here (a damaged initial file) runs no destructor.
+        cmcTask::Release(idle_task_);
+        idle_task_ = nullptr;
+        throw;
+    }
     env->View.MainForm = this;
 }
 
