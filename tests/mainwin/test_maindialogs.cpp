@@ -21,6 +21,9 @@
 
 namespace {
 
+// The tests stop the tree's delayed change handling after making the form: on a loaded
+// machine its delay could run out inside a dialog's loop and open a sheet, whose events
+// would mix with the dialog's.
 // Runs `act` on the dialog once the controller shows it modally; `shown` tells whether it
 // did. A dialog still open after `act` is cancelled, so a test never hangs.
 struct DialogScript {
@@ -65,6 +68,7 @@ TEST(ComPortDialog, StoresOnlyAValidNumber) {
     for (const Case& c : cases) {
         MainRig rig;
         rig.MakeForm();
+        rig.StopTreeChangeDelay();
         rig.Settings().ComPort = 5;
         DialogScript script(rig, [&](SmallDialog& d) {
             for (const QString& text : c.typed) {
@@ -100,6 +104,7 @@ TEST(ComPortDialog, FieldsStartWithThePortAndOnlyTheFormsFieldShows) {
     for (int form = 0; form < 3; ++form) {
         MainRig rig;
         rig.MakeForm();
+        rig.StopTreeChangeDelay();
         rig.Settings().ComPort = 3;
         const auto check = [&](SmallDialog&) {
             EXPECT_EQ(rig.Main().DialogEdit->isVisible(), form == 0);
@@ -130,6 +135,7 @@ TEST(ComPortDialog, LongPortNamesWidenTheListNotTheBox) {
                         "Some Maker Incorporated");
     MainRig rig;
     rig.MakeForm();
+    rig.StopTreeChangeDelay();
     rig.Settings().ComPort = 2;
     int box_width = 0;
     DialogScript script(rig, [&](SmallDialog&) {
@@ -150,6 +156,7 @@ TEST(ComPortDialog, LongPortNamesWidenTheListNotTheBox) {
 TEST(ClonePasswordDialog, EmptyRefusedSixteenAcceptedCancelEmpties) {
     MainRig rig;
     rig.MakeForm();
+    rig.StopTreeChangeDelay();
     const QString sixteen = "ABCDEFGHIJKLMNOP";
     DialogScript script(rig, [&](SmallDialog& d) {
         EXPECT_EQ(rig.Main().DialogEdit->echoMode(), QLineEdit::Password);
@@ -202,6 +209,7 @@ TEST(RdWrPasswordDialog, ConfirmedPasswordsAndRefusals) {
     for (const Case& c : cases) {
         MainRig rig;
         rig.MakeForm();
+        rig.StopTreeChangeDelay();
         DialogScript script(rig, [&](SmallDialog& d) {
             // A longer text than the fields take reaches the check as well.
             rig.Main().DialogEdit->setMaxLength(32);
@@ -228,6 +236,7 @@ TEST(RdWrPasswordDialog, ConfirmedPasswordsAndRefusals) {
 TEST(RdWrPasswordDialog, FieldsStartFromTheBytesHandedInAndAreMasked) {
     MainRig rig;
     rig.MakeForm();
+    rig.StopTreeChangeDelay();
     std::array<uint8_t, 17> current{};
     current[0] = 'k';
     current[1] = '9';
@@ -247,6 +256,7 @@ TEST(RdWrPasswordDialog, FieldsStartFromTheBytesHandedInAndAreMasked) {
 TEST(AdjustReadPasswordDialog, NoneRememberedGrantsWithoutADialog) {
     MainRig rig;
     rig.MakeForm();
+    rig.StopTreeChangeDelay();
     rig.Settings().AdjustPassword.Clear();
     DialogScript script(rig, [](SmallDialog&) {});
     rig.Main().AskAdjustReadPassword();
@@ -263,6 +273,7 @@ TEST(AdjustReadPasswordDialog, TheFirstEightCharactersDecide) {
     for (const Case& c : {Case{"ABCDEFGH", 1}, Case{"ABCDEFGX", 0}, Case{"", 0}}) {
         MainRig rig;
         rig.MakeForm();
+        rig.StopTreeChangeDelay();
         rig.Settings().AdjustPassword.Set("ABCDEFGHIJ");
         DialogScript script(rig, [&](SmallDialog& d) {
             EXPECT_EQ(rig.Main().DialogEdit->echoMode(), QLineEdit::Password);
@@ -365,6 +376,7 @@ TEST(MainDialogs, LayoutKeepsEveryControlInsideAndGrabs) {
     for (const Case& c : cases) {
         MainRig rig;
         rig.MakeForm();
+        rig.StopTreeChangeDelay();
         rig.Settings().ComPort = 1;
         rig.Settings().AdjustPassword.Set("secret");
         rig.Settings().TrunkPassword.Set("secret");
