@@ -1,31 +1,10 @@
 // The shipped sheets of the MDC, MSK, 2-tone and 5-tone cells, built from the shipped text
 // table and drawn through the real cell engine; pictures go beside the test program
 // (build/tests/sheet_signal_*.png).
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QDir>
-
-#include "cells/cellengine.h"
-#include "sheets/cuiGrid.h"
-#include "tests/support/sheetbench.h"
-#include "tests/support/testutil.h"
-
-namespace {
-
-QString Out(const std::string& name) {
-    return QDir(QString::fromStdString(BinDir())).filePath(QString::fromStdString("../tests/sheet_signal_" + name + ".png"));
-}
-
-struct Shown {
-    const char* key;
-    int rows;  // grid rows, the header row included
-};
-
-}  // namespace
+#include "tests/sheets/shippedsheets.h"
 
 TEST(SignalSheets, EverySheetBuildsAndDrawsThroughTheEngine) {
-    const Shown sheets[] = {
+    DrawShippedSheets("sheet_signal_", {
         {"GI_Sheet_MDC_System", 6},       {"GI_Sheet_MDC_General", 6},     {"GI_Sheet_MDC_PttId", 6},
         {"GI_Sheet_MDC_Emergency", 6},    {"GI_Sheet_MDC_SelCall", 6},     {"GI_Sheet_MDC_CallAlert", 6},
         {"GI_Sheet_MDC_RadioCheck", 6},   {"GI_Sheet_MDC_Status", 6},      {"GI_Sheet_MDC_Status_Text", 81},
@@ -34,19 +13,5 @@ TEST(SignalSheets, EverySheetBuildsAndDrawsThroughTheEngine) {
         {"GI_Sheet_MSK_Config", 22},      {"GI_Sheet_MSK_Presl", 7},       {"GI_Sheet_2Tone_Decode", 12},
         {"GI_Sheet_2Tone_Timer", 7},      {"GI_Sheet_5Tone_Decode", 9},    {"GI_Sheet_5Tone_Encode", 33},
         {"GI_Sheet_5Tone_Option", 24},
-    };
-    SheetBench bench;
-    cells::indActiveCell active;
-    bench.handler.answer = [&](cmcCellCapsule& c, int notify) { return cells::ProcessCell(active, c, notify); };
-    bench.owner.resize(900, 560);
-    bench.owner.show();
-    for (const Shown& s : sheets) {
-        auto sheet = bench.Open(s.key);
-        ASSERT_NE(sheet->Grid(), nullptr) << s.key;
-        EXPECT_EQ(sheet->Grid()->RowCount(), s.rows) << s.key;
-        QApplication::processEvents();
-        const QImage picture = bench.owner.grab().toImage();
-        EXPECT_TRUE(picture.save(Out(std::string(s.key).substr(9)))) << s.key;
-        sheet.reset();
-    }
+    });
 }
