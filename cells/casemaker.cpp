@@ -31,6 +31,13 @@ bool NotMakerMode(const CellFrame&) { return !TheCellHost().MakerMode(); }
 // Outside maker mode the cell shows nothing and ignores keys.
 constexpr FieldNa kMakerOnly{When(&NotMakerMode), NaText::Empty};
 
+// The own cases' form of the same: true (text cleared) when the cell is to do nothing.
+bool ShowsNothingOutsideMakerMode(CellFrame& f) {
+    if (!NotMakerMode(f)) return false;
+    f.Capsule.Text.clear();
+    return true;
+}
+
 constexpr FieldRow Maker(int cell_id, FieldPlace place) { return Row(cell_id, place).NotApplicableWhen(kMakerOnly); }
 
 // ---- Battery thresholds ----
@@ -95,10 +102,7 @@ constexpr std::array<VoltageBand, 11> kBands = {{
 std::string Volts(double counts) { return "[" + FormatFixed(counts * 10 / 255, 2, 3) + "V]"; }
 
 void VoltageBandCase(CellFrame& f) {
-    if (NotMakerMode(f)) {
-        f.Capsule.Text.clear();
-        return;
-    }
+    if (ShowsNothingOutsideMakerMode(f)) return;
     const VoltageBand& b = kBands[static_cast<size_t>(f.CellId - kBandFirst)];
     const double upper = b.upper < 0 ? 251 : ByteOr0(f, b.upper) + b.upper_add;
     const double lower = b.lower < 0 ? 0 : ByteOr0(f, b.lower) + b.lower_add;
@@ -114,10 +118,7 @@ constexpr int kPllReference = 136;
 // shown, steps of 25 kHz, no stepping); written back on a change.
 template <int Offset, bool Signed>
 void PllFrequency(CellFrame& f) {
-    if (NotMakerMode(f)) {
-        f.Capsule.Text.clear();
-        return;
-    }
+    if (ShowsNothingOutsideMakerMode(f)) return;
     const std::optional<uint32_t> word = ImageBe32(f, Offset);
     if (!word) return;
     int32_t value = static_cast<int32_t>(*word);
@@ -130,10 +131,7 @@ void PllFrequency(CellFrame& f) {
 // The fast-lock timer as a count of reference cycles.
 template <int TimerOffset>
 void PllTimerCount(CellFrame& f) {
-    if (NotMakerMode(f)) {
-        f.Capsule.Text.clear();
-        return;
-    }
+    if (ShowsNothingOutsideMakerMode(f)) return;
     const std::optional<uint32_t> reference = ImageBe32(f, kPllReference);
     const std::optional<int> timer = ImageByte(f, TimerOffset);
     if (!reference || !timer) return;
@@ -153,10 +151,7 @@ int SignedThreshold(CellFrame& f, const FieldRow&, int32_t* value) {
 // The tilt angle of the matching threshold.
 template <int Offset>
 void TiltAngle(CellFrame& f) {
-    if (NotMakerMode(f)) {
-        f.Capsule.Text.clear();
-        return;
-    }
+    if (ShowsNothingOutsideMakerMode(f)) return;
     const std::optional<uint32_t> word = ImageBe16(f, Offset);
     if (!word) return;
     const int value = static_cast<int16_t>(*word & 0xFFFF);
