@@ -172,7 +172,7 @@ public:
     void OpenDocument(const std::string& path) override { OpenDocumentOp(path, false); }
     void SaveDocument(const std::string& path) override { SaveDocumentOp(path); }
     void SaveDocumentAsDialog() override { SaveDocumentAsDialogOp(); }
-    // The model-specific check of profiles a save would drop; the model answers it.
+    // The check of profiles a save would drop (the model answers it): true goes on.
     virtual bool ConfirmProfilesDropped(bool /*save*/) { return true; }
 
     // ---- Repeater-list and key files (mainwin/repeaterfile.cpp) ----
