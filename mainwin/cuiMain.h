@@ -175,11 +175,13 @@ public:
     // The check of profiles a save would drop (the model answers it): true goes on.
     virtual bool ConfirmProfilesDropped(bool /*save*/) { return true; }
 
-    // ---- Repeater-list and key files (mainwin/repeaterfile.cpp) ----
-    int OpenRepeaterFile(int list_kind);
-    int SaveRepeaterFile(int list_kind);
-    int OpenKeyFile();
-    int SaveKeyFile();
+    // ---- Repeater-list and key files (mainwin/repeatercmds.cpp) ----
+    // The commands of the repeater-settings and key-load windows, on the bank of the sheet on
+    // show: 1 when the dialog was cancelled (or the file failed), else 0.
+    int OpenRepeaterFileOp(int list_kind);
+    int SaveRepeaterFileOp(int list_kind);
+    int OpenKeyFileOp();
+    int SaveKeyFileOp();
     std::string GetRepeaterFileName() const;
     void SetRepeaterFileName(const std::string& path) { RepeaterFileName = path; }
     std::string GetKeyFileName() const;
