@@ -34,6 +34,7 @@ class QPainter;
 class QTreeWidgetItem;
 class SmallDialog;
 class cmcTask;
+class cmcKpdFile;
 class CellUiPort;
 class RowCommandHost;
 class cmcFCache;
@@ -164,6 +165,14 @@ public:
     // The comment of a clone file from the document's two text lines: `field` bytes of each;
     // bytes outside 32..126 become `other_high` (0x7F and above) or a space.
     std::string DocumentComment(int field, char other_high) const;
+    // The high nibble of the image's view-type byte := the "ViewType" setting.
+    void SetViewTypeNibble(cmcEeprom& image) const;
+    // Document and second image from the default image, as at start-up and New: the extended
+    // image inserted, prepared, the view type set, both packed.
+    void DocumentFromDefault();
+    // A clone-file reader or writer of the document's kind bound to `image`: the model's codes,
+    // MapRev 3 and 32-bit addresses when writing, MapRev below 4 and the model match when reading.
+    void SetUpCloneFile(cmcKpdFile& file, cmcEeprom* image);
     // The auto-save list window (joined to the list window at merge).
     void ShowAutoSaveList() override;
     // The cells' document commands.

@@ -20,6 +20,7 @@
 #include "image/listops.h"
 #include "image/pack.h"
 #include "mainwin/cuiMain.h"
+#include "mainwin/filehelpers.h"
 #include "platform/atomicfile.h"
 #include "platform/filedialog.h"
 #include "tools/autosavelist.h"
@@ -34,20 +35,6 @@ constexpr int kCommentLineSize = 16;
 constexpr int kRadioNameMax = 24;
 constexpr char kAutoSaveParent[] = "KPD Auto Save";
 constexpr char kAutoSaveFolderName[] = "PS-K7300R (NXDN)";
-
-// The hourglass while a file is read or written.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
-
-std::string FileNamePart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 std::string FolderOf(const std::string& path) {
     return QFileInfo(QString::fromStdString(path)).absolutePath().toStdString();
@@ -81,6 +68,31 @@ bool MakeFolder(const QString& path) {
 
 }  // namespace
 
+void cuiMain::SetViewTypeNibble(cmcEeprom& image) const {
+    if (image.IsValidAddress(kViewTypeByte))
+        image.SetByte(kViewTypeByte, static_cast<uint8_t>((ViewType() << 4) | (image.GetByte(kViewTypeByte) & 0x0F)));
+}
+
+void cuiMain::DocumentFromDefault() {
+    Document.Assign(Default);
+    Second.Assign(Default);
+    InsertExtendedImage(Document);
+    PrepareNewImage(Document);
+    SetViewTypeNibble(Document);
+    pack::PackImage(Document, pack::HostPackContext());
+    pack::PackImage(Second, pack::HostPackContext());
+}
+
+void cuiMain::SetUpCloneFile(cmcKpdFile& file, cmcEeprom* image) {
+    file.SetImage(image);
+    file.SetModelCode(ModelCode);
+    file.SetSubCode(SubCode);
+    file.SetMapRev(3);
+    file.SetAdrBit(32);
+    file.SetMapRevCheck([](int map_rev) { return map_rev < 4; });
+    file.SetHeaderCheck([this](int model, int sub, int& error) { return MatchModel(model, sub, &error); });
+}
+
 std::string cuiMain::DocumentComment(int field, char other_high) const {
     std::string comment;
     for (const int at : {kCommentLine1, kCommentLine2}) {
@@ -112,15 +124,7 @@ int cuiMain::AskSaveChanges(bool save_as) {
 
 int cuiMain::NewDocumentOp() {
     if (AskSaveChanges(false) == kIdCancel) return 1;
-    Document.Assign(Default);
-    Second.Assign(Default);
-    InsertExtendedImage(Document);
-    PrepareNewImage(Document);
-    if (Document.IsValidAddress(kViewTypeByte))
-        Document.SetByte(kViewTypeByte,
-                         static_cast<uint8_t>((ViewType() << 4) | (Document.GetByte(kViewTypeByte) & 0x0F)));
-    pack::PackImage(Document, pack::HostPackContext());
-    pack::PackImage(Second, pack::HostPackContext());
+    DocumentFromDefault();
     Pristine = 1;
     TakeCompareCopy();
     SetDocumentFileName({});
@@ -155,11 +159,7 @@ int cuiMain::OpenDocumentOp(const std::string& path, bool as_untitled) {
     {
         WaitCursor wait;
         cmcKpdFile file;
-        file.SetImage(&working);
-        file.SetModelCode(ModelCode);
-        file.SetSubCode(SubCode);
-        file.SetMapRevCheck([](int map_rev) { return map_rev < 4; });
-        file.SetHeaderCheck([this](int model, int sub, int& error) { return MatchModel(model, sub, &error); });
+        SetUpCloneFile(file, &working);
         const CloneAddressRanges ranges = NewAddressRanges(3);
         int code = kKpdOk;
         if (file.LoadFromFile(path, nullptr) != kKpdOk) {
@@ -236,11 +236,7 @@ int cuiMain::SaveDocumentOp(const std::string& path) {
     {
         WaitCursor wait;
         cmcKpdFile file;
-        file.SetImage(&working);
-        file.SetModelCode(ModelCode);
-        file.SetSubCode(SubCode);
-        file.SetMapRev(3);
-        file.SetAdrBit(32);
+        SetUpCloneFile(file, &working);
         file.SetComment(DocumentComment(8, '?'));
         file.SetSaveKind(0);
         ModelInfoReply.fill(0);
@@ -299,11 +295,7 @@ void cuiMain::AutoSaveImage(int after_write) {
     pack::PackImage(working, pack::HostPackContext());
     WaitCursor wait;
     cmcKpdFile file;
-    file.SetImage(&working);
-    file.SetModelCode(ModelCode);
-    file.SetSubCode(SubCode);
-    file.SetMapRev(3);
-    file.SetAdrBit(32);
+    SetUpCloneFile(file, &working);
     file.SetComment(DocumentComment(kCommentLineSize, ' '));
     if (after_write != 0) {
         file.SetSaveKind(MakerModeOn != 0 ? 3 : 2);

@@ -77,9 +77,7 @@ void indMain::ChangeModel(int model, bool interactive) {
     if (interactive) {
         Document.Assign(Default);
         InsertExtendedImage(Document);
-        if (Document.IsValidAddress(kViewTypeByte))
-            Document.SetByte(kViewTypeByte,
-                             static_cast<uint8_t>((ViewType() << 4) | (Document.GetByte(kViewTypeByte) & 0x0F)));
+        SetViewTypeNibble(Document);
         pack::PackImage(Document, pack::HostPackContext());
         Pristine = 1;
         TakeCompareCopy();

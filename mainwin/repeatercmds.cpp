@@ -13,30 +13,18 @@
 #include "image/kpdfile.h"
 #include "image/pack.h"
 #include "mainwin/cuiMain.h"
+#include "mainwin/filehelpers.h"
 #include "mainwin/repeaterfile.h"
 #include "platform/filedialog.h"
 #include "tools/exchangefile.h"
 
 namespace {
 
-std::string FileNamePart(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 std::string UntitledIn(const std::string& folder) {
     std::string name = folder;
     if (name.empty() || name.back() != '/') name += '/';
     return name + "Untitled";
 }
-
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor&) = delete;
-    WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

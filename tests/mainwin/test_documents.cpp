@@ -13,22 +13,11 @@
 #include "image/kpdfile.h"
 #include "image/pack.h"
 #include "platform/filedialog.h"
+#include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
 #include "tools/memostore.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string HeaderValue(const std::string& text, const std::string& key) {
-    const size_t at = text.find("#" + key + "=");
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size() + 2;
-    return text.substr(from, text.find_first_of("\r\n", from) - from);
-}
 
 // A started main window with a folder for files.
 struct DocRig : MainRig {

@@ -16,23 +16,11 @@
 #include "image/imageops.h"
 #include "image/pack.h"
 #include "platform/statusbar.h"
+#include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
 #include "tools/autosavelist.h"
 
 namespace {
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-// The value of a "#Key=" header line of a clone file ("" when absent).
-std::string HeaderValue(const std::string& text, const std::string& key) {
-    const size_t at = text.find("#" + key + "=");
-    if (at == std::string::npos) return {};
-    const size_t from = at + key.size() + 2;
-    return text.substr(from, text.find_first_of("\r\n", from) - from);
-}
 
 void SetEsn(indMain& main, const char* hex12) {
     for (int i = 0; i < 12; ++i) main.ModelInfoReply[static_cast<size_t>(37 + i)] = static_cast<uint8_t>(hex12[i]);
@@ -157,7 +145,7 @@ TEST(MakerMode, MakerPanelIsMaroonBeforeTheLastPanel) {
     const QRect r = bar.PanelRect(rig.Main().MakerPanel);
     QImage shot = bar.grab().toImage();
     EXPECT_EQ(QColor(shot.pixel(r.left() + 2, r.top() + 2)), QColor(0x80, 0, 0));
-    rig.form->grab().save(QString::fromStdString(BinDir() + "/makermode.png"));
+    rig.form->grab().save(QString::fromStdString(std::string(PQ_BIN_DIR) + "/../tests/makermode.png"));
     // Panel 0 keeps 100 pixels on a narrow bar.
     bar.resize(60, bar.height());
     rig.Main().LayoutStatusBar();
