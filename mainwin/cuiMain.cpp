@@ -326,11 +326,7 @@ void cuiMain::LoadInitialImages(int model_index) {
 
 void cuiMain::LoadInitialFile(const std::string& path, cmcEeprom& image, int range_kind) {
     cmcKpdFile file;
-    file.SetImage(&image);
-    file.SetModelCode(ModelCode);
-    file.SetSubCode(SubCode);
-    file.SetMapRevCheck([](int map_rev) { return map_rev < 4; });
-    file.SetHeaderCheck([this](int model, int sub, int& result) { return MatchModel(model, sub, &result); });
+    SetUpCloneFile(file, &image);
     const CloneAddressRanges ranges = NewAddressRanges(range_kind);
     if (file.LoadFromFile(path, &ranges) == kKpdOk) return;
     MessageBoxRequest request;
@@ -345,14 +341,7 @@ void cuiMain::LoadInitialFile(const std::string& path, cmcEeprom& image, int ran
 void cuiMain::StartUpImages() {
     pack::UnpackDefaultImage(Default, {nullptr, Options.Opt2Tone});
     InsertExtendedImage(Default);
-    Document.Assign(Default);
-    Second.Assign(Default);
-    PrepareNewImage(Document);
-    if (Document.IsValidAddress(kViewTypeByte))
-        Document.SetByte(kViewTypeByte,
-                         static_cast<uint8_t>((ViewType() << 4) | (Document.GetByte(kViewTypeByte) & 0x0F)));
-    pack::PackImage(Document, pack::HostPackContext());
-    pack::PackImage(Second, pack::HostPackContext());
+    DocumentFromDefault();
     Pristine = 1;
     TakeCompareCopy();
     CloseSheet();
@@ -560,6 +549,7 @@ bool cuiMain::OnFormCloseQuery() {
         return true;
     }
     if (!MainForm->isEnabled()) return false;
+    if (AskSaveChanges(false) == kIdCancel) return false;
     indEnviron* env = Environ();
     const QRect normal = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
     env->MainLeft = normal.left();
