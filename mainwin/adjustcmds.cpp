@@ -186,6 +186,17 @@ void indMain::OnLevelSearchDone(dst_CDrv_Result* job) {
 
 // ---- Entry into adjustment mode ----
 
+void indMain::StartAdjustment() {
+    if (FactoryAdjustOn == 0) {
+        StartAdjustModeEntry();
+        return;
+    }
+    clone_man_->ForgetAdjustScript();
+    clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
+    clone_man_->SetAdjustParams(kModeCommand, kModeCommandValue, nullptr);
+    clone_man_->StartAdjustCommand(&Call<&indMain::OnAdjustModeEntered>, this);
+}
+
 void indMain::StartAdjustModeEntry() {
     AdjustRetries = kEntryRetries;
     clone_man_->SetPasswordGiven(true);

@@ -13,7 +13,6 @@
 #include "common/eventcodes.h"
 #include "common/indEnviron.h"
 #include "image/cmcCloneDrv.h"
-#include "image/convert.h"
 #include "image/imageops.h"
 #include "image/indCloneMan.h"
 #include "image/layout.h"
@@ -45,8 +44,6 @@ constexpr int kPasswordFlagsByte = 53;
 constexpr int kOutgoingStateByte = 1032;
 constexpr int kImageVariantByte = 106619;
 constexpr int kImageClonePasswordByte = 106782;
-constexpr int kOptionWordHigh = 106778;
-constexpr int kOptionWordLow = 106779;
 
 // Message boxes of the roads: all lines of `key`, caption "GI_Sys_AppTitle", topmost.
 int RoadBox(const std::string& key, uint32_t flags) {
@@ -130,7 +127,7 @@ int cuiMain::EndAddressOf(const std::array<uint8_t, kModelInfoSize>& info) {
 
 void cuiMain::StartCloneRead() {
     // The save question of a modified document comes first (Cancel: nothing happens).
-    // (joined with AskSaveChanges at the merge of the documents' operations)
+    if (AskSaveChanges(false) == kIdCancel) return;
     if (clone_man_->IsBusy()) return;
     TheEvMan().SendText(ev::StoreMemo, "");
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
@@ -184,7 +181,7 @@ void cuiMain::OnCloneReadDone(dst_CDrv_Result* job) {
         RebuildTree();
         TheEvMan().Send(ev::UpdateTree);
         SetRoamEdit(false);
-        // the auto-save copy after a read (joined with AutoSaveImage(0) at the merge)
+        AutoSaveImage(0);
     }
     JobRanges.reset();
 }
@@ -227,22 +224,13 @@ void cuiMain::OnWriteModelInfo(dst_CDrv_Result* job) {
 void cuiMain::OnCloneWriteDone(dst_CDrv_Result* job) {
     if (job->Result == kCloneOk) {
         CloseSheet();
-        // the auto-save copy after a write (joined with AutoSaveImage(1) at the merge)
+        AutoSaveImage(1);
         RoadBox("GI_Mess_CloneWrite_Succeeded", mb::kOk | mb::kIconInformation);
     }
     JobRanges.reset();
 }
 
-// ---- indMain: conversion ----
-
-void indMain::ConvertImage(cmcEeprom& image, int direction, int /*for_radio*/) {
-    if (direction == 1 && image.IsValidAddress(kOptionWordLow)) {
-        const uint32_t word = ModelOptionWord();
-        image.SetByte(kOptionWordHigh, static_cast<uint8_t>(word >> 8));
-        image.SetByte(kOptionWordLow, static_cast<uint8_t>(word));
-    }
-    convert::ConvertImage(image, direction, convert::HostConvertContext());
-}
+// ---- indMain: packed image ----
 
 int indMain::GetPackedEndBlock(const cmcEeprom& image) {
     if (!image.IsValidRange(layout::kHdrPackedEnd, 2)) return 0;
@@ -319,8 +307,10 @@ void indMain::OnWriteModelInfo(dst_CDrv_Result* job) {
     const bool key_load = Environ() && Environ()->View.KeyLoadWindowForm != nullptr;
     if (WriteSecondPass == 0 && !key_load) {
         // The confirmations, each only while every one before it was answered OK.
-        // (the maker caution, the radio-type and profile confirmations join here at the merge
-        // of the cautions)
+        if (MakerModeOn != 0 && AskMakerCaution() != kIdOk) return;
+        const int image_variant = Document.IsValidAddress(kImageVariantByte) ? Document.GetByte(kImageVariantByte) >> 4 : 0;
+        if (GetRadioType() != image_variant && AskModelTypeError() != kIdOk) return;
+        if (!ConfirmProfilesDropped(false)) return;
         if (Document.IsValidAddress(kImageClonePasswordByte) && Document.GetByte(kImageClonePasswordByte) != 0 &&
             AskClonePassConfirm() != kIdOk)
             return;

@@ -561,6 +561,7 @@ bool cuiMain::OnFormCloseQuery() {
         return true;
     }
     if (!MainForm->isEnabled()) return false;
+    if (AskSaveChanges(false) == kIdCancel) return false;
     indEnviron* env = Environ();
     const QRect normal = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
     env->MainLeft = normal.left();

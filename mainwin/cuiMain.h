@@ -145,6 +145,53 @@ public:
     void TakeCompareCopy();
     void UpdateCaption();
 
+    // ---- Documents (mainwin/documents.cpp) ----
+    // Commits open editors, then asks to save a modified document ("GI_Mess_Confirm_WriteAnother"
+    // with `save_as`, else "GI_Mess_Confirm_WriteFile"); Yes saves (Save As when untitled or
+    // `save_as`) and a failed save answers kIdCancel. kIdYes without asking when not modified.
+    int AskSaveChanges(bool save_as);
+    // The document operations: 0 done, 1 cancelled, refused or failed (New always answers 1).
+    int NewDocumentOp();
+    int OpenDocumentDialogOp();
+    int OpenDocumentOp(const std::string& path, bool as_untitled);
+    int SaveDocumentAsDialogOp();
+    int SaveDocumentOp(const std::string& path);
+    // The auto-save copy of the document after a clone read (0) or write (1): "<ESN>.kpx" in the
+    // auto-save folder; nothing without an ESN.
+    void AutoSaveImage(int after_write);
+    // The configured auto-save folder when it exists; else (after a warning when one was set)
+    // the default folder under the user's documents, made user-only and stored.
+    void EnsureAutoSaveFolder();
+    // The comment of a clone file from the document's two text lines: `field` bytes of each;
+    // bytes outside 32..126 become `other_high` (0x7F and above) or a space.
+    std::string DocumentComment(int field, char other_high) const;
+    // The auto-save list window (joined to the list window at merge).
+    void ShowAutoSaveList() override;
+    // The cells' document commands.
+    void NewDocument() override { NewDocumentOp(); }
+    void OpenDocumentDialog() override { OpenDocumentDialogOp(); }
+    void OpenDocument(const std::string& path) override { OpenDocumentOp(path, false); }
+    void SaveDocument(const std::string& path) override { SaveDocumentOp(path); }
+    void SaveDocumentAsDialog() override { SaveDocumentAsDialogOp(); }
+    // The check of profiles a save would drop (the model answers it): true goes on.
+    virtual bool ConfirmProfilesDropped(bool /*save*/) { return true; }
+
+    // ---- Repeater-list and key files (mainwin/repeaterfile.cpp) ----
+    int OpenRepeaterFile(int list_kind);
+    int SaveRepeaterFile(int list_kind);
+    int OpenKeyFile();
+    int SaveKeyFile();
+    std::string GetRepeaterFileName() const;
+    void SetRepeaterFileName(const std::string& path) { RepeaterFileName = path; }
+    std::string GetKeyFileName() const;
+    int ReadRepeaterFile(const std::string& path, int list_kind);
+    int WriteRepeaterFile(const std::string& path, int list_kind);
+    int ReadKeyFile(const std::string&) { return 0; }
+    int WriteKeyFile(const std::string&) { return 0; }
+    std::string RepeaterFileName;
+    std::string MemoCompanionName;  // the memo companion of the file saved last
+    std::string KeyFileName;  // never set in this model
+
     // ---- Window ----
     void OnFormShow() { UpdateCaption(); }
     // The close query: false refuses the close.
@@ -343,6 +390,7 @@ public:
     int Modified = 0;
     int Pristine = 1;
     int MakerModeOn = 0;
+    int FactoryAdjustOn = 0;  // the factory-adjust mode (adjust read without model information)
     int SecurityEditOn = 0;
     int AdjustDataShown = 0;
     int TrunkAccess = 0;

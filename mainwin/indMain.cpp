@@ -30,6 +30,7 @@ indMain::indMain(const std::string& program_folder) : cuiMain("PQ6110K", kDocume
 }
 
 indMain::~indMain() {
+    delete key_filter_.data();
     TheEvMan().RemoveListener(&EvMethod<indMain, &indMain::OnModelEvent>, this);
     if (g_main == this) g_main = nullptr;
 }
@@ -47,8 +48,13 @@ void indMain::InitModelInfo() {
 void indMain::SetOptionFlagsFromWord(uint32_t word) { SetOptionFlags(ModelOptionFlags::FromWord(word)); }
 
 void indMain::BuildUi(QWidget* form, TCustomImageList* tree_images, TCustomImageList* bar_images) {
+    const std::vector<std::string> args = CommandLine();
+    if (RunRegistryExport(args)) throw ProgramEndRequest{0};
     SetOptionFlagsFromWord(ModelOptionWord());
     cuiMain::BuildUi(form, tree_images, bar_images);
+    ShowBetaNotice();
+    RunCommandLineSwitches(args);
+    WatchMakerKeys();
 }
 
 void indMain::RebuildTree() {
@@ -96,16 +102,13 @@ CloneAddressRanges indMain::NewAddressRanges(int kind) {
 }
 
 void indMain::LayoutStatusBar() {
-    // The status text takes what the other panels leave.
+    // The status text takes what the other panels leave, but at least 100 pixels.
     if (!StatusBar || StatusBar->Panels().empty()) return;
     int others = 0;
     for (size_t i = 1; i + 1 < StatusBar->Panels().size(); ++i) others += StatusBar->Panels()[i].width + 2;
     const int last = StatusBar->Panels().size() > 1 ? StatusBar->height() + 2 : 0;
-    StatusBar->Panels()[0].width = std::max(0, StatusBar->width() - others - last);
+    StatusBar->Panels()[0].width = std::max(100, StatusBar->width() - others - last);
     StatusBar->update();
 }
 
-int indMain::ModelVariantFromInfo() const {
-    const int bits = ModelInfoReply[50] & 3;
-    return bits == 3 ? 0 : bits == 2 ? 1 : 2;
-}
+int indMain::ModelVariantFromInfo() const { return GetRadioType(); }

@@ -14,6 +14,11 @@
 #include "mainwin/cuiMain.h"
 #include "mainwin/smalldialog.h"
 
+#include <string>
+#include <vector>
+
+#include "platform/messagebox.h"
+
 class indMain : public cuiMain {
 public:
     static constexpr int kModelCode = 0x4003;
@@ -80,11 +85,7 @@ public:
     // Set by event 27; event 28 clears it and posts 27 again.
     uint8_t TreeRebuildPending = 0;
 
-    // ---- Image conversion ----
-    // The whole conversion (load 0, save 1); saving for the radio or a file stores the
-    // model-option word into the image first.
-    void ConvertImage(cmcEeprom& image, int direction, int for_radio) override;
-    void ConvertImageForFile(cmcEeprom& image, int direction) override { ConvertImage(image, direction, 0); }
+    // ---- Packed image ----
     // The last address of the 128-byte block that holds the end of the packed area.
     static int GetPackedEndBlock(const cmcEeprom& image);
     // Called on an image just before it is sent or written out; nothing to do in this model.
@@ -96,7 +97,9 @@ public:
     void StartCloneWrite() override;
     void OnReadModelInfo(dst_CDrv_Result* job) override;
     void OnWriteModelInfo(dst_CDrv_Result* job) override;
-    void StartAdjustment() override { StartAdjustModeEntry(); }
+    // After an adjust read: the entry into adjustment mode (in factory-adjust mode the mode
+    // command at once).
+    void StartAdjustment() override;
     // The radio's own-ID block may be overwritten: the setting, or the user accepted it.
     bool OwnIdOverwrite() const override { return cuiMain::OwnIdOverwrite() || OwnIdOverride != 0; }
     // OwnSerial := the 6-digit part of the reply's ESN (0 when not all hexadecimal).
@@ -176,6 +179,69 @@ public:
     // The adjustment tables handed to the clone manager (their records point into the fields).
     std::vector<AdjustCommandRec> AdjustTable;
     uint8_t AdjustChannelByte = 1;
+    // ---- Maker mode, cautions and status panel (mainwin/makermode.cpp) ----
+    // The cautions: OK/Cancel warning boxes over all lines of their keys. The maker, factory-
+    // adjust, model-type and profile cautions are topmost and answer the button (kIdOk, kIdCancel).
+    int AskMakerCaution();
+    bool AskRoamEditCaution();
+    bool AskSecurityEditCaution();
+    int AskFactoryAdjCaution();
+    int AskModelTypeError();
+    int AskProfileErase(bool save);
+    // After the caution: maker mode on for the rest of the run, the tree rebuilt, the maroon
+    // maker panel inserted before the last status panel.
+    void EnterMakerMode();
+    // After the caution: the factory-adjust flag on.
+    void EnterFactoryAdjust();
+    // A character typed in the main window: the maker word typed last opens maker mode.
+    void OnKey(int ch) override;
+    void SetRoamEdit(bool on) override;
+    void SetSecurityEdit(int on) override;
+    void DrawStatusPanel(QPainter& painter, int panel, const QRect& rect) override;
+    // The radio type of the connected radio: ModelInfoReply byte 50 bits 0..1, 3 -> 0, 2 -> 1,
+    // anything else 2.
+    int GetRadioType() const;
+    // Whether the document holds a profile in use that no channel in use refers to.
+    bool HasUnusedProfiles();
+    bool ConfirmProfilesDropped(bool save) override { return !HasUnusedProfiles() || AskProfileErase(save) == kIdOk; }
+    // Installs the application key watch that feeds OnKey (BuildUi does it).
+    void WatchMakerKeys();
+    std::string MakerPanelText;
+    int MakerPanel = -1;        // index of the maker panel in the status bar; -1 none
+    std::string MakerKeysTyped;  // the characters typed last, lower-cased (the maker key position)
+
+    // ---- Image options, model change, command line (mainwin/modelchange.cpp) ----
+    // After an image was read or opened: unpacks it, takes its option word (bytes 106778/9),
+    // changes to model 0 without asking and converts it for editing.
+    void ApplyImageOptions(cmcEeprom& image) override;
+    void ConvertImageForFile(cmcEeprom& image, int direction) override;
+    void ConvertImage(cmcEeprom& image, int direction, int for_radio) override;
+    // The model change: reloads the model's initial files; interactive, also a new document.
+    void ChangeModel(int model, bool interactive) override;
+    // A model-option word normalised: 2-tone wins over 5-tone; neither turns the pair off and
+    // 2-tone on.
+    static uint32_t NormalisedOptionWord(uint32_t word);
+    // "/otap_reg:<key>" among the arguments: writes the two values and answers true (the
+    // program then ends with 0). Only the exact lower-case name with a colon counts.
+    static bool RunRegistryExport(const std::vector<std::string>& args);
+    // The other switches, each in its own pass: the maker word, "/factory_adj", "/plain_kpd",
+    // "/write_all".
+    void RunCommandLineSwitches(const std::vector<std::string>& args);
+    // The beta notice when "GI_Sys_BRC" is not 0.
+    void ShowBetaNotice();
+    uint8_t WriteAll = 0;
+    // The arguments BuildUi reads; empty: the application's.
+    std::vector<std::string> Arguments;
+    std::vector<std::string> CommandLine() const;
+
+private:
+    QPointer<QObject> key_filter_;  // the maker-key watch, owned by the application
+};
+
+// What BuildUi throws when the program is to end before its window is shown (main() leaves
+// with the status).
+struct ProgramEndRequest {
+    int status = 0;
 };
 
 // The one controller of the program (null before main() builds it and after it is freed).

@@ -77,6 +77,8 @@ int RunProgram(const StartupOptions& options) {
             form = std::make_unique<TForm1>(globals->Main());
         } catch (const InitialFileError&) {
             status = 1;
+        } catch (const ProgramEndRequest& end) {
+            status = end.status;
         }
         if (form) {
             options_dialog = std::make_unique<TForm2>(form.get());

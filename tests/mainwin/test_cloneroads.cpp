@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
@@ -107,6 +109,8 @@ protected:
     void SetUp() override {
         rig.Settings().ComPort = kPort;
         rig.Settings().ComSpeedHigh = 0;
+        QDir(rig.dir.path()).mkpath("autosave");
+        rig.Settings().AutoSaveFolder = rig.dir.path().toStdString() + "/autosave/";
         SetPortOverrides({{kPort, pty.SlavePath()}});
         rig.MakeForm();
         rig.Show();
@@ -172,6 +176,12 @@ protected:
                         return;
                     }
             });
+    }
+    // The auto-save copy of the default simulator's radio: empty when there is none.
+    std::string AutoSaveText() {
+        QFile file(QString::fromStdString(rig.Settings().AutoSaveFolder) + "0001001193046.kpx");
+        if (!file.open(QIODevice::ReadOnly)) return {};
+        return file.readAll().toStdString();
     }
     std::vector<uint8_t> DocumentBytes(int first, int last) {
         return std::vector<uint8_t>(Main().Document.Bytes() + first, Main().Document.Bytes() + last + 1);
@@ -319,6 +329,7 @@ TEST_F(RoadTest, ReadFillsTheDocumentFromTheRadio) {
     EXPECT_EQ(rig.Settings().ViewType, 1);
     EXPECT_EQ(Count(sim->Log(), "E0"), 1);
     EXPECT_TRUE(rig.boxes.Shown().empty()) << BoxTexts(rig.boxes)[0];
+    EXPECT_NE(AutoSaveText().find("Save=Read"), std::string::npos);
     if (had_sheet) {
         EXPECT_TRUE(PumpEventsUntil([&] { return Main().CurrentSheet != nullptr; }, 5000));
     }
@@ -401,6 +412,7 @@ TEST_F(RoadTest, AFailedReadLeavesTheDocumentAsItWas) {
         EXPECT_EQ(DocumentBytes(0, Main().Document.Size() - 1), before) << c.name;
         EXPECT_EQ(Main().GetDocumentFileName(), "/tmp/kept.kpd") << c.name;
         EXPECT_EQ(Main().Modified, 0) << c.name;
+        EXPECT_EQ(AutoSaveText(), "") << c.name;
     }
 }
 
@@ -496,6 +508,8 @@ TEST_F(WriteTest, WriteSendsThePackedDocument) {
     EXPECT_EQ(Main().GetDocumentFileName(), "/tmp/radio.kpd");
     EXPECT_FALSE(Main().IsModified());
     EXPECT_EQ(rig.Settings().OwnIdOverwrite, 0);
+    EXPECT_NE(AutoSaveText().find("Save=Write"), std::string::npos);
+    EXPECT_EQ(AutoSaveText().find("Save=WriteGondlixd"), std::string::npos);
 }
 
 TEST_F(WriteTest, OwnIdsAreWrittenOnlyWhenAllowed) {
@@ -534,6 +548,8 @@ TEST_F(WriteTest, MakerModeWritesFromAddressZero) {
     }));
     ExpectRadioHolds(ExpectedImage(0), 0, true);
     EXPECT_EQ(rig.Settings().OwnIdOverwrite, 1);
+    EXPECT_EQ(rig.boxes.Shown()[0].text, LookupTextBlock("GI_Mess_Maker_Caution"));
+    EXPECT_NE(AutoSaveText().find("Save=WriteGondlixd"), std::string::npos);
 }
 
 TEST_F(WriteTest, WriteWithAClonePassword) {
@@ -627,8 +643,111 @@ TEST_F(WriteTest, ARefusedWriteChangesNothing) {
     RunRoad();
     ASSERT_EQ(rig.boxes.Shown().size(), 1u);
     EXPECT_NE(rig.boxes.Shown()[0].text, LookupTextBlock("GI_Mess_CloneWrite_Succeeded"));
+    EXPECT_EQ(AutoSaveText(), "");
     EXPECT_EQ(Main().GetDocumentFileName(), "/tmp/radio.kpd");
     EXPECT_FALSE(Main().IsModified());
+}
+
+}  // namespace
+
+// ---- Adjustment ----
+
+namespace {
+
+using AdjustTest = RoadTest;
+
+bool HasCommand(const std::vector<std::pair<int, int>>& commands, int command, int value) {
+    return std::find(commands.begin(), commands.end(), std::pair{command, value}) != commands.end();
+}
+
+TEST_F(AdjustTest, ARefusedAdjustReadLeavesNoAdjustmentPending) {
+    StartSim();
+    // Cancel of the caution.
+    rig.boxes.Answer(kIdCancel);
+    Click(CL_Menu_Ad_Read);
+    EXPECT_EQ(Main().Adjust().Mode, 0);
+    EXPECT_EQ(rig.boxes.Shown().back().text, LookupTextBlock("GI_Mess_Adjust_Caution"));
+    // A wrong adjust-read password.
+    rig.Settings().AdjustPassword.Set("secret");
+    Main().AdjustReadAccess = 0;
+    rig.boxes.Answer(kIdOk);  // the password's error box
+    auto wrong = AnswerPassword("wrong");
+    Click(CL_Menu_Ad_Read);
+    EXPECT_TRUE(wrong->Done());
+    EXPECT_EQ(Main().Adjust().Mode, 0);
+    EXPECT_EQ(Count(sim->Log(), "E0"), 0);
+    // A later ordinary read starts no adjustment.
+    Click(CL_Menu_Clone_Read);
+    ASSERT_TRUE(RunUntil([&] { return Main().Modified != 0; }));
+    RunRoad();
+    EXPECT_TRUE(sim->AdjustCommands().empty());
+    EXPECT_EQ(Main().AdjustDataShown, 0);
+}
+
+TEST_F(AdjustTest, AdjustReadEntersAdjustmentModeAndSendsTheChannel) {
+    StartSim();
+    rig.boxes.Answer(kIdOk);
+    Click(CL_Menu_Ad_Read);
+    EXPECT_EQ(Main().Adjust().Mode, 2);
+    ASSERT_TRUE(RunUntil([&] { return HasCommand(sim->AdjustCommands(), 0, 1); }));
+    const std::vector<std::pair<int, int>> commands = sim->AdjustCommands();
+    EXPECT_TRUE(HasCommand(commands, 2, 1));
+    EXPECT_EQ(Main().AdjustDataShown, 1);
+    EXPECT_EQ(Main().Adjust().Mode, 0);
+    EXPECT_EQ(Count(sim->Log(), "E0"), 2);
+}
+
+TEST_F(AdjustTest, TheFirstUsedChannelIsSent) {
+    StartSim();
+    EXPECT_EQ(Main().FirstUsedAdjustChannel(), 1);
+    datCh rec(&Main().Document);
+    rec.Decode(1, 4);
+    rec.RxFreq = 451000000;
+    rec.Encode(1, 4);
+    Main().Adjust().Mode = 3;
+    Main().SendAdjustChannel();
+    EXPECT_EQ(Main().Adjust().Mode, 0);
+    ASSERT_TRUE(RunUntil([&] { return !sim->AdjustCommands().empty(); }));
+    EXPECT_EQ(sim->AdjustCommands(), (std::vector<std::pair<int, int>>{{0, 5}}));
+}
+
+TEST_F(AdjustTest, ValueWritesAndRefusals) {
+    StartSim();
+    ASSERT_EQ(Main().SendAdjustWordPair(0x1234, 0xABCD), 1);
+    ASSERT_TRUE(RunUntil([&] { return sim->AdjustCommands().size() >= 4; }));
+    EXPECT_EQ(sim->AdjustCommands(),
+              (std::vector<std::pair<int, int>>{{0x44, 0x12}, {0x40, 0x34}, {0x43, 0xAB}, {0x41, 0xCD}}));
+    // With the main form disabled nothing starts.
+    Main().MainForm->setEnabled(false);
+    uint8_t shown = 0;
+    EXPECT_EQ(Main().RunAdjustCommand(5, 7, &shown, false), 0);
+    EXPECT_EQ(Main().StartBpfSweep(666), 0);
+    EXPECT_EQ(Main().StartLevelSearch(0, 0), 0);
+    EXPECT_EQ(shown, 0);
+    Main().MainForm->setEnabled(true);
+    // Outside the pair table: nothing.
+    EXPECT_EQ(Main().StartLevelSearch(2, 0), 0);
+    EXPECT_EQ(Main().StartLevelSearch(0, 2), 0);
+    EXPECT_FALSE(Main().CloneManager()->IsBusy());
+    // A command without reply shows the sent value at once.
+    ASSERT_EQ(Main().RunAdjustCommand(5, 0x107, &shown, false), 1);
+    EXPECT_EQ(shown, 0x07);
+    RunRoad();
+}
+
+TEST_F(AdjustTest, LevelSearchTargetsFromTheStoredPair) {
+    StartSim();
+    for (const auto& [lo, hi, target, tolerance] : {std::tuple{100, 200, 150, 50}, std::tuple{200, 100, 150, 49}}) {
+        Main().Document.SetByte(692 + 4 + 2, static_cast<uint8_t>(lo));
+        Main().Document.SetByte(693 + 4 + 2, static_cast<uint8_t>(hi));
+        ASSERT_EQ(Main().StartLevelSearch(1, 1), 1);
+        EXPECT_EQ(Main().Adjust().Target, target);
+        EXPECT_EQ(Main().Adjust().Tolerance, tolerance);
+        EXPECT_EQ(Main().Adjust().Address, 688 + 2 + 1);
+        EXPECT_EQ(Main().LevelStatus, 0);
+        ASSERT_TRUE(RunUntil([&] { return Main().LevelStatus == 8; })) << lo;
+        RunRoad();
+    }
 }
 
 }  // namespace

@@ -355,5 +355,6 @@ TEST(Controller, RoamEditSwitchRebuildsTheTreeOnlyOnAChange) {
     EXPECT_EQ(log.Count(ev::RebuildTree), 1);
     host.SetRoamEdit(false);
     EXPECT_FALSE(host.RoamEditOn());
-    EXPECT_EQ(rig.boxes.Shown().size(), 0u);
+    // Only the first switch-on asked its caution.
+    EXPECT_EQ(rig.boxes.Shown().size(), 1u);
 }

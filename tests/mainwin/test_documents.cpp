@@ -1,0 +1,285 @@
+// The document operations on the real main window: the modified state, the save question,
+// New, Open with its failures, Save with its comment and memo companion, the close query.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <fstream>
+#include <iterator>
+
+#include "common/cmcEvMan.h"
+#include "common/eventcodes.h"
+#include "image/kpdfile.h"
+#include "image/pack.h"
+#include "platform/filedialog.h"
+#include "tests/mainwin/mainrig.h"
+#include "tools/memostore.h"
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::string HeaderValue(const std::string& text, const std::string& key) {
+    const size_t at = text.find("#" + key + "=");
+    if (at == std::string::npos) return {};
+    const size_t from = at + key.size() + 2;
+    return text.substr(from, text.find_first_of("\r\n", from) - from);
+}
+
+// A started main window with a folder for files.
+struct DocRig : MainRig {
+    DocRig() {
+        MakeForm();
+        folder = dir.path().toStdString() + "/files/";
+        QDir().mkpath(QString::fromStdString(folder));
+    }
+    // A byte of the document changed as an edit does.
+    void Edit(int at, uint8_t value) {
+        Main().Document.SetByte(at, value);
+        Main().IsModified();
+    }
+    std::string Saved(const std::string& name) {
+        const std::string path = folder + name;
+        EXPECT_EQ(Main().SaveDocumentOp(path), 0);
+        return path;
+    }
+    ScriptedFileDialogs dialogs;
+    std::string folder;
+};
+
+constexpr int kFreeByte = 106912;  // a comment byte: any value is kept by the conversion
+
+TEST(Documents, AnEditUndoneByASecondEditStaysModified) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    ASSERT_EQ(m.Modified, 0);
+    const uint8_t old = m.Document.GetByte(kFreeByte);
+    rig.Edit(kFreeByte, static_cast<uint8_t>(old + 1));
+    EXPECT_EQ(m.Modified, 1);
+    EXPECT_EQ(m.Pristine, 0);
+    rig.Edit(kFreeByte, old);
+    EXPECT_TRUE(m.IsModified());
+}
+
+TEST(Documents, UnmodifiedNewAndOpenAskNothingButCommitEditors) {
+    DocRig rig;
+    const std::string path = rig.Saved("a.kpd");
+    CodeLog log;
+    EXPECT_EQ(rig.Main().NewDocumentOp(), 1);
+    EXPECT_EQ(log.Count(ev::CloseCellEditors), 1);
+    EXPECT_TRUE(rig.Main().IsUntitled());
+    EXPECT_EQ(rig.Main().Pristine, 1);
+    EXPECT_EQ(rig.Main().OpenDocumentOp(path, false), 0);
+    EXPECT_EQ(log.Count(ev::CloseCellEditors), 2);
+    EXPECT_TRUE(rig.boxes.Shown().empty());
+    EXPECT_EQ(rig.Main().GetDocumentFileName(), path);
+    EXPECT_EQ(rig.Main().Pristine, 0);
+    EXPECT_EQ(rig.Settings().RecentFiles.DisplayName(0, ""), path);
+}
+
+TEST(Documents, ReopeningTheModifiedOpenFileGoesThroughSaveAs) {
+    DocRig rig;
+    const std::string path = rig.Saved("a.kpd");
+    rig.Edit(kFreeByte, 'Q');
+    rig.boxes.Answer(kIdYes);
+    rig.dialogs.Answer(rig.folder + "b.kpd");
+    EXPECT_EQ(rig.Main().OpenDocumentOp(path, false), 0);
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text.rfind("The file that is being opened", 0), 0u);
+    ASSERT_EQ(rig.dialogs.Shown().size(), 1u);
+    EXPECT_EQ(rig.dialogs.Shown()[0].kind, FileDialogKind::kSave);
+    EXPECT_EQ(rig.dialogs.Shown()[0].file_name, "a.kpd");
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(rig.folder + "b.kpd")));
+    // Another file while modified names the document in the question; Cancel ends Open.
+    rig.Edit(kFreeByte, 'R');
+    rig.boxes.Answer(kIdCancel);
+    EXPECT_EQ(rig.Main().OpenDocumentOp(rig.folder + "b.kpd", false), 1);
+    EXPECT_NE(rig.boxes.Shown()[1].text.find("'a.kpd'"), std::string::npos);
+    EXPECT_EQ(rig.Main().Modified, 1);
+}
+
+TEST(Documents, ASavedFileOpensBackEqualAndTheCommentMarksHighBytes) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const char line[] = "Fleet\x80" "A  ";
+    for (int i = 0; i < 8; ++i) m.Document.SetByte(kFreeByte + i, static_cast<uint8_t>(line[i]));
+    for (int i = 0; i < 8; ++i) m.Document.SetByte(106928 + i, static_cast<uint8_t>(i < 3 ? 'x' : ' '));
+    m.IsModified();
+    const std::string path = rig.Saved("c.kpd");
+    EXPECT_EQ(HeaderValue(ReadAll(path), "Comment"), "Fleet?Axxx");
+    EXPECT_EQ(HeaderValue(ReadAll(path), "Save"), "User");
+    EXPECT_EQ(m.Modified, 0);
+    // What was opened, saved again, opens back equal.
+    m.NewDocumentOp();
+    ASSERT_EQ(m.OpenDocumentOp(path, false), 0);
+    const cmcEeprom opened(m.Document);
+    const std::string again = rig.Saved("c2.kpd");
+    m.NewDocumentOp();
+    ASSERT_EQ(m.OpenDocumentOp(again, false), 0);
+    EXPECT_FALSE(m.Document.Differs(opened));
+    EXPECT_EQ(HeaderValue(ReadAll(again), "Comment"), "Fleet Axxx");
+    EXPECT_EQ(m.Modified, 0);
+    // As untitled (the auto-save list): no name, the folder stays.
+    const std::string folder_before = m.LastFolder();
+    m.SetLastFolder("/elsewhere");
+    ASSERT_EQ(m.OpenDocumentOp(path, true), 0);
+    EXPECT_TRUE(m.IsUntitled());
+    EXPECT_EQ(m.LastFolder(), "/elsewhere");
+}
+
+// A clone file of the model written from an image, over the ranges given.
+void WriteImageFile(const std::string& path, const cmcEeprom& image, const CloneAddressRanges& ranges) {
+    cmcEeprom copy(image);
+    cmcKpdFile file;
+    file.SetImage(&copy);
+    file.SetModelCode(0x4003);
+    file.SetSubCode(0);
+    file.SetMapRev(3);
+    file.SetAdrBit(32);
+    ASSERT_EQ(file.Write(path, ranges), kKpdOk);
+}
+
+TEST(Documents, FailedOpensLeaveTheDocument) {
+    QTemporaryDir data_dir;
+    // A copy of the data whose newer-data lock is on.
+    const std::string data = CopyOfDataFiles(data_dir);
+    {
+        std::string table = ReadAll(data + "PQ6110KA.OVL");
+        const std::string key = "#GI_Sys_LockoutNewerData\n0\n";
+        const size_t at = table.find(key);
+        ASSERT_NE(at, std::string::npos);
+        table.replace(at, key.size(), "#GI_Sys_LockoutNewerData\n1\n");
+        std::ofstream(data + "PQ6110KA.OVL", std::ios::binary | std::ios::trunc) << table;
+    }
+    MainRig rig(data);
+    rig.MakeForm();
+    indMain& m = rig.Main();
+    const std::string folder = rig.dir.path().toStdString() + "/";
+    const std::string named = folder + "named.kpd";
+    ASSERT_EQ(m.SaveDocumentOp(named), 0);
+    cmcEeprom packed;
+    packed.SetSize(cuiMain::kDocumentSize);
+    {
+        cmcKpdFile file;
+        file.SetImage(&packed);
+        file.SetModelCode(0x4003);
+        file.SetSubCode(0);
+        file.SetMapRevCheck([](int map_rev) { return map_rev < 4; });
+        ASSERT_EQ(file.Read(named, nullptr), kKpdOk);
+    }
+
+    cmcEeprom foreign(packed);
+    foreign.SetByte(128, 0x40);
+    foreign.SetByte(129, 0x04);
+    WriteImageFile(folder + "header.kpd", foreign, {{0, 65407}, {1, 0}});
+    cmcEeprom locked(packed);
+    {
+        // The lock byte lies in the unpacked layout: set it there and pack again.
+        cmcEeprom unpacked(packed);
+        pack::Dynamic2Static(unpacked, pack::HostPackContext());
+        unpacked.SetByte(109860, 1);
+        pack::PackImage(unpacked, pack::HostPackContext());
+        locked = unpacked;
+    }
+    WriteImageFile(folder + "locked.kpd", locked, {{0, 65407}, {1, 0}});
+    WriteImageFile(folder + "short.kpd", packed, {{0, 1000}, {1, 0}});
+    // Each failing file has a memo companion that must not be taken.
+    for (const char* name : {"header", "locked", "short", "missing"})
+        std::ofstream(folder + name + ".mem") << "x";
+
+    m.Document.SetByte(kFreeByte, 'M');
+    m.IsModified();
+    // Reader failure, foreign header (9), newer data locked (10), coverage (8).
+    const char* const cases[] = {"missing.kpd", "header.kpd", "locked.kpd", "short.kpd"};
+    const cmcEeprom before(m.Document);
+    const std::string memo_before = ReadAll(EnsureMemoFile());
+    for (const char* name : cases) {
+        rig.boxes.Answer(kIdNo);
+        m.AdjustDataShown = 1;
+        const size_t shown = rig.boxes.Shown().size();
+        EXPECT_EQ(m.OpenDocumentOp(folder + name, false), 1) << name;
+        EXPECT_FALSE(m.Document.Differs(before)) << name;
+        EXPECT_EQ(m.GetDocumentFileName(), named) << name;
+        EXPECT_EQ(m.Modified, 1) << name;
+        EXPECT_EQ(m.AdjustDataShown, 0) << name;
+        EXPECT_EQ(ReadAll(EnsureMemoFile()), memo_before) << name;
+        // The save question, then the clone-file message.
+        EXPECT_EQ(rig.boxes.Shown().size(), shown + 2) << name;
+    }
+    const auto& shown = rig.boxes.Shown();
+    EXPECT_NE(shown[3].text.find(KpdFileErrorText(kKpdData)), std::string::npos);
+    EXPECT_EQ(shown[5].text, KpdFileErrorText(kKpdNewer));
+    EXPECT_EQ(shown[7].text, KpdFileErrorText(kKpdCoverage));
+}
+
+TEST(Documents, FailedSaveKeepsNameAndCompareCopy) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string path = rig.Saved("d.kpd");
+    rig.Edit(kFreeByte, 'S');
+    const cmcEeprom compare(m.CompareCopy);
+    EXPECT_EQ(m.SaveDocumentOp(rig.folder + "no/such/folder/e.kpd"), 1);
+    EXPECT_EQ(m.GetDocumentFileName(), path);
+    EXPECT_FALSE(m.CompareCopy.Differs(compare));
+    EXPECT_EQ(m.Modified, 1);
+    // So the save question answers Cancel.
+    rig.boxes.Answer(kIdYes);
+    rig.dialogs.Answer(rig.folder + "no/such/folder/e.kpd");
+    EXPECT_EQ(m.AskSaveChanges(true), kIdCancel);
+}
+
+TEST(Documents, MemoCompanionTravelsWithTheFile) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string memo = EnsureMemoFile();
+    ASSERT_FALSE(memo.empty());
+    rig.Settings().View.MemoFilePath = memo;
+    ASSERT_TRUE(StoreMemo("CL_Test_Label", "first note"));
+    const std::string path = rig.Saved("f.kpd");
+    EXPECT_EQ(m.MemoCompanionName, rig.folder + "f.mem");
+    EXPECT_EQ(ReadAll(rig.folder + "f.mem"), ReadAll(memo));
+    ASSERT_TRUE(StoreMemo("CL_Test_Label", "second note"));
+    ASSERT_EQ(m.OpenDocumentOp(path, false), 0);
+    EXPECT_EQ(LoadMemo("CL_Test_Label"), "first note");
+    EXPECT_EQ(rig.Settings().View.MemoSection, "CL_Null");
+    // With no memo file no companion is written and nothing is shown.
+    rig.Settings().View.MemoFilePath.clear();
+    rig.Saved("g.kpd");
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(rig.folder + "g.mem")));
+    EXPECT_TRUE(rig.boxes.Shown().empty());
+}
+
+TEST(Documents, CloseQueryAsksToSave) {
+    DocRig rig;
+    rig.Show();
+    const std::string path = rig.Saved("h.kpd");
+    rig.Edit(kFreeByte, 'C');
+    rig.boxes.Answer(kIdCancel);
+    EXPECT_FALSE(rig.form->close());
+    EXPECT_TRUE(rig.form->isVisible());
+    rig.boxes.Answer(kIdYes);
+    EXPECT_TRUE(rig.form->close());
+    EXPECT_EQ(rig.Main().Modified, 0);
+    EXPECT_NE(ReadAll(path).find("#Save=User"), std::string::npos);
+}
+
+TEST(Documents, NewAndOpenDialogsUseTheirTexts) {
+    DocRig rig;
+    rig.dialogs.Cancel();
+    EXPECT_EQ(rig.Main().OpenDocumentDialogOp(), 1);
+    rig.dialogs.Cancel();
+    EXPECT_EQ(rig.Main().SaveDocumentAsDialogOp(), 1);
+    ASSERT_EQ(rig.dialogs.Shown().size(), 2u);
+    for (const FileDialogRequest& r : rig.dialogs.Shown()) {
+        EXPECT_EQ(r.default_suffix, "kpd");
+        EXPECT_NE(r.filter.find("*.kpd"), std::string::npos);
+        EXPECT_EQ(r.folder, rig.Main().LastFolder());
+    }
+    EXPECT_EQ(rig.dialogs.Shown()[1].file_name, "Untitled");
+}
+
+}  // namespace
