@@ -751,3 +751,60 @@ TEST_F(AdjustTest, LevelSearchTargetsFromTheStoredPair) {
 }
 
 }  // namespace
+
+// ---- The write confirmation and the radio-name dialog ----
+
+namespace {
+
+using ConfirmTest = RoadTest;
+
+// Every visible control lies inside its dialog.
+void ExpectInside(QWidget& dialog) {
+    for (QWidget* w : dialog.findChildren<QWidget*>())
+        if (w->isVisible()) EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->metaObject()->className();
+}
+
+TEST_F(ConfirmTest, TheRadioNameIsChosenAndKept) {
+    std::string docs = std::string(PQ_SOURCE_DIR) + "/docs/";
+    QPushButton* name_button = nullptr;
+    auto name = std::make_unique<LoopActor>(
+        [this] { return Main().NameDialog && Main().NameDialog->isVisible(); },
+        [&, this] {
+            SmallDialog& d = *Main().NameDialog;
+            ExpectInside(d);
+            EXPECT_LT(d.OkButton()->x(), d.CancelButton()->x());
+            EXPECT_EQ(Main().NameEdit->text().toStdString(), LookupText("GI_AutoSaveList_RadioName_Default"));
+            d.grab().save(QString::fromStdString(docs + "dialog-radio-name.png"));
+            rig.boxes.Answer(kIdOk);
+            Main().NameEdit->setText("   ");
+            d.OkButton()->click();
+            EXPECT_TRUE(d.isVisible());
+            Main().NameEdit->setText("  Car 7  ");
+            d.OkButton()->click();
+        });
+    auto confirm = AnswerConfirmation(true, true, [&](QDialog& d) {
+        ExpectInside(d);
+        for (QPushButton* b : d.findChildren<QPushButton*>())
+            if (b->isDefault()) name_button = b;
+        ASSERT_NE(name_button, nullptr);
+        d.grab().save(QString::fromStdString(docs + "dialog-write-confirm.png"));
+        name_button->click();
+        EXPECT_EQ(Main().NamePanel->text(), "Car 7");
+    });
+    rig.Settings().OwnIdOverwrite = 0;
+    EXPECT_EQ(Main().ShowWriteConfirmation(), 1);
+    EXPECT_TRUE(name->Done());
+    EXPECT_EQ(rig.boxes.Shown().size(), 1u);
+    EXPECT_EQ(rig.boxes.Shown()[0].text, LookupTextBlock("GI_AppInd_Opt_EnterName_OutofRange"));
+    EXPECT_EQ(Main().RadioName(), "Car 7");
+    EXPECT_EQ(rig.Settings().OwnIdOverwrite, 1);
+    EXPECT_EQ(Main().OwnIdOverride, 0);
+    // Cancel: no name, the box's state still stored.
+    Main().RadioName().clear();
+    auto cancel = AnswerConfirmation(false, false);
+    EXPECT_EQ(Main().ShowWriteConfirmation(), 0);
+    EXPECT_EQ(Main().RadioName(), "");
+    EXPECT_EQ(rig.Settings().OwnIdOverwrite, 0);
+}
+
+}  // namespace
