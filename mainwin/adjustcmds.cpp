@@ -13,13 +13,9 @@
 #include "image/datCh.h"
 #include "image/indCloneMan.h"
 #include "mainwin/indMain.h"
+#include "mainwin/jobcall.h"
 
 namespace {
-
-template <void (indMain::*Fn)(dst_CDrv_Result*)>
-void Call(void* self, dst_CDrv_Result* job) {
-    (static_cast<indMain*>(self)->*Fn)(job);
-}
 
 // Operation bytes of the tables.
 constexpr uint8_t kOpAddressHigh = 0x44;
@@ -57,10 +53,10 @@ int indMain::RunAdjustCommand(int code, int value, uint8_t* reply, bool with_rep
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
     if (with_reply) {
         clone_man_->SetAdjustParams(code, value, reply);
-        return clone_man_->StartAdjustCommand(&Call<&indMain::OnAdjustCommandDone>, this);
+        return clone_man_->StartAdjustCommand(&JobCall<indMain, &indMain::OnAdjustCommandDone>, this);
     }
     clone_man_->SetAdjustParams(code, value, nullptr);
-    const int started = clone_man_->StartAdjustCommand(&Call<&indMain::OnAdjustCommandDone>, this);
+    const int started = clone_man_->StartAdjustCommand(&JobCall<indMain, &indMain::OnAdjustCommandDone>, this);
     // The displayed value follows the sent one at once.
     if (reply != nullptr) reply[0] = static_cast<uint8_t>(value);
     return started;
@@ -79,7 +75,7 @@ int indMain::SendAdjustWordPair(int address, int value) {
                    {kOpValueLow, &AdjustCommand[5], nullptr},
                    {kAdjustTableEnd, nullptr, nullptr}};
     clone_man_->SetAdjustCommandTable(AdjustTable);
-    return clone_man_->StartAdjustTableWrite(&Call<&indMain::OnAdjustTableDone>, this);
+    return clone_man_->StartAdjustTableWrite(&JobCall<indMain, &indMain::OnAdjustTableDone>, this);
 }
 
 int indMain::SendAdjustWordByte(int address, int value) {
@@ -91,7 +87,7 @@ int indMain::SendAdjustWordByte(int address, int value) {
                    {kOpValueLow, &AdjustCommand[4], nullptr},
                    {kAdjustTableEnd, nullptr, nullptr}};
     clone_man_->SetAdjustCommandTable(AdjustTable);
-    return clone_man_->StartAdjustTableWrite(&Call<&indMain::OnAdjustTableDone>, this);
+    return clone_man_->StartAdjustTableWrite(&JobCall<indMain, &indMain::OnAdjustTableDone>, this);
 }
 
 void indMain::OnAdjustTableDone(dst_CDrv_Result*) {
@@ -111,7 +107,7 @@ int indMain::SendAdjustValueTable() {
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
     clone_man_->SetAdjustCommandTable(AdjustTable);
     clone_man_->ForgetAdjustScript();
-    return clone_man_->StartAdjustTableWrite(&Call<&indMain::OnAdjustTableDone>, this);
+    return clone_man_->StartAdjustTableWrite(&JobCall<indMain, &indMain::OnAdjustTableDone>, this);
 }
 
 // ---- Band-pass sweep and level search ----
@@ -127,7 +123,7 @@ int indMain::StartBpfSweep(int address) {
     if (variant >= 0 && variant < static_cast<int>(adjust_.Sweep.size()))
         adjust_.Sweep[static_cast<size_t>(variant)] = {};
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    return clone_man_->StartBpfSweep(&Call<&indMain::OnBpfSweepDone>, this);
+    return clone_man_->StartBpfSweep(&JobCall<indMain, &indMain::OnBpfSweepDone>, this);
 }
 
 namespace {
@@ -136,7 +132,7 @@ namespace {
 void TakeAdjustedValue(indMain& main, indCloneMan& man, int address, int value, bool job_ok) {
     if (man.IsBusy() || !job_ok) return;
     main.SendAdjustWordByte(address, value);
-    man.StartAdjustCommand(&Call<&indMain::OnAdjustCommandDone>, &main);
+    man.StartAdjustCommand(&JobCall<indMain, &indMain::OnAdjustCommandDone>, &main);
     const uint8_t byte = static_cast<uint8_t>(value);
     if (main.Document.IsValidAddress(address)) main.Document.SetByte(address, byte);
     if (main.Second.IsValidAddress(address)) main.Second.SetByte(address, byte);
@@ -172,7 +168,7 @@ int indMain::StartLevelSearch(int a, int b) {
     adjust_.Address = kLevelValues + 2 * a + b;
     adjust_.Found = Document.GetByte(adjust_.Address);
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    return clone_man_->StartLevelBisection(&Call<&indMain::OnLevelSearchDone>, this);
+    return clone_man_->StartLevelBisection(&JobCall<indMain, &indMain::OnLevelSearchDone>, this);
 }
 
 void indMain::OnLevelSearchDone(dst_CDrv_Result* job) {
@@ -194,14 +190,14 @@ void indMain::StartAdjustment() {
     clone_man_->ForgetAdjustScript();
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
     clone_man_->SetAdjustParams(kModeCommand, kModeCommandValue, nullptr);
-    clone_man_->StartAdjustCommand(&Call<&indMain::OnAdjustModeEntered>, this);
+    clone_man_->StartAdjustCommand(&JobCall<indMain, &indMain::OnAdjustModeEntered>, this);
 }
 
 void indMain::StartAdjustModeEntry() {
     AdjustRetries = kEntryRetries;
     clone_man_->SetPasswordGiven(true);
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    clone_man_->StartModelInfoRead(&Call<&indMain::OnAdjustModelInfo>, this);
+    clone_man_->StartModelInfoRead(&JobCall<indMain, &indMain::OnAdjustModelInfo>, this);
 }
 
 void indMain::OnAdjustModelInfo(dst_CDrv_Result* job) {
@@ -211,7 +207,7 @@ void indMain::OnAdjustModelInfo(dst_CDrv_Result* job) {
         clone_man_->ForgetAdjustScript();
         clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
         clone_man_->SetAdjustParams(kModeCommand, kModeCommandValue, nullptr);
-        clone_man_->StartAdjustCommand(&Call<&indMain::OnAdjustModeEntered>, this);
+        clone_man_->StartAdjustCommand(&JobCall<indMain, &indMain::OnAdjustModeEntered>, this);
         return;
     }
     if (AdjustRetries == 0) return;
@@ -219,7 +215,7 @@ void indMain::OnAdjustModelInfo(dst_CDrv_Result* job) {
     // The first four reads carry the password frame, the fifth does not.
     if (AdjustRetries > 0) clone_man_->SetPasswordGiven(true);
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    clone_man_->StartModelInfoRead(&Call<&indMain::OnAdjustModelInfo>, this);
+    clone_man_->StartModelInfoRead(&JobCall<indMain, &indMain::OnAdjustModelInfo>, this);
 }
 
 void indMain::OnAdjustModeEntered(dst_CDrv_Result* job) {
@@ -249,7 +245,7 @@ void indMain::SendAdjustChannel() {
         AdjustTable = {{kOpChannel, &AdjustChannelByte, nullptr}, {kAdjustTableEnd, nullptr, nullptr}};
         clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
         clone_man_->SetAdjustCommandTable(AdjustTable);
-        clone_man_->StartAdjustTableWrite(&Call<&indMain::OnAdjustTableDone>, this);
+        clone_man_->StartAdjustTableWrite(&JobCall<indMain, &indMain::OnAdjustTableDone>, this);
     }
     adjust_.Mode = 0;
 }

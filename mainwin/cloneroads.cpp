@@ -19,16 +19,11 @@
 #include "image/listops.h"
 #include "image/pack.h"
 #include "mainwin/indMain.h"
+#include "mainwin/jobcall.h"
 #include "platform/messagebox.h"
 #include "sheets/cuiInformation.h"
 
 namespace {
-
-// Completions and hooks of the clone manager: (data, job) calls of a controller operation.
-template <void (cuiMain::*Fn)(dst_CDrv_Result*)>
-void Call(void* self, dst_CDrv_Result* job) {
-    (static_cast<cuiMain*>(self)->*Fn)(job);
-}
 
 constexpr int kModelInfoLength = 0;
 constexpr int kRefusalByte = 35;
@@ -55,8 +50,8 @@ int RoadBox(const std::string& key, uint32_t flags) {
 // ---- cuiMain: hooks ----
 
 void cuiMain::BindCloneHooks() {
-    clone_man_->SetModelInfoHook(&Call<&cuiMain::DecodeModelInfo>, this);
-    clone_man_->SetImageHook(&Call<&cuiMain::CheckReceivedImage>, this);
+    clone_man_->SetModelInfoHook(&JobCall<cuiMain, &cuiMain::DecodeModelInfo>, this);
+    clone_man_->SetImageHook(&JobCall<cuiMain, &cuiMain::CheckReceivedImage>, this);
 }
 
 void cuiMain::DecodeModelInfo(dst_CDrv_Result* job) {
@@ -131,7 +126,7 @@ void cuiMain::StartCloneRead() {
     if (clone_man_->IsBusy()) return;
     TheEvMan().SendText(ev::StoreMemo, "");
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    clone_man_->StartModelInfoRead(&Call<&cuiMain::OnReadModelInfo>, this);
+    clone_man_->StartModelInfoRead(&JobCall<cuiMain, &cuiMain::OnReadModelInfo>, this);
 }
 
 void cuiMain::StartAdjustRead() {
@@ -151,7 +146,7 @@ void cuiMain::StartAdjustRead() {
     }
     adjust_.Mode = 2;
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    clone_man_->StartModelInfoRead(&Call<&cuiMain::OnReadModelInfo>, this);
+    clone_man_->StartModelInfoRead(&JobCall<cuiMain, &cuiMain::OnReadModelInfo>, this);
 }
 
 void cuiMain::OnReadModelInfo(dst_CDrv_Result* job) {
@@ -159,7 +154,7 @@ void cuiMain::OnReadModelInfo(dst_CDrv_Result* job) {
     JobRanges = NewAddressRanges(1);
     (*JobRanges)[0].last = EndAddressFromInfo();
     clone_man_->SetImageSize(Document.Size());
-    clone_man_->StartCloneRead(&*JobRanges, &Call<&cuiMain::OnCloneReadDone>, this);
+    clone_man_->StartCloneRead(&*JobRanges, &JobCall<cuiMain, &cuiMain::OnCloneReadDone>, this);
 }
 
 void cuiMain::OnCloneReadDone(dst_CDrv_Result* job) {
@@ -191,7 +186,7 @@ void cuiMain::OnCloneReadDone(dst_CDrv_Result* job) {
 void cuiMain::ReadCloneInfo() {
     if (clone_man_->IsBusy()) return;
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    clone_man_->StartModelInfoRead(&Call<&cuiMain::OnCloneInfoRead>, this);
+    clone_man_->StartModelInfoRead(&JobCall<cuiMain, &cuiMain::OnCloneInfoRead>, this);
 }
 
 void cuiMain::OnCloneInfoRead(dst_CDrv_Result* job) {
@@ -207,7 +202,7 @@ void cuiMain::StartCloneWrite() {
     if (clone_man_->IsBusy()) return;
     TheEvMan().SendText(ev::StoreMemo, "");
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    clone_man_->StartModelInfoRead(&Call<&cuiMain::OnWriteModelInfo>, this);
+    clone_man_->StartModelInfoRead(&JobCall<cuiMain, &cuiMain::OnWriteModelInfo>, this);
 }
 
 void cuiMain::OnWriteModelInfo(dst_CDrv_Result* job) {
@@ -218,7 +213,7 @@ void cuiMain::OnWriteModelInfo(dst_CDrv_Result* job) {
     cmcEeprom copy(Document);
     ConvertImage(copy, 1, 1);
     JobRanges = NewAddressRanges(MakerModeOn != 0 ? 1 : 0);
-    clone_man_->StartCloneWrite(copy, &*JobRanges, &Call<&cuiMain::OnCloneWriteDone>, this);
+    clone_man_->StartCloneWrite(copy, &*JobRanges, &JobCall<cuiMain, &cuiMain::OnCloneWriteDone>, this);
 }
 
 void cuiMain::OnCloneWriteDone(dst_CDrv_Result* job) {
@@ -261,7 +256,7 @@ void indMain::OnReadModelInfo(dst_CDrv_Result* job) {
     } else {
         AskClonePassword();
         if (PasswordGiven == 1) {
-            clone_man_->StartModelInfoRead(&Call<&cuiMain::OnReadModelInfo>, this);
+            clone_man_->StartModelInfoRead(&JobCall<cuiMain, &cuiMain::OnReadModelInfo>, this);
             PasswordPass = 1;
         }
     }
@@ -272,7 +267,7 @@ void indMain::OnReadModelInfo(dst_CDrv_Result* job) {
     clone_man_->SetWideAddress(true);
     clone_man_->SetImageSize(Document.Size());
     cmcCloneDrv::SetJobJustEnded(false);
-    clone_man_->StartCloneRead(&*JobRanges, &Call<&cuiMain::OnCloneReadDone>, this);
+    clone_man_->StartCloneRead(&*JobRanges, &JobCall<cuiMain, &cuiMain::OnCloneReadDone>, this);
 }
 
 // ---- indMain: clone write ----
@@ -316,7 +311,7 @@ void indMain::OnWriteModelInfo(dst_CDrv_Result* job) {
             return;
         if (ShowWriteConfirmation() != 1) return;
         WriteSecondPass = 1;
-        clone_man_->StartModelInfoRead(&Call<&cuiMain::OnWriteModelInfo>, this);
+        clone_man_->StartModelInfoRead(&JobCall<cuiMain, &cuiMain::OnWriteModelInfo>, this);
         return;
     }
     if ((ModelInfoReply[kPasswordFlagsByte] & kPasswordAsked) == 0) {
@@ -329,7 +324,7 @@ void indMain::OnWriteModelInfo(dst_CDrv_Result* job) {
         AskClonePassword();
         if (PasswordGiven == 1) {
             PasswordPass = 1;
-            clone_man_->StartModelInfoRead(&Call<&cuiMain::OnWriteModelInfo>, this);
+            clone_man_->StartModelInfoRead(&JobCall<cuiMain, &cuiMain::OnWriteModelInfo>, this);
         }
     }
     if (PasswordGiven != 1 || PasswordPass != 0) return;
@@ -356,7 +351,7 @@ void indMain::OnWriteModelInfo(dst_CDrv_Result* job) {
         PrepareOutputImage(copy);
     }
     copy.SetByte(kOutgoingStateByte, ModelInfoReply[kRefusalByte]);
-    clone_man_->StartCloneWrite(copy, &*JobRanges, &Call<&cuiMain::OnCloneWriteDone>, this);
+    clone_man_->StartCloneWrite(copy, &*JobRanges, &JobCall<cuiMain, &cuiMain::OnCloneWriteDone>, this);
 }
 
 // ---- indMain: own IDs ----

@@ -278,7 +278,7 @@ TEST(CloneRoadTables, OwnIdsOfTheImage) {
     indMain& main = rig.Main();
     rig.Settings().ModelOptionFlags = 0x3FF;
     cmcEeprom& doc = main.Document;
-    // Serial 1230000 (0x12C4B0), automatic conventional ID from the ten-thousands part 5.
+    // Serial 1230000 (0x12C4B0), automatic conventional ID with 5 as its ten-thousands digit.
     const std::string esn = "00010012C4B0";
     std::copy(esn.begin(), esn.end(), main.ModelInfoReply.begin() + 37);
     main.ParseOwnSerial();
@@ -805,6 +805,38 @@ TEST_F(ConfirmTest, TheRadioNameIsChosenAndKept) {
     EXPECT_EQ(Main().ShowWriteConfirmation(), 0);
     EXPECT_EQ(Main().RadioName(), "");
     EXPECT_EQ(rig.Settings().OwnIdOverwrite, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WriteTest, CancelOfACautionSendsNoWrite) {
+    struct Case {
+        std::string name;
+        int maker;
+        uint8_t byte50;  // the radio's picture variant bits
+        std::string key;
+    } cases[] = {
+        {"maker caution", 1, 3, "GI_Mess_Maker_Caution"},
+        {"radio type", 0, 2, "GI_Mess_ModelType_Error"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> info = RadioSim::DefaultModelInfo();
+        info[50] = c.byte50;
+        sim.reset();
+        StartSim(Opts(info));
+        Main().MakerModeOn = c.maker;
+        const size_t shown = rig.boxes.Shown().size();
+        rig.boxes.Answer(kIdCancel);
+        Click(CL_Menu_Clone_Write);
+        ASSERT_TRUE(RunUntil([&] { return rig.boxes.Shown().size() > shown; })) << c.name;
+        RunRoad();
+        EXPECT_EQ(rig.boxes.Shown().back().text, LookupTextBlock(c.key)) << c.name;
+        EXPECT_EQ(rig.boxes.Shown().size(), shown + 1) << c.name;
+        EXPECT_EQ(Count(sim->Log(), "E0"), 1) << c.name;
+        EXPECT_EQ(Count(sim->Log(), "E3"), 0) << c.name;
+    }
 }
 
 }  // namespace
