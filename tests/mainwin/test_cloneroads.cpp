@@ -761,7 +761,9 @@ using ConfirmTest = RoadTest;
 // Every visible control lies inside its dialog.
 void ExpectInside(QWidget& dialog) {
     for (QWidget* w : dialog.findChildren<QWidget*>())
-        if (w->isVisible()) EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->metaObject()->className();
+        if (w->isVisible()) {
+            EXPECT_TRUE(dialog.rect().contains(w->geometry())) << w->metaObject()->className();
+        }
 }
 
 TEST_F(ConfirmTest, TheRadioNameIsChosenAndKept) {
