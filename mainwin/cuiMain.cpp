@@ -135,6 +135,7 @@ cuiMain::cuiMain(const std::string& program_code, int image_size, const std::str
     }
 
     clone_man_ = std::make_unique<indCloneMan>();
+    BindCloneHooks();
     HtmlHelp = std::make_unique<cuiHtmlHelp>();
     TrunkAccess = (Environ() == nullptr || Environ()->TrunkPassword.IsEmpty()) ? 1 : 0;
 

@@ -52,6 +52,7 @@ class cuiHtmlHelp;
 class TSplitter;
 class TStatusBar;
 struct cmcEvRec;
+struct dst_CDrv_Result;
 
 // A remembered grid position of a closed sheet: the key part of its sheet reference names it;
 // the whole reference is kept so that the sheet can be opened again from the record.
@@ -267,6 +268,39 @@ public:
     void OnTrunkPasswordCancel();
     // The tree's trunk-network check: a node with Flag8 asks for the password once per run.
     void CheckTrunkNetworkAccess() override;
+
+    // ---- Clone roads (mainwin/cloneroads.cpp) ----
+    // The commands: each does nothing while the clone manager runs a job. The read asks to
+    // save a modified document first; the adjust read asks its password and caution first.
+    void StartCloneRead() override;
+    void StartCloneWrite() override;
+    void ReadCloneInfo() override;
+    void StartAdjustRead() override;
+    // Completions of the model-information jobs of a read (or adjust read) and of a write.
+    virtual void OnReadModelInfo(dst_CDrv_Result* job);
+    virtual void OnWriteModelInfo(dst_CDrv_Result* job);
+    void OnCloneReadDone(dst_CDrv_Result* job);
+    void OnCloneWriteDone(dst_CDrv_Result* job);
+    void OnCloneInfoRead(dst_CDrv_Result* job);
+    // The clone manager's hooks (bound by the constructor): the model-information reply is
+    // checked and kept; a received image is checked for header, maker marks and newer data.
+    void DecodeModelInfo(dst_CDrv_Result* job);
+    void CheckReceivedImage(dst_CDrv_Result* job);
+    // The last address to read: the reply's four hexadecimal digits at 55..58, rounded up to
+    // the end of a block of the reply's block size (byte 102; a size of 0 leaves it).
+    int EndAddressFromInfo() const { return EndAddressOf(ModelInfoReply); }
+    static int EndAddressOf(const std::array<uint8_t, kModelInfoSize>& info);
+    static bool AcceptMapRev(int map_rev) { return map_rev < 4; }
+    // The picture variant of the connected radio (the model answers from its reply).
+    virtual int ModelVariantFromInfo() const { return 2; }
+    // Starts the adjustment after an adjust read (the model enters its adjustment mode).
+    virtual void StartAdjustment() {}
+    // Binds the two hooks to the clone manager.
+    void BindCloneHooks();
+    // The running job's address ranges: from the start of a read or write to its completion.
+    std::optional<CloneAddressRanges> JobRanges;
+    // The reply's model and sub code, high byte first each.
+    std::array<uint8_t, 4> ModelInfoCodes{};
 
     // ---- DocumentHost ----
     cmcEeprom& DocumentImage() override { return Document; }

@@ -3,7 +3,16 @@
 // tree's root caption and the status bar's layout.
 #pragma once
 
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <array>
+#include <vector>
+
+#include "image/imcCloneDrv.h"
 #include "mainwin/cuiMain.h"
+#include "mainwin/smalldialog.h"
 
 #include <string>
 #include <vector>
@@ -76,6 +85,100 @@ public:
     // Set by event 27; event 28 clears it and posts 27 again.
     uint8_t TreeRebuildPending = 0;
 
+    // ---- Packed image ----
+    // The last address of the 128-byte block that holds the end of the packed area.
+    static int GetPackedEndBlock(const cmcEeprom& image);
+    // Called on an image just before it is sent or written out; nothing to do in this model.
+    void PrepareOutputImage(cmcEeprom&) {}
+
+    // ---- Clone roads (mainwin/cloneroads.cpp) ----
+    void StartCloneRead() override;
+    void StartAdjustRead() override;
+    void StartCloneWrite() override;
+    void OnReadModelInfo(dst_CDrv_Result* job) override;
+    void OnWriteModelInfo(dst_CDrv_Result* job) override;
+    // After an adjust read: the entry into adjustment mode (in factory-adjust mode the mode
+    // command at once).
+    void StartAdjustment() override;
+    // The radio's own-ID block may be overwritten: the setting, or the user accepted it.
+    bool OwnIdOverwrite() const override { return cuiMain::OwnIdOverwrite() || OwnIdOverride != 0; }
+    // OwnSerial := the 6-digit part of the reply's ESN (0 when not all hexadecimal).
+    void ParseOwnSerial();
+    // Compares the own IDs the image will write with the radio's; on a difference asks
+    // whether to write anyway (true = go on).
+    bool CheckOwnIds();
+    // The own IDs the image will write: conventional ("%05d") and single-site ("%04d").
+    std::string ImageConvOwnId() const;
+    std::string ImageSstOwnId() const;
+
+    // ---- Write confirmation and radio name (mainwin/clonedialogs.cpp) ----
+    // 1 = go on, 0 = stop. Sets OwnIdOverride, the radio name and "Own ID Overwrite".
+    int ShowWriteConfirmation();
+    void AskRadioName();
+    void OnRadioNameOk();
+    void OnRadioNameCancel();
+    // The image's clone password will be written: OK/Cancel (the button).
+    int AskClonePassConfirm();
+    // Sets the radio name held for the next clone file: at most 24 bytes, cut at a character
+    // boundary.
+    void SetRadioNameBuf(const std::string& name);
+    static std::string CutRadioName(const std::string& name);
+
+    int PasswordPass = 0;     // the reply of the pass that carried the password is awaited
+    int WriteSecondPass = 0;  // the write's confirmations were given
+    uint32_t OwnSerial = 0;
+    int OwnIdOk = 0;
+    int OwnIdOverride = 0;
+    QPointer<QDialog> ConfirmDialog;
+    QPointer<QLabel> NamePanel;
+    QPointer<QLineEdit> NameEdit;
+    QPointer<SmallDialog> NameDialog;
+
+    // ---- Adjustment commands (mainwin/adjustcmds.cpp) ----
+    // One adjustment command; with a reply the radio's answer arrives in `reply`, without one
+    // reply[0] shows the sent value at once. Busy answer, 0 while the main form is disabled,
+    // else the clone manager's start answer.
+    int RunAdjustCommand(int code, int value, uint8_t* reply, bool with_reply);
+    // One value of 16 or 8 bits at an adjustment address, as a table job.
+    int SendAdjustWordPair(int address, int value);
+    int SendAdjustWordByte(int address, int value);
+    int GetAdjustState() const;
+    int IsCloneBusy() const;
+    int StartBpfSweep(int address);
+    int StartLevelSearch(int a, int b);
+    // Every held adjustment value, as one table job.
+    void SendAdjustValues() override;
+    int SendAdjustValueTable();
+    void StartAdjustModeEntry();
+    void OnAdjustCommandDone(dst_CDrv_Result* job);
+    void OnAdjustTableDone(dst_CDrv_Result* job);
+    void OnAdjustModelInfo(dst_CDrv_Result* job);
+    void OnAdjustModeEntered(dst_CDrv_Result* job);
+    void OnBpfSweepDone(dst_CDrv_Result* job);
+    void OnLevelSearchDone(dst_CDrv_Result* job);
+    // The first used memory channel (1..40; 1 when none is used).
+    int FirstUsedAdjustChannel();
+
+    static constexpr int kAdjustValueCount = 37;
+    static constexpr int kAdjustItemCount = 23;
+    int AdjustChannel = 1;
+    std::array<uint8_t, 2> AdjustShown{};
+    std::array<uint8_t, 6> AdjustCommand{};
+    int AdjustReply = 0;
+    int AdjustRetries = 0;
+    std::array<int, 3> SweepResult{};
+    int SweepStatus = 8;
+    int LevelStep = 0;
+    int LevelStatus = 8;
+    std::array<uint8_t, kAdjustValueCount> AdjustValues{};
+    // The item numbers of the all-values table, in record order, and where each value is held.
+    std::array<uint8_t, kAdjustItemCount> AdjustItems{0, 1, 2, 3, 4, 5, 10, 11, 12, 32, 33, 34,
+                                                      35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 48};
+    static constexpr std::array<uint8_t, kAdjustItemCount> kAdjustValuePlaces{
+        0, 1, 2, 3, 4, 5, 10, 11, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 36};
+    // The adjustment tables handed to the clone manager (their records point into the fields).
+    std::vector<AdjustCommandRec> AdjustTable;
+    uint8_t AdjustChannelByte = 1;
     // ---- Maker mode, cautions and status panel (mainwin/makermode.cpp) ----
     // The cautions: OK/Cancel warning boxes over all lines of their keys. The maker, factory-
     // adjust, model-type and profile cautions are topmost and answer the button (kIdOk, kIdCancel).

@@ -67,8 +67,6 @@ void indMain::OnModelEvent(const cmcEvRec& event) {
     }
 }
 
-void indMain::SendAdjustChannel() {}
-
 void indMain::PruneTree() {
     TreeRebuildPending = 1;
     if (!Tree || !Tree->View()) return;
