@@ -110,6 +110,11 @@ int EditDocumentSegTextWide(CellFrame& frame, std::span<uint8_t> field) {
     return EditSegTextWide(frame.Capsule, field, DocumentUserGlyphs(frame), &frame.Result);
 }
 
+int EditImageSegText(CellFrame& frame, int offset) {
+    if (!InImage(frame, offset, 8)) return 0;
+    return EditDocumentSegText(frame, std::span<uint8_t>(frame.Image->Bytes() + offset, 8));
+}
+
 std::optional<int> ImageBit(const CellFrame& frame, int offset, int bit) {
     if (!InImage(frame, offset, 1) || bit < 0 || bit > 7) return std::nullopt;
     return imgbits::TestBit(*frame.Image, offset, bit) ? 1 : 0;

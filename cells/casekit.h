@@ -72,6 +72,9 @@ void CommitRecord(CellFrame& frame);
 int EditDocumentSegText(CellFrame& frame, std::span<uint8_t> field);
 // The same for a long message, 25 characters a row (short data messages).
 int EditDocumentSegTextWide(CellFrame& frame, std::span<uint8_t> field);
+// EditDocumentSegText on the 8 bytes of the document image at `offset`; nothing outside the
+// image.
+int EditImageSegText(CellFrame& frame, int offset);
 
 // ---- Image accessors ----
 // Each reads or writes the document image at an offset; a place outside the image (or no
