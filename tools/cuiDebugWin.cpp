@@ -24,33 +24,7 @@
 #include "platform/panel.h"
 #include "platform/workarea.h"
 #include "sheets/cuiSheet.h"
-
-namespace {
-
-// Calls a function when the watched window closes (closing releases the window).
-class ReleaseOnClose : public QObject {
-public:
-    ReleaseOnClose(QWidget* watched, std::function<void()> on_close)
-        : QObject(watched), on_close_(std::move(on_close)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close) on_close_();
-        return false;
-    }
-
-private:
-    std::function<void()> on_close_;
-};
-
-template <class Window>
-void ReleaseLater(Window* window, bool& releasing) {
-    if (releasing) return;
-    releasing = true;
-    QMetaObject::invokeMethod(QCoreApplication::instance(), [window] { delete window; }, Qt::QueuedConnection);
-}
-
-}  // namespace
+#include "tools/eventhook.h"
 
 // ---- Free debug window ----
 
@@ -66,7 +40,7 @@ cuiDebugWin::cuiDebugWin(QWidget* owner) {
     const int owner_height = owner ? owner->window()->height() : 0;
     ResizeControl(form_, form_->width(), std::max(kMinHeight, static_cast<int>(0.8 * owner_height)));
     if (owner) CenterControlOver(form_, owner->window());
-    new ReleaseOnClose(form_, [this] { ReleaseLater(this, releasing_); });
+    new WidgetEventHook(form_, QEvent::Close, [this] { DeleteWhenIdle(this, releasing_); });
     TheEvMan().AddListener(&cuiDebugWin::OnEventThunk, this);
     form_->show();
 }
@@ -160,7 +134,7 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, const std::string& caption, cmcGTex
         CenterControlOver(form_, owner_->window());
         owner_->setEnabled(true);
     }
-    new ReleaseOnClose(form_, [this] { ReleaseLater(this, releasing_); });
+    new WidgetEventHook(form_, QEvent::Close, [this] { DeleteWhenIdle(this, releasing_); });
     form_->setWindowFlag(Qt::WindowStaysOnTopHint, true);
     form_->show();
 }

@@ -17,28 +17,9 @@
 #include "platform/panel.h"
 #include "platform/workarea.h"
 #include "sheets/cuiSheet.h"
+#include "tools/eventhook.h"
 #include "tools/modalscopes.h"
 #include "tools/toolhost.h"
-
-namespace {
-
-// Calls a function when the watched window closes.
-class CloseHook : public QObject {
-public:
-    CloseHook(QWidget* watched, std::function<void()> on_close) : QObject(watched), on_close_(std::move(on_close)) {
-        watched->installEventFilter(this);
-    }
-    // The form is a plain window: it always accepts its close.
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Close) on_close_();
-        return false;
-    }
-
-private:
-    std::function<void()> on_close_;
-};
-
-}  // namespace
 
 cuiLanguage::cuiLanguage(QWidget* owner, const std::string& caption, cmcGTex& texts, const std::string& sheet_key,
                          TCustomImageList* images)
@@ -84,11 +65,7 @@ cuiLanguage::cuiLanguage(QWidget* owner, const std::string& caption, cmcGTex& te
     QObject::connect(escape, &QShortcut::activated, [this] { OnCancel(); });
     // Closing releases the form: the dialog (and with it the form) goes once control is back
     // in the event loop.
-    new CloseHook(form_, [this] {
-        if (releasing_) return;
-        releasing_ = true;
-        QMetaObject::invokeMethod(QCoreApplication::instance(), [this] { delete this; }, Qt::QueuedConnection);
-    });
+    new WidgetEventHook(form_, QEvent::Close, [this] { DeleteWhenIdle(this, releasing_); });
 
     if (owner_) CenterControlOver(form_, owner_);
     MakeTransientForMainForm(form_);

@@ -21,6 +21,7 @@
 #include "platform/panel.h"
 #include "platform/workarea.h"
 #include "tools/autosavelist.h"
+#include "tools/eventhook.h"
 #include "tools/filecopy.h"
 #include "tools/toolhost.h"
 
@@ -33,22 +34,6 @@ public:
     ~BusyCursor() { QApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-// Calls a function whenever the watched widget is resized.
-class ResizeHook : public QObject {
-public:
-    ResizeHook(QWidget* watched, std::function<void()> on_resize)
-        : QObject(watched), on_resize_(std::move(on_resize)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Resize) on_resize_();
-        return false;
-    }
-
-private:
-    std::function<void()> on_resize_;
 };
 
 enum Buttons { kOpen, kDelete, kCopyAll, kImport, kClose, kChangeFolder };
@@ -186,7 +171,7 @@ iuiAutoSaveList::iuiAutoSaveList(QWidget* owner, const std::string& caption, cmc
     }
     for (int i = 0; i + 1 < 6; ++i) QWidget::setTabOrder(buttons_[i], buttons_[i + 1]);
     ResizeControl(bottom_panel_, bottom_panel_->width(), height + 10 + 2 * bottom_panel_->FrameExtent());
-    new ResizeHook(bottom_panel_, [this] { PlaceButtons(); });
+    new WidgetEventHook(bottom_panel_, QEvent::Resize, [this] { PlaceButtons(); });
     PlaceButtons();
     QObject::connect(buttons_[kOpen], &QPushButton::clicked, [this] { OnOpen(); });
     QObject::connect(buttons_[kDelete], &QPushButton::clicked, [this] { OnDelete(); });
