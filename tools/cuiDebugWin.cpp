@@ -114,6 +114,7 @@ cuiEeDebugWin::cuiEeDebugWin(QWidget* owner, const std::string& caption, cmcGTex
     }
     const int button_w = std::max(buttons_[0]->sizeHint().width(), metrics.horizontalAdvance(QStringLiteral("Set Comp")) + 16);
     const int button_h = buttons_[0]->sizeHint().height();
+    panel_->resize(form_w, panel_h);
     ResizeControl(form_, form_w, panel_h + button_h + 10);
     int right = form_w - 5;
     for (int i = 0; i < 3; ++i) {

@@ -56,6 +56,7 @@ cuiLanguage::cuiLanguage(QWidget* owner, const std::string& caption, cmcGTex& te
     ok_->resize(button_w, button_h);
     ok_->setDefault(true);
     const int form_w = std::max(panel_w, 2 * button_w + 20);
+    panel_->resize(form_w, panel_h);
     ResizeControl(form_, form_w, panel_h + button_h + 10);
     cancel_->move(form_w - 5 - button_w, panel_h + 5);
     ok_->move(cancel_->x() - 10 - button_w, panel_h + 5);
