@@ -82,6 +82,7 @@ struct indViewState {
     QPointer<QWidget> RepeaterWindowForm;  // repeater-settings window
     QPointer<QWidget> KeyLoadWindowForm;
     QPointer<QWidget> ModelImageWindowForm;  // model-image window
+    QPointer<QWidget> AutoSaveListForm;      // the auto-save list window while it runs
     QPointer<QWidget> HelpPane;  // also HelpPaneControl
     QPointer<QWidget> MemoPane;  // also MemoPaneForm
     QPointer<QWidget> PaneHostForm;

@@ -48,6 +48,8 @@
 #include "tools/calllistexchange.h"
 #include "tools/customdisplayexchange.h"
 #include "tools/cuiHtmlHelp.h"
+#include "tools/cuiDebugWin.h"
+#include "tools/cuiLanguage.h"
 #include "sheets/cellitems.h"
 #include "sheets/cuiMenu.h"
 #include "sheets/cuiSheet.h"
@@ -954,6 +956,13 @@ void cuiMain::OnEvent(const cmcEvRec& event) {
     case ev::TakeCompareCopy:
         DebugCopy.Assign(Document);
         return;
+    case ev::OpenDebugWindow:
+        if (event.mode != cmcEvRec::Asked) new cuiDebugWin(MainForm);
+        return;
+    case ev::OpenEepromDebug:
+        if (event.mode != cmcEvRec::Asked)
+            new cuiEeDebugWin(MainForm, LookupText("GI_Sys_AppTitle"), TheGTex(), "GI_Sheet_EeDebugWin", tree_images_);
+        return;
     default:
         break;
     }
@@ -1023,6 +1032,30 @@ void cuiMain::CloseMainForm() {
 }
 
 CellAutoSaveList* cuiMain::AutoSaveList() { return &AutoSaveListForCells(); }
+
+// ---- Documents and the language switch (tool host) ----
+
+int cuiMain::OpenDocument(const std::string&, bool) { return 1; }
+
+void cuiMain::SelectLanguage(int language) { TheGLang().SelectLanguage(language); }
+
+void cuiMain::RenewOptionCache() {
+    auto fresh = std::make_unique<cmcFCache>();
+    SetTheFCache(fresh.get());
+    option_cache_ = std::move(fresh);
+}
+
+void cuiMain::RebuildMainMenu() {
+    if (!Menu) return;
+    Menu->SetSource(TheGTex(), "GI_Menu_Main");  // not-a-text-key: _Body
+    Menu->Build();
+}
+
+void cuiMain::ReloadLanguage() { ReloadProgramLanguage(*this); }
+
+void cuiMain::ShowLanguageDialog(const cmcCellCapsule&) {
+    OpenLanguageDialog(MainForm, LookupText("GI_Sys_AppTitle"), TheGTex(), "GI_Sheet_LanguageSel", tree_images_);
+}
 
 void cuiMain::SetSecurityEdit(int on) {
     if (SecurityEditOn == 0 && on != 0 && AskOkCancel("GI_Mess_SecurityEdit_Caution") != kIdOk) on = 0;

@@ -377,6 +377,21 @@ public:
     void RecordDockedPaneSizes() override {}
     void ClearPaneArrangement() override {}
 
+    // ---- ToolHost: documents and the language switch ----
+    // Opens a clone file as the document (untitled: without a name); joined with the document
+    // operations when they come. 0 opened, 1 not.
+    int OpenDocument(const std::string& path, bool untitled) override;
+    // The language switch's steps (ScheduleWarningCheck, UpdateCaption and CloseMainSheet
+    // answer the tool host's steps of the same names).
+    void SelectLanguage(int language) override;
+    void RenewOptionCache() override;
+    void RebuildMainMenu() override;
+    void SetReopenFlag() override { ReopenFlag = 1; }
+    // Switches the running program to the "Language" setting's language.
+    void ReloadLanguage();
+    // The language dialog (CellHost).
+    void ShowLanguageDialog(const cmcCellCapsule& capsule) override;
+
     // ---- Help (CellHost) ----
     void ShowContextHelp(const std::string& help_file, int topic) override;
     void ShowHelpPagePopup(const std::string& help_file, const std::string& page) override;

@@ -25,6 +25,8 @@ QMessageBox::StandardButton ButtonOf(int answer) {
             return QMessageBox::Ignore;
         case kIdYes:
             return QMessageBox::Yes;
+        case kIdYesToAll:
+            return QMessageBox::YesToAll;
         default:
             return QMessageBox::No;
     }
@@ -69,6 +71,8 @@ std::vector<int> MessageBoxAnswers(uint32_t flags) {
             return {kIdYes, kIdNo};
         case mb::kRetryCancel:
             return {kIdRetry, kIdCancel};
+        case mb::kYesAllNoCancel:
+            return {kIdYes, kIdYesToAll, kIdNo, kIdCancel};
         default:
             return {kIdOk};
     }

@@ -21,6 +21,8 @@ constexpr uint32_t kAbortRetryIgnore = 0x2;
 constexpr uint32_t kYesNoCancel = 0x3;
 constexpr uint32_t kYesNo = 0x4;
 constexpr uint32_t kRetryCancel = 0x5;
+// Yes, Yes to all, No, Cancel (the file copies' overwrite question; no window-system number).
+constexpr uint32_t kYesAllNoCancel = 0x8;
 // Icons.
 constexpr uint32_t kIconError = 0x10;
 constexpr uint32_t kIconQuestion = 0x20;
@@ -44,6 +46,7 @@ constexpr int kIdRetry = 4;
 constexpr int kIdIgnore = 5;
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
+constexpr int kIdYesToAll = 20;
 
 struct MessageBoxRequest {
     QWidget* owner = nullptr;

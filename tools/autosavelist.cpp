@@ -261,9 +261,7 @@ void datAutoSaveList::Load() {
     Sort();
 }
 
-void datAutoSaveList::Scan() {
-    Entries_.clear();
-    const std::string folder = Folder();
+std::vector<std::string> ListKpxNames(const std::string& folder) {
     std::vector<std::string> names;
     if (!folder.empty()) {
         if (DIR* dir = ::opendir(folder.c_str())) {
@@ -277,6 +275,13 @@ void datAutoSaveList::Scan() {
     // In name order, so that the cap and the order of equal entries do not depend on the
     // order in which the file system lists its names.
     std::sort(names.begin(), names.end());
+    return names;
+}
+
+void datAutoSaveList::Scan() {
+    Entries_.clear();
+    const std::string folder = Folder();
+    const std::vector<std::string> names = ListKpxNames(folder);
     stAutoSaveList_Data entry;
     for (const std::string& name : names) {
         if (static_cast<int>(Entries_.size()) >= kMaxEntries) break;
@@ -334,6 +339,14 @@ void datAutoSaveList::Sort() {
 
 void datAutoSaveList::RemoveEntry(int index) {
     if (!FolderWatch_.Changed() || index < 0 || index >= Count) return;
+    Entries_.erase(Entries_.begin() + index);
+    Count = static_cast<int32_t>(Entries_.size());
+    Sort();
+}
+
+void datAutoSaveList::DropDeletedEntry(int index) {
+    (void)FolderWatch_.Changed();
+    if (index < 0 || index >= Count) return;
     Entries_.erase(Entries_.begin() + index);
     Count = static_cast<int32_t>(Entries_.size());
     Sort();

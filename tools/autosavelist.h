@@ -50,6 +50,10 @@ int ReadAutoSaveHeader(const std::string& path, stAutoSaveList_Data& entry);
 // valid or holds no radio name, and for a name that is not a plain file name.
 std::string ReadAutoSaveRadioName(const std::string& name);
 
+// The names in `folder` that end with ".kpx" in any case, in name order (folders and other
+// files of that name included; readers check what they open).
+std::vector<std::string> ListKpxNames(const std::string& folder);
+
 class datAutoSaveList {
 public:
     static constexpr int kMaxEntries = 10000;
@@ -82,6 +86,9 @@ public:
     // Drops the entry whose file was just deleted; acts only when the watch reports the change
     // (the look re-arms it, so the next Load does not scan for that deletion).
     void RemoveEntry(int index);
+    // Drops the entry of a file that was deleted here and is known to be gone, whatever the
+    // watch reports (its report is still taken, so the next Load does not scan for it).
+    void DropDeletedEntry(int index);
 
     int GetCount() const { return Count; }
     bool IsLoaded() const { return Loaded != 0; }

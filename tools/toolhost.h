@@ -57,6 +57,27 @@ public:
     // Clears the pane-arrangement counter (a help pane was built or docked).
     virtual void ClearPaneArrangement() {}
 
+    // ---- Documents and the warning check ----
+    // Opens a clone file as the document (untitled: the document keeps no file name); 0 opened,
+    // 1 cancelled, refused or failed (the open reports its own errors).
+    virtual int OpenDocument(const std::string& /*path*/, bool /*untitled*/) { return 1; }
+    // Restarts the countdown to the warning check.
+    virtual void ScheduleWarningCheck() {}
+
+    // ---- The language switch's steps (ReloadProgramLanguage runs them in this order) ----
+    // The language tables of language `language` of the list are loaded.
+    virtual void SelectLanguage(int /*language*/) {}
+    // A new, empty option cache takes the old one's place (option lists are read again).
+    virtual void RenewOptionCache() {}
+    // The main menu is built again from its description (the tool bar is not).
+    virtual void RebuildMainMenu() {}
+    // The window caption: the document's file name and the program's title.
+    virtual void UpdateCaption() {}
+    // The next sheet opened resets the remembered column widths instead of loading them.
+    virtual void SetReopenFlag() {}
+    // Closes the current sheet; the controller's task opens it again.
+    virtual void CloseMainSheet() {}
+
     // A plain sheet for the reference's key on the program's text table, given the whole reference and
     // its parameter.
     static std::unique_ptr<cuiSheet> CreatePlainSheet(QWidget* owner, const std::string& sheet_ref);

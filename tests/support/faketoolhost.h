@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/toolhost.h"
@@ -18,7 +19,10 @@ public:
         options = flags;
         option_sets.push_back(flags);
     }
-    void RebuildTree() override { ++rebuild_count; }
+    void RebuildTree() override {
+        ++rebuild_count;
+        steps.push_back("tree");
+    }
     void CloseCellEditors() override { ++close_editor_count; }
     std::string DocumentFileName() const override { return document_file_name; }
     std::string LastFolder() const override { return last_folder; }
@@ -30,6 +34,17 @@ public:
     bool SaveBoundsOnPaneClose() const override { return save_bounds_on_close; }
     void RecordDockedPaneSizes() override { pane_calls.push_back("record"); }
     void ClearPaneArrangement() override { pane_calls.push_back("clear"); }
+    int OpenDocument(const std::string& path, bool untitled) override {
+        opened_documents.push_back({path, untitled});
+        return open_result;
+    }
+    void ScheduleWarningCheck() override { ++warning_checks; }
+    void SelectLanguage(int language) override { steps.push_back("language " + std::to_string(language)); }
+    void RenewOptionCache() override { steps.push_back("cache"); }
+    void RebuildMainMenu() override { steps.push_back("menu"); }
+    void UpdateCaption() override { steps.push_back("caption"); }
+    void SetReopenFlag() override { steps.push_back("reopen"); }
+    void CloseMainSheet() override { steps.push_back("close sheet"); }
 
     ModelOptionFlags options;
     std::vector<ModelOptionFlags> option_sets;
@@ -40,6 +55,10 @@ public:
     int trunk_access = -1;
     std::vector<std::string> pane_calls;  // the docked-pane calls in order
     bool save_bounds_on_close = false;
+    std::vector<std::pair<std::string, bool>> opened_documents;  // OpenDocument's (path, untitled)
+    int open_result = 0;                                         // what OpenDocument answers
+    int warning_checks = 0;
+    std::vector<std::string> steps;  // the language switch's steps in order (RebuildTree: "tree")
 
 private:
     ToolHost* previous_ = nullptr;
