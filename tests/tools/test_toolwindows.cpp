@@ -17,6 +17,7 @@
 #include "platform/panel.h"
 #include "platform/workarea.h"
 #include "sheets/cuiSheet.h"
+#include "tests/support/testutil.h"
 #include "tests/support/faketoolhost.h"
 #include "tests/support/sheetbench.h"
 #include "tools/iuiKeyLoadWin.h"
@@ -767,6 +768,51 @@ TEST_F(KeyLoadTest, GiveBackFollowsTheMainSheetsHelpPane) {
     Flush();
     EXPECT_EQ(Panes(), again);
     EXPECT_EQ(tool_host.handed_over.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped key sheet beside a stand-in radio picture, with help and memo panes below: the
+// picture the documentation shows.
+TEST_F(ModelImageTest, PictureOfTheWindow) {
+    bench.SetSheets({});
+    QPixmap radio(300, 560);
+    radio.fill(Qt::white);
+    {
+        QPainter p(&radio);
+        p.setBrush(QColor(70, 70, 70));
+        p.drawRoundedRect(40, 120, 220, 420, 30, 30);
+        p.drawRect(200, 10, 24, 110);
+        p.setBrush(QColor(170, 200, 170));
+        p.drawRect(80, 170, 140, 80);
+        p.setPen(Qt::white);
+        p.drawText(QRect(40, 300, 220, 40), Qt::AlignCenter, "radio picture 13");
+    }
+    tool_host.pictures[13] = radio;
+    // Stand-ins for what the help and memo panes show.
+    auto* page = new QLabel("Help pane: the page of the focused key", help);
+    SetControlAlign(page, TAlign::Client);
+    auto* note = new QLabel("Memo pane: the note of the focused key", memo);
+    note->setWordWrap(true);
+    SetControlAlign(note, TAlign::Client);
+    page->show();
+    note->show();
+    help->SetBevel(TBevel::Lowered, 1);
+    memo->SetBevel(TBevel::Lowered, 1);
+    Env().ViewType = 0;
+    Env().HelpPaneOn = 1;
+    Env().MemoPaneOn = 1;
+    Env().MdlImgWinWidth = 1000;
+    Env().MdlImgWinHeight = 720;
+    Env().MdlImgWinSplitWidth = 560;
+    Env().MdlImgWinSplitHeight = 160;
+    iuiMdlImgWin* win = Open();
+    ASSERT_GT(win->Sheet()->Grid()->RowCount(), 5);
+    const QImage shot = win->Form()->grab().toImage();
+    EXPECT_EQ(shot.size(), win->Form()->size());
+    shot.save(QString::fromStdString(BinDir()) + "/../tests/model_image_window.png");
 }
 
 }  // namespace
