@@ -72,17 +72,10 @@ int iuiKeyLoadWin::EncryptionOptionRow() const {
 }
 
 void iuiKeyLoadWin::OnEvent(const cmcEvRec& event) {
-    switch (event.code) {
-    case ev::WindowClosed:
-        if (owner_ && event.b == reinterpret_cast<intptr_t>(owner_.data())) CloseWindow();
-        break;
-    case ev::AskKeyLoadRow:
-        if (event.mode == cmcEvRec::Asked && sheet_ && sheet_->Grid()) {
-            const int row = EncryptionOptionRow();
-            TheEvMan().AnswerValue(row >= 0 && sheet_->Grid()->Row() == row ? 1 : 0);
-        }
-        break;
-    default:
-        break;
+    // Unlike the other list windows it stays open on event 21.
+    if (CloseOnEvent(event, false) || event.code != ev::AskKeyLoadRow) return;
+    if (event.mode == cmcEvRec::Asked && sheet_ && sheet_->Grid()) {
+        const int row = EncryptionOptionRow();
+        TheEvMan().AnswerValue(row >= 0 && sheet_->Grid()->Row() == row ? 1 : 0);
     }
 }

@@ -234,20 +234,8 @@ void iuiMdlImgWin::RestoreHelpPage() {
 void iuiMdlImgWin::FreeLayoutPanel() { delete layout_panel_.data(); }
 
 void iuiMdlImgWin::OnEvent(const cmcEvRec& event) {
-    switch (event.code) {
-    case ev::WindowClosed:
-        if (owner_ && event.b == reinterpret_cast<intptr_t>(owner_.data())) CloseWindow();
-        break;
-    case ev::CloseCellEditors:
-        CloseWindow();
-        break;
-    case ev::ShowCellHelp:
-        // The help lookup found the page of the model-image cell that stands for the calling key.
-        if (indEnviron* env = Environ();
-            env && env->View.ModelImageHelpPending == 0 && !env->View.ModelImageHelpPage.empty())
-            return_page_ = env->View.ModelImageHelpPage;
-        break;
-    default:
-        break;
-    }
+    if (CloseOnEvent(event, true) || event.code != ev::ShowCellHelp) return;
+    // The help lookup found the page of the model-image cell that stands for the calling key.
+    if (indEnviron* env = Environ(); env && env->View.ModelImageHelpPending == 0 && !env->View.ModelImageHelpPage.empty())
+        return_page_ = env->View.ModelImageHelpPage;
 }

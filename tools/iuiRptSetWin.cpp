@@ -109,15 +109,4 @@ int iuiRptSetWin::ConfirmDiscard() {
     return 1;
 }
 
-void iuiRptSetWin::OnEvent(const cmcEvRec& event) {
-    switch (event.code) {
-    case ev::WindowClosed:
-        if (owner_ && event.b == reinterpret_cast<intptr_t>(owner_.data())) CloseWindow();
-        break;
-    case ev::CloseCellEditors:
-        CloseWindow();
-        break;
-    default:
-        break;
-    }
-}
+void iuiRptSetWin::OnEvent(const cmcEvRec& event) { CloseOnEvent(event, true); }

@@ -147,7 +147,7 @@ void iuiWinAd::RebuildSheet() {
 void iuiWinAd::OnEvent(const cmcEvRec& event) {
     switch (event.code) {
     case ev::WindowClosed:
-        if (owner_ && event.b == reinterpret_cast<intptr_t>(owner_.data())) CloseWindow();
+        if (NamesOwnerClosing(event)) CloseWindow();
         break;
     case ev::RepaintAdjustSheet:
         RepaintAllCells();

@@ -281,6 +281,14 @@ void ListWindow::CloseWindow() {
     TheEvMan().Send(ev::RefreshMenus);
 }
 
+bool ListWindow::CloseOnEvent(const cmcEvRec& event, bool on_commit) {
+    if (NamesOwnerClosing(event) || (on_commit && event.code == ev::CloseCellEditors)) {
+        CloseWindow();
+        return true;
+    }
+    return false;
+}
+
 void ListWindow::RestoreHelpPage() {
     if (indEnviron* env = Environ()) {
         env->View.HelpPageName = env->View.MainHelpPage;

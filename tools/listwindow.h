@@ -90,6 +90,10 @@ protected:
     // The destruction sequence; each window's destructor runs it first.
     void Teardown();
 
+    // Events 1 naming the owner and, when `on_commit`, 21 (cell editors commit and close) close
+    // the window; true when the event was one of them.
+    bool CloseOnEvent(const cmcEvRec& event, bool on_commit);
+
     // Destruction hooks.
     virtual void RestoreHelpPage();
     virtual void GiveBackPanes();

@@ -9,6 +9,7 @@
 
 #include "cells/cellcapsule.h"
 #include "common/cmcEvMan.h"
+#include "common/eventcodes.h"
 #include "common/indEnviron.h"
 #include "platform/panel.h"
 #include "sheets/cuiSheet.h"
@@ -79,6 +80,10 @@ ToolWindow::~ToolWindow() {
 }
 
 void ToolWindow::OnEventThunk(void* self, const cmcEvRec& event) { static_cast<ToolWindow*>(self)->OnEvent(event); }
+
+bool ToolWindow::NamesOwnerClosing(const cmcEvRec& event) const {
+    return event.code == ev::WindowClosed && owner_ && event.b == reinterpret_cast<intptr_t>(owner_.data());
+}
 
 void ToolWindow::Listen() {
     if (listening_) return;

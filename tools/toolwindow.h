@@ -92,6 +92,9 @@ protected:
     // Hands the record's grid position to the sheet as its start cell (adjustment window).
     bool hands_start_cell_ = false;
 
+    // Whether the event is event 1 naming the owner's form (the owner is being destroyed).
+    bool NamesOwnerClosing(const cmcEvRec& event) const;
+
     void Listen();
     void StopListening();
     static void OnEventThunk(void* self, const cmcEvRec& event);
