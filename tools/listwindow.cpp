@@ -80,7 +80,8 @@ void PaneLoan::Move(QWidget* client, TAlign align, int height, bool memo_beside)
     }
     if (QWidget* splitter = splitter_.widget) {
         Reparent(splitter, memo_home);
-        splitter->move(memo_home->width() - splitter->width(), splitter->y());
+        // Just inside the memo pane's right edge, so that the memo pane stays outermost.
+        splitter->move(memo_home->width() - splitter->width() - 1, splitter->y());
         SetControlAlign(splitter, TAlign::Right);
     }
     if (QWidget* help = help_.widget) {

@@ -42,8 +42,7 @@ std::vector<SheetDescription> Sheets() {
             Sheet("GI_Sheet_DIG_RXTG", list),
             Sheet("GI_Sheet_MdlImgWin", keys),
             Sheet("GI_Sheet_ScramEnc_High_Level_Encryption",
-                  {"Key{<}|{S}x", "Option{<}|{S(%CT_Null.CL_ScramEnc_Encryption_Option_Visible)}y", "z{<}|{S}w"}),
-            Sheet("GI_Sheet_NoOption", {"Key{<}|{S}x", "z{<}|{S}w"})};
+                  {"Key{<}|{S}x", "Option{<}|{S(%CT_Null.CL_ScramEnc_Encryption_Option_Visible)}y", "z{<}|{S}w"})};
 }
 
 // A main form with a right area that holds a sheet pane and the bottom pane (help area, the
@@ -714,6 +713,15 @@ TEST_F(KeyLoadTest, AnswersWhetherTheEncryptionOptionRowIsCurrent) {
     EXPECT_EQ(answers[0]->value, 1);
     win->Sheet()->Grid()->SetRow(2);
     answers = Ask();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]->value, 0);
+}
+
+TEST_F(KeyLoadTest, AnswersZeroWithoutTheEncryptionOptionCell) {
+    bench.SetSheets({Sheet("GI_Sheet_ScramEnc_High_Level_Encryption", {"Key{<}|{S}x", "z{<}|{S}w"})});
+    iuiKeyLoadWin* win = Open();
+    EXPECT_EQ(win->EncryptionOptionRow(), -1);
+    const auto answers = Ask();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0]->value, 0);
 }
