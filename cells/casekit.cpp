@@ -57,6 +57,8 @@ const char* NaTextOf(NaText form) {
             return "-";
         case NaText::Dashes4Pad:
             return "----  ";
+        case NaText::Empty:
+            return "";
     }
     return "----";
 }

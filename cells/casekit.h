@@ -20,7 +20,7 @@ namespace cells {
 // text stays empty.
 void NotApplicableStyle(CellFrame& frame);
 // The other forms, set on every call, drawn or not.
-enum class NaText { Dashes4, Dashes3, Dash1, Dashes4Pad };  // "----", "---", "-", "----  "
+enum class NaText { Dashes4, Dashes3, Dash1, Dashes4Pad, Empty };  // "----", "---", "-", "----  ", ""
 const char* NaTextOf(NaText form);
 struct NaForm {
     NaText text = NaText::Dashes4;

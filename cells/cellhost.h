@@ -36,6 +36,44 @@ struct SegFontGeometry {
     int SpanY() const { return maxY > minY ? maxY - minY : 1; }
 };
 
+// Positions in the adjustment window's held values (`AdjustSheetState::AdjustHeldValues`):
+// the A/D readings at 0..5 and the D/A values at 20..29. The update command's all-values
+// table reads and fills the same 37 bytes.
+inline constexpr int kAdjustHeldValueCount = 37;
+enum AdjustHeldValue : int {
+    kHeldTEMPS = 0,
+    kHeldSD = 1,
+    kHeldLVIN = 2,
+    kHeldVIN = 3,
+    kHeldRSSIc = 4,
+    kHeldPDET = 5,
+    kHeldSql = 20,
+    kHeldDEV = 21,
+    kHeldCTCS = 22,
+    kHeldBAL = 23,
+    kHeldREF = 24,
+    kHeldT1 = 25,
+    kHeldT2 = 26,
+    kHeldTXLVA = 27,
+    kHeldRXLVA = 28,
+    kHeldRFP = 29,
+};
+
+// The adjustment sheet's state, held by the main controller for the whole run: the test
+// channel and modes, the values last handed to the radio (a refused command is sent again at
+// the next call), the RSSI capture step, the adjust-read unlock and the held readings.
+struct AdjustSheetState {
+    uint8_t AdjustChannel = 1;      // 1..128: memory channel AdjustChannel - 1
+    uint8_t AdjustTxMode = 1;       // 1..18
+    uint8_t AdjustRxMode = 1;       // 1..4
+    uint8_t SentAdjustChannel = 1;
+    uint8_t SentAdjustTxMode = 1;
+    uint8_t SentAdjustRxMode = 1;
+    uint8_t RssiCaptureState = 0;   // 0 idle; 1 / 3 reading into 713 / 712; 2 / 4 stopping
+    int AdjustReadUnlocked = 0;     // the adjust-read password was right, or none is set
+    std::array<uint8_t, kAdjustHeldValueCount> AdjustHeldValues{};
+};
+
 // A node of the settings tree, as the host names it; 0 is none.
 using CellTreeNode = intptr_t;
 
@@ -170,6 +208,31 @@ public:
     virtual void SetSecurityEdit(int /*on*/) {}
     // Whether the program runs in maker mode (cells for the factory are shown only then).
     virtual bool MakerMode() const { return false; }
+
+    // ---- Adjustment commands (answers are the controller's results; defaults do nothing) ----
+
+    // One adjustment command job (code, value). Without reply the value is stored through
+    // `byte` at once as the value sent; with reply the job writes the radio's reply byte
+    // through it when it ends (the cells pass bytes of the document image). Refused while a
+    // clone or adjustment job runs or the main form is disabled.
+    virtual int RunAdjustCommand(int /*code*/, int /*value*/, uint8_t* /*byte*/, bool /*with_reply*/) { return 0; }
+    // Writes a 16-bit value (high byte first) or a byte at an image address of the radio.
+    virtual int SendAdjustWordPair(int /*address*/, int /*value*/) { return 0; }
+    virtual int SendAdjustWordByte(int /*address*/, int /*value*/) { return 0; }
+    // The band-pass sweep of the item at the image address; the level search of list 0 (RX)
+    // or 1 (TX), row `row`.
+    virtual int StartBpfSweep(int /*address*/) { return 0; }
+    virtual int StartLevelSearch(int /*list*/, int /*row*/) { return 0; }
+    // Non-zero while an adjustment value or table handed to the driver is not yet sent, and
+    // while either driver runs a job.
+    virtual int GetAdjustState() const { return 0; }
+    virtual int IsCloneBusy() const { return 0; }
+    // The adjustment sheet's state record; the host that registers itself is the one that
+    // holds it, so the controller and the cells share it.
+    AdjustSheetState& AdjustSheet() { return adjust_sheet_; }
+
+private:
+    AdjustSheetState adjust_sheet_;
 };
 
 // The registered host, or a host that does nothing when none is registered.

@@ -1,6 +1,7 @@
 #include "common/textutil.h"
 
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -195,5 +196,21 @@ std::string FormatTextArgs(std::string_view text, std::initializer_list<std::str
         }
         out += text[i];
     }
+    return out;
+}
+
+std::string FormatFixed(double value, int decimals, int width) {
+    decimals = std::clamp(decimals, 0, 17);
+    std::string out;
+    if (std::isnan(value)) {
+        out = "nan";
+    } else if (std::isinf(value)) {
+        out = value < 0 ? "-inf" : "inf";
+    } else {
+        char text[400];  // the largest double written in full, with its decimals
+        const auto r = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+        out.assign(text, r.ptr);
+    }
+    if (width > static_cast<int>(out.size())) out.insert(0, static_cast<size_t>(width) - out.size(), ' ');
     return out;
 }

@@ -63,3 +63,8 @@ int ParseRoundedNumber(std::string_view text);
 // `args`, in order; any other '%', and those beyond the arguments, stand as they are. The
 // text is never used as a printf format.
 std::string FormatTextArgs(std::string_view text, std::initializer_list<std::string_view> args);
+
+// A real number with a fixed count of decimals, as "%<width>.<decimals>f" would give it but
+// independent of the locale (the point is always '.'): rounded to the decimals, blanks in
+// front up to `width` characters. A value that is no number gives "nan" or "inf".
+std::string FormatFixed(double value, int decimals, int width = 0);

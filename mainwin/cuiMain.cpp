@@ -90,7 +90,7 @@ constexpr const char* kPaneLessKeys[] = {
     "GI_Sheet_TopPage",
     "GI_Sheet_Memory_CH_Top",
     "GI_Sheet_TreeTop",
-    "GI_Sheet_TopPage_ADJ",  // not-a-text-key until the adjustment pages ship
+    "GI_Sheet_TopPage_ADJ",
     "GI_Sheet_Trunk_Top",
     "GI_Sheet_Trunk_ChId_Top",
     "GI_Sheet_Trunk_AA_Top",
@@ -98,7 +98,7 @@ constexpr const char* kPaneLessKeys[] = {
     "GI_Sheet_Trunk_Phone_Top",
     "GI_Sheet_Mode3_TrunkTop",
     "GI_Sheet_Mode3_SystemExpert_Top",
-    "GI_Sheet_Maker",                   // not-a-text-key until the maker page ships
+    "GI_Sheet_Maker",
     "GI_Sheet_Menu_Top",
 };
 

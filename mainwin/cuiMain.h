@@ -335,7 +335,7 @@ public:
     int PasswordGiven = 0;
     std::array<uint8_t, 17> RdWrPasswordResult{};
     int RdWrPasswordGiven = 0;
-    int AdjustReadAccess = 0;
+    int& AdjustReadAccess = AdjustSheet().AdjustReadUnlocked;  // shared with the password cell
     int TrunkPasswordAccepted = 0;
     int TrunkPasswordAsked = 0;
     int AppInactive = 0;

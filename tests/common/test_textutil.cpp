@@ -206,3 +206,21 @@ TEST(MeasureTextLines, WidestLineAndSummedHeights) {
     MeasureTextLines(fm, "a\n", &w, &h);
     EXPECT_EQ(h, 2 * fm.height());
 }
+
+TEST(TextNumbers, FormatFixedIsLocaleFree) {
+    struct Case {
+        double value;
+        int decimals, width;
+        const char* text;
+    };
+    const Case cases[] = {
+        {251 * 10.0 / 255, 2, 3, "9.84"}, {0.0, 2, 3, "0.00"},   {90.0, 1, 3, "90.0"},
+        {0.0, 1, 3, "0.0"},               {5.0, 1, 5, "  5.0"},  {-5.204, 2, 3, "-5.20"},
+        {18.6666, 2, 3, "18.67"},         {2.5, 0, 0, "2"},
+    };
+    ScopedCommaLocale comma;
+    for (const Case& c : cases) EXPECT_EQ(FormatFixed(c.value, c.decimals, c.width), c.text) << c.value;
+    EXPECT_EQ(FormatFixed(1e300, 0).size(), 301u);  // the largest values fit the buffer
+    EXPECT_EQ(FormatFixed(std::nan(""), 2, 5), "  nan");
+    EXPECT_EQ(FormatFixed(-HUGE_VAL, 2), "-inf");
+}

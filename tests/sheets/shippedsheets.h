@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,11 @@ struct ShippedSheet {
     int rows;  // grid rows, the header row included; 0: rows depend on the model options
 };
 
-inline void DrawShippedSheets(const std::string& picture_prefix, const std::vector<ShippedSheet>& sheets) {
+// `prepare` (when given) readies the bench first, e.g. the maker mode or held values.
+inline void DrawShippedSheets(const std::string& picture_prefix, const std::vector<ShippedSheet>& sheets,
+                              const std::function<void(SheetBench&)>& prepare = {}) {
     SheetBench bench;
+    if (prepare) prepare(bench);
     cells::indActiveCell active;
     bench.handler.answer = [&](cmcCellCapsule& c, int notify) { return cells::ProcessCell(active, c, notify); };
     bench.owner.resize(900, 560);

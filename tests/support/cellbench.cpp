@@ -165,6 +165,13 @@ void FakeCellHost::ShowRingerWindow(const cmcCellCapsule& capsule, const std::st
     Log("ShowRingerWindow", std::to_string(capsule.Cell ? capsule.Cell->CellId : -1) + " " + name);
 }
 
+int FakeCellHost::RunAdjustCommand(int code, int value, uint8_t* byte, bool with_reply) {
+    if (!RecordAdjust("Command", code, value, with_reply)) return 0;
+    if (byte && !with_reply) *byte = static_cast<uint8_t>(value & 0xFF);
+    if (byte && with_reply && adjust_reply) *byte = *adjust_reply;
+    return 1;
+}
+
 QImage FakeCellHost::Picture(std::string_view name) const {
     const auto it = pictures.find(name);
     return it == pictures.end() ? QImage() : it->second;

@@ -195,6 +195,18 @@ public:
     }
     bool MakerMode() const override { return maker_mode; }
 
+    // The adjustment operations: each call is recorded in `adjust_calls`; while
+    // `adjust_refused` is set the call is refused as the controller refuses it during a job
+    // (counted in `refused_adjust_calls`, nothing done, 0 answered). A command without reply
+    // stores its value through the byte; with reply it writes `adjust_reply` there when set.
+    int RunAdjustCommand(int code, int value, uint8_t* byte, bool with_reply) override;
+    int SendAdjustWordPair(int address, int value) override { return RecordAdjust("WordPair", address, value, false); }
+    int SendAdjustWordByte(int address, int value) override { return RecordAdjust("WordByte", address, value, false); }
+    int StartBpfSweep(int address) override { return RecordAdjust("BpfSweep", address, 0, false); }
+    int StartLevelSearch(int list, int row) override { return RecordAdjust("LevelSearch", list, row, false); }
+    int GetAdjustState() const override { return adjust_pending ? 1 : 0; }
+    int IsCloneBusy() const override { return clone_busy ? 1 : 0; }
+
     // A node of the fake settings tree (node ids are 1-based positions in `tree`).
     struct TreeNode {
         CellTreeNode parent = 0;
@@ -257,8 +269,32 @@ public:
     bool refuse_security_edit = false;
     // The answer of MakerMode.
     bool maker_mode = false;
+    // Each adjustment call: "Command" (code, value, with_reply), "WordPair"/"WordByte"
+    // (address, value), "BpfSweep" (address), "LevelSearch" (list, row).
+    struct AdjustCall {
+        std::string name;
+        int a = 0;
+        int b = 0;
+        bool with_reply = false;
+        bool operator==(const AdjustCall&) const = default;
+    };
+    std::vector<AdjustCall> adjust_calls;
+    bool adjust_refused = false;
+    int refused_adjust_calls = 0;
+    std::optional<uint8_t> adjust_reply;
+    // The answers of GetAdjustState and IsCloneBusy.
+    bool adjust_pending = false;
+    bool clone_busy = false;
 
 private:
+    int RecordAdjust(const char* name, int a, int b, bool with_reply) {
+        if (adjust_refused) {
+            ++refused_adjust_calls;
+            return 0;
+        }
+        adjust_calls.push_back({name, a, b, with_reply});
+        return 1;
+    }
     void Log(std::string name, const std::string& argument = {}) {
         commands.push_back(argument.empty() ? std::move(name) : name + " " + argument);
     }
