@@ -514,6 +514,11 @@ void indEnviron::CountModalWindow(int open) {
     }
 }
 
+void indEnviron::ResetModalWindowCount() {
+    modal_count_ = 0;
+    modal_counting_ = false;
+}
+
 const SettingsStore& indEnviron::StoreOf(SettingsRoot root) const {
     return root == SettingsRoot::CurrentUser ? places_.user : places_.machine;
 }

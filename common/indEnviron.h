@@ -11,6 +11,7 @@
 // the defaults and a failed save is dropped (the old file stays as it was).
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -157,6 +158,7 @@ struct indViewState {
     int32_t ModelImageCursorRow = 0, ModelImageCursorCol = 0;
     // The model-image display cell of the key last activated on the key-display sheet.
     int32_t ModelImageKeyToFocus = 0;
+    QPointer<QLabel> ModelImagePicture;
 
     // Memo.
     std::string MemoFilePath;
@@ -164,11 +166,12 @@ struct indViewState {
     std::string MemoSectionCopy;  // the cell label whose note event 128 shows (MemoLabelName)
     std::string PrevMemoSection;  // the cell label the shown note is stored under (MemoLabelShown)
     int32_t MemoCellId = 0;       // the focused cell's id; 2930 loads nothing (MemoCellLabel)
+    // The cell focused in the main window (MainFocusedCellLabel); the cursor-arrival hook sets it
+    // while no list window holds the bottom pane.
     int32_t MemoPendingCellId = 0;
     int32_t MemoLockCell = 0;
     int32_t MemoForceRefresh = 0;
     int32_t MemoWidthLast = 0;
-    int32_t MainFocusedCellLabel = 0;
 
     // Clone.
     std::string ClonePasswordText;  // typed for this run only; never stored, logged or shown
@@ -220,6 +223,8 @@ public:
     // Modal windows: 1 opened, anything else closed.
     void CountModalWindow(int open);
     int ModalWindowCount() const { return modal_count_; }
+    // Count 0 and counting ended: a later close stores 0, never less.
+    void ResetModalWindowCount();
 
     // Small registry operations, each on its own fresh view of the file. An invalid key path
     // reads as missing and writes nothing.

@@ -637,6 +637,33 @@ void cuiMain::DisposeSheet(std::unique_ptr<cuiSheet> sheet) {
     disposal->deleteLater();
 }
 
+void cuiMain::PackImage() { pack::PackImage(Document, pack::HostPackContext()); }
+
+bool cuiMain::HelpPaneWanted() const {
+    const indEnviron* env = Environ();
+    return env && env->View.SidePanesAllowed != 0;
+}
+
+void cuiMain::HandOverPaneLayout(const BottomPaneLayout& layout) {
+    if (!PaneHandOver) PaneHandOver = layout;
+}
+
+void cuiMain::ApplyPaneHandOver() {
+    const BottomPaneLayout layout = *PaneHandOver;
+    PaneHandOver.reset();
+    indEnviron* env = Environ();
+    if (!env) return;
+    indViewState& view = env->View;
+    if (QWidget* bottom = view.BottomPane) {
+        bottom->setGeometry(bottom->x(), layout.top, bottom->width(), layout.height);
+        SetControlAlign(bottom, layout.align);
+    }
+    if (QWidget* memo = view.MemoArea) {
+        memo->resize(layout.memo_width, memo->height());
+        if (memo->parentWidget()) AlignChildren(memo->parentWidget());
+    }
+}
+
 void cuiMain::ShowSheet(const std::string& sheet_ref) {
     if (!UpperPanel) return;
     CloseSheet();
@@ -667,6 +694,7 @@ void cuiMain::ShowSheet(const std::string& sheet_ref) {
         view.MemoPaneCreated = 1;
     }
     hub.Post(ev::MemoTextCommand, 0, panes_wanted && view.MemoPaneCreated ? 1 : 0);
+    if (panes_wanted && PaneHandOver) ApplyPaneHandOver();
     hub.Post(ev::DockedMchCommand, 0, view.MchSheetShown && view.MchWinOpen ? 1 : 0);
     if (!(view.MchSheetShown && view.MchWinOpen)) RedockSidePanes();
     SelectPaneLayout();

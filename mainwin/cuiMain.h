@@ -376,6 +376,16 @@ public:
     bool SaveBoundsOnPaneClose() const override { return false; }
     void RecordDockedPaneSizes() override {}
     void ClearPaneArrangement() override {}
+    // ---- Tool windows (ToolHost) ----
+    // Packs the document (its unpacked areas were written back).
+    void PackImage() override;
+    // Whether the sheet shown last wants the side panes (the key-load window's give-back).
+    bool HelpPaneWanted() const override;
+    // Keeps the layout for the next sheet that shows the panes, unless one is still unused.
+    void HandOverPaneLayout(const BottomPaneLayout& layout) override;
+    // The bottom-pane layout a key-load window handed over, applied by the next sheet that
+    // shows the panes.
+    std::optional<BottomPaneLayout> PaneHandOver;
 
     // ---- ToolHost: documents and the language switch ----
     // Opens a clone file as the document (untitled: without a name); joined with the document
@@ -465,6 +475,8 @@ protected:
     // Deletes a closed sheet once control is back in the event loop (it may be closed from
     // inside one of its own handlers).
     void DisposeSheet(std::unique_ptr<cuiSheet> sheet);
+    // Gives the bottom pane and the memo pane the handed-over layout, once.
+    void ApplyPaneHandOver();
     // The panes of the client area, until the docked-pane layout arranges them: the sheet
     // pane fills the area.
     void ArrangeSheetPaneAlone();

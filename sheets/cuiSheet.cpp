@@ -85,7 +85,7 @@ cuiSheet::~cuiSheet() {
     *alive_ = false;
     ReleaseInteraction();
     if (hub_) hub_->RemoveListener(&cuiSheet::OnEventThunk, this);
-    if (!printer_ && !(flags_ & kChooser) && grid_) SaveColWidths();
+    if (!printer_ && !(flags_ & kChooser) && !plain_layout_ && grid_) SaveColWidths();
     // Pop-ups opened over the grid close before the grid goes.
     if (hub_ && grid_) hub_->Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(grid_.data()));
     delete title_panel_;
@@ -138,7 +138,7 @@ void cuiSheet::SetPreviewTarget(QPaintDevice* printer, QImage* bitmap) {
 }
 
 QPaintDevice* cuiSheet::MeasuringDevice() const {
-    if (draw_on_bitmap_ && printer_ && preview_bitmap_) return preview_bitmap_;
+    if (draw_on_bitmap_ && printer_ && preview_bitmap_ && !plain_layout_) return preview_bitmap_;
     if (printer_) return printer_;
     return grid_;
 }
@@ -557,9 +557,10 @@ void cuiSheet::AssignCells(const std::string& name) {
                 const QFontMetrics metrics(ToQFont(GetCellFont(cell)), device);
                 int w = 0, h = 0;
                 MeasureTextLines(metrics, cell.GetCaption(), &w, &h);
-                w = static_cast<int>(std::floor(print_scale_ * 8 + 0.5 + w));
-                h = tight_row_fit_ || name == "GI_Sheet_TopPage_Cells" ? static_cast<int>(std::floor(print_scale_ * 2 + 0.5 + h))
-                                                     : static_cast<int>(std::floor(print_scale_ * 2 + 2.5 + h));
+                w = static_cast<int>(std::floor(print_scale_ * 8 + (plain_layout_ ? 0.0 : 0.5) + w));
+                h = !plain_layout_ && (tight_row_fit_ || name == "GI_Sheet_TopPage_Cells")
+                        ? static_cast<int>(std::floor(print_scale_ * 2 + 0.5 + h))
+                        : static_cast<int>(std::floor(print_scale_ * 2 + 2.5 + h));
                 if (cell.FitWidth) grid_->SetColWidth(k, std::max(grid_->ColWidth(k), w));
                 if (cell.FitHeight) grid_->SetRowHeight(r, std::max(grid_->RowHeight(r), h));
             }
@@ -569,7 +570,9 @@ void cuiSheet::AssignCells(const std::string& name) {
         previous_count = k;
     }
 
-    if (!printer_ && !(flags_ & kChooser)) {
+    if (plain_layout_) {
+        // Tool-window sheets keep the widths they measured.
+    } else if (!printer_ && !(flags_ & kChooser)) {
         if (reset_col_widths_) {
             ResetColWidthKeys();
         } else {
@@ -588,7 +591,7 @@ void cuiSheet::ApplyHiddenColumns() {
     const int cols = grid_->ColCount(), rows = grid_->RowCount();
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r)
-            if (HidesColumnOf(GetCellAt(c, r), view_type)) {
+            if (!plain_layout_ && HidesColumnOf(GetCellAt(c, r), view_type)) {
                 grid_->SetColWidth(c, 0);
                 break;
             }

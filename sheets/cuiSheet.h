@@ -281,6 +281,11 @@ protected:
     std::shared_ptr<bool> AliveFlag() const { return alive_; }
     // Whether a mouse-wheel turn that lands on a cell that may not be selected steps on past it.
     bool wheel_steps_on_ = true;
+    // Sheets of the tool windows: text is measured on the grid (the printer while printing,
+    // never the preview bitmap); a fitted width adds the margin without rounding and every
+    // fitted row the two pixels more; no column widths are loaded or saved and no column is
+    // hidden for the model (zero-width columns still lose their selectable cells).
+    bool plain_layout_ = false;
     // Whether the cell's column is hidden for the model variant; sheets with their own rule
     // override it.
     virtual bool HidesColumnOf(const cmcCellObj& cell, int view_type) { return IsColumnHiddenForModel(cell, view_type); }

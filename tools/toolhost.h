@@ -9,11 +9,23 @@
 #include <memory>
 #include <string>
 
+#include <QPixmap>
+
 #include "image/document.h"
+#include "platform/panel.h"
 
 class cuiSheet;
 class QWidget;
 class TCustomImageList;
+
+// Where the main window's bottom pane stood and how wide its memo pane was, as a list window
+// found them when it borrowed the pane.
+struct BottomPaneLayout {
+    TAlign align = TAlign::None;
+    int top = 0;
+    int height = 0;
+    int memo_width = 0;
+};
 
 class ToolHost {
 public:
@@ -77,6 +89,34 @@ public:
     virtual void SetReopenFlag() {}
     // Closes the current sheet; the controller's task opens it again.
     virtual void CloseMainSheet() {}
+
+    // ---- Tool windows ----
+    // Sends the adjustment values the controller holds to the radio.
+    virtual void SendAdjustValues() {}
+    // The grid position the controller kept for a sheet key when its sheet closed; false when none.
+    virtual bool FindSheetPosition(const std::string& /*key*/, int* /*col*/, int* /*row*/, int* /*left_col*/,
+                                   int* /*top_row*/) const {
+        return false;
+    }
+    // Loads a repeater list (list kind 25 or 30) from, or saves it to, a repeater-list file.
+    virtual void OpenRepeaterFile(int /*list_kind*/) {}
+    virtual void SaveRepeaterFile(int /*list_kind*/) {}
+    // The key-file dialogs of the key-load window.
+    virtual void OpenKeyFile() {}
+    virtual void SaveKeyFile() {}
+    // Packs the document after its unpacked areas were written back.
+    virtual void PackImage() {}
+    // Realigns the main window's side panes (the model-image window gave them back).
+    virtual void RealignSidePanes() {}
+    // A radio picture of the main window's picture list (slots 13..88); null when there is none.
+    virtual QPixmap RadioPicture(int /*slot*/) const { return {}; }
+    // Whether the sheet the main window shows wants the help pane.
+    virtual bool HelpPaneWanted() const { return true; }
+    // The bottom-pane layout handed to the main window for the next sheet that shows the panes;
+    // the main window keeps one it has not used yet.
+    virtual void HandOverPaneLayout(const BottomPaneLayout& /*layout*/) {}
+    // Clears the clone manager's key-load request.
+    virtual void ClearKeyLoadRequest() {}
 
     // A plain sheet for the reference's key on the program's text table, given the whole reference and
     // its parameter.

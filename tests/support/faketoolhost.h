@@ -2,6 +2,9 @@
 // itself for its lifetime.
 #pragma once
 
+#include <array>
+#include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,6 +49,33 @@ public:
     void SetReopenFlag() override { steps.push_back("reopen"); }
     void CloseMainSheet() override { steps.push_back("close sheet"); }
 
+    void SendAdjustValues() override { tool_calls.push_back("send-adjust"); }
+    bool FindSheetPosition(const std::string& key, int* col, int* row, int* left_col, int* top_row) const override {
+        auto it = sheet_positions.find(key);
+        if (it == sheet_positions.end()) return false;
+        *col = it->second[0];
+        *row = it->second[1];
+        *left_col = it->second[2];
+        *top_row = it->second[3];
+        return true;
+    }
+    void OpenRepeaterFile(int kind) override {
+        tool_calls.push_back("open-repeater " + std::to_string(kind));
+        if (on_open_repeater) on_open_repeater(kind);
+    }
+    void SaveRepeaterFile(int kind) override { tool_calls.push_back("save-repeater " + std::to_string(kind)); }
+    void OpenKeyFile() override { tool_calls.push_back("open-key"); }
+    void SaveKeyFile() override { tool_calls.push_back("save-key"); }
+    void PackImage() override { tool_calls.push_back("pack"); }
+    void RealignSidePanes() override { tool_calls.push_back("realign"); }
+    QPixmap RadioPicture(int slot) const override {
+        auto it = pictures.find(slot);
+        return it == pictures.end() ? QPixmap() : it->second;
+    }
+    bool HelpPaneWanted() const override { return help_pane_wanted; }
+    void HandOverPaneLayout(const BottomPaneLayout& layout) override { handed_over.push_back(layout); }
+    void ClearKeyLoadRequest() override { tool_calls.push_back("clear-key-load"); }
+
     ModelOptionFlags options;
     std::vector<ModelOptionFlags> option_sets;
     int rebuild_count = 0;
@@ -59,6 +89,13 @@ public:
     int open_result = 0;                                         // what OpenDocument answers
     int warning_checks = 0;
     std::vector<std::string> steps;  // the language switch's steps in order (RebuildTree: "tree")
+
+    std::vector<std::string> tool_calls;  // the tool windows' calls in order
+    std::map<std::string, std::array<int, 4>> sheet_positions;  // col, row, left col, top row
+    std::map<int, QPixmap> pictures;
+    bool help_pane_wanted = true;
+    std::vector<BottomPaneLayout> handed_over;
+    std::function<void(int)> on_open_repeater;
 
 private:
     ToolHost* previous_ = nullptr;
