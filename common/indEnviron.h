@@ -11,6 +11,7 @@
 // the defaults and a failed save is dropped (the old file stays as it was).
 #pragma once
 
+#include <QLabel>
 #include <QPointer>
 #include <QWidget>
 #include <array>
@@ -156,6 +157,7 @@ struct indViewState {
     int32_t ModelImageCursorRow = 0, ModelImageCursorCol = 0;
     // The model-image display cell of the key last activated on the key-display sheet.
     int32_t ModelImageKeyToFocus = 0;
+    QPointer<QLabel> ModelImagePicture;
 
     // Memo.
     std::string MemoFilePath;

@@ -963,6 +963,12 @@ void cuiMain::OnEvent(const cmcEvRec& event) {
     case ev::TakeCompareCopy:
         DebugCopy.Assign(Document);
         return;
+    case ev::ShowAbout:
+        ShowAbout();
+        return;
+    case ev::OpenCompareWindow:
+        ShowDebugCompare();
+        return;
     default:
         break;
     }

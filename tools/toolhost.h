@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include <QPixmap>
+
 #include "image/document.h"
 
 class cuiSheet;
@@ -56,6 +58,9 @@ public:
     virtual void RecordDockedPaneSizes() {}
     // Clears the pane-arrangement counter (a help pane was built or docked).
     virtual void ClearPaneArrangement() {}
+
+    // The radio picture of a slot 13..88 (the model-image window's pictures); null when none.
+    virtual QPixmap RadioPicture(int /*slot*/) const { return {}; }
 
     // A plain sheet for the reference's key on the program's text table, given the whole reference and
     // its parameter.
