@@ -147,7 +147,15 @@ void Grille(QPainter& p, const QRectF& r, int step) {
     for (qreal y = r.top(); y <= r.bottom(); y += step) p.drawLine(QPointF(r.left(), y), QPointF(r.right(), y));
 }
 
-void Display(QPainter& p, const QRectF& r, const QColor& back, const QColor& ink, const QString& text, int pixels) {
+// The colour display's blue screen.
+QLinearGradient ColourScreen(const QRectF& r) {
+    QLinearGradient g(r.topLeft(), r.bottomLeft());
+    g.setColorAt(0, QColor(40, 90, 170));
+    g.setColorAt(1, QColor(10, 30, 80));
+    return g;
+}
+
+void Display(QPainter& p, const QRectF& r, const QBrush& back, const QColor& ink, const QString& text, int pixels) {
     p.setPen(QPen(QColor(20, 20, 20), 2));
     p.setBrush(back);
     p.drawRoundedRect(r, 3, 3);
@@ -207,15 +215,8 @@ void DrawMobile(QPainter& p, int slot) {
     p.setBrush(BodyGradient(body));
     p.drawRoundedRect(body, 10, 10);
     if (slot == 43) {
-        QLinearGradient g(QPointF(0, 14), QPointF(0, 80));
-        g.setColorAt(0, QColor(40, 90, 170));
-        g.setColorAt(1, QColor(10, 30, 80));
-        p.setPen(QPen(QColor(20, 20, 20), 2));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(56, 14, 150, 66), 3, 3);
-        p.setFont(PixelFont(16));
-        p.setPen(Qt::white);
-        p.drawText(QRectF(56, 14, 150, 66), Qt::AlignCenter, QStringLiteral("CH 001\nZONE 1"));
+        const QRectF screen(56, 14, 150, 66);
+        Display(p, screen, ColourScreen(screen), Qt::white, QStringLiteral("CH 001\nZONE 1"), 16);
     } else {
         Display(p, QRectF(100, 16, 130, 58), QColor(15, 15, 15), QColor(255, 80, 40), QStringLiteral("CH 01"), 24);
     }
@@ -232,15 +233,8 @@ void DrawMicrophone(QPainter& p, int slot) {
     p.setBrush(BodyGradient(body));
     p.drawRoundedRect(body, 24, 24);
     if (slot == 62) {
-        QLinearGradient g(QPointF(0, 64), QPointF(0, 140));
-        g.setColorAt(0, QColor(40, 90, 170));
-        g.setColorAt(1, QColor(10, 30, 80));
-        p.setPen(QPen(QColor(20, 20, 20), 2));
-        p.setBrush(g);
-        p.drawRoundedRect(QRectF(36, 64, 108, 80), 3, 3);
-        p.setFont(PixelFont(13));
-        p.setPen(Qt::white);
-        p.drawText(QRectF(36, 64, 108, 80), Qt::AlignCenter, QStringLiteral("CH 001"));
+        const QRectF screen(36, 64, 108, 80);
+        Display(p, screen, ColourScreen(screen), Qt::white, QStringLiteral("CH 001"), 13);
     }
     DrawKeysOf(p, slot);
 }
