@@ -56,6 +56,7 @@ void LoadPictures(TCustomImageList& list, const char* const* names, int count) {
 
 void TForm1::LoadTreePictures(TCustomImageList& list) { LoadPictures(list, kTreeIcons, kTreePictures); }
 void TForm1::LoadToolBarPictures(TCustomImageList& list) { LoadPictures(list, kBarIcons, kToolBarPictures); }
+std::span<const char* const> TForm1::TreePictureNames() { return kTreeIcons; }
 
 TForm1::TForm1(indMain& main) : main_(main) {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -76,6 +77,8 @@ TForm1::TForm1(indMain& main) : main_(main) {
 
     LoadTreePictures(tree_images_);
     LoadToolBarPictures(bar_images_);
+    // The program's pictures, before the window: the first sheet may show the page tree.
+    main_.LoadResourcePictures();
 
     // The idle task of the form never fires; the idle step runs when the event loop waits.
     idle_task_ = new cmcTask();

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <span>
 
 #include "platform/panel.h"
 
@@ -27,6 +28,8 @@ public:
     // The shipped pictures, in the order the text table's image numbers name them.
     static void LoadTreePictures(TCustomImageList& list);
     static void LoadToolBarPictures(TCustomImageList& list);
+    // The names of the tree pictures, in that order.
+    static std::span<const char* const> TreePictureNames();
 
 protected:
     void closeEvent(QCloseEvent* event) override;

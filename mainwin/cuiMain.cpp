@@ -991,6 +991,12 @@ void cuiMain::OnEvent(const cmcEvRec& event) {
         if (event.mode != cmcEvRec::Asked)
             new cuiEeDebugWin(MainForm, LookupText("GI_Sys_AppTitle"), TheGTex(), "GI_Sheet_EeDebugWin", tree_images_);
         return;
+    case ev::ShowAbout:
+        ShowAbout();
+        return;
+    case ev::OpenCompareWindow:
+        ShowDebugCompare();
+        return;
     default:
         break;
     }

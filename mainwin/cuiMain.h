@@ -25,10 +25,13 @@
 #include "image/addressranges.h"
 #include "image/clipch.h"
 #include "image/document.h"
+#include "mainwin/resourcepictures.h"
 #include "sheets/sheethost.h"
 #include "tools/toolhost.h"
 
 class QComboBox;
+class QDialog;
+class QPlainTextEdit;
 class QLineEdit;
 class QPainter;
 class QTreeWidgetItem;
@@ -357,7 +360,8 @@ public:
     bool SetMemoCell(int cell_id) override;
     void ShowOrHideMchWindow(int b) override;
     bool MakerMode() const override { return MakerModeOn != 0; }
-    TCustomImageList* TreeImages() const override { return tree_images_; }
+    // The page trees show the 48-pixel tree pictures once they are loaded.
+    TCustomImageList* TreeImages() const override { return large_tree_images_ ? large_tree_images_ : tree_images_; }
 
     // ---- ToolHost ----
     void SetOptionFlags(const ModelOptionFlags& flags) override { Options = flags; }
@@ -406,6 +410,25 @@ public:
     void ShowContextHelp(const std::string& help_file, int topic) override;
     void ShowHelpPagePopup(const std::string& help_file, const std::string& page) override;
     void ShowHelpContents(const std::string& help_file) override;
+
+    // ---- Pictures, About box, debug compare (mainwin/mainpictures.cpp, mainwin/aboutbox.cpp) ----
+    // Loads the program's pictures (the main form does it before BuildUi).
+    void LoadResourcePictures();
+    const ResourcePictures& Pictures() const { return pictures_; }
+    // A picture by name for the cells (CellHost).
+    QImage Picture(std::string_view name) const override;
+    // Event 3: the modal About box; its typed characters go to OnKey.
+    void ShowAbout();
+    // The key-sequence position of the model's key watch goes back to the start (the About
+    // box opens).
+    virtual void ResetMakerKeyPosition() {}
+    // Event 7: the modal window listing the bytes changed since the last compare; the debug
+    // copy then takes the document.
+    void ShowDebugCompare();
+    // The common-dialog size history has no counterpart here: nothing is removed.
+    bool RemoveDialogSizeHistoryEntry() { return false; }
+    QPointer<QDialog> AboutForm;
+    QPointer<QDialog> DebugCompareForm;
 
     // The connected radio's ESN and CPU checksum texts from the model information.
     std::string FormatRadioEsn() const;
@@ -497,6 +520,8 @@ protected:
     bool kept_sheet_shown_ = false;
     TCustomImageList* tree_images_ = nullptr;
     TCustomImageList* bar_images_ = nullptr;
+    ResourcePictures pictures_;
+    TCustomImageList* large_tree_images_ = nullptr;
     QPointer<QWidget> separator_;
     std::vector<QPointer<QObject>> disposals_;
     // The hosts and ports in place before this controller, put back by its destructor.
@@ -510,6 +535,11 @@ protected:
 
 // The sheet keys that want neither the help pane nor the memo pane.
 bool IsPaneLessSheetKey(std::string_view key);
+
+// The debug compare's lines: "AAAAAAAA : dd -> DD" for every address whose byte differs
+// (the debug copy's byte, then the document's), or "Not match size !" for images of different
+// sizes.
+std::vector<std::string> DebugCompareLines(const cmcEeprom& debug_copy, const cmcEeprom& document);
 
 // What LoadInitialFile throws after its message: start-up ends with status 1.
 struct InitialFileError {

@@ -73,6 +73,15 @@ public:
     // The picture variant of the connected radio from the model information.
     int ModelVariantFromInfo() const;
 
+    // ---- Radio pictures and the focused-cell mark (mainwin/mainpictures.cpp) ----
+    // The radio picture of a slot 13..88 (ToolHost).
+    QPixmap RadioPicture(int slot) const override;
+    // The cursor of a key sheet stands on the capsule's cell (SheetHost).
+    void MarkRadioPicture(const cmcCellCapsule& capsule) override;
+    // Marks the cell's key on the model-image window's picture by the variant "ViewType"
+    // gives: nothing without that window; a cell without entry only repaints.
+    void DrawRadioPictureMark(int cell_id);
+
     // The model's listener on the event hub (mainwin/treeprune.cpp): tree rebuild (26), tree
     // pruning and bank nodes (27) and the coalesced refresh request (28).
     void OnModelEvent(const cmcEvRec& event);
