@@ -101,7 +101,7 @@ int indMain::SendAdjustValueTable() {
     AdjustTable.clear();
     for (int i = 0; i < kAdjustItemCount; ++i)
         AdjustTable.push_back({kOpItemValue, &AdjustItems[static_cast<size_t>(i)],
-                               &AdjustValues[kAdjustValuePlaces[static_cast<size_t>(i)]]});
+                               &AdjustSheet().AdjustHeldValues[kAdjustValuePlaces[static_cast<size_t>(i)]]});
     AdjustTable.push_back({kAdjustTableEnd, nullptr, nullptr});
     if (const int busy = IsCloneBusy()) return busy;
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
@@ -239,10 +239,9 @@ int indMain::FirstUsedAdjustChannel() {
 
 void indMain::SendAdjustChannel() {
     if (adjust_.Mode != 3) return;
-    AdjustChannel = FirstUsedAdjustChannel();
-    AdjustChannelByte = static_cast<uint8_t>(AdjustChannel);
+    AdjustSheet().AdjustChannel = static_cast<uint8_t>(FirstUsedAdjustChannel());
     if (!clone_man_->IsBusy()) {
-        AdjustTable = {{kOpChannel, &AdjustChannelByte, nullptr}, {kAdjustTableEnd, nullptr, nullptr}};
+        AdjustTable = {{kOpChannel, &AdjustSheet().AdjustChannel, nullptr}, {kAdjustTableEnd, nullptr, nullptr}};
         clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
         clone_man_->SetAdjustCommandTable(AdjustTable);
         clone_man_->StartAdjustTableWrite(&JobCall<indMain, &indMain::OnAdjustTableDone>, this);

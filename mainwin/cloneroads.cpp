@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "cells/caseadjust.h"
 #include "common/appmessage.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
@@ -171,7 +172,7 @@ void cuiMain::OnCloneReadDone(dst_CDrv_Result* job) {
         if (indEnviron* env = Environ()) env->ViewType = ModelVariantFromInfo();
         if (adjust_.Mode == 2) StartAdjustment();
         if (indEnviron* env = Environ()) env->View.AdjustValuesRequested = 0;
-        // reset of the adjustment reference kind (tracker 55)
+        cells::ClearAdjRefKindSent();
         CloseSheet();
         RebuildTree();
         TheEvMan().Send(ev::UpdateTree);

@@ -1069,7 +1069,7 @@ CellAutoSaveList* cuiMain::AutoSaveList() { return &AutoSaveListForCells(); }
 
 // ---- Documents and the language switch (tool host) ----
 
-int cuiMain::OpenDocument(const std::string&, bool) { return 1; }
+int cuiMain::OpenDocument(const std::string& path, bool untitled) { return OpenDocumentOp(path, untitled); }
 
 void cuiMain::SelectLanguage(int language) { TheGLang().SelectLanguage(language); }
 

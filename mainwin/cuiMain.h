@@ -195,6 +195,15 @@ public:
     int SaveRepeaterFileOp(int list_kind);
     int OpenKeyFileOp();
     int SaveKeyFileOp();
+    // The tool windows' file commands (ToolHost).
+    void OpenRepeaterFile(int list_kind) override { OpenRepeaterFileOp(list_kind); }
+    void SaveRepeaterFile(int list_kind) override { SaveRepeaterFileOp(list_kind); }
+    void OpenKeyFile() override { OpenKeyFileOp(); }
+    void SaveKeyFile() override { SaveKeyFileOp(); }
+    // The tool windows the cells open (CellHost); each frees itself when its form closes.
+    void ShowRepeaterSetWindow(const cmcCellCapsule& capsule, int list_kind) override;
+    void ShowModelImageWindow(const cmcCellCapsule& capsule) override;
+    void ShowKeyLoadWindow(const cmcCellCapsule& capsule) override;
     std::string GetRepeaterFileName() const;
     void SetRepeaterFileName(const std::string& path) { RepeaterFileName = path; }
     std::string GetKeyFileName() const;
@@ -392,8 +401,8 @@ public:
     std::optional<BottomPaneLayout> PaneHandOver;
 
     // ---- ToolHost: documents and the language switch ----
-    // Opens a clone file as the document (untitled: without a name); joined with the document
-    // operations when they come. 0 opened, 1 not.
+    // Opens a clone file as the document (untitled: without a name) through OpenDocumentOp.
+    // 0 opened, 1 not.
     int OpenDocument(const std::string& path, bool untitled) override;
     // The language switch's steps (ScheduleWarningCheck, UpdateCaption and CloseMainSheet
     // answer the tool host's steps of the same names).

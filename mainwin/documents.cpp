@@ -25,6 +25,7 @@
 #include "platform/filedialog.h"
 #include "tools/autosavelist.h"
 #include "tools/exchangefile.h"
+#include "tools/iuiAutoSaveList.h"
 #include "tools/memostore.h"
 
 namespace {
@@ -311,4 +312,7 @@ void cuiMain::AutoSaveImage(int after_write) {
     if (datAutoSaveList* list = TheAutoSaveList()) list->ReloadRequested = 1;
 }
 
-void cuiMain::ShowAutoSaveList() { EnsureAutoSaveFolder(); }
+void cuiMain::ShowAutoSaveList() {
+    EnsureAutoSaveFolder();
+    RunAutoSaveList(MainForm, LookupText("GI_Sys_AppTitle"), TheGTex(), "GI_Sheet_AutoSaveList", TreeImages());
+}

@@ -147,14 +147,14 @@ public:
     // One adjustment command; with a reply the radio's answer arrives in `reply`, without one
     // reply[0] shows the sent value at once. Busy answer, 0 while the main form is disabled,
     // else the clone manager's start answer.
-    int RunAdjustCommand(int code, int value, uint8_t* reply, bool with_reply);
+    int RunAdjustCommand(int code, int value, uint8_t* reply, bool with_reply) override;
     // One value of 16 or 8 bits at an adjustment address, as a table job.
-    int SendAdjustWordPair(int address, int value);
-    int SendAdjustWordByte(int address, int value);
-    int GetAdjustState() const;
-    int IsCloneBusy() const;
-    int StartBpfSweep(int address);
-    int StartLevelSearch(int a, int b);
+    int SendAdjustWordPair(int address, int value) override;
+    int SendAdjustWordByte(int address, int value) override;
+    int GetAdjustState() const override;
+    int IsCloneBusy() const override;
+    int StartBpfSweep(int address) override;
+    int StartLevelSearch(int a, int b) override;
     // Every held adjustment value, as one table job.
     void SendAdjustValues() override;
     int SendAdjustValueTable();
@@ -170,7 +170,6 @@ public:
 
     static constexpr int kAdjustValueCount = 37;
     static constexpr int kAdjustItemCount = 23;
-    int AdjustChannel = 1;
     std::array<uint8_t, 2> AdjustShown{};
     std::array<uint8_t, 6> AdjustCommand{};
     int AdjustReply = 0;
@@ -179,7 +178,6 @@ public:
     int SweepStatus = 8;
     int LevelStep = 0;
     int LevelStatus = 8;
-    std::array<uint8_t, kAdjustValueCount> AdjustValues{};
     // The item numbers of the all-values table, in record order, and where each value is held.
     std::array<uint8_t, kAdjustItemCount> AdjustItems{0, 1, 2, 3, 4, 5, 10, 11, 12, 32, 33, 34,
                                                       35, 36, 37, 38, 39, 40, 41, 42, 43, 44, 48};
@@ -187,7 +185,6 @@ public:
         0, 1, 2, 3, 4, 5, 10, 11, 12, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 36};
     // The adjustment tables handed to the clone manager (their records point into the fields).
     std::vector<AdjustCommandRec> AdjustTable;
-    uint8_t AdjustChannelByte = 1;
     // ---- Maker mode, cautions and status panel (mainwin/makermode.cpp) ----
     // The cautions: OK/Cancel warning boxes over all lines of their keys. The maker, factory-
     // adjust, model-type and profile cautions are topmost and answer the button (kIdOk, kIdCancel).
@@ -204,6 +201,8 @@ public:
     void EnterFactoryAdjust();
     // A character typed in the main window: the maker word typed last opens maker mode.
     void OnKey(int ch) override;
+    // The About box opened: the typed characters start again.
+    void ResetMakerKeyPosition() override { MakerKeysTyped.clear(); }
     void SetRoamEdit(bool on) override;
     void SetSecurityEdit(int on) override;
     void DrawStatusPanel(QPainter& painter, int panel, const QRect& rect) override;

@@ -17,6 +17,7 @@
 #include "mainwin/repeaterfile.h"
 #include "platform/filedialog.h"
 #include "tools/exchangefile.h"
+#include "tools/toolwindows.h"
 
 namespace {
 
@@ -46,6 +47,16 @@ std::optional<std::string> AskPath(FileDialogKind kind, const char* key, QWidget
 }
 
 }  // namespace
+
+void cuiMain::ShowRepeaterSetWindow(const cmcCellCapsule& capsule, int list_kind) {
+    OpenRepeaterSetWindow(MainForm, TreeImages(), capsule, list_kind);
+}
+
+void cuiMain::ShowModelImageWindow(const cmcCellCapsule& capsule) {
+    OpenModelImageWindow(MainForm, TreeImages(), capsule);
+}
+
+void cuiMain::ShowKeyLoadWindow(const cmcCellCapsule& capsule) { OpenKeyLoadWindow(MainForm, TreeImages(), capsule); }
 
 int cuiMain::OpenRepeaterFileOp(int list_kind) {
     const auto path = AskPath(FileDialogKind::kOpen, "GI_Sys_Dialog_FOpenRpt", MainForm, last_folder_, {});
