@@ -271,4 +271,21 @@ TEST(Documents, NewAndOpenDialogsUseTheirTexts) {
     EXPECT_EQ(rig.dialogs.Shown()[1].file_name, "Untitled");
 }
 
+// The tools open a clone file through the tool host (the auto-save list's Open): the file
+// becomes the untitled document; a file that cannot be opened leaves the document and answers 1.
+TEST(Documents, TheToolHostOpensAFileAsAnUntitledDocument) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string path = rig.Saved("a.kpd");
+    ToolHost& tools = m;
+    EXPECT_EQ(tools.OpenDocument(path, true), 0);
+    EXPECT_TRUE(m.IsUntitled());
+    EXPECT_EQ(m.Modified, 0);
+    rig.Edit(kFreeByte, 'Z');
+    rig.boxes.Answer(kIdNo);
+    EXPECT_EQ(tools.OpenDocument(rig.folder + "missing.kpd", true), 1);
+    EXPECT_EQ(m.Document.GetByte(kFreeByte), 'Z');
+    EXPECT_EQ(m.Modified, 1);
+}
+
 }  // namespace
