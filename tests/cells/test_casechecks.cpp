@@ -11,6 +11,8 @@
 #include "cells/cellengine.h"
 #include "cells/cellvocab.h"
 #include "image/imageops.h"
+#include "image/imageplaces.h"
+#include "tests/cells/calllist_bench.h"
 #include "tests/support/cellbench.h"
 
 using namespace cells;
@@ -250,6 +252,57 @@ TEST_F(CheckCells, SilentChecksReportNothing) {
         const CellMarks marks = Check(id);
         EXPECT_FALSE(marks.error || marks.warning) << CellIdName(id);
     }
+}
+
+// ---- The real member cases ----
+
+TEST_F(CheckCells, BlockedBandMarksOnlyItsBank) {
+    // The channels' analog signalling profiles are on, so only the band can be wrong.
+    for (int i = 0; i < 32; ++i) bench.EditRecord(kKindAnaProfSignaling, i, [](datCh& r) { r.ProfOn = 1; });
+    bench.AddChannels(0, 1, [](datCh& r, int) { r.RxFreq = r.TxFreq = 150'000'000; });
+    bench.AddChannels(2, 2, [](datCh& r, int n) { r.RxFreq = r.TxFreq = n == 1 ? 300'000'000 : 150'000'000; });
+    EXPECT_TRUE(Check(CL_Check_Mch, 2).error);
+    const CellMarks bank0 = Check(CL_Check_Mch, 0);
+    EXPECT_FALSE(bank0.error);
+    EXPECT_FALSE(Check(CL_Check_Mch, 1).error);
+}
+
+TEST_F(CheckCells, LtrBankWithoutRepeatersIsAnError) {
+    SetRptBank(0, true);
+    EXPECT_FALSE(Check(CL_Check_Ltr_Repeater).error);  // LTR not offered: not examined
+    bench.document.SetOption(4, true);  // LTR
+    EXPECT_TRUE(Check(CL_Check_Ltr_Repeater).error);
+}
+
+TEST_F(CheckCells, CallListIdZeroFollowsTheConventionalOption) {
+    cmcEeprom& img = bench.document.DocumentImage();
+    MakeCallList(img, {EntryShape{true}});
+    img.Bytes()[106638] = 2;  // the group digit
+    bench.EditRecord(kKindCallList, 0, [](datCh& r) { r.NxdnIdConv = 0; });
+    EXPECT_FALSE(Check(CL_Check_CallList).error);
+    bench.document.SetOption(1, true);  // NXDN conventional
+    EXPECT_TRUE(Check(CL_Check_CallList).error);
+}
+
+// ---- The controller's list ----
+
+TEST_F(CheckCells, ShippedListNamesEveryReportingCheckOnce) {
+    std::set<int> named;
+    for (int n = 0;; ++n) {
+        const std::optional<std::string> line = bench.Texts().TryLookup("GI_WarningCheckList", n);
+        if (!line || (!line->empty() && (*line)[0] == '#')) break;
+        cmcCellObj cell;
+        ParseCellDefinition(cell, *line, nullptr, nullptr);
+        EXPECT_NE(CheckGroupOf(cell.CellId), nullptr) << *line;
+        EXPECT_NE(cell.CellId, CL_Check_Mch) << *line;  // the controller adds it per bank
+        EXPECT_TRUE(cell.Name && !cell.Name->empty()) << *line;
+        EXPECT_TRUE(named.insert(cell.CellId).second) << *line;
+    }
+    std::set<int> reporting;
+    for (const CheckGroup& g : CheckGroups()) {
+        if (g.check_id != CL_Check_Mch) reporting.insert(g.check_id);
+    }
+    EXPECT_EQ(named, reporting);
 }
 
 }  // namespace
