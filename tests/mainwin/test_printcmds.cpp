@@ -1,0 +1,90 @@
+// The print lists: the sheets of the settings tree, with the repeater and talk-group sheets
+// of the banks that have them right after the third node.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "cells/cellobj.h"
+#include "common/cmcEeprom.h"
+#include "image/datCh.h"
+#include "image/document.h"
+#include "image/imageops.h"
+#include "sheets/cuiTree.h"
+#include "tests/mainwin/mainrig.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+// The sheet references of the tree's nodes that carry a cell.
+Strings TreeRefs(indMain& main) {
+    Strings refs;
+    for (QTreeWidgetItem* node : main.Tree->Nodes())
+        if (const cmcCellObj* cell = cuiTree::CellOf(node); cell && cell->Name) refs.push_back(*cell->Name);
+    return refs;
+}
+
+// The tree's list with `banks` inserted after the third node.
+Strings WithBankSheets(indMain& main, const Strings& banks) {
+    Strings refs;
+    int index = 0;
+    for (QTreeWidgetItem* node : main.Tree->Nodes()) {
+        if (const cmcCellObj* cell = cuiTree::CellOf(node); cell && cell->Name) refs.push_back(*cell->Name);
+        if (index++ == 2) refs.insert(refs.end(), banks.begin(), banks.end());
+    }
+    return refs;
+}
+
+TEST(PrintLists, BankSheetsFollowTheThirdNode) {
+    MainRig rig;
+    rig.MakeForm();
+    indMain& main = rig.Main();
+    ASSERT_GE(main.Tree->Nodes().size(), 3u);
+    cmcEeprom& image = *DocumentImageOrNull();
+
+    // Neither repeater banks nor talk groups: exactly the tree.
+    EXPECT_EQ(main.TreeSheetList(-1), TreeRefs(main));
+    EXPECT_EQ(main.RepeaterPrint, 0);
+
+    // A VEXA bank with an empty VEXA list but talk-group bytes: only its talk-group sheet.
+    SetVEXABank(2, true);
+    image.SetByte(137802 + 2 * 2 + 1, 5);
+    image.SetByte(137786 + 2 * 2, 7);  // the other table's bytes do not count for a VEXA bank
+    EXPECT_EQ(main.TreeSheetList(-1), WithBankSheets(main, {"GI_Sheet_DIG_RXTG,R 9,2"}));
+    EXPECT_EQ(main.RepeaterPrint, 1);
+
+    // A repeater bank with entries (its talk-group bytes are not looked at) and a VEXA bank with
+    // VEXA entries.
+    SetRptBank(1, true);
+    SetBankListCount(1, 3, kKindRpt);
+    image.SetByte(137786 + 2 * 1, 9);
+    SetVEXABank(3, true);
+    SetBankListCount(3, 2, kKindVexaRpt);
+    image.SetByte(137786 + 2 * 5, 1);
+    EXPECT_EQ(main.TreeSheetList(-1),
+              WithBankSheets(main, {"GI_Sheet_RptSetWin,R 9,1", "GI_Sheet_DIG_RXTG,R 9,2",
+                                    "GI_Sheet_RptSetWin_VEXA,R 9,3", "GI_Sheet_DIG_RXTG,R 9,5"}));
+
+    // The bank operation-letter list: the first three nodes, then the bank sheets.
+    Strings first;
+    for (int i = 0; i < 3; ++i)
+        if (const cmcCellObj* cell = cuiTree::CellOf(main.Tree->Nodes()[i]); cell && cell->Name)
+            first.push_back(*cell->Name);
+    first.insert(first.end(), {"GI_Sheet_RptSetWin,R 9,1", "GI_Sheet_DIG_RXTG,R 9,2", "GI_Sheet_RptSetWin_VEXA,R 9,3",
+                               "GI_Sheet_DIG_RXTG,R 9,5"});
+    EXPECT_EQ(main.TreeSheetList(3), first);
+}
+
+TEST(PrintLists, ShortTreeGetsNoBankSheets) {
+    MainRig rig;
+    rig.MakeForm();
+    indMain& main = rig.Main();
+    SetVEXABank(2, true);
+    DocumentImageOrNull()->SetByte(137802 + 4, 5);
+    // Only two nodes left.
+    while (main.Tree->Nodes().size() > 2) delete main.Tree->Nodes().back();
+    EXPECT_EQ(main.TreeSheetList(-1), TreeRefs(main));
+}
+
+}  // namespace
