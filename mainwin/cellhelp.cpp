@@ -118,12 +118,6 @@ int PortOfCell(int cell_id) {
     return 0;
 }
 
-uint8_t DocumentByte(int address) {
-    const cmcEeprom* image = DocumentImageOrNull();
-    if (!image) return 0;
-    return image->TryGetByte(address).value_or(0);
-}
-
 // The bank of a channel cell's index, as the open bank sheet numbers its rows.
 int BankOfChannelCell(int index) {
     const cells::ListRange range = cells::GetCurrentBankRange();
@@ -137,6 +131,11 @@ bool HasExtension(const std::string& name, std::string_view extension) {
 }
 
 }  // namespace
+
+uint8_t indMain::DocumentByte(int address) {
+    const cmcEeprom* image = DocumentImageOrNull();
+    return image ? image->TryGetByte(address).value_or(0) : 0;
+}
 
 int BankVariantCellId(int cell_id, int index) {
     const auto& ids = BankVariantIds();

@@ -107,6 +107,8 @@ public:
     // Searches a help table for the item: the last line naming it gives the page; a line with
     // an empty page ends the search. HelpPageName := the page (empty when not found); 1 found.
     int LookupHelpPage(std::string_view table, std::string_view item);
+    // A byte of the document image; 0 without a document or outside it.
+    static uint8_t DocumentByte(int address);
 
     // ---- Pane commands (mainwin/panecmds.cpp) ----
     // Events 92, 97, 108, 113, 119, 123 and 127 of the listener, with b the event's second integer.

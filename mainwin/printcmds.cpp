@@ -25,11 +25,6 @@ constexpr char kSiteListSheet[] = "GI_Sheet_Multisite_SiteList,m";
 constexpr int kVexaTalkGroups = 137802;
 constexpr int kTalkGroups = 137786;
 
-uint8_t DocumentByte(int address) {
-    const cmcEeprom* image = DocumentImageOrNull();
-    return image ? image->TryGetByte(address).value_or(0) : 0;
-}
-
 }  // namespace
 
 void indMain::AddRepeaterSheets(std::vector<std::string>& list) {
