@@ -149,7 +149,7 @@ public:
     // bank sheets after the third node.
     std::vector<std::string> TreeSheetList(int first_nodes);
     // Hands the list to the printer (list mode); nothing while a list job runs.
-    void PrintSheetList(const std::vector<std::string>& list);
+    virtual void PrintSheetList(const std::vector<std::string>& list);
     int RepeaterPrint = 0;  // a repeater or talk-group sheet is in the print list
     int PrintOffset = 0;
     // The one printer (made with the main form, freed with the controller).

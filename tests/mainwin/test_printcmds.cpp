@@ -88,3 +88,29 @@ TEST(PrintLists, ShortTreeGetsNoBankSheets) {
 }
 
 }  // namespace
+
+namespace {
+
+// The controller with the list printing recorded.
+class ListMain : public indMain {
+public:
+    using indMain::indMain;
+    void PrintSheetList(const std::vector<std::string>& list) override { printed.push_back(list); }
+    std::vector<Strings> printed;
+};
+
+TEST(PrintLists, SiteListPrintsAloneInListMode) {
+    MainRig rig({}, [](const std::string& folder) { return std::make_unique<ListMain>(folder); });
+    rig.MakeForm();
+    auto& main = static_cast<ListMain&>(rig.Main());
+    main.ShowSheet("GI_Sheet_Multisite_SiteList,m");
+    ASSERT_TRUE(main.CurrentSheet);
+    ASSERT_EQ(main.CurrentSheet->GetSpec(), "GI_Sheet_Multisite_SiteList,m");
+    main.PrintCurrentSheet();
+    EXPECT_EQ(main.printed, std::vector<Strings>{Strings{"GI_Sheet_Multisite_SiteList,m"}});
+    main.PrintTreeSheets();
+    ASSERT_EQ(main.printed.size(), 2u);
+    EXPECT_EQ(main.printed[1], main.TreeSheetList(-1));
+}
+
+}  // namespace
