@@ -86,12 +86,11 @@ TEST_F(CellEngine, DoubleClickAndEditCommandActAsEnter) {
 }
 
 TEST_F(CellEngine, SharedCasesAndDefault) {
-    const int own_without_case = OwnIdsWithoutCase().front();
     struct Row {
         int id;
         std::string text;
     };
-    const Row rows[] = {{9, Yet(9)},           {152, Yet(152)}, {own_without_case, Yet(own_without_case)},
+    const Row rows[] = {{9, Yet(9)},           {152, Yet(152)},
                         {2931, Yet(2931)},     {5000, Yet(5000)}, {0, ""},
                         {kNoCellId, ""},       {CL_Mch_Conv_Trunk, ""}};
     for (const Row& r : rows) {
@@ -105,18 +104,15 @@ TEST_F(CellEngine, SharedCasesAndDefault) {
 }
 
 TEST_F(CellEngine, DispatchTableHoldsCasesOnlyOnOwnIds) {
-    std::set<int> without;
-    for (int id : OwnIdsWithoutCase()) {
-        EXPECT_EQ(CellCaseClassOf(id), CellCaseClass::Own) << id;
-        without.insert(id);
-    }
+    // Every own id runs its own case.
+    for (int id : OwnIdsWithoutCase()) ADD_FAILURE() << "own cell id without a case: " << id << " " << CellIdName(id);
     for (int id = 0; id < kDispatchSize; ++id) {
         const CellCaseFn fn = CellCaseOf(id);
         const bool shared = fn == &NotBuiltCase || fn == &EmptyCase || fn == nullptr;
         if (!shared) {
             EXPECT_EQ(CellCaseClassOf(id), CellCaseClass::Own) << id;
         }
-        if (CellCaseClassOf(id) == CellCaseClass::Own && !without.count(id)) {
+        if (CellCaseClassOf(id) == CellCaseClass::Own) {
             EXPECT_FALSE(shared) << id;
         }
     }
@@ -126,7 +122,6 @@ TEST_F(CellEngine, DispatchTableHoldsCasesOnlyOnOwnIds) {
     // Registering on an id without an own case is a defect of the family.
     EXPECT_NE(FatalMessageOf([] { RegisterCellCase(0, &ProbeCase); }), "");
     EXPECT_NE(FatalMessageOf([] { RegisterCellCase(9, &ProbeCase); }), "");
-    std::printf("own cell ids without a case: %zu\n", without.size());
 }
 
 // ---- Category stage ----

@@ -15,28 +15,18 @@
 #include "image/datCh.h"
 #include "image/imageops.h"
 #include "tests/cells/calllist_bench.h"
-#include "tests/support/cellbench.h"
+#include "tests/support/cellbenchtest.h"
 
 using namespace cells;
 
 namespace {
 
-class DigitalCells : public ::testing::Test {
+class DigitalCells : public CellBenchTest {
 protected:
     cmcCellObj& Cell(int cell_id, int index = 0, const char* category = "CT_Null") {
         return bench.ParseCell(cell_id, index, category);
     }
     cmcCellObj& Option(int index) { return bench.ParseOption(index); }
-    uint8_t& At(int offset) { return bench.document.DocumentImage().Bytes()[offset]; }
-    int Be16(int offset) { return At(offset) << 8 | At(offset + 1); }
-    void SetBe16(int offset, int v) {
-        At(offset) = static_cast<uint8_t>(v >> 8);
-        At(offset + 1) = static_cast<uint8_t>(v);
-    }
-    bool BitOf(int offset, int bit) { return (At(offset) >> bit & 1) != 0; }
-    void SetBit(int offset, int bit, bool on) {
-        At(offset) = static_cast<uint8_t>(on ? At(offset) | 1 << bit : At(offset) & ~(1 << bit));
-    }
     std::vector<uint8_t> Image() {
         const uint8_t* b = bench.document.DocumentImage().Bytes();
         return {b, b + bench.document.DocumentImage().Size()};
@@ -56,7 +46,6 @@ protected:
         });
     }
 
-    CellBench bench;
 };
 
 // ---- RX/TX pairs ----

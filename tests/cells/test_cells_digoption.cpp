@@ -15,26 +15,16 @@
 #include "common/fontcolor.h"
 #include "image/datCh.h"
 #include "image/imageops.h"
-#include "tests/support/cellbench.h"
+#include "tests/support/cellbenchtest.h"
 
 using namespace cells;
 
 namespace {
 
-class DigitalOptionCells : public ::testing::Test {
+class DigitalOptionCells : public CellBenchTest {
 protected:
     cmcCellObj& Cell(int cell_id, int index = 0) { return bench.ParseCell(cell_id, index, "CT_Null"); }
     cmcCellObj& Option(int index) { return bench.ParseOption(index); }
-    uint8_t& At(int offset) { return bench.document.DocumentImage().Bytes()[offset]; }
-    int Be16(int offset) { return At(offset) << 8 | At(offset + 1); }
-    void SetBe16(int offset, int v) {
-        At(offset) = static_cast<uint8_t>(v >> 8);
-        At(offset + 1) = static_cast<uint8_t>(v);
-    }
-    bool BitOf(int offset, int bit) { return (At(offset) >> bit & 1) != 0; }
-    void SetBit(int offset, int bit, bool on) {
-        At(offset) = static_cast<uint8_t>(on ? At(offset) | 1 << bit : At(offset) & ~(1 << bit));
-    }
     bool Greyed(int cell_id) { return bench.Draw(Cell(cell_id)).font_color == clSilver; }
     // The refresh bits a key call hands to the sheet.
     int KeyRefresh(int cell_id, int key) {
@@ -42,7 +32,6 @@ protected:
         return call.hook_flags.empty() ? 0 : call.hook_flags.back();
     }
 
-    CellBench bench;
 };
 
 // ---- Talk-back and ring-back ----

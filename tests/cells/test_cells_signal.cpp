@@ -15,30 +15,22 @@
 #include "image/datCh.h"
 #include "image/imageops.h"
 #include "image/listops.h"
-#include "tests/support/cellbench.h"
+#include "tests/support/cellbenchtest.h"
 
 using namespace cells;
 
 namespace {
 
-class SignalCells : public ::testing::Test {
+class SignalCells : public CellBenchTest {
 protected:
     cmcCellObj& Cell(int cell_id, int index = 0, const char* category = "CT_Null") {
         return bench.ParseCell(cell_id, index, category);
     }
     cmcCellObj& Option(int index) { return bench.ParseOption(index); }
-    uint8_t& At(int offset) { return bench.document.DocumentImage().Bytes()[offset]; }
-    int Be16(int offset) { return At(offset) << 8 | At(offset + 1); }
-    void SetBe16(int offset, int v) {
-        At(offset) = static_cast<uint8_t>(v >> 8);
-        At(offset + 1) = static_cast<uint8_t>(v);
-    }
     std::vector<uint8_t> Image() {
         const uint8_t* b = bench.document.DocumentImage().Bytes();
         return {b, b + bench.document.DocumentImage().Size()};
     }
-
-    CellBench bench;
 };
 
 // ---- MDC ----

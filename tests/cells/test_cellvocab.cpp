@@ -166,7 +166,10 @@ TEST(CellVocabTables, CaseClasses) {
         }
     }
     EXPECT_EQ(not_built, 685);
-    EXPECT_EQ(empty, 650);
+    // 650 listed, and the two dPMR typing cells of the call list, whose IDs this model's
+    // record does not keep.
+    EXPECT_EQ(empty, 652);
+    EXPECT_EQ(CellCaseClassOf(CL_CallList_dPMR_Id_InpD), CellCaseClass::Empty);
     EXPECT_EQ(CellCaseClassOf(kNoCellId), CellCaseClass::Empty);
     EXPECT_EQ(refused, std::set<int>{CL_Mch_Conv_Trunk});
     EXPECT_EQ(unnamed, (std::set<int>{152, 266, 267}));

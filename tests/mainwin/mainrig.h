@@ -76,8 +76,13 @@ struct MainRig {
         form.reset();
     }
 
-    // Builds the main form (and with it the window), as main() does.
-    void MakeForm() { form = std::make_unique<TForm1>(Main()); }
+    // Builds the main form (and with it the window), as main() does. The tree's delayed change
+    // handling, started while the form is built, is stopped before any event runs: whether its
+    // delay ran out by the first event pass would depend on how loaded the machine is.
+    void MakeForm() {
+        form = std::make_unique<TForm1>(Main());
+        StopTreeChangeDelay();
+    }
     // Shows the form; the tree's delayed change handling is stopped, so that only the test
     // opens sheets (a loaded machine could otherwise let the delay run out at any point).
     void Show() {

@@ -16,7 +16,10 @@
 #include "cells/cellvocab.h"
 #include "common/cmcGTex.h"
 #include "image/datCh.h"
+#include "image/callrefs.h"
+#include "image/imagebits.h"
 #include "image/imageops.h"
+#include "image/imageplaces.h"
 #include "image/indCloneMan.h"
 #include "image/pack.h"
 #include "mainwin/smalldialog.h"
@@ -456,6 +459,26 @@ void UseChannelOne(indMain& main) {
     main.TakeCompareCopy();
 }
 
+// What the warning check needs to find no error on the initial image with channel 1 in use:
+// the analog signalling profiles on, and one individual call-list entry for the GPS send ID.
+void MakeCheckClean(cmcEeprom& doc) {
+    for (int i = 0; i < 32; ++i) {
+        datCh profile(&doc);
+        profile.Decode(kKindAnaProfSignaling, i);
+        profile.ProfOn = 1;
+        profile.StoreAndReload();
+    }
+    for (int i = 0; i < kCallListEntries; ++i)
+        imgbits::SetBE16(doc, places::kCallListSlots + 2 * i, i < 1 ? i : kCallListEntries);
+    imgbits::SetBE16(doc, places::kCallListCount, 1);
+    datCh entry(&doc);
+    entry.Decode(kKindCallList, 0);
+    entry.NxdnIdType = 1;
+    entry.NxdnConvOff = 0;
+    entry.StoreAndReload();
+    imgbits::SetBE16(doc, 116410, 0);  // the GPS send ID: entry 0
+}
+
 class WriteTest : public RoadTest {
 protected:
     // A document with channel 1 in use and nothing the warning check counts as an error.
@@ -463,6 +486,7 @@ protected:
         RoadTest::SetUp();
         UseChannelOne(Main());
         ASSERT_GT(CountUsedChannels(), 0);
+        MakeCheckClean(Main().Document);
         int errors = 0, warnings = 0;
         Main().CheckWarnings(&errors, &warnings);
         ASSERT_EQ(errors, 0);

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "common/cmcTask.h"
 #include "common/indEnviron.h"
 #include "mainwin/panelayout.h"
 #include "mainwin/startup.h"
@@ -34,10 +35,13 @@ TEST(PaneLayoutFor, GivesTheModeOfEveryCombination) {
                 << "S=" << row.s << " P=" << row.p << " V=" << row.v << " column " << c;
 }
 
-// The program's window, shown offscreen with its panes empty.
+// The program's window, shown offscreen with its panes empty. The controller's periodic task
+// stays stopped: 50 ms after start-up it would open the first sheet, and with it set the sheet
+// flags under the test at a moment that depends on the machine's load.
 struct PaneRig : MainRig {
     PaneRig() {
         MakeForm();
+        Main().ControllerTask->SetInterval(-1);
         Show();
     }
     indViewState& View() { return Settings().View; }

@@ -191,14 +191,17 @@ TEST(Sheets, FixedCheckCellsFollowTrunkAccess) {
     MainRig rig({}, &MakeCounting);
     rig.MakeForm();
     auto& main = static_cast<CountingMain&>(rig.Main());
+    // The shipped list's lines come first, then the channel check of each bank.
+    size_t listed = 0;
+    while (LookupText("GI_WarningCheckList", static_cast<int>(listed)).rfind('#', 0) != 0) ++listed;
     for (int access : {0, 1}) {
         main.TrunkAccess = access;
         main.evaluated.clear();
         main.CheckWarnings(nullptr, nullptr);
-        ASSERT_EQ(main.evaluated.size(), access ? 11u : 9u);
-        EXPECT_EQ(main.evaluated[0], "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0)}");
-        EXPECT_EQ(main.evaluated[7], "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_Lmr,Bank 7)}");
-        EXPECT_EQ(main.evaluated[8], access ? "{(%CL_Check_Trunk_AA:[St_AA]GI_Sheet_Trunk_AA,AA 0)}"
+        ASSERT_EQ(main.evaluated.size(), listed + (access ? 11u : 9u));
+        EXPECT_EQ(main.evaluated[listed], "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0)}");
+        EXPECT_EQ(main.evaluated[listed + 7], "{(%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_Lmr,Bank 7)}");
+        EXPECT_EQ(main.evaluated[listed + 8], access ? "{(%CL_Check_Trunk_AA:[St_AA]GI_Sheet_Trunk_AA,AA 0)}"
                                             : "{(%CL_Check_Trunk_Top:GI_Sheet_Trunk_Top)}");
     }
     main.Tree.reset();

@@ -236,8 +236,11 @@ TEST(SheetEngine, FitSizesOfAHiddenOwner) {
     EXPECT_EQ(grid->ClientHeight(), grid->RowHeight(0) + grid->RowHeight(1));
 }
 
-TEST(SheetEngine, ShippedDescriptionsBuild) {
-    // Every key of the program's table with all three entries builds for every variant.
+// Every key of the program's table with all three entries builds, one test per picture
+// variant (the whole table is long under the sanitizers).
+class ShippedDescriptions : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedDescriptions, BuildForTheVariant) {
     SheetBench bench;
     ScopedShippedTexts shipped;
     std::vector<std::string> keys;
@@ -251,11 +254,14 @@ TEST(SheetEngine, ShippedDescriptionsBuild) {
         if (shipped.Table().TryLookup(base + "_Style", 0) && shipped.Table().TryLookup(base + "_BasicCell", 0))
             keys.push_back(base);
     }
-    for (const std::string& key : keys)
-        for (int v = 0; v < 5; ++v) {
-            bench.document.view_type = v;
-            cuiSheet sheet(&bench.owner, nullptr, 0, 0, shipped.Table(), key, nullptr);
-            sheet.SetCellHandler(bench.handler.Handler());
-            EXPECT_NO_THROW(sheet.Show()) << key << " variant " << v;
-        }
+    ASSERT_FALSE(keys.empty());
+    const int v = GetParam();
+    bench.document.view_type = v;
+    for (const std::string& key : keys) {
+        cuiSheet sheet(&bench.owner, nullptr, 0, 0, shipped.Table(), key, nullptr);
+        sheet.SetCellHandler(bench.handler.Handler());
+        EXPECT_NO_THROW(sheet.Show()) << key << " variant " << v;
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(SheetEngine, ShippedDescriptions, ::testing::Range(0, 5));
