@@ -2,6 +2,10 @@
 // of the banks that have them right after the third node.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
+#include <QToolButton>
+#include <QTemporaryDir>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,12 @@
 #include "image/imageops.h"
 #include "sheets/cuiTree.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/support/pdfprint.h"
+#include "tools/cuiPreview.h"
+#include "tools/cuiPrinter.h"
+#include "tools/printlayout.h"
+#include "common/cmcTask.h"
+#include "common/cmcGTex.h"
 
 namespace {
 
@@ -111,6 +121,91 @@ TEST(PrintLists, SiteListPrintsAloneInListMode) {
     main.PrintTreeSheets();
     ASSERT_EQ(main.printed.size(), 2u);
     EXPECT_EQ(main.printed[1], main.TreeSheetList(-1));
+}
+
+}  // namespace
+
+namespace {
+
+// `text` with every run of blanks made one space (the PDF's text comes out so).
+std::string OneSpaced(const std::string& text) {
+    std::string out;
+    for (char c : text)
+        if (c != ' ' || out.empty() || out.back() != ' ') out += c;
+    return out;
+}
+
+// Print All through the controller's printer into a PDF: the preview's Print is pressed, the
+// list is sent by ticking the printer's task by hand, and the PDF holds the sheets of the list in
+// order, each with its own pages.
+TEST(PrintLists, PrintAllToPdfHoldsThePagesOfTheList) {
+    QTemporaryDir out;
+    const QString pdf = out.filePath("all.pdf");
+    PdfPrintBackend backend(pdf);
+    MainRig rig;
+    rig.MakeForm();
+    indMain& main = rig.Main();
+    main.Printer = std::make_unique<cuiPrinter>(rig.form.get(), &backend);
+    struct FreePrinter {
+        indMain& main;
+        ~FreePrinter() { main.Printer.reset(); }  // before the backend goes
+    } free_printer{main};
+    int previews = 0, preview_pages = 0;
+    auto previous = cuiPreview::SetRunHook([&](cuiPreview& preview) {
+        ++previews;
+        preview_pages = preview.PageCounter() + 1;
+        preview.PrintButton()->click();
+    });
+    struct RestoreHook {
+        cuiPreview::RunHook hook;
+        ~RestoreHook() { cuiPreview::SetRunHook(std::move(hook)); }
+    } restore{std::move(previous)};
+
+    // A small document: the first three nodes, then one VEXA bank's talk-group sheet.
+    while (main.Tree->Nodes().size() > 3) delete main.Tree->Nodes().back();
+    SetVEXABank(2, true);
+    DocumentImageOrNull()->SetByte(137802 + 2 * 2 + 1, 5);
+    const Strings list = main.TreeSheetList(-1);
+    ASSERT_EQ(list.size(), 4u);
+    EXPECT_EQ(list.back(), "GI_Sheet_DIG_RXTG,R 9,2");
+    main.ShowSheet(list.front());
+    ASSERT_TRUE(main.CurrentSheet);
+
+    main.PrintTreeSheets();
+    ASSERT_EQ(previews, 1);
+    ASSERT_TRUE(main.Printer->ListJobActive());
+    main.Printer->Task()->stop();  // the test ticks the task itself
+    for (size_t i = 0; i < list.size() && main.Printer->ListJobActive(); ++i) main.Printer->Task()->Dispatch();
+    ASSERT_FALSE(main.Printer->ListJobActive());
+    EXPECT_TRUE(main.Printer->PrintList().empty());
+    EXPECT_TRUE(rig.boxes.Shown().empty());
+
+    // Each sheet's pages, in the list's order: its first page carries its title.
+    QPrinter& printer = backend.Printer();
+    const WinRect margins = PrintableRect(LookupText("GI_Sys_Printer_Margins", 0), printer.logicalDpiY(),
+                                          printer.width(), printer.height());
+    const int total = PdfPages(pdf);
+    EXPECT_EQ(total, preview_pages);
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    int page = 1;
+    Strings printed;
+    for (const std::string& sheet_ref : list) {
+        SCOPED_TRACE(sheet_ref);
+        const int pages = main.Printer->PrintSheet(printer, sheet_ref, margins, true, false);
+        if (pages == 0) continue;  // a sheet that may not be printed (the top page)
+        printed.push_back(sheet_ref);
+        std::unique_ptr<cuiSheet> sheet = main.CreateSheet(&host, sheet_ref);
+        sheet->Show();  // builds it, title included
+        const std::string title = sheet->GetTitle();
+        ASSERT_FALSE(title.empty());
+        EXPECT_NE(OneSpaced(PdfPageText(pdf, page)).find(OneSpaced(title)), std::string::npos) << "page " << page;
+        page += pages;
+    }
+    EXPECT_EQ(page - 1, total);
+    // A tree sheet and the bank's talk-group sheet after it.
+    ASSERT_GE(printed.size(), 2u);
+    EXPECT_EQ(printed.back(), "GI_Sheet_DIG_RXTG,R 9,2");
 }
 
 }  // namespace
