@@ -112,6 +112,8 @@ public:
     virtual const SegFontGeometry* SegmentFontGeometry() const { return nullptr; }
     // The help topic of a cell (for a channel cell the help of its bank's kind); 0 none.
     virtual int SelectCellHelp(const cmcCellObj&) { return 0; }
+    // The same for the cell under the grid cursor on `cursor_row`.
+    virtual int SelectCellHelpAtRow(const cmcCellObj& cell, int /*cursor_row*/) { return SelectCellHelp(cell); }
     // Shows the topic of the help file in the context-help pop-up at the cursor.
     virtual void ShowContextHelp(const std::string& /*help_file*/, int /*topic*/) {}
     // Shows a page of the help file in the context-help pop-up at the cursor.

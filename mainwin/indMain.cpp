@@ -30,6 +30,8 @@ indMain::indMain(const std::string& program_folder) : cuiMain("PQ6110K", kDocume
 }
 
 indMain::~indMain() {
+    Printer.reset();  // may end a running list job, which still sends its events
+    CloseOwnWindows();
     delete key_filter_.data();
     TheEvMan().RemoveListener(&EvMethod<indMain, &indMain::OnModelEvent>, this);
     if (g_main == this) g_main = nullptr;
@@ -52,6 +54,7 @@ void indMain::BuildUi(QWidget* form, TCustomImageList* tree_images, TCustomImage
     if (RunRegistryExport(args)) throw ProgramEndRequest{0};
     SetOptionFlagsFromWord(ModelOptionWord());
     cuiMain::BuildUi(form, tree_images, bar_images);
+    Printer = std::make_unique<cuiPrinter>(form);
     ShowBetaNotice();
     RunCommandLineSwitches(args);
     WatchMakerKeys();

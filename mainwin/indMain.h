@@ -14,10 +14,13 @@
 #include "mainwin/cuiMain.h"
 #include "mainwin/smalldialog.h"
 
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/messagebox.h"
+#include "tools/cuiPrinter.h"
 
 class indMain : public cuiMain {
 public:
@@ -93,6 +96,64 @@ public:
     void SendAdjustChannel();
     // Set by event 27; event 28 clears it and posts 27 again.
     uint8_t TreeRebuildPending = 0;
+
+    // ---- Cell help (mainwin/cellhelp.cpp) ----
+    // Looks up the help page of a cell (CellHost): by its name, by the function its key or
+    // port holds, or by its channel's bank kind. The page goes to HelpPageName; 1 found.
+    int SelectCellHelp(const cmcCellObj& cell) override;
+    // The same for the cell under the grid cursor on `cursor_row` (the model-image window's
+    // request for its first page becomes pending on its row).
+    int SelectCellHelpAtRow(const cmcCellObj& cell, int cursor_row) override;
+    // Searches a help table for the item: the last line naming it gives the page; a line with
+    // an empty page ends the search. HelpPageName := the page (empty when not found); 1 found.
+    int LookupHelpPage(std::string_view table, std::string_view item);
+    // A byte of the document image; 0 without a document or outside it.
+    static uint8_t DocumentByte(int address);
+
+    // ---- Pane commands (mainwin/panecmds.cpp) ----
+    // Events 92, 97, 108, 113, 119, 123 and 127 of the listener, with b the event's second integer.
+    void RunPaneCommand(const cmcEvRec& event);
+    // Opens the adjustment window; when it is open (its record's open mark) sends 94 instead.
+    void ShowAdjustWindow();
+    // b not 0: sends 98 (the open window closes); 0: opens the memory-channel window on the
+    // bank and channel of the current sheet's cursor cell when it is a channel cell, else 0, 0.
+    void ToggleMchWindow(int b);
+    // b not 0: sends 114 (the help pane closes); 0: opens the help pane.
+    void ToggleHelpPane(int b);
+    // 0 sends 121 (hide), 1 sends 120 (dock), 2 sends 122 (show); any other kind nothing.
+    void PostHelpPaneCommand(int kind);
+    // b not 0: sends 124 (the memo pane closes); 0: opens the memo pane.
+    void ToggleMemoPane(int b);
+    // b not 0: sends 128 (load the current cell's memo); 0: sends 129 (hide the memo text).
+    void ShowOrHideMemoText(int b);
+    // The windows the commands open (each frees itself when it closes).
+    virtual void CreateMchWindow(int bank, int channel);
+    virtual void CreateHelpPane();
+    virtual void CreateMemoPane();
+    // Frees the panes and the memory-channel window still open while the event hub they
+    // leave on closing is there (the controller goes before it).
+    void CloseOwnWindows();
+
+    // ---- Print commands (mainwin/printcmds.cpp) ----
+    // Prints the current sheet; the bank operation-letter sheet and the site list print their
+    // lists instead.
+    void PrintCurrentSheet() override;
+    // Prints every sheet of the tree, with the banks' repeater and talk-group sheets after the
+    // third node.
+    void PrintTreeSheets() override;
+    void PrintBankOpLetterSheets();
+    void PrintSiteList();
+    // Adds the repeater, VEXA repeater and talk-group sheets of the banks that have them.
+    void AddRepeaterSheets(std::vector<std::string>& list);
+    // The sheet references of the tree's nodes (of the first `first_nodes`; -1 all) with the
+    // bank sheets after the third node.
+    std::vector<std::string> TreeSheetList(int first_nodes);
+    // Hands the list to the printer (list mode); nothing while a list job runs.
+    virtual void PrintSheetList(const std::vector<std::string>& list);
+    int RepeaterPrint = 0;  // a repeater or talk-group sheet is in the print list
+    int PrintOffset = 0;
+    // The one printer (made with the main form, freed with the controller).
+    std::unique_ptr<cuiPrinter> Printer;
 
     // ---- Packed image ----
     // The last address of the 128-byte block that holds the end of the packed area.
@@ -243,7 +304,8 @@ public:
     std::vector<std::string> CommandLine() const;
 
 private:
-    QPointer<QObject> key_filter_;  // the maker-key watch, owned by the application
+    QPointer<QObject> key_filter_;
+    QPointer<QObject> help_pane_, memo_pane_;  // the panes opened last (null once they closed)  // the maker-key watch, owned by the application
 };
 
 // What BuildUi throws when the program is to end before its window is shown (main() leaves
@@ -251,6 +313,10 @@ private:
 struct ProgramEndRequest {
     int status = 0;
 };
+
+// The variant of a channel cell for the kind of bank its index lies in (VEXA, type B or
+// another bank); any other cell keeps its id.
+int BankVariantCellId(int cell_id, int index);
 
 // The one controller of the program (null before main() builds it and after it is freed).
 indMain* TheMain();

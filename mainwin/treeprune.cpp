@@ -63,6 +63,7 @@ void indMain::OnModelEvent(const cmcEvRec& event) {
         }
         break;
     default:
+        RunPaneCommand(event);
         break;
     }
 }

@@ -562,12 +562,12 @@ void cuiSheet::PostCellHelp(int col, int row) {
     FillCapsule(col, row, capsule);
     if (!env->View.HelpPane) {
         // The page stays current for a pane opened later.
-        TheCellHost().SelectCellHelp(*capsule.Cell);
+        TheCellHost().SelectCellHelpAtRow(*capsule.Cell, row);
         return;
     }
     const std::string previous = env->View.HelpPageName;
     if (capsule.Cell->Category == cells::CT_IOCheck || !AskHelpOrMemo()) return;
-    if (TheCellHost().SelectCellHelp(*capsule.Cell) != 0 && env->View.HelpPageName != previous)
+    if (TheCellHost().SelectCellHelpAtRow(*capsule.Cell, row) != 0 && env->View.HelpPageName != previous)
         hub_->SendText(ev::ShowCellHelp, "");
 }
 

@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QProcess>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,38 +25,13 @@
 #include "common/cmcTask.h"
 #include "common/eventcodes.h"
 #include "tests/support/faketoolhost.h"
+#include "tests/support/pdfprint.h"
 #include "tests/support/sheetbench.h"
 #include "tests/support/testutil.h"
 #include "tools/cuiPreview.h"
 #include "tools/cuiPrinter.h"
-#include "tools/printbackend.h"
 
 namespace {
-
-// Prints to a PDF file: 600 dpi, A4, no margins, no dialog.
-class PdfPrintBackend : public PrintBackend {
-public:
-    explicit PdfPrintBackend(const QString& path) : printer_(QPrinter::HighResolution) {
-        printer_.setOutputFormat(QPrinter::PdfFormat);
-        printer_.setOutputFileName(path);
-        printer_.setResolution(600);
-        printer_.setPageSize(QPageSize(QPageSize::A4));
-        printer_.setPageMargins(QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
-    }
-    bool HasPrinter() override { return has_printer; }
-    bool SetupPrinter(QWidget*) override {
-        ++setups;
-        return confirm;
-    }
-    QPrinter& Printer() override { return printer_; }
-
-    bool has_printer = true;
-    bool confirm = true;
-    int setups = 0;
-
-private:
-    QPrinter printer_;
-};
 
 // Builds the bench's sheets with the bench's cell handler.
 class PrintToolHost : public FakeToolHost {
@@ -96,24 +70,6 @@ std::vector<std::string> PrinterTexts() {
             "#GI_Sys_Printer_Margins", "10,10,10,10", "#GI_Sys_Printer_FrameFont", "6", "#GI_Sys_Printer_Error",
             "Printer error", "No room", "#GI_AppInd_Button_OkCancel", "OK", "Cancel",
             "#GI_AppInd_Opt_ComSel_SizeOfButtons", "  Cancel  "};
-}
-
-std::string RunTool(const QString& program, const QStringList& arguments) {
-    QProcess p;
-    p.start(program, arguments);
-    if (!p.waitForFinished(60000)) return {};
-    return p.readAllStandardOutput().toStdString();
-}
-
-int PdfPages(const QString& path) {
-    const std::string info = RunTool("pdfinfo", {path});
-    const size_t at = info.find("Pages:");
-    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
-
-std::string PdfPageText(const QString& path, int page) {
-    const QString n = QString::number(page);
-    return RunTool("pdftotext", {"-f", n, "-l", n, "-layout", path, "-"});
 }
 
 QString Out(const char* name) {
