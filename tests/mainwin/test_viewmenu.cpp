@@ -1,0 +1,80 @@
+// The View menu's pane commands through the real main window: each item opens its pane or
+// window and a second click closes it again.
+#include <gtest/gtest.h>
+
+#include <QAction>
+
+#include "cells/cellvocab.h"
+#include "common/cmcEvMan.h"
+#include "common/indEnviron.h"
+#include "sheets/cuiMenu.h"
+#include "tests/mainwin/mainrig.h"
+
+namespace {
+
+struct ViewMenuRig : MainRig {
+    ViewMenuRig() {
+        MakeForm();
+        Show();
+        form->resize(1100, 800);
+        Settle();
+        Main().ShowSheet("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
+        Deliver();
+    }
+    void Click(const char* cell_name) {
+        QAction* item = Main().Menu->FindItemByCell(nullptr, cells::CellIdOfName(cell_name));
+        ASSERT_NE(item, nullptr) << cell_name;
+        item->trigger();
+        Deliver();
+    }
+    // Delivers the posted events (the hub's ticks, run here rather than by its timer) and what
+    // they post in turn, with the window work they queue.
+    void Deliver() {
+        for (int i = 0; i < 10 && (i < 2 || TheEvMan().QueuedCount() > 0); ++i) {
+            TheEvMan().Tick();
+            Settle();
+            Main().SelectPaneLayout();  // the form's idle step
+        }
+    }
+    indViewState& View() { return Settings().View; }
+};
+
+bool Shown(QWidget* w) { return w && w->isVisible(); }
+
+TEST(ViewMenu, EachPaneItemOpensItsPaneAndASecondClickClosesIt) {
+    ViewMenuRig rig;
+    indEnviron& env = rig.Settings();
+    // Start from all three closed, whatever the first start chose.
+    if (env.HelpPaneOn == 1) rig.Click("CL_Menu_View_HelpWin");
+    if (env.MemoPaneOn == 1) rig.Click("CL_Menu_View_MemoWin");
+    if (env.MchWinWanted == 1) rig.Click("CL_Menu_View_MchWin");
+    ASSERT_EQ(env.HelpPaneOn, 0);
+    ASSERT_EQ(env.MemoPaneOn, 0);
+    ASSERT_EQ(env.MchWinWanted, 0);
+    EXPECT_FALSE(Shown(rig.View().HelpPane));
+    EXPECT_FALSE(Shown(rig.View().MemoPane));
+    EXPECT_FALSE(Shown(rig.View().MchWindowForm));
+
+    rig.Click("CL_Menu_View_HelpWin");
+    EXPECT_EQ(env.HelpPaneOn, 1);
+    EXPECT_TRUE(Shown(rig.View().HelpPane));
+    rig.Click("CL_Menu_View_MemoWin");
+    EXPECT_EQ(env.MemoPaneOn, 1);
+    EXPECT_TRUE(Shown(rig.View().MemoPane));
+    rig.Click("CL_Menu_View_MchWin");
+    EXPECT_EQ(env.MchWinWanted, 1);
+    EXPECT_TRUE(Shown(rig.View().MchWindowForm));
+    rig.form->grab().save(QString::fromStdString(std::string(PQ_BIN_DIR) + "/../tests/view-menu-panes.png"));
+
+    rig.Click("CL_Menu_View_HelpWin");
+    rig.Click("CL_Menu_View_MemoWin");
+    rig.Click("CL_Menu_View_MchWin");
+    EXPECT_EQ(env.HelpPaneOn, 0);
+    EXPECT_EQ(env.MemoPaneOn, 0);
+    EXPECT_EQ(env.MchWinWanted, 0);
+    EXPECT_FALSE(Shown(rig.View().HelpPane));
+    EXPECT_FALSE(Shown(rig.View().MemoPane));
+    EXPECT_FALSE(Shown(rig.View().MchWindowForm));
+}
+
+}  // namespace
