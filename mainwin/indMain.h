@@ -304,8 +304,11 @@ public:
     std::vector<std::string> CommandLine() const;
 
 private:
-    QPointer<QObject> key_filter_;
-    QPointer<QObject> help_pane_, memo_pane_;  // the panes opened last (null once they closed)  // the maker-key watch, owned by the application
+    QPointer<QObject> key_filter_;  // the maker-key watch, owned by the application
+    // Every help pane, memo pane and memory-channel window the listener opened (null once they
+    // closed): all of them go before the event hub, even one opened while another was open.
+    std::vector<QPointer<QObject>> own_windows_;
+    void KeepOwnWindow(QObject* window);
 };
 
 // What BuildUi throws when the program is to end before its window is shown (main() leaves

@@ -8,6 +8,7 @@
 #include "common/eventcodes.h"
 #include "common/indEnviron.h"
 #include "mainwin/indMain.h"
+#include "platform/popupform.h"
 #include "sheets/cuiGrid.h"
 #include "sheets/cuiSheet.h"
 #include "sheets/iuiMchWin.h"
@@ -54,7 +55,14 @@ void indMain::ToggleMchWindow(int b) {
 }
 
 void indMain::CreateMchWindow(int bank, int channel) {
-    new iuiMchWin(Environ() ? Environ()->View.MainForm.data() : nullptr, TheGTex(), tree_images_, bank, channel);
+    // The window object goes with its form.
+    auto* window = new iuiMchWin(Environ() ? Environ()->View.MainForm.data() : nullptr, TheGTex(), tree_images_, bank, channel);
+    KeepOwnWindow(window->Form());
+}
+
+void indMain::KeepOwnWindow(QObject* window) {
+    std::erase_if(own_windows_, [](const QPointer<QObject>& w) { return w.isNull(); });
+    own_windows_.emplace_back(window);
 }
 
 void indMain::ToggleHelpPane(int b) {
@@ -64,7 +72,7 @@ void indMain::ToggleHelpPane(int b) {
         CreateHelpPane();
 }
 
-void indMain::CreateHelpPane() { help_pane_ = new iuiWinPopupHelp(TheGTex()); }
+void indMain::CreateHelpPane() { KeepOwnWindow(new iuiWinPopupHelp(TheGTex())); }
 
 void indMain::PostHelpPaneCommand(int kind) {
     switch (kind) {
@@ -82,14 +90,15 @@ void indMain::ToggleMemoPane(int b) {
         CreateMemoPane();
 }
 
-void indMain::CreateMemoPane() { memo_pane_ = new iuiWinMemo(TheGTex()); }
+void indMain::CreateMemoPane() { KeepOwnWindow(new iuiWinMemo(TheGTex())); }
 
 void indMain::ShowOrHideMemoText(int b) { TheEvMan().SendText(b != 0 ? ev::LoadMemo : ev::HideMemoPane, ""); }
 
 void indMain::CloseOwnWindows() {
     indEnviron* env = Environ();
     if (env) env->View.WindowsClosing = 1;  // closing at exit keeps the windows' view settings
-    delete help_pane_.data();
-    delete memo_pane_.data();
+    const std::vector<QPointer<QObject>> windows = std::move(own_windows_);
+    own_windows_.clear();
+    for (const QPointer<QObject>& window : windows) delete window.data();
     if (env) delete env->View.MchWindowForm.data();
 }

@@ -239,7 +239,9 @@ TEST(MakerMode, HasUnusedProfiles) {
     doc.SetProfileOn(kKindDigiProfMst, 0, true);
     bool any_f = false;
     for (int b = 0; b < 8; ++b) any_f = any_f || IsBankTypeF(b);
-    if (!any_f) EXPECT_TRUE(rig.Main().HasUnusedProfiles());
+    if (!any_f) {
+        EXPECT_TRUE(rig.Main().HasUnusedProfiles());
+    }
 }
 
 TEST(ImageOptions, WordFromTheImageIsNormalisedAndUnchangedWordRebuildsNothing) {

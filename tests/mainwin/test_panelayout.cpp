@@ -408,8 +408,11 @@ TEST(PaneLayoutPictures, Modes2And9And12) {
     for (const Shot& s : shots) {
         rig.Main().ShowSheet("GI_Sheet_TopPage");
         ASSERT_EQ(rig.Select(s.flags[0], s.flags[1], s.flags[2], s.flags[3], s.flags[4]), s.mode);
-        for (QWidget* w : {rig.Sheet(), rig.Channel(), rig.Bottom()})
-            if (!w->isHidden()) EXPECT_TRUE(w->isVisible());
+        for (QWidget* w : {rig.Sheet(), rig.Channel(), rig.Bottom()}) {
+            if (!w->isHidden()) {
+                EXPECT_TRUE(w->isVisible());
+            }
+        }
         const QImage picture = rig.form->grab().toImage();
         EXPECT_FALSE(picture.isNull());
         EXPECT_TRUE(picture.save(QString::fromStdString(BinDir() + "/../tests/" + s.file))) << s.file;

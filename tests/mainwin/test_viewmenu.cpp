@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QPointer>
 
 #include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
@@ -75,6 +76,29 @@ TEST(ViewMenu, EachPaneItemOpensItsPaneAndASecondClickClosesIt) {
     EXPECT_FALSE(Shown(rig.View().HelpPane));
     EXPECT_FALSE(Shown(rig.View().MemoPane));
     EXPECT_FALSE(Shown(rig.View().MchWindowForm));
+}
+
+// The commands open a window each time they come (two can be on their way before the first
+// window exists); every window opened goes before the event hub at exit, the older ones too.
+TEST(ViewMenu, WindowsOpenedTwiceAllCloseAtExit) {
+    QPointer<QWidget> first[3], second[3];
+    {
+        ViewMenuRig rig;
+        const int codes[3] = {ev::MchWindowCommand, ev::HelpPaneCommand, ev::MemoPaneCommand};
+        QPointer<QWidget> indViewState::*const windows[3] = {&indViewState::MchWindowForm, &indViewState::HelpPane,
+                                                             &indViewState::MemoPane};
+        for (int i = 0; i < 3; ++i) {
+            TheEvMan().Send(codes[i], 0, 0);
+            rig.Deliver();
+            first[i] = rig.View().*windows[i];
+            TheEvMan().Send(codes[i], 0, 0);
+            rig.Deliver();
+            second[i] = rig.View().*windows[i];
+            ASSERT_TRUE(first[i] && second[i]) << i;
+            EXPECT_NE(first[i].data(), second[i].data()) << i;
+        }
+    }  // the controller and the hub go before the form, as at the program's end
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(first[i].isNull() && second[i].isNull()) << i;
 }
 
 }  // namespace
