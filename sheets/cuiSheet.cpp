@@ -119,6 +119,11 @@ void cuiSheet::SetStartCell(int col, int row, int left_col, int top_row) {
     start_top_row_ = top_row;
 }
 
+cuiSheet::GridPlace cuiSheet::CurrentGridPlace() const {
+    if (!grid_) return {};
+    return {grid_->Col(), grid_->Row(), grid_->LeftCol(), grid_->TopRow()};
+}
+
 int cuiSheet::ScreenDpiY() const {
     if (grid_) return std::max(1, grid_->logicalDpiY());
     if (owner_) return std::max(1, owner_->logicalDpiY());

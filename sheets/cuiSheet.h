@@ -106,6 +106,12 @@ public:
     // Runs the sheet's cell handler (the default one when none is set yet) on the capsule.
     int RunCellHandler(cmcCellCapsule& capsule, int notify);
     cuiGrid* Grid() const { return grid_; }
+    // The grid's cursor and first visible cell, kept with a window's placement (all 0 without
+    // a grid).
+    struct GridPlace {
+        int col = 0, row = 0, left_col = 0, top_row = 0;
+    };
+    GridPlace CurrentGridPlace() const;
     TPanel* GridPanel() const { return grid_panel_; }
     TPanel* TitlePanel() const { return title_panel_; }
     QLabel* TitleLabel() const { return title_label_; }

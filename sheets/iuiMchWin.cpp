@@ -400,22 +400,15 @@ void iuiMchWin::SavePlacement(int open_mark) {
     const QWidget* placed = PlacedWindow();
     QRect r(placed->pos(), placed->size());
     if (placed->isMaximized() && placed->normalGeometry().isValid()) r = placed->normalGeometry();
-    int col = 0, row = 0, left_col = 0, top_row = 0;
-    if (sheet_ && sheet_->Grid()) {
-        const cuiGrid* grid = sheet_->Grid();
-        col = grid->Col();
-        row = grid->Row();
-        left_col = grid->LeftCol();
-        top_row = grid->TopRow();
-    }
+    const cuiSheet::GridPlace g = sheet_ ? sheet_->CurrentGridPlace() : cuiSheet::GridPlace{};
     const int state = placed->isMaximized() ? 2 : 0;
-    env->StoreFormPosition(placement_name_, r.x(), r.y(), r.width(), r.height(), col, row, left_col, top_row, state,
+    env->StoreFormPosition(placement_name_, r.x(), r.y(), r.width(), r.height(), g.col, g.row, g.left_col, g.top_row, state,
                            open_mark);
     if (env->View.WindowsClosing == 1) {
         if (env->FloatingCheck) env->View.MchFloatRect = WinRect::FromSize(r.x(), r.y(), r.width(), r.height());
         const WinRect& f = env->View.MchFloatRect;
-        env->StoreFormPosition(placement_name_, f.left, f.top, f.Width(), f.Height(), col, row, left_col, top_row,
-                               state, open_mark);
+        env->StoreFormPosition(placement_name_, f.left, f.top, f.Width(), f.Height(), g.col, g.row, g.left_col,
+                               g.top_row, state, open_mark);
     }
 }
 

@@ -286,18 +286,11 @@ void iuiAutoSaveList::StoreFormPosition(int open) {
     } else {
         r = form_->normalGeometry();
     }
-    int col = 0, row = 0, left_col = 0, top_row = 0;
-    if (sheet_ && sheet_->Grid()) {
-        const cuiGrid* grid = sheet_->Grid();
-        col = grid->Col();
-        row = grid->Row();
-        left_col = grid->LeftCol();
-        top_row = grid->TopRow();
-    }
+    const cuiSheet::GridPlace g = sheet_ ? sheet_->CurrentGridPlace() : cuiSheet::GridPlace{};
     const int state = (form_->windowState() & Qt::WindowMinimized)   ? 1
                       : (form_->windowState() & Qt::WindowMaximized) ? 2
                                                                       : 0;
-    env->StoreFormPosition(name_, r.x(), r.y(), r.width(), r.height(), col, row, left_col, top_row, state, open);
+    env->StoreFormPosition(name_, r.x(), r.y(), r.width(), r.height(), g.col, g.row, g.left_col, g.top_row, state, open);
 }
 
 bool iuiAutoSaveList::MainFormEnabled() const {

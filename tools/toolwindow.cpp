@@ -173,16 +173,9 @@ void ToolWindow::SavePlacement(int open) {
         r = form_->normalGeometry();
         r.moveTopLeft(form_->normalGeometry().topLeft() - (form_->geometry().topLeft() - form_->pos()));
     }
-    int col = 0, row = 0, left_col = 0, top_row = 0;
-    if (sheet_ && sheet_->Grid()) {
-        const cuiGrid* grid = sheet_->Grid();
-        col = grid->Col();
-        row = grid->Row();
-        left_col = grid->LeftCol();
-        top_row = grid->TopRow();
-    }
+    const cuiSheet::GridPlace g = sheet_ ? sheet_->CurrentGridPlace() : cuiSheet::GridPlace{};
     const int state = form_->isMinimized() ? 1 : form_->isMaximized() ? 2 : 0;
-    env->StoreFormPosition(sheet_key_, r.x(), r.y(), r.width(), r.height(), col, row, left_col, top_row, state, open);
+    env->StoreFormPosition(sheet_key_, r.x(), r.y(), r.width(), r.height(), g.col, g.row, g.left_col, g.top_row, state, open);
 }
 
 void ToolWindow::ApplyPlacementRule(bool first) {

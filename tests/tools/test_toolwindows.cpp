@@ -345,7 +345,9 @@ TEST_P(ListWindowTest, NeitherPaneWantedMovesNothing) {
     ListWindow* win = Open(GetParam());
     EXPECT_EQ(Panes(), before);
     EXPECT_FALSE(main.isEnabled());
-    if (GetParam() != Kind::ModelImage) EXPECT_EQ(ControlAlign(win->SheetPanel()), TAlign::Client);
+    if (GetParam() != Kind::ModelImage) {
+        EXPECT_EQ(ControlAlign(win->SheetPanel()), TAlign::Client);
+    }
 }
 
 TEST_P(ListWindowTest, BothPanesGiveTheMemoAThird) {
