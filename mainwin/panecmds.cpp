@@ -100,5 +100,4 @@ void indMain::CloseOwnWindows() {
     const std::vector<QPointer<QObject>> windows = std::move(own_windows_);
     own_windows_.clear();
     for (const QPointer<QObject>& window : windows) delete window.data();
-    if (env) delete env->View.MchWindowForm.data();
 }
