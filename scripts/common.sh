@@ -14,9 +14,15 @@ PACKAGES=(
     poppler-utils
 )
 
+# Only CI's shorter build (scripts/test --ci) uses these.
+CI_PACKAGES=(mold)
+
+# install_packages [package...]: the named packages, by default PACKAGES.
 install_packages() {
+    local wanted=("$@")
+    [ ${#wanted[@]} -gt 0 ] || wanted=("${PACKAGES[@]}")
     local missing=()
-    for p in "${PACKAGES[@]}"; do
+    for p in "${wanted[@]}"; do
         if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
             missing+=("$p")
         fi

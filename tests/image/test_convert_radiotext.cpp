@@ -22,9 +22,9 @@ TEST(RadioText, BlankTextAndInvalidCharacters) {
 }
 
 std::vector<int> Slots(const std::vector<OrderEntry>& records) {
-    std::vector<int> slots;
-    for (const OrderEntry& r : records) slots.push_back(r.slot);
-    return slots;
+    std::vector<int> slot_list;
+    for (const OrderEntry& r : records) slot_list.push_back(r.slot);
+    return slot_list;
 }
 
 TEST(RadioText, SortOrderTableCountsAndOrdersTheGroup) {
