@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStandardPaths>
@@ -1063,6 +1064,19 @@ void cuiMain::ExportCallList() { ::ExportCallList(); }
 
 void cuiMain::CloseMainForm() {
     if (MainForm) MainForm->close();
+}
+
+bool cuiMain::IsCurrentSheetPrintable() const { return CurrentSheet && CurrentSheet->IsPrintable(); }
+
+int cuiMain::EditTopSubItemCount() const {
+    if (!Menu) return -1;
+    QAction* item = Menu->FindItemByCell(nullptr, cells::CL_Menu_Edit_Top);
+    if (!item) return -1;
+    return item->menu() ? static_cast<int>(item->menu()->actions().size()) : 0;
+}
+
+void cuiMain::MarkMemoRepost() {
+    if (indEnviron* env = Environ()) env->View.MemoForceRefresh = 1;
 }
 
 CellAutoSaveList* cuiMain::AutoSaveList() { return &AutoSaveListForCells(); }
