@@ -8,6 +8,7 @@
 
 #include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
+#include "common/cmcGTex.h"
 #include "common/eventcodes.h"
 #include "common/indEnviron.h"
 #include "common/qtfontcolor.h"
@@ -136,6 +137,19 @@ TEST(BankPages, ChannelPagePaintsWithTheMemoryChannelWindowOpen) {
     }
     rig.form->grab().save(QString::fromStdString(Picture("channel-page-mchwin")));
     EXPECT_NE(rig.Main().CurrentSheet, nullptr);
+}
+
+// The "Radio menu" node groups no pages in this model: its page says so in one line.
+TEST(BankPages, RadioMenuPageSaysWhatItGroups) {
+    BankRig rig;
+    rig.Open("GI_Sheet_Menu_Top");
+    QStringList lines;
+    for (QTreeWidget* tree : rig.form->findChildren<QTreeWidget*>())
+        if (tree != rig.TreeView() && tree->topLevelItemCount() == 1)
+            for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) lines << tree->topLevelItem(0)->child(i)->text(0);
+    rig.form->grab().save(QString::fromStdString(Picture("radio-menu-page")));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines[0].toStdString(), LookupText("GI_Sheet_Menu_Top_Empty", 0));
 }
 
 }  // namespace
