@@ -17,6 +17,7 @@
 #include "sheets/cuiGrid.h"
 #include "sheets/cuiMenu.h"
 #include "sheets/cuiTree.h"
+#include "platform/statusbar.h"
 #include "tests/mainwin/mainrig.h"
 
 namespace {
@@ -94,6 +95,7 @@ TEST(BankPages, DataRowsAreAsHighAsALineOfText) {
         const int line = QFontMetrics(grid.font()).height();
         ASSERT_GT(grid.RowCount(), 2) << page.spec;
         for (int r = 0; r < grid.RowCount(); ++r) EXPECT_GE(grid.RowHeight(r), line) << page.spec << " row " << r;
+        EXPECT_GE(rig.Main().StatusBar->height(), QFontMetrics(rig.Main().StatusBar->font()).height()) << page.spec;
         rig.form->grab().save(QString::fromStdString(Picture(page.picture)));
     }
 }
