@@ -52,20 +52,6 @@ struct BankRig : MainRig {
         ASSERT_NE(Main().CurrentSheet, nullptr) << spec;
         ASSERT_EQ(SheetSpec(), spec);
     }
-    void Click(const char* cell_name) {
-        QAction* item = Main().Menu->FindItemByCell(nullptr, cells::CellIdOfName(cell_name));
-        ASSERT_NE(item, nullptr) << cell_name;
-        item->trigger();
-        Deliver();
-    }
-    // The posted events and what they post in turn, with the window work they queue.
-    void Deliver() {
-        for (int i = 0; i < 10 && (i < 2 || TheEvMan().QueuedCount() > 0); ++i) {
-            TheEvMan().Tick();
-            Settle();
-            Main().SelectPaneLayout();
-        }
-    }
     // The column of the cell id in a row of the current sheet; -1 when none.
     int ColumnOf(int cell_id, int row) {
         cuiSheet& sheet = *Main().CurrentSheet;

@@ -353,15 +353,20 @@ TEST(SheetPaint, MarksErrorOverWarningAndClearedAfterDrawing) {
     }
 }
 
-// Left-aligned text starts after a sign the cell puts at the left edge (16 wide, 2 from the
-// edge), not under it; other signs leave the text at the margin.
-TEST(SheetPaint, TextStartsAfterASignAtTheLeftEdge) {
-    TCustomImageList images;
+// A one-cell sheet of a left-aligned cell with an id, and the 14 sign pictures (16 x 16).
+SheetBench MarkSheetBench(TCustomImageList& images) {
     for (int i = 0; i < 14; ++i) images.Add(QImage(16, 16, QImage::Format_ARGB32));
     SheetDescription d;
     d.key = "GI_Sheet_Marks";
     d.cells = {WithId("S<", "")};
-    SheetBench bench({d});
+    return SheetBench({d});
+}
+
+// Left-aligned text starts after a sign the cell puts at the left edge (16 wide, 2 from the
+// edge), not under it; other signs leave the text at the margin.
+TEST(SheetPaint, TextStartsAfterASignAtTheLeftEdge) {
+    TCustomImageList images;
+    SheetBench bench = MarkSheetBench(images);
     struct Case {
         const char* name;
         bool error;
@@ -392,11 +397,7 @@ TEST(SheetPaint, TextStartsAfterASignAtTheLeftEdge) {
 
 TEST(SheetPaint, PrintedMarksArePolygons) {
     TCustomImageList images;
-    for (int i = 0; i < 14; ++i) images.Add(QImage(16, 16, QImage::Format_ARGB32));
-    SheetDescription d;
-    d.key = "GI_Sheet_Marks";
-    d.cells = {WithId("S<", "")};
-    SheetBench bench({d});
+    SheetBench bench = MarkSheetBench(images);
     QImage printer(10, 10, QImage::Format_RGB32);
     for (const bool error : {true, false}) {
         bench.handler.answer = [&](cmcCellCapsule& capsule, int) {
