@@ -251,12 +251,10 @@ void GroupBlockId(CellFrame& f) {
     if (EditInt(f.Capsule, &field, 1, 250, &f.Result) == 1) f.Rec.StoreAndReload();
 }
 
-ChannelPickCell GroupPick(int id, int32_t (*get)(const datCh&), void (*set)(datCh&, int32_t), const char* key,
-                          bool focus) {
+ChannelPickCell GroupPick(int id, ChannelField field, const char* key, bool focus) {
     ChannelPickCell c;
     c.cell_id = id;
-    c.get = get;
-    c.set = set;
+    c.field = field;
     c.key = key;
     c.focus = focus ? ChannelFocus::After : ChannelFocus::None;
     c.store_only = true;
@@ -326,6 +324,7 @@ void RegisterLtrCases() {
     RegisterCellCase(CL_Grp_HomeRptCh, &GroupHomeRepeater);
     RegisterCellCase(CL_Grp_BlockIdStart, &GroupBlockId);
     RegisterCellCase(CL_Grp_BlockIdEnd, &GroupBlockId);
+    CheckChannelPickTable(kGroupPicks, std::size(kGroupPicks));
     for (const ChannelPickCell& cell : kGroupPicks) RegisterCellCase(cell.cell_id, &GroupPickCase);
     for (const TrunkTablePick& cell : kTrunkTablePicks) RegisterCellCase(cell.cell_id, &TrunkTablePickCase);
     RegisterCellCase(CL_Trunk_Phone_Text, &TrunkTableText);

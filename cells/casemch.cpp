@@ -38,12 +38,10 @@ bool ScramblerNotApplicable(const CellFrame& f) { return AnalogOnly(f) && !Chann
 constexpr ChannelFocus kAfter = ChannelFocus::After;
 constexpr ChannelFocus kFirst = ChannelFocus::First;
 
-ChannelPickCell Pick(int id, int32_t (*get)(const datCh&), void (*set)(datCh&, int32_t), const char* key,
-                     ChannelFocus focus) {
+ChannelPickCell Pick(int id, ChannelField field, const char* key, ChannelFocus focus) {
     ChannelPickCell c;
     c.cell_id = id;
-    c.get = get;
-    c.set = set;
+    c.field = field;
     c.key = key;
     c.focus = focus;
     return c;
@@ -81,8 +79,8 @@ const std::array<ChannelPickCell, 21>& PickCells() {
         ChannelPickCell trunk_system;
         trunk_system.cell_id = CL_Mch_Trunk_SystemNum;
         trunk_system.not_applicable = &NeverApplies;
-        trunk_system.get = PQ_CHANNEL_FIELD(TrunkSystemNo);
-        return std::array<ChannelPickCell, 21>{
+        trunk_system.field = PQ_CHANNEL_FIELD(TrunkSystemNo);
+        const std::array<ChannelPickCell, 21> cells{
             Pick(CL_Mch_Inh, PQ_CHANNEL_FIELD(Inhibit), "GI_Sheet_Sel_Mch_ChInh", kAfter),
             trunk_system,
             Pick(CL_Mch_TxInh, PQ_CHANNEL_FIELD(TxInhibit), "GI_Sheet_Sel_Mch_CH_TxInh", kAfter),
@@ -113,6 +111,8 @@ const std::array<ChannelPickCell, 21>& PickCells() {
             scrm_analog,
             scrm_dpmr,
         };
+        CheckChannelPickTable(cells.data(), cells.size());
+        return cells;
     }();
     return table;
 }
@@ -123,7 +123,7 @@ const std::array<ChannelPickCell, 6>& StoredPickCells() {
     static const std::array<ChannelPickCell, 6> table = [] {
         const char* kLockout = "GI_Sheet_Sel_Mch_Lockout_Pmr";
         const char* kAutoReset = "GI_Sheet_Sel_Mch_AutoReset_Pmr";
-        return std::array<ChannelPickCell, 6>{
+        const std::array<ChannelPickCell, 6> cells{
             StoreOnly(Aligned(Pick(CL_Mch_Lockout, PQ_CHANNEL_FIELD(Lockout), kLockout, kAfter), 0, 2)),
             StoreOnly(Aligned(Pick(CL_Mch_Lockout_Pmr, PQ_CHANNEL_FIELD(Lockout), kLockout, kAfter), 0, 2)),
             StoreOnly(Aligned(Pick(CL_Mch_Lockout_Dig, PQ_CHANNEL_FIELD(Lockout), kLockout, kAfter), 0, 2)),
@@ -131,6 +131,8 @@ const std::array<ChannelPickCell, 6>& StoredPickCells() {
             StoreOnly(Pick(CL_Mch_AutoReset_Pmr, PQ_CHANNEL_FIELD(AutoReset), kAutoReset, kAfter)),
             StoreOnly(Pick(CL_Mch_AutoReset_Tolq, PQ_CHANNEL_FIELD(AutoReset), kAutoReset, kAfter)),
         };
+        CheckChannelPickTable(cells.data(), cells.size());
+        return cells;
     }();
     return table;
 }

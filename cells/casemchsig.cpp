@@ -50,8 +50,7 @@ bool MdcGreyed(const CellFrame& f) { return f.Rec.SigType != 0 && !ChannelInRptB
 
 struct Row {
     int id;
-    int32_t (*get)(const datCh&);
-    void (*set)(datCh&, int32_t);
+    ChannelField field;
     ChannelEditor editor;
     const char* key;
     int option_cell_id;
@@ -131,8 +130,7 @@ const Row kRows[] = {
 ChannelPickCell CellOf(const Row& r) {
     ChannelPickCell c;
     c.cell_id = r.id;
-    c.get = r.get;
-    c.set = r.set;
+    c.field = r.field;
     c.editor = r.editor;
     c.key = r.key;
     c.option_cell_id = r.option_cell_id;
@@ -153,7 +151,7 @@ const std::vector<ChannelPickCell>& Cells() {
         for (const Row& r : kRows) v.push_back(CellOf(r));
         ChannelPickCell sql;
         sql.cell_id = CL_Mch_SQL_Type;
-        sql.get = PQ_CHANNEL_FIELD(SqlType);
+        sql.field = PQ_CHANNEL_FIELD(SqlType);
         sql.key = "GI_Sheet_Sel_Mch_SQL_Type";
         sql.h_align = 1;
         sql.v_align = 2;
@@ -161,7 +159,7 @@ const std::vector<ChannelPickCell>& Cells() {
         sql.focus = ChannelFocus::First;
         v.push_back(sql);
         ChannelPickCell mode;
-        mode.get = PQ_CHANNEL_FIELD(EncryptModeSel);
+        mode.field = PQ_CHANNEL_FIELD(EncryptModeSel);
         mode.key = "GI_Sheet_Sel_Mch_EncryptionMode";
         mode.h_align = 1;
         mode.v_align = 2;
@@ -173,16 +171,17 @@ const std::vector<ChannelPickCell>& Cells() {
         v.push_back(mode);
         ChannelPickCell trunking;
         trunking.cell_id = CL_Mch_VEXA_MsgTrunking;
-        trunking.get = PQ_CHANNEL_FIELD(VexaMsgTrunking);
+        trunking.field = PQ_CHANNEL_FIELD(VexaMsgTrunking);
         trunking.key = "GI_Sheet_Sel_Misc_OnOff";
         trunking.focus = ChannelFocus::After;
         v.push_back(trunking);
         ChannelPickCell tx_inhibit;
         tx_inhibit.cell_id = CL_Mch_VEXA_TxInh;
-        tx_inhibit.get = PQ_CHANNEL_FIELD(VexaTxInh);
+        tx_inhibit.field = PQ_CHANNEL_FIELD(VexaTxInh);
         tx_inhibit.key = "GI_Sheet_Sel_Mch_CH_TxInh";
         tx_inhibit.focus = ChannelFocus::After;
         v.push_back(tx_inhibit);
+        CheckChannelPickTable(v.data(), v.size());
         return v;
     }();
     return cells;

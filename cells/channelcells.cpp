@@ -12,6 +12,7 @@
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
 #include "common/eventcodes.h"
+#include "common/fatal.h"
 #include "image/document.h"
 #include "image/imageops.h"
 #include "image/pack.h"
@@ -166,7 +167,7 @@ bool RunChannelPickCell(CellFrame& f, const ChannelPickCell& cell) {
     bool committed = false;
     if (!na || cell.na_after_editor) {
         if (cell.greyed != nullptr && cell.greyed(f)) Greyed(f);
-        int32_t value = cell.get(f.Rec);
+        int32_t value = cell.field.get(f.Rec);
         int changed = 0;
         switch (cell.editor) {
             case ChannelEditor::Flex0:
@@ -180,7 +181,7 @@ bool RunChannelPickCell(CellFrame& f, const ChannelPickCell& cell) {
                 break;
         }
         if (changed == 1) {
-            cell.set(f.Rec, value);
+            cell.field.set(f.Rec, value);
             CommitChannel(f, !cell.store_only);
             if (cell.refresh_all) f.RefreshFlags |= RefreshAll;
             committed = true;
@@ -195,6 +196,12 @@ const ChannelPickCell* FindChannelPickCell(const ChannelPickCell* table, int cou
     for (int i = 0; i < count; ++i)
         if (table[i].cell_id == cell_id) return &table[i];
     return nullptr;
+}
+
+void CheckChannelPickTable(const ChannelPickCell* table, size_t count) {
+    for (size_t i = 0; i < count; ++i)
+        if (table[i].field.get == nullptr || table[i].field.set == nullptr)
+            FatalDefect("The channel cell " + std::to_string(table[i].cell_id) + " lacks an accessor of its field.");
 }
 
 }  // namespace cells

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 class datCh;
@@ -100,13 +101,18 @@ enum class ChannelEditor { Flex0, Mark, Typed };
 enum class ChannelNa { Style, Dashed, Dashes3 };  // "----", "-", "---" (drawn only)
 enum class ChannelFocus { None, After, First };
 
-// One channel cell whose value is an option of a list. The field is read and written through
-// `get` and `set`; the optional tests decide the not-applicable form (the editor is then not
-// called) and the greyed font.
-struct ChannelPickCell {
-    int cell_id = 0;
+// Both accessors of one record field, made together by PQ_CHANNEL_FIELD.
+struct ChannelField {
     int32_t (*get)(const datCh&) = nullptr;
     void (*set)(datCh&, int32_t) = nullptr;
+};
+
+// One channel cell whose value is an option of a list. The field is read and written through
+// `field`; the optional tests decide the not-applicable form (the editor is then not called)
+// and the greyed font.
+struct ChannelPickCell {
+    int cell_id = 0;
+    ChannelField field;
     ChannelEditor editor = ChannelEditor::Flex0;
     const char* key = "";
     int option_cell_id = 1;           // of a typed list
@@ -128,10 +134,14 @@ void ApplyChannelNa(CellFrame& frame, ChannelNa form);
 bool RunChannelPickCell(CellFrame& frame, const ChannelPickCell& cell);
 // The entry of the table for the frame's cell id; null when none.
 const ChannelPickCell* FindChannelPickCell(const ChannelPickCell* table, int count, int cell_id);
+// Refuses a table in which a cell lacks either accessor of its field (a defect of the program,
+// which would otherwise end at the cell's first edit): call it where a table is built.
+void CheckChannelPickTable(const ChannelPickCell* table, size_t count);
 
 }  // namespace cells
 
-// Field access for the tables: PQ_CHANNEL_FIELD(Nar) gives the get and set functions.
-#define PQ_CHANNEL_FIELD(field)                                                   \
-    [](const datCh& r) -> int32_t { return static_cast<int32_t>(r.field); },      \
-        [](datCh& r, int32_t v) { r.field = static_cast<decltype(r.field)>(v); }
+// Field access for the tables: PQ_CHANNEL_FIELD(Nar) is one ChannelField value holding the get
+// and the set function of the field, so neither can be lost in an assignment or an argument list.
+#define PQ_CHANNEL_FIELD(field)                                                                  \
+    (::cells::ChannelField{[](const datCh& r) -> int32_t { return static_cast<int32_t>(r.field); }, \
+                           [](datCh& r, int32_t v) { r.field = static_cast<decltype(r.field)>(v); }})

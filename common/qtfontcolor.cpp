@@ -58,7 +58,16 @@ bool SystemColorRole(int index, QPalette::ColorGroup* group, QPalette::ColorRole
     return false;
 }
 
+// Grey text is the desktop's dark grey (109, 109, 109), not the palette's disabled-text grey,
+// which is so light that the yellow captions on it could not be read (contrast about 1.7:1;
+// this grey gives 4.8:1 under yellow and 5.4:1 over white).
+namespace {
+constexpr int kGrayTextIndex = 17;
+constexpr QRgb kGrayText = qRgb(109, 109, 109);
+}  // namespace
+
 QColor ToQColor(TColor color, const QPalette& palette) {
+    if (IsSystemColor(color) && SystemColorIndex(color) == kGrayTextIndex) return QColor::fromRgb(kGrayText);
     if (IsSystemColor(color)) {
         QPalette::ColorGroup group;
         QPalette::ColorRole role;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QStandardPaths>
@@ -555,8 +556,11 @@ bool cuiMain::OnFormCloseQuery() {
     if (AskSaveChanges(false) == kIdCancel) return false;
     indEnviron* env = Environ();
     const QRect normal = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
-    env->MainLeft = normal.left();
-    env->MainTop = normal.top();
+    // The position is the frame's, as the start places it (a top-level window moves by its
+    // frame); the client's would move the window down by its title bar at every start.
+    const QPoint frame_offset = MainForm->geometry().topLeft() - MainForm->frameGeometry().topLeft();
+    env->MainLeft = normal.left() - frame_offset.x();
+    env->MainTop = normal.top() - frame_offset.y();
     env->MainWidth = normal.width();
     env->MainHeight = normal.height();
     if (TreePanel) env->SplitterV = TreePanel->width();
@@ -1063,6 +1067,19 @@ void cuiMain::ExportCallList() { ::ExportCallList(); }
 
 void cuiMain::CloseMainForm() {
     if (MainForm) MainForm->close();
+}
+
+bool cuiMain::IsCurrentSheetPrintable() const { return CurrentSheet && CurrentSheet->IsPrintable(); }
+
+int cuiMain::EditTopSubItemCount() const {
+    if (!Menu) return -1;
+    QAction* item = Menu->FindItemByCell(nullptr, cells::CL_Menu_Edit_Top);
+    if (!item) return -1;
+    return item->menu() ? static_cast<int>(item->menu()->actions().size()) : 0;
+}
+
+void cuiMain::MarkMemoRepost() {
+    if (indEnviron* env = Environ()) env->View.MemoForceRefresh = 1;
 }
 
 CellAutoSaveList* cuiMain::AutoSaveList() { return &AutoSaveListForCells(); }

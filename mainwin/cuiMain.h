@@ -352,6 +352,17 @@ public:
     void ExportCallList() override;
     void CloseMainForm() override;
     intptr_t MainMenuIdentity() const override { return reinterpret_cast<intptr_t>(Menu.get()); }
+    // The commands' questions and marks: the current sheet's printability, the sub-items of the
+    // main menu's Edit item, the exit asked from the menu, the memo key posted again, and the
+    // help-pane layout restore (no command of this program leaves one pending).
+    bool IsCurrentSheetPrintable() const override;
+    int EditTopSubItemCount() const override;
+    void MarkExitFromMenu() override { ExitFromMenu = 1; }
+    void MarkMemoRepost() override;
+    void RestorePendingPaneLayout() override {}
+    // The ringer-program window has no content in this model: no window is made.
+    void ShowRingerWindow(const cmcCellCapsule&, const std::string&) override {}
+    int ExitFromMenu = 0;  // the exit command of the File menu closes the main form
     void CloseMainSheet() override { CloseSheet(); }
     bool KeptSheetShown() const override { return kept_sheet_shown_; }
     CellAutoSaveList* AutoSaveList() override;

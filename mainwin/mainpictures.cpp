@@ -48,5 +48,6 @@ void indMain::DrawRadioPictureMark(int cell_id) {
         }
         label->setPixmap(pixmap);
     }
-    label->repaint();
+    // Scheduled, not painted here: the mark is set while the sheet draws its current cell.
+    label->update();
 }

@@ -667,7 +667,9 @@ void cuiSheet::WriteTitleLabel(const std::string& text) {
     palette.setColor(QPalette::WindowText, ToQColor(clYellow));
     title_label_->setPalette(palette);
     title_label_->setText(QString::fromStdString(text));
-    title_label_->repaint();
+    // Schedules the paint: the title may change while a cell is drawn, and a paint from here
+    // would end the window's paint under the grid's painter.
+    title_label_->update();
 }
 
 void cuiSheet::PrepareRowsBelow() {

@@ -305,6 +305,8 @@ private:
     // Before the controls go: the editor's hooks are detached and the cell menu freed.
     void ReleaseInteraction();
     void PaintMark(SheetCanvas& canvas, const WinRect& r, bool printing);
+    // The warning or error sign's size in a cell rectangle (the picture's width on screen).
+    int MarkSize(const WinRect& r, bool printing) const;
     bool AskHelpOrMemo() const;
     // After a mouse release or a menu click: the help and memo of the current cell, unless
     // the click guard is set (it is cleared instead).

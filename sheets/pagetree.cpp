@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "cells/cellhost.h"
 #include "common/cmcGTex.h"
@@ -106,7 +107,16 @@ void cuiSheet::BuildPageTree() {
     if (selected) {
         auto* first = new QTreeWidgetItem(page_tree_.data());
         make(first, selected, -1);
-        for (CellTreeNode child : host.TreeChildren(selected)) make(new QTreeWidgetItem(first), child, GetPageOverlay(child));
+        const std::vector<CellTreeNode> children = host.TreeChildren(selected);
+        for (CellTreeNode child : children) make(new QTreeWidgetItem(first), child, GetPageOverlay(child));
+        // A node without pages says in one line what it groups (its "_Empty" text), when the
+        // text table has one.
+        if (children.empty())
+            if (const std::optional<std::string> line = texts_->TryLookup(key_ + "_Empty", 0)) {
+                auto* note = new QTreeWidgetItem(first);
+                note->setText(0, QString::fromStdString(*line));
+                note->setFlags(Qt::ItemIsEnabled);
+            }
         first->setExpanded(true);
     }
     AlignChildren(owner_);

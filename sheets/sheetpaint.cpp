@@ -239,8 +239,14 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
         case 2: y = Trunc(s.bottom + 0.5 - total_h - sc); break;
         default: y = Trunc(s.top + sc + 0.5); break;
     }
+    // Left-aligned text starts after a sign that the cell puts at the left edge, not under it.
+    int left_text = Trunc(s.left + 4 * sc + 0.5);
+    if (asked && images_ && (work_capsule_->MarkError || work_capsule_->MarkWarning) && work_capsule_->MarkPos == 1) {
+        const int z = MarkSize(r, printing);
+        left_text = std::max(left_text, r.left + z / 8 + z + 1);
+    }
     // A mark after the text of a cell without text sits at the left margin.
-    canvas->MoveTo(Trunc(s.left + 4 * sc + 0.5), y);
+    canvas->MoveTo(left_text, y);
     canvas->SetBrushClear(true);
     for (size_t i = 0; i < lines.size(); ++i) {
         const int w = widths[i];
@@ -248,7 +254,7 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
         switch (cell.HAlign) {
             case 1: x = s.left + (s.right - s.left + 1 - w) / 2; break;
             case 2: x = Trunc(s.right + 1.5 - w - 4 * sc); break;
-            default: x = Trunc(s.left + 4 * sc + 0.5); break;
+            default: x = left_text; break;
         }
         x = std::max(x, s.left);
         if (s.left + w + 1 >= s.right) {
@@ -272,11 +278,16 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
     if (k + 1 < cols && GetCellAt(k + 1, l).FollowLeft) grid_->InvalidateCell(k + 1, l);
 }
 
+int cuiSheet::MarkSize(const WinRect& r, bool printing) const {
+    if (printing) return (r.bottom - r.top) / 2;
+    return images_ ? images_->Picture(work_capsule_->MarkError != 0 ? 13 : 12).width() : 0;
+}
+
 void cuiSheet::PaintMark(SheetCanvas& canvas, const WinRect& r, bool printing) {
     const cmcCellCapsule& w = *work_capsule_;
     const bool error = w.MarkError != 0;
     const QImage picture = images_->Picture(error ? 13 : 12);
-    const int z = printing ? (r.bottom - r.top) / 2 : picture.width();
+    const int z = MarkSize(r, printing);
     const int e = z / 8;
     int mode = w.MarkPos;
     if (mode == 0) mode = w.Cell && w.Cell->HAlign == 2 ? 1 : 3;

@@ -16,7 +16,10 @@
 
 // ---- The form ----
 
-ToolForm::ToolForm() : TForm(nullptr, Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
+// A dialog-type window: only such windows carry their transient parent to the window system
+// (a plain window's is dropped), and without it the window falls behind the main window.
+ToolForm::ToolForm()
+    : TForm(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {}
 
 void ToolForm::closeEvent(QCloseEvent* event) {
     if (!IsReleased() && OnCloseQuery && !OnCloseQuery()) {

@@ -13,6 +13,7 @@
 #include "cells/editbitfield.h"
 #include "cells/fcache.h"
 #include "common/eventcodes.h"
+#include "common/fatal.h"
 #include "common/fontcolor.h"
 #include "image/datCh.h"
 #include "image/imageops.h"
@@ -441,6 +442,28 @@ TEST_F(MchCells, SingleSitePickTurnsVexaUseOn) {
     EXPECT_EQ(Rec(first_ + 1).DigiProfSst, 1);
     ASSERT_FALSE(pick.hook_flags.empty());
     EXPECT_NE(pick.hook_flags.back() & RefreshAll, 0);
+}
+
+// ---- Pick cells by table ----
+
+// A table whose cell lacks a setter or a getter is refused where it is built; the macro gives
+// both at once.
+TEST(ChannelPickTable, CellWithoutBothAccessorsIsRefused) {
+    ChannelPickCell whole;
+    whole.cell_id = CL_Mch_SQL_Type;
+    whole.field = PQ_CHANNEL_FIELD(SqlType);
+    EXPECT_NO_THROW(CheckChannelPickTable(&whole, 1));
+    datCh r;
+    whole.field.set(r, 3);
+    EXPECT_EQ(whole.field.get(r), 3);
+    ChannelPickCell getter_only = whole;
+    getter_only.field.set = nullptr;
+    ChannelPickCell setter_only = whole;
+    setter_only.field.get = nullptr;
+    for (const ChannelPickCell& broken : {getter_only, setter_only}) {
+        const ChannelPickCell table[] = {whole, broken};
+        EXPECT_THROW(CheckChannelPickTable(table, 2), FatalDefectError);
+    }
 }
 
 // ---- Data ----

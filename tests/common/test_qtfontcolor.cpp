@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <algorithm>
+#include <cmath>
 
 #include "common/qtfontcolor.h"
 
@@ -25,7 +27,8 @@ TEST(QtFontColor, SystemColoursComeFromThePalette) {
     EXPECT_EQ(ToQColor(clWindowText, palette), QColor(2, 2, 2));
     EXPECT_EQ(ToQColor(clBtnFace, palette), QColor(3, 3, 3));
     EXPECT_EQ(ToQColor(clHighlight, palette), QColor(4, 4, 4));
-    EXPECT_EQ(ToQColor(clGrayText, palette), QColor(5, 5, 5));
+    // Grey text is a fixed dark grey, not the palette's (too light) disabled text.
+    EXPECT_EQ(ToQColor(clGrayText, palette), QColor(109, 109, 109));
     // An unknown index paints as the window background.
     EXPECT_EQ(ToQColor(kSystemColorBase + 99, palette), QColor(6, 6, 6));
     QPalette::ColorGroup group;
@@ -52,6 +55,27 @@ TEST(QtFontColor, FontsKeepFaceHeightStyleAndPitch) {
     TFont plain;
     EXPECT_EQ(ToQFont(plain).pixelSize(), plain.Height());
     EXPECT_EQ(ToQFont(plain).family(), QGuiApplication::font().family());
+}
+
+}  // namespace
+
+namespace {
+
+double Luminance(const QColor& c) {
+    auto lin = [](double v) { v /= 255.0; return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * lin(c.red()) + 0.7152 * lin(c.green()) + 0.0722 * lin(c.blue());
+}
+double Contrast(const QColor& a, const QColor& b) {
+    const double la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The sheets' yellow captions on grey text, and grey text on a window, are readable (4.5:1).
+TEST(QtFontColor, GreyTextIsDarkEnoughForYellowCaptions) {
+    const QColor grey = ToQColor(clGrayText);
+    EXPECT_GE(Contrast(ToQColor(clYellow), grey), 4.5);
+    EXPECT_GE(Contrast(QColor(Qt::white), grey), 4.5);
+    EXPECT_EQ(grey, ToQColor(clGrayText, QPalette(Qt::lightGray)));  // whatever the palette
 }
 
 }  // namespace

@@ -194,8 +194,11 @@ TEST(MeasureTextLines, WidestLineAndSummedHeights) {
     font.setPixelSize(12);
     QFontMetrics fm(font);
     int w = -1, h = -1;
+    // An empty text is one empty line, as high as a line of text.
     MeasureTextLines(fm, "", &w, &h);
     EXPECT_EQ(w, 0);
+    EXPECT_EQ(h, fm.height());
+    MeasureTextLinesN(fm, "", &w, &h, 0);
     EXPECT_EQ(h, 0);
     MeasureTextLines(fm, "ab\nabcdef\nx", &w, &h);
     EXPECT_EQ(w, fm.horizontalAdvance("abcdef"));

@@ -3,6 +3,9 @@
 // defect handler of the test main, then the main form with its window.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <QAction>
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -16,6 +19,9 @@
 #include <string>
 #include <sys/stat.h>
 
+#include <gtest/gtest.h>
+
+#include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
 #include "common/indEnviron.h"
 #include "mainwin/TForm1.h"
@@ -24,6 +30,7 @@
 #include "mainwin/startup.h"
 #include "platform/messagebox.h"
 #include "platform/settingsfile.h"
+#include "sheets/cuiMenu.h"
 #include "sheets/cuiSheet.h"
 #include "tests/support/testutil.h"
 
@@ -103,6 +110,22 @@ struct MainRig {
     void Settle() {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // Delivers the posted events (the hub's ticks, run here rather than by its timer) and what
+    // they post in turn, with the window work they queue.
+    void Deliver() {
+        for (int i = 0; i < 10 && (i < 2 || TheEvMan().QueuedCount() > 0); ++i) {
+            TheEvMan().Tick();
+            Settle();
+            Main().SelectPaneLayout();  // the form's idle step
+        }
+    }
+    // Clicks the main menu's item of the command cell and delivers what it posts.
+    void Click(const char* cell_name) {
+        QAction* item = Main().Menu->FindItemByCell(nullptr, cells::CellIdOfName(cell_name));
+        ASSERT_NE(item, nullptr) << cell_name;
+        item->trigger();
+        Deliver();
     }
     // Selects a node and runs the tree's change handling at once (without its delay).
     void Select(QTreeWidgetItem* node) {

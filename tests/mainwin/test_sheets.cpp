@@ -231,13 +231,32 @@ TEST(Sheets, MaximisedWindowStoresItsNormalBounds) {
     rig.form->setGeometry(40, 50, 600, 450);
     rig.Show();
     const QRect normal = rig.form->geometry();
+    const QPoint frame = rig.form->frameGeometry().topLeft();  // the position is the frame's
     rig.form->showMaximized();
     rig.Settle();
     ASSERT_TRUE(rig.form->close());
-    EXPECT_EQ(rig.Settings().MainLeft, normal.left());
-    EXPECT_EQ(rig.Settings().MainTop, normal.top());
+    EXPECT_EQ(rig.Settings().MainLeft, frame.x());
+    EXPECT_EQ(rig.Settings().MainTop, frame.y());
     EXPECT_EQ(rig.Settings().MainWidth, normal.width());
     EXPECT_EQ(rig.Settings().MainHeight, normal.height());
+}
+
+// The window opens where it was closed: the start places the frame at the stored position and
+// the close stores the frame's position again (not the client's, which lies below the title).
+TEST(Sheets, WindowKeepsItsPlaceFromStartToStart) {
+    MainRig rig({}, {}, [](indEnviron& env) {
+        env.MainLeft = 100;
+        env.MainTop = 120;
+        env.MainWidth = 700;
+        env.MainHeight = 500;
+    });
+    rig.MakeForm();
+    rig.Show();
+    ASSERT_TRUE(rig.form->close());
+    EXPECT_EQ(rig.Settings().MainLeft, 100);
+    EXPECT_EQ(rig.Settings().MainTop, 120);
+    EXPECT_EQ(rig.Settings().MainWidth, 700);
+    EXPECT_EQ(rig.Settings().MainHeight, 500);
 }
 
 TEST(Sheets, ToolBarSwitch) {

@@ -22,21 +22,6 @@ struct ViewMenuRig : MainRig {
         Main().ShowSheet("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
         Deliver();
     }
-    void Click(const char* cell_name) {
-        QAction* item = Main().Menu->FindItemByCell(nullptr, cells::CellIdOfName(cell_name));
-        ASSERT_NE(item, nullptr) << cell_name;
-        item->trigger();
-        Deliver();
-    }
-    // Delivers the posted events (the hub's ticks, run here rather than by its timer) and what
-    // they post in turn, with the window work they queue.
-    void Deliver() {
-        for (int i = 0; i < 10 && (i < 2 || TheEvMan().QueuedCount() > 0); ++i) {
-            TheEvMan().Tick();
-            Settle();
-            Main().SelectPaneLayout();  // the form's idle step
-        }
-    }
     indViewState& View() { return Settings().View; }
 };
 

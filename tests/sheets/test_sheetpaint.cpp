@@ -353,13 +353,51 @@ TEST(SheetPaint, MarksErrorOverWarningAndClearedAfterDrawing) {
     }
 }
 
-TEST(SheetPaint, PrintedMarksArePolygons) {
-    TCustomImageList images;
+// A one-cell sheet of a left-aligned cell with an id, and the 14 sign pictures (16 x 16).
+SheetBench MarkSheetBench(TCustomImageList& images) {
     for (int i = 0; i < 14; ++i) images.Add(QImage(16, 16, QImage::Format_ARGB32));
     SheetDescription d;
     d.key = "GI_Sheet_Marks";
     d.cells = {WithId("S<", "")};
-    SheetBench bench({d});
+    return SheetBench({d});
+}
+
+// Left-aligned text starts after a sign the cell puts at the left edge (16 wide, 2 from the
+// edge), not under it; other signs leave the text at the margin.
+TEST(SheetPaint, TextStartsAfterASignAtTheLeftEdge) {
+    TCustomImageList images;
+    SheetBench bench = MarkSheetBench(images);
+    struct Case {
+        const char* name;
+        bool error;
+        int pos;
+        int x;
+    } cases[] = {
+        {"no sign", false, 1, 4},
+        {"sign at the left edge", true, 1, 2 + 16 + 1},
+        {"sign after the text", true, 3, 4},
+    };
+    for (const Case& c : cases) {
+        bench.handler.answer = [&](cmcCellCapsule& capsule, int) {
+            capsule.Text = "ab";
+            capsule.MarkError = c.error;
+            capsule.MarkPos = c.pos;
+            return 0;
+        };
+        auto sheet = bench.Open("GI_Sheet_Marks", {}, nullptr, &images);
+        sheet->Grid()->SetColWidth(0, 100);
+        sheet->Grid()->SetRowHeight(0, 30);
+        RecordingSheetCanvas canvas;
+        Paint(*sheet, canvas, 0, 0, {0, 0, 100, 30});
+        const auto drawn = canvas.Of(Op::Text);
+        ASSERT_EQ(drawn.size(), 1u) << c.name;
+        EXPECT_EQ(drawn[0].x, c.x) << c.name;
+    }
+}
+
+TEST(SheetPaint, PrintedMarksArePolygons) {
+    TCustomImageList images;
+    SheetBench bench = MarkSheetBench(images);
     QImage printer(10, 10, QImage::Format_RGB32);
     for (const bool error : {true, false}) {
         bench.handler.answer = [&](cmcCellCapsule& capsule, int) {

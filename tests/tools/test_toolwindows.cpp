@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QWindow>
 
 #include "cells/cellvocab.h"
 #include "common/eventcodes.h"
@@ -140,6 +141,15 @@ TEST_F(AdjustWindowTest, FirstOpeningCentredThenAboveTheOwner) {
     const WinRect owner = WindowRect(&main);
     EXPECT_EQ(mine.bottom, owner.top);
     EXPECT_NEAR((mine.left + mine.right) / 2, (owner.left + owner.right) / 2, 1);
+}
+
+// The window is a dialog transient for the owner's window: the window system is told of the
+// owner only for such windows, and keeps the adjustment window above the main window.
+TEST_F(AdjustWindowTest, StaysAboveTheOwnersWindow) {
+    iuiWinAd* win = OpenAd(&main);
+    ASSERT_NE(win->Form()->windowHandle(), nullptr);
+    EXPECT_EQ(win->Form()->windowType(), Qt::Dialog);
+    EXPECT_EQ(win->Form()->windowHandle()->transientParent(), main.windowHandle());
 }
 
 // No room above the owner: it stays centred over it.
