@@ -25,6 +25,7 @@ std::string cmcGLang::ProgramFolder() {
 }
 
 void cmcGLang::OpenLanguageList(const std::string& path) {
+    if (file_check_) file_check_(path);
     list_.OpenFile(path);
 }
 
@@ -32,6 +33,7 @@ void cmcGLang::SelectLanguage(int i) {
     std::string entry = ExpandLgTokens(list_.Lookup(kLanguageKey, i));
     std::optional<std::string> file = ExtractField(entry, '\t', 1);
     if (!file) FatalDefect(GTexMissingMessage(kLanguageKey));
+    if (file_check_) file_check_(folder_ + *file);
     resource_.OpenFile(folder_ + *file);
 
     tokens_.clear();
@@ -42,7 +44,9 @@ void cmcGLang::SelectLanguage(int i) {
         tokens_.try_emplace(std::move(token), ExtractField(line, '\t', 1).value_or(std::string()));
     }
 
-    help_.OpenFile(folder_ + ExpandLgTokens(resource_.Lookup(kHelpOverlayKey, 0)));
+    const std::string help = folder_ + ExpandLgTokens(resource_.Lookup(kHelpOverlayKey, 0));
+    if (file_check_) file_check_(help);
+    help_.OpenFile(help);
 }
 
 int cmcGLang::LanguageCount() {

@@ -14,6 +14,7 @@
 // value in the selected language.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ public:
     ~cmcGLang() = default;
     cmcGLang(const cmcGLang&) = delete;
     cmcGLang& operator=(const cmcGLang&) = delete;
+
+    // Runs before each file is taken as a source (the language list, a resource table, a help
+    // overlay); the program checks there that the file is whole. None by default.
+    void SetFileCheck(std::function<void(const std::string&)> check) { file_check_ = std::move(check); }
 
     // The language list takes the file (opened at its first lookup).
     void OpenLanguageList(const std::string& path);
@@ -77,6 +82,7 @@ private:
     static std::string ExpandOrFail(const TokenMap& tokens, std::string text);
 
     std::string folder_;
+    std::function<void(const std::string&)> file_check_;
     cmcGTex list_;
     cmcGTex resource_;
     cmcGTex help_;

@@ -1,5 +1,11 @@
 #include "common/cmcGTex.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+
 #include "common/cmcGLang.h"
 #include "common/fatal.h"
 
@@ -220,6 +226,41 @@ std::string cmcGTex::Lookup(std::string_view key, int n) {
 
 std::string GTexMissingMessage(std::string_view key) {
     return "GTEX Error !\nThe index '" + std::string(key) + "' was not found.";
+}
+
+bool IsWholeTextTableFile(const std::string& path) {
+    // O_NONBLOCK: a FIFO in the file's place must not hold up the start.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool whole = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // The end of the file is enough: the marker line, line ends and blank lines after it.
+        std::string tail(static_cast<size_t>(std::min<off_t>(st.st_size, 4096)), '\0');
+        const off_t from = st.st_size - static_cast<off_t>(tail.size());
+        if (::pread(fd, tail.data(), tail.size(), from) == static_cast<ssize_t>(tail.size())) {
+            const size_t last = tail.find_last_not_of("\r\n");
+            if (last != std::string::npos) {
+                const size_t start = tail.find_last_of("\r\n", last);
+                const std::string_view line = std::string_view(tail).substr(
+                    start == std::string::npos ? 0 : start + 1, last - (start == std::string::npos ? 0 : start + 1) + 1);
+                whole = line == "#End_Of_Ovl" && (start != std::string::npos || from == 0);
+            }
+        }
+    }
+    ::close(fd);
+    return whole;
+}
+
+std::string TextTableFileMessage(const std::string& path) {
+    return "The text file '" + path +
+           "' of the program is missing or damaged:\nit cannot be read, or it does not end with "
+           "its end line \"#End_Of_Ovl\".\n\nThe program cannot start without it. Please install the program "
+           "again.";
+}
+
+void RequireWholeTextTableFile(const std::string& path) {
+    if (!IsWholeTextTableFile(path)) FatalDefect(TextTableFileMessage(path));
 }
 
 cmcGTex& TheGTex() {

@@ -119,3 +119,13 @@ std::string LookupTextBlock(std::string_view key);
 
 // The fixed message of a key or token missing from the program's own text files.
 std::string GTexMissingMessage(std::string_view key);
+
+// True when the text-table file is a regular file that can be read and whose last line that is
+// not empty is the end marker "#End_Of_Ovl" (a file cut short has lost it).
+bool IsWholeTextTableFile(const std::string& path);
+// The fixed message naming a text-table file that is missing or damaged (it cannot come from
+// a text table).
+std::string TextTableFileMessage(const std::string& path);
+// Ends the program with that message unless the file is whole; the program checks each of its
+// text-table files so before its first lookup.
+void RequireWholeTextTableFile(const std::string& path);

@@ -260,8 +260,14 @@ indEnviron::indEnviron(const std::string& mutex_name, const std::string& user_ke
     if (PHelpAlignCheck == 0) PHelpAlignCheck = 2;
 }
 
+bool indEnviron::SaveAtExit() {
+    if (!FirstInstance || BBT != kValidMarker || saved_at_exit_) return true;
+    saved_at_exit_ = true;
+    return SaveSettings();
+}
+
 indEnviron::~indEnviron() {
-    if (FirstInstance && BBT == kValidMarker) SaveSettings();
+    SaveAtExit();
     lock_.reset();
     if (GlobalEnviron() == this) GlobalEnviron() = nullptr;
 }
@@ -360,8 +366,20 @@ void indEnviron::LoadPortsTable() {
 }
 
 bool indEnviron::LoadSettings() {
-    const bool ok = ReadAll(places_.user.Read());
-    if (!ok) SetDefaults();
+    SettingsStore::ReadStatus status = SettingsStore::ReadStatus::kMissing;
+    const SettingsFile file = places_.user.Read(&status);
+    const bool ok = ReadAll(file);
+    if (!ok) {
+        SetDefaults();
+        // No file, or one without this program's settings, is a first start. Anything else
+        // that could not be read is reset, and the old file is kept before it is replaced.
+        if (status == SettingsStore::ReadStatus::kUnreadable) {
+            settings_reset_ = true;
+        } else if (status == SettingsStore::ReadStatus::kOk && file.KeyExists(user_key_)) {
+            settings_reset_ = true;
+            keep_bad_copy_ = true;
+        }
+    }
 
     // The machine's two texts are read in every case; a failure there changes nothing.
     const SettingsFile machine = places_.machine.Read();
@@ -417,7 +435,7 @@ void indEnviron::SetDefaults() {
 }
 
 bool indEnviron::SaveSettings() {
-    return places_.user.Update([this](SettingsFile& file) {
+    const bool saved = places_.user.Update([this](SettingsFile& file) {
         bool ok = true;
         bool forms_written = false;
         for (const Row& row : Rows()) {
@@ -447,7 +465,9 @@ bool indEnviron::SaveSettings() {
             }
         }
         return ok;
-    });
+    }, keep_bad_copy_);
+    if (saved) keep_bad_copy_ = false;
+    return saved;
 }
 
 stFormPosition* indEnviron::FindFormPosition(const std::string& name) {

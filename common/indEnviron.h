@@ -204,8 +204,16 @@ public:
     // defaults then applied over what was read.
     bool LoadSettings();
     void SetDefaults();
-    // Writes every setting in one atomic update of the file; false when it failed.
+    // Writes every setting in one atomic update of the file; false when it failed. When the
+    // load found settings of this program that could not be read, the old file is first kept
+    // as "<file>.bad".
     bool SaveSettings();
+    // The save at exit, done once (by the first instance, with valid settings); the destructor
+    // does it when nobody did before. False when the settings could not be written.
+    bool SaveAtExit();
+    // True when the load met a settings file it could not read, so the defaults apply.
+    bool SettingsWereReset() const { return settings_reset_; }
+    const std::string& SettingsFilePath() const { return places_.user.FilePath(); }
 
     // The default main window bounds on the given work area.
     static WinRect DefaultMainBounds(const WinRect& work_area);
@@ -307,6 +315,9 @@ private:
     std::list<stFormPosition> form_positions_;
     int modal_count_ = 0;
     bool modal_counting_ = false;
+    bool settings_reset_ = false;   // the load could not read the settings file
+    bool keep_bad_copy_ = false;    // the next save first keeps the old file as ".bad"
+    bool saved_at_exit_ = false;
 };
 
 // The maker word that opens the maker mode when no other is stored.

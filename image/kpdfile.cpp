@@ -24,6 +24,7 @@
 #include "image/document.h"
 #include "image/layout.h"
 #include "platform/atomicfile.h"
+#include "platform/readfile.h"
 
 namespace {
 
@@ -60,6 +61,25 @@ int HexDigit(char c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     return -1;
+}
+
+// A header number: blanks, a sign, then at least one digit; what follows the digits is read
+// over. None when there is no digit or the number does not fit in 32 bits (a damaged header
+// must not read as some other number).
+std::optional<int> HeaderNumber(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
+    const bool negative = i < text.size() && text[i] == '-';
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    if (i >= text.size() || text[i] < '0' || text[i] > '9') return std::nullopt;
+    int64_t value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + (text[i] - '0');
+        if (value > int64_t{1} << 31) return std::nullopt;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX || value < INT32_MIN) return std::nullopt;
+    return static_cast<int>(value);
 }
 
 // Header values never carry control characters: a name must not start a line of its own.
@@ -227,6 +247,8 @@ const char* KpdFileErrorKey(int code) {
             return "GI_Mess_FileErr_Data";
         case kKpdNewer:
             return "GI_Mess_FileErr_Newer";
+        case kKpdNotRegular:
+            return "GI_Mess_FileErr_NotRegular";
         default:
             return "";
     }
@@ -378,17 +400,20 @@ int cmcKpdFile::Read(const std::string& path, const CloneAddressRanges* ranges) 
     FitBitmaps();
     std::fill(loaded_.begin(), loaded_.end(), 0);
 
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return kKpdFileOpen;
-    // One byte more than a clone file may hold is enough to refuse a larger one.
-    std::string text;
-    char chunk[65536];
-    size_t got;
-    while (static_cast<long>(text.size()) <= kMaxFileSize && (got = std::fread(chunk, 1, sizeof chunk, file)) > 0)
-        text.append(chunk, got);
-    const bool readError = std::ferror(file) != 0;
-    std::fclose(file);
-    if (readError) return kKpdFileOpen;
+    // A FIFO, folder or device is refused without waiting on it. One byte more than a clone
+    // file may hold is enough to refuse a larger one.
+    ReadFileResult file = ReadOutsideFile(path, static_cast<size_t>(kMaxFileSize));
+    switch (file.status) {
+        case ReadFileStatus::kOk:
+            break;
+        case ReadFileStatus::kNotRegular:
+            return kKpdNotRegular;
+        case ReadFileStatus::kTooLarge:
+            return kKpdFormat;
+        default:
+            return kKpdFileOpen;
+    }
+    const std::string& text = file.bytes;
     return ReadBytes(text, path, ranges);
 }
 
@@ -451,13 +476,17 @@ int cmcKpdFile::ReadBytes(std::string_view text, const std::string& fileName, co
                 return body.substr(key.size());
             };
             if (auto v = value("MapRev=")) {
-                mapRev_ = LeadingNumber(*v);
+                const std::optional<int> number = HeaderNumber(*v);
+                if (!number) return finish(kKpdFormat);
+                mapRev_ = *number;
             } else if (auto v = value("AdrBit=")) {
-                const int bits = LeadingNumber(*v);
+                const std::optional<int> bits = HeaderNumber(*v);
                 if (bits != 16 && bits != 24 && bits != 32) return finish(kKpdFormat);
-                adrBit_ = bits;
+                adrBit_ = *bits;
             } else if (auto v = value("ENC=")) {
-                unscramble = LeadingNumber(*v) != 0;
+                const std::optional<int> number = HeaderNumber(*v);
+                if (!number) return finish(kKpdFormat);
+                unscramble = *number != 0;
                 if (unscramble) {
                     key = MakeKey(variant.codeText);
                     scrambledSeen = true;

@@ -32,6 +32,7 @@ enum KpdFileResult : int {
     kKpdCoverage = 8,    // the data do not cover the expected addresses
     kKpdData = 9,        // data outside the image or outside the expected ranges
     kKpdNewer = 10,      // refused as newer data (set by the main controller)
+    kKpdNotRegular = 11, // not a regular file (a folder, a FIFO, a device): not opened
 };
 
 // The text key of a result's message; empty for 0 and 1 (and unknown codes).

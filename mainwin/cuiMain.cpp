@@ -119,6 +119,10 @@ cuiMain::cuiMain(const std::string& program_code, int image_size, const std::str
     if (!program_folder_.empty() && program_folder_.back() != '/') program_folder_ += '/';
 
     // The text table and the language list; the language stored is kept when the list has it.
+    // Every text-table file is checked before its first lookup: one that is missing or cut
+    // short ends start-up with a message naming the file, not a key.
+    RequireWholeTextTableFile(program_folder_ + program_code_ + "A.OVL");
+    TheGLang().SetFileCheck(RequireWholeTextTableFile);
     TheGTex().OpenFile(program_folder_ + program_code_ + "A.OVL");
     TheGLang().OpenLanguageList(program_folder_ + program_code_ + "L.OVL");
     const int count = TheGLang().LanguageCount();

@@ -160,6 +160,10 @@ public:
     int OpenDocumentOp(const std::string& path, bool as_untitled);
     int SaveDocumentAsDialogOp();
     int SaveDocumentOp(const std::string& path);
+    // The memo companion ("<name>.mem") of an opened clone file taken as the memo file, and the
+    // memo file copied beside a saved one; each refuses what is not a notes file with a message.
+    void TakeMemoCompanion(const std::string& companion);
+    void WriteMemoCompanion(const std::string& memo, const std::string& companion);
     // The auto-save copy of the document after a clone read (0) or write (1): "<ESN>.kpx" in the
     // auto-save folder; nothing without an ESN.
     void AutoSaveImage(int after_write);

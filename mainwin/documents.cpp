@@ -6,8 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <fstream>
-#include <iterator>
+#include <algorithm>
 
 #include "cells/editname.h"
 #include "common/appmessage.h"
@@ -23,6 +22,7 @@
 #include "mainwin/filehelpers.h"
 #include "platform/atomicfile.h"
 #include "platform/filedialog.h"
+#include "platform/readfile.h"
 #include "tools/autosavelist.h"
 #include "tools/exchangefile.h"
 #include "tools/iuiAutoSaveList.h"
@@ -50,13 +50,46 @@ void TrimRight(std::string& text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
-// Copies a file over another through a temporary file in the target's folder (user-only).
-bool CopyFileReplacing(const std::string& from, const std::string& to) {
-    std::ifstream in(from, std::ios::binary);
-    if (!in) return false;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return false;
-    return WriteFileAtomically(to, bytes, 0600) == AtomicWriteResult::kOk;
+// Notes files are small; anything far larger is not one.
+constexpr size_t kMaxCompanionSize = 64L * 1024 * 1024;
+
+enum class FileKind { kNotes, kCloneFile, kOther };
+
+// What a file's bytes are: notes when they start with a byte-order mark (FF FE, FE FF,
+// EF BB BF) or their first line that is not blank is a "[section]" line; a clone file when
+// the first line is eight decimal digits.
+FileKind KindOfFile(const std::string& bytes) {
+    for (const char* mark : {"\xFF\xFE", "\xFE\xFF", "\xEF\xBB\xBF"}) {
+        if (bytes.rfind(mark, 0) == 0) return FileKind::kNotes;
+    }
+    auto line_at = [&bytes](size_t pos) {
+        const size_t end = std::min(bytes.find('\n', pos), bytes.size());
+        std::string line = bytes.substr(pos, end - pos);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        return std::make_pair(line, end);
+    };
+    const std::string first = line_at(0).first;
+    if (first.size() == 8 && std::all_of(first.begin(), first.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return FileKind::kCloneFile;
+    for (size_t pos = 0; pos < bytes.size();) {
+        auto [line, end] = line_at(pos);
+        pos = end + 1;
+        const size_t from = line.find_first_not_of(" \t\r");
+        if (from == std::string::npos) continue;  // a blank line
+        const size_t to = line.find_last_not_of(" \t\r");
+        return line[from] == '[' && line[to] == ']' ? FileKind::kNotes : FileKind::kOther;
+    }
+    return FileKind::kOther;
+}
+
+// True when two paths name the same place (after making them absolute and clean).
+bool SamePath(const std::string& a, const std::string& b) {
+    return QDir::cleanPath(QFileInfo(QString::fromStdString(a)).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(QString::fromStdString(b)).absoluteFilePath());
+}
+
+void ShowDocumentWarning(QWidget* owner, const std::string& text) {
+    ShowOwnedMessage(owner, text, LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
 }
 
 // A folder made when missing, user-only when made here.
@@ -208,14 +241,55 @@ int cuiMain::OpenDocumentOp(const std::string& path, bool as_untitled) {
     RebuildTree();
     // The notes of the file come with it, only when it was opened.
     if (result == 0) {
-        const std::string companion = WithExtension(path, ".mem");
-        if (QFileInfo::exists(QString::fromStdString(companion))) {
-            const std::string memo = EnsureMemoFile();
-            if (!memo.empty()) CopyFileReplacing(companion, memo);
-        }
+        TakeMemoCompanion(WithExtension(path, ".mem"));
         if (indEnviron* env = Environ()) env->View.MemoSection = "CL_Null";
     }
     return result;
+}
+
+// The notes beside an opened clone file become the memo file. Only a readable notes file is
+// taken: a clone file (the opened file itself, when it ends in ".mem"), a folder, a named
+// pipe or an unreadable file is left alone with a message, and the open stands.
+void cuiMain::TakeMemoCompanion(const std::string& companion) {
+    const ReadFileResult file = ReadOutsideFile(companion, kMaxCompanionSize);
+    const char* refusal = nullptr;
+    switch (file.status) {
+        case ReadFileStatus::kMissing:
+            return;
+        case ReadFileStatus::kOk:
+            if (KindOfFile(file.bytes) == FileKind::kCloneFile) refusal = "GI_Mess_FileErr_MemIsClone";
+            break;
+        case ReadFileStatus::kNotRegular:
+            refusal = "GI_Mess_FileErr_MemNotRegular";
+            break;
+        default:
+            refusal = "GI_Mess_FileErr_MemUnreadable";
+            break;
+    }
+    if (refusal != nullptr) {
+        ShowDocumentWarning(MainForm, FormatTextArgs(LookupTextBlock(refusal), {companion}));
+        return;
+    }
+    const std::string memo = EnsureMemoFile();
+    if (!memo.empty()) WriteFileAtomically(memo, file.bytes, 0600);
+}
+
+// Copies the memo file beside a saved clone file. A file of that name that is not a notes
+// file (nor empty) is never written over.
+void cuiMain::WriteMemoCompanion(const std::string& memo, const std::string& companion) {
+    const ReadFileResult existing = ReadOutsideFile(companion, kMaxCompanionSize);
+    const bool replaceable =
+        existing.status == ReadFileStatus::kMissing ||
+        (existing.status == ReadFileStatus::kOk &&
+         (existing.bytes.empty() || KindOfFile(existing.bytes) == FileKind::kNotes));
+    if (!replaceable && existing.status != ReadFileStatus::kCannotOpen && existing.status != ReadFileStatus::kReadError) {
+        ShowDocumentWarning(MainForm, FormatTextArgs(LookupTextBlock("GI_Mess_FileErr_MemForeign"), {companion}));
+        return;
+    }
+    const std::optional<std::string> notes = ReadRegularFile(memo, kMaxCompanionSize);
+    if (!replaceable || !notes || WriteFileAtomically(companion, *notes, 0600) != AtomicWriteResult::kOk)
+        ShowDocumentWarning(MainForm, FormatTextArgs("%s\n\n%s", {LookupTextBlock("GI_Mess_FileErr_Headline"),
+                                                                LookupTextBlock("GI_Mess_FileErr_MemFileOpen")}));
 }
 
 int cuiMain::SaveDocumentAsDialogOp() {
@@ -229,6 +303,11 @@ int cuiMain::SaveDocumentAsDialogOp() {
 
 int cuiMain::SaveDocumentOp(const std::string& path) {
     CloseCellEditors();
+    // The notes go beside the file under its name with ".mem": that must not be the file.
+    if (SamePath(WithExtension(path, ".mem"), path)) {
+        ShowDocumentWarning(MainForm, LookupTextBlock("GI_Mess_FileErr_MemSelfName"));
+        return 1;
+    }
     cmcEeprom working(Document);
     ConvertImageForFile(working, 1);
     pack::PackImage(working, pack::HostPackContext());
@@ -255,11 +334,7 @@ int cuiMain::SaveDocumentOp(const std::string& path) {
     Pristine = 0;
     TheEvMan().SendText(ev::StoreMemo, "");
     MemoCompanionName = WithExtension(path, ".mem");
-    if (env && !env->View.MemoFilePath.empty() && !CopyFileReplacing(env->View.MemoFilePath, MemoCompanionName))
-        ShowOwnedMessage(MainForm,
-                         FormatTextArgs("%s\n\n%s", {LookupTextBlock("GI_Mess_FileErr_Headline"),
-                                                     LookupTextBlock("GI_Mess_FileErr_MemFileOpen")}),
-                         LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
+    if (env && !env->View.MemoFilePath.empty()) WriteMemoCompanion(env->View.MemoFilePath, MemoCompanionName);
     TakeCompareCopy();
     return 0;
 }

@@ -78,6 +78,23 @@ int PasswordFormHeight(const SmallDialog& d) {
     return d.CancelButton()->y() + (3 * d.CancelButton()->height()) / 2;
 }
 
+// A password goes to the radio one byte a character, so only Latin-1 characters can be part of
+// one. A typed or pasted text holding any other character is refused at once with a message and
+// the field keeps its text from before.
+void AcceptOnlyLatin1(SmallDialog& d, QLineEdit* edit) {
+    auto before = std::make_shared<QString>(edit->text());
+    QObject::connect(edit, &QLineEdit::textEdited, &d, [&d, edit, before](const QString& text) {
+        if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0xFF; })) {
+            *before = text;
+            return;
+        }
+        const int cursor = std::min<int>(static_cast<int>(before->size()), edit->cursorPosition());
+        edit->setText(*before);
+        edit->setCursorPosition(cursor);
+        d.ShowError("GI_AppInd_Password_Latin1Only");
+    });
+}
+
 // A one-field password dialog: the notice, a masked field under it, OK and Cancel.
 std::unique_ptr<SmallDialog> OneFieldPasswordDialog(QWidget* owner, const PasswordDialogText& t,
                                                     std::function<void()> on_ok, std::function<void()> on_cancel,
@@ -89,6 +106,7 @@ std::unique_ptr<SmallDialog> OneFieldPasswordDialog(QWidget* owner, const Passwo
     QLineEdit* edit =
         d.AddEdit(t.max_length, QString::fromUtf8(t.width_sample), QString::fromUtf8(t.height_sample));
     edit->setEchoMode(QLineEdit::Password);
+    AcceptOnlyLatin1(d, edit);
     edit->move(m + d.TextWidth(QStringLiteral("WW")), label->geometry().bottom() + 1 + m / 2);
     d.AddButtons(t.buttons, t.button_size, std::move(on_ok), std::move(on_cancel));
     PlaceButtons(d, edit->y() + 4 * edit->height(), label->x() + label->width());
@@ -100,7 +118,7 @@ std::unique_ptr<SmallDialog> OneFieldPasswordDialog(QWidget* owner, const Passwo
     return dialog;
 }
 
-// The bytes of a typed password (one byte a character).
+// The bytes of a typed password (one byte a character; the fields take only Latin-1).
 std::string PasswordBytes(const QString& text) { return text.toLatin1().toStdString(); }
 
 }  // namespace
@@ -283,6 +301,7 @@ void cuiMain::AskRdWrPasswordDialog(const std::array<uint8_t, 17>& initial) {
         fields[i] = d.AddEdit(t.max_length, QString::fromUtf8(t.width_sample), QString::fromUtf8(t.height_sample));
         fields[i]->setEchoMode(QLineEdit::Password);
         fields[i]->setText(start);
+        AcceptOnlyLatin1(d, fields[i]);
         fields[i]->move(edit_left, beside[i]->y() - 3);
     }
     d.AddButtons(t.buttons, t.button_size, [this] { OnRdWrPasswordOk(); }, [this] { OnRdWrPasswordCancel(); });

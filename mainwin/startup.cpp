@@ -8,6 +8,7 @@
 #include "common/cmcGLang.h"
 #include "common/cmcGTex.h"
 #include "common/fatal.h"
+#include "common/textutil.h"
 #include "mainwin/TForm1.h"
 #include "mainwin/indMain.h"
 #include "platform/messagebox.h"
@@ -35,33 +36,49 @@ bool PqApplication::notify(QObject* receiver, QEvent* event) {
 }
 
 ProgramGlobals::ProgramGlobals(const StartupOptions& options) {
-    environ_ = options.places
-                   ? std::make_unique<indEnviron>(kAppMutexName, kAppSettingsKey, kAppSettingsKey, *options.places)
-                   : std::make_unique<indEnviron>(kAppMutexName, kAppSettingsKey, kAppSettingsKey);
-    previous_environ_ = SetEnviron(environ_.get());
-    texts_ = std::make_unique<cmcGTex>();
-    previous_texts_ = SetTheGTex(texts_.get());
-    lang_ = std::make_unique<cmcGLang>(options.program_folder.empty() ? cmcGLang::ProgramFolder()
-                                                                       : options.program_folder);
-    previous_lang_ = SetTheGLang(lang_.get());
-    hub_ = std::make_unique<cmcEvMan>();
-    previous_hub_ = SetTheEvMan(hub_.get());
-    main_ = options.make_main ? options.make_main(options.program_folder)
-                              : std::make_unique<indMain>(options.program_folder);
-    auto_save_list_ = std::make_unique<datAutoSaveList>();
-    SetTheAutoSaveList(auto_save_list_.get());
+    try {
+        environ_ = options.places ? std::make_unique<indEnviron>(kAppMutexName, kAppSettingsKey, kAppSettingsKey,
+                                                                 *options.places)
+                                  : std::make_unique<indEnviron>(kAppMutexName, kAppSettingsKey, kAppSettingsKey);
+        previous_environ_ = SetEnviron(environ_.get());
+        texts_ = std::make_unique<cmcGTex>();
+        previous_texts_ = SetTheGTex(texts_.get());
+        lang_ = std::make_unique<cmcGLang>(options.program_folder.empty() ? cmcGLang::ProgramFolder()
+                                                                           : options.program_folder);
+        previous_lang_ = SetTheGLang(lang_.get());
+        hub_ = std::make_unique<cmcEvMan>();
+        previous_hub_ = SetTheEvMan(hub_.get());
+        main_ = options.make_main ? options.make_main(options.program_folder)
+                                  : std::make_unique<indMain>(options.program_folder);
+        auto_save_list_ = std::make_unique<datAutoSaveList>();
+        SetTheAutoSaveList(auto_save_list_.get());
+    } catch (...) {
+        // A start that fails part way (a defect handler that throws) leaves no global behind.
+        Release();
+        throw;
+    }
 }
 
 ProgramGlobals::~ProgramGlobals() {
     auto_save_list_.reset();
     main_.reset();
-    SetTheEvMan(previous_hub_);
+    // The settings are saved while the texts are still there to say that it failed.
+    if (!environ_->SaveAtExit())
+        ShowAppMessage(FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {environ_->SettingsFilePath()}),
+                       LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
+    Release();
+}
+
+void ProgramGlobals::Release() {
+    auto_save_list_.reset();
+    main_.reset();
+    if (hub_) SetTheEvMan(previous_hub_);
     hub_.reset();
-    SetTheGLang(previous_lang_);
+    if (lang_) SetTheGLang(previous_lang_);
     lang_.reset();
-    SetTheGTex(previous_texts_);
+    if (texts_) SetTheGTex(previous_texts_);
     texts_.reset();
-    SetEnviron(previous_environ_);
+    if (environ_) SetEnviron(previous_environ_);
     environ_.reset();
 }
 
@@ -83,6 +100,11 @@ int RunProgram(const StartupOptions& options) {
         if (form) {
             options_dialog = std::make_unique<TForm2>(form.get());
             form->show();
+            if (globals->Settings().SettingsWereReset()) {
+                const std::string& path = globals->Settings().SettingsFilePath();
+                ShowAppMessage(FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, path + ".bad"}),
+                               LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
+            }
             options_dialog->ShowAtFirstStart();
             status = options.run ? options.run(*form) : QApplication::exec();
         }

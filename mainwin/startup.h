@@ -53,6 +53,9 @@ public:
     indMain& Main() { return *main_; }
 
 private:
+    // Takes the globals away and destroys them in reverse order (those that were made).
+    void Release();
+
     std::unique_ptr<indEnviron> environ_;
     indEnviron* previous_environ_ = nullptr;
     std::unique_ptr<cmcGTex> texts_;

@@ -1,11 +1,56 @@
 #include "platform/atomicfile.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+namespace {
+
+// Every temporary file of a save is named ".<name>" + this marker + six random characters, so
+// one left behind by a save that was killed can be told from other files and removed later.
+constexpr char kTempMarker[] = ".pqsave.";
+constexpr size_t kTempRandom = 6;
+// File names are at most 255 bytes; the temporary name keeps only as much of the name as fits.
+constexpr size_t kMaxNamePart = 255 - 1 - (sizeof kTempMarker - 1) - kTempRandom;
+
+// When this process started: leftovers older than that belong to no save still running here.
+const std::time_t kInstanceStart = std::time(nullptr);
+
+bool IsTempName(const char* entry) {
+    const size_t n = std::strlen(entry);
+    const size_t marker = sizeof kTempMarker - 1;
+    return n > 1 + marker + kTempRandom && entry[0] == '.' &&
+           std::memcmp(entry + n - kTempRandom - marker, kTempMarker, marker) == 0;
+}
+
+// Removes the temporary files of earlier, interrupted saves from the folder: regular files of
+// this user, named with the marker and last changed before this process started.
+void RemoveStaleTemporaries(const std::string& folder) {
+    const int dfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd < 0) return;
+    DIR* dir = ::fdopendir(dfd);
+    if (dir == nullptr) {
+        ::close(dfd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTempName(entry->d_name)) continue;
+        struct stat st {};
+        if (::fstatat(dfd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (!S_ISREG(st.st_mode) || st.st_uid != ::geteuid() || st.st_mtime >= kInstanceStart) continue;
+        ::unlinkat(dfd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+}  // namespace
 
 bool WriteAllToFd(int fd, const std::string& data) {
     size_t done = 0;
@@ -18,13 +63,20 @@ bool WriteAllToFd(int fd, const std::string& data) {
     return true;
 }
 
+bool IsAtomicTempName(const std::string& name) {
+    return IsTempName(name.c_str());
+}
+
 AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string& content,
                                       std::optional<mode_t> mode) {
     const size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash);
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) return AtomicWriteResult::kCannotCreate;
-    std::string temp = folder + "/." + name + ".XXXXXX";
+    RemoveStaleTemporaries(folder);
+    // mkstemp makes the file 0600; it stays so until its bytes are written and on the disk.
+    std::string temp = (slash == std::string::npos ? std::string() : folder) + "." +
+                       name.substr(0, kMaxNamePart) + kTempMarker + std::string(kTempRandom, 'X');
     const int fd = ::mkstemp(temp.data());
     if (fd < 0) return AtomicWriteResult::kCannotCreate;
 
@@ -38,8 +90,8 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
             mode = 0666 & ~mask;
         }
     }
-    bool ok = ::fchmod(fd, *mode) == 0;
-    ok = ok && WriteAllToFd(fd, content) && ::fsync(fd) == 0;
+    bool ok = WriteAllToFd(fd, content) && ::fsync(fd) == 0;
+    ok = ok && ::fchmod(fd, *mode) == 0;
     ok = ::close(fd) == 0 && ok;
     ok = ok && std::rename(temp.c_str(), path.c_str()) == 0;
     if (!ok) {

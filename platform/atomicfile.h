@@ -15,9 +15,14 @@ enum class AtomicWriteResult {
 };
 
 // Writes `content` as the file `path`. The new file gets `mode` when given, else the old
-// file's permissions, else those the process's umask gives a new file.
+// file's permissions, else those the process's umask gives a new file; the temporary file is
+// user-only until just before it takes the file's place. Temporary files of earlier saves
+// into the folder that were left behind (by a save that was killed) are removed first.
 AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string& content,
                                       std::optional<mode_t> mode = std::nullopt);
+
+// True for the name of a save's temporary file (".<name>" + a fixed marker + six characters).
+bool IsAtomicTempName(const std::string& name);
 
 // Writes all of `data` to `fd`, going on after interrupted or partial writes.
 bool WriteAllToFd(int fd, const std::string& data);

@@ -96,9 +96,15 @@ std::string ProgramName() {
 
 bool ReadWholeFile(const std::string& path, std::string& out, bool& missing) {
     missing = false;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK and the type check: a FIFO or folder in the file's place is never read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         missing = errno == ENOENT;
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
         return false;
     }
     out.clear();
@@ -383,15 +389,21 @@ SettingsStore SettingsStore::ForProgram(SettingsRoot root, const std::string& pr
     return SettingsStore(EnvFolder("XDG_CONFIG_HOME", fallback) + "/" + program + "/settings.conf", true);
 }
 
-SettingsFile SettingsStore::Read() const {
+SettingsFile SettingsStore::Read(ReadStatus* status) const {
     SettingsFile file;
     std::string text;
     bool missing = false;
-    if (ReadWholeFile(path_, text, missing)) file.Parse(text);
+    ReadStatus result = ReadStatus::kUnreadable;
+    if (ReadWholeFile(path_, text, missing)) {
+        if (file.Parse(text)) result = ReadStatus::kOk;
+    } else if (missing) {
+        result = ReadStatus::kMissing;
+    }
+    if (status != nullptr) *status = result;
     return file;
 }
 
-bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change) const {
+bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, bool keep_copy) const {
     if (!writable_) return false;
     const std::string folder = FolderOf(path_);
     if (!MakeFolders(folder)) return false;
@@ -412,11 +424,14 @@ bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change) con
     bool missing = false;
     const bool read = ReadWholeFile(path_, text, missing);
     if (read || missing) {
+        bool kept = true;
         if (read && !file.Parse(text)) {
             // Keep the unreadable file for a person to look at; start afresh.
-            ::rename(path_.c_str(), (path_ + ".bad").c_str());
+            kept = ::rename(path_.c_str(), (path_ + ".bad").c_str()) == 0;
+        } else if (read && keep_copy) {
+            kept = WriteFileAtomically(path_ + ".bad", text, 0600) == AtomicWriteResult::kOk;
         }
-        if (change(file)) {
+        if (kept && change(file)) {
             ok = WriteFileAtomically(path_, file.Serialize(), 0600) == AtomicWriteResult::kOk;
         }
     }

@@ -91,13 +91,22 @@ public:
 
     const std::string& FilePath() const { return path_; }
 
+    enum class ReadStatus {
+        kMissing,     // no file
+        kOk,          // read and parsed
+        kUnreadable,  // there is something that could not be read (not a regular file, no
+                      // permission) or parsed
+    };
     // A snapshot of the file: empty when it does not exist or cannot be read or parsed.
-    SettingsFile Read() const;
+    SettingsFile Read(ReadStatus* status = nullptr) const;
     // Reads the file, lets `change` edit it and writes it back atomically (temporary file,
     // flush, rename), holding a lock so that two processes do not lose each other's writes.
     // The change returns false to write nothing. False when the store is read-only, the
-    // change declined or anything on disk failed; the old file is then untouched.
-    bool Update(const std::function<bool(SettingsFile&)>& change) const;
+    // change declined or anything on disk failed; the old file is then untouched. A file that
+    // cannot be parsed is moved aside as "<file>.bad" first; with `keep_copy` a copy of a file
+    // that was read is written there as well before it is replaced (nothing is written when
+    // that fails).
+    bool Update(const std::function<bool(SettingsFile&)>& change, bool keep_copy = false) const;
 
 private:
     std::string path_;

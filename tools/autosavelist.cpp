@@ -8,7 +8,10 @@
 #include <optional>
 #include <string_view>
 
+#include "common/appmessage.h"
+#include "common/cmcGTex.h"
 #include "common/indEnviron.h"
+#include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "platform/readfile.h"
 #include "tools/linereader.h"
@@ -175,13 +178,17 @@ std::string ReadAutoSaveRadioName(const std::string& name) {
     return TrimName(entry.RadioName);
 }
 
-bool RewriteAutoSaveRadioName(const std::string& path, const std::string& name) {
+bool RewriteAutoSaveRadioName(const std::string& path, const std::string& name, bool* beyond_reader) {
+    if (beyond_reader != nullptr) *beyond_reader = false;
     const std::optional<std::string> source = ReadRegularFile(path, kMaxAutoSaveFileSize);
     if (!source) return false;
     const std::string& text = *source;
     std::string out;
     out.reserve(text.size() + name.size() + 16);
     bool written = false;
+    // The header reader stops at the rest of a header line longer than its buffer: a name line
+    // after such a line would never be read back, so the file is then left as it is.
+    bool reachable = true;
     size_t pos = 0;
     for (int n = 0; pos < text.size(); ++n) {
         const size_t newline = text.find('\n', pos);
@@ -195,6 +202,11 @@ bool RewriteAutoSaveRadioName(const std::string& path, const std::string& name) 
             ending = "\n";
         }
         const std::string radio_line = "#RadioName=" + name;
+        const bool name_line_here = n > 0 && (line.substr(0, 11) == "#RadioName=" || line.empty() || line[0] != '#');
+        if (name_line_here && !written && !reachable) {
+            if (beyond_reader != nullptr) *beyond_reader = true;
+            return false;
+        }
         if (n == 0) {
             out += line;
         } else if (line.substr(0, 11) == "#RadioName=") {
@@ -211,6 +223,9 @@ bool RewriteAutoSaveRadioName(const std::string& path, const std::string& name) 
             }
             out += line;
         }
+        // As the reader sees it: CR LF counts as one character.
+        const size_t read_length = line.size() - (ending.size() == 2 ? 1 : 0);
+        if (read_length > kHeaderLineBuffer - 1) reachable = false;
     }
     if (!written) return false;
     return WriteFileAtomically(path, out) == AtomicWriteResult::kOk;
@@ -407,7 +422,14 @@ int datAutoSaveList::SetRadioName(int index, const char* text, int size) {
     if (name == entry.RadioName) return 0;
     const std::string file_name = entry.FileName;
     const std::string path = Folder() + file_name;
-    RewriteAutoSaveRadioName(path, name);
+    bool beyond_reader = false;
+    RewriteAutoSaveRadioName(path, name, &beyond_reader);
+    if (beyond_reader) {
+        // Not carried out: the name could not be stored where it is read back.
+        ShowAppMessage(FormatTextArgs(LookupTextBlock("GI_Mess_AutoSaveList_NameNotStored"), {file_name}),
+                       LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
+        return 0;
+    }
     if (ReadAutoSaveHeader(path, entry) == 1) entry.FileName = file_name;
     return 1;
 }

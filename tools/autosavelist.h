@@ -135,8 +135,10 @@ private:
 
 // Rewrites the radio-name header lines of a clone file, or inserts one before the first data
 // line when it has none; every other byte stays. The file keeps its permissions and is
-// replaced atomically. False when it could not be read or written (it is then unchanged).
-bool RewriteAutoSaveRadioName(const std::string& path, const std::string& name);
+// replaced atomically. False when it could not be read or written (it is then unchanged), or
+// when the name line would stand after a header line too long for the header reader, which
+// would never read it back (`beyond_reader` then set; the file is not touched).
+bool RewriteAutoSaveRadioName(const std::string& path, const std::string& name, bool* beyond_reader = nullptr);
 
 // The global list, owned by main() (null when none is in place); returns the previous one.
 datAutoSaveList* TheAutoSaveList();

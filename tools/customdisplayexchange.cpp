@@ -73,7 +73,8 @@ int ReadCustomDisplayFile(const std::string& path, std::string_view contents_key
     CloseExchangeCellEditors();
     CustomDisplayHooks hooks;
     const ExchangeReadOutcome outcome = ReadExchangeFile(path, contents_key, CustomDisplaySection, hooks);
-    return FinishExchangeImport(path, outcome, false);
+    // This model keeps no custom-display texts: a file that was recognised says so.
+    return FinishExchangeImport(path, outcome, false, "GI_Mess_CustDisp_NotKept");
 }
 
 int ExportCustomDisplay() {

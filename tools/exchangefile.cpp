@@ -3,6 +3,7 @@
 #include "common/appmessage.h"
 #include "common/cmcGTex.h"
 #include "common/indEnviron.h"
+#include "common/textutil.h"
 #include "platform/atomicfile.h"
 #include "tools/linereader.h"
 #include "tools/toolhost.h"
@@ -53,7 +54,7 @@ std::vector<std::string> ListedSectionKeys(std::string_view contents_key) {
 ExchangeReadOutcome ReadExchangeFile(const std::string& path, std::string_view contents_key,
                                      std::span<const ExchangeSection> table, ExchangeRowHooks& hooks) {
     ExchangeReadOutcome out;
-    FixedLineReader reader(kExchangeLineBuffer);
+    FixedLineReader reader(kExchangeLineBuffer, FixedLineReader::LineEnds::kAny);
     if (!reader.Open(path)) return out;
     out.opened = true;
 
@@ -100,6 +101,7 @@ ExchangeReadOutcome ReadExchangeFile(const std::string& path, std::string_view c
             if (pos == 0) {
                 for (const Listed& l : listed) {
                     if (l.title != field) continue;
+                    out.recognised = true;
                     section = &l;
                     state = ReadState::kSeekTitle;
                     if (l.first_type >= 0) first_type = l.first_type;
@@ -240,9 +242,15 @@ std::optional<std::string> AskExportPath(std::string_view dialog_key, std::strin
     return AskFilePath(request);
 }
 
-int FinishExchangeImport(const std::string& path, const ExchangeReadOutcome& outcome, bool with_reasons) {
-    if (!outcome.opened) {
+int FinishExchangeImport(const std::string& path, const ExchangeReadOutcome& outcome, bool with_reasons,
+                         std::string_view recognised_note_key) {
+    if (!outcome.opened || (!outcome.recognised && outcome.read_error)) {
         ShowExchangeOpenError(path);
+        return 1;
+    }
+    if (!outcome.recognised) {
+        // Nothing of the file was taken: the document, trunk access and the tree stay.
+        ShowExchangeWarning(FormatTextArgs(LookupTextBlock("GI_Mess_Exchange_NoSection"), {path}));
         return 1;
     }
     if (ToolHost* host = GetToolHost()) {
@@ -253,7 +261,14 @@ int FinishExchangeImport(const std::string& path, const ExchangeReadOutcome& out
         ShowExchangeOpenError(path);
         return 1;
     }
-    if ((outcome.flags.to_ulong() & ((1u << kReportedFlagCount) - 1)) == 0) return 0;
-    ShowExchangeWarning(ImportErrorMessage(outcome.flags, with_reasons));
+    const std::string note = recognised_note_key.empty() ? std::string() : LookupTextBlock(recognised_note_key);
+    if ((outcome.flags.to_ulong() & ((1u << kReportedFlagCount) - 1)) == 0) {
+        if (!note.empty())
+            ShowAppMessage(note, LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconInformation | mb::kTopmost);
+        return 0;
+    }
+    std::string text = ImportErrorMessage(outcome.flags, with_reasons);
+    if (!note.empty()) text += "\n\n" + note;
+    ShowExchangeWarning(text);
     return 1;
 }

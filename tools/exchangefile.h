@@ -81,11 +81,12 @@ public:
 struct ExchangeReadOutcome {
     bool opened = false;      // false: the file could not be opened (nothing was read)
     bool read_error = false;  // reading stopped on an error of the file
+    bool recognised = false;  // a title of a listed section was found
     ExchangeFlags flags;
 };
 
-// Reads the file through the state machine: titles of the listed sections are recognised in
-// column 0 of every line, the line after a title is the column-name row, "#" or an empty line
+// Reads the file through the state machine: a UTF-8 byte-order mark is skipped, CR LF, LF and
+// a lone CR end lines; titles of the listed sections are recognised in column 0 of every line, the line after a title is the column-name row, "#" or an empty line
 // ends a section; `table` gives the first type number of the sections that carry data.
 ExchangeReadOutcome ReadExchangeFile(const std::string& path, std::string_view contents_key,
                                      std::span<const ExchangeSection> table, ExchangeRowHooks& hooks);
@@ -117,7 +118,10 @@ FileDialogRequest ExchangeDialogRequest(FileDialogKind kind, std::string_view di
 // and the extension; the chosen path, none when cancelled.
 std::optional<std::string> AskExportPath(std::string_view dialog_key, std::string_view contents_key,
                                          std::string_view ext);
-// The end of an import: an unreadable file is reported; otherwise trunk-network access is
-// withdrawn, the tree rebuilt, and a read error or any reported flag shows its message (the
-// reasons only `with_reasons`). 0 without a message, else 1.
-int FinishExchangeImport(const std::string& path, const ExchangeReadOutcome& outcome, bool with_reasons);
+// The end of an import: an unreadable file is reported; a file without a recognised section
+// is reported and changes nothing (result 1). Otherwise trunk-network access is withdrawn, the
+// tree rebuilt, and a read error or any reported flag shows its message (the reasons only
+// `with_reasons`); the text of `recognised_note_key`, when given, is added to that message or
+// shown alone. 1 after an error message, else 0.
+int FinishExchangeImport(const std::string& path, const ExchangeReadOutcome& outcome, bool with_reasons,
+                         std::string_view recognised_note_key = {});

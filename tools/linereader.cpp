@@ -4,7 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FixedLineReader::FixedLineReader(size_t buffer_size) : limit_(buffer_size > 1 ? buffer_size - 1 : 1) {}
+#include <cstring>
+
+FixedLineReader::FixedLineReader(size_t buffer_size, LineEnds ends)
+    : limit_(buffer_size > 1 ? buffer_size - 1 : 1), ends_(ends) {}
 
 FixedLineReader::~FixedLineReader() {
     Close();
@@ -28,6 +31,11 @@ bool FixedLineReader::Open(const std::string& path) {
         ::close(fd);
         return false;
     }
+    if (ends_ == LineEnds::kAny) {
+        // A UTF-8 byte-order mark is no text of the first line.
+        char mark[3];
+        if (std::fread(mark, 1, 3, file_) != 3 || std::memcmp(mark, "\xEF\xBB\xBF", 3) != 0) std::rewind(file_);
+    }
     return true;
 }
 
@@ -44,11 +52,8 @@ bool FixedLineReader::ReadLine(std::string& line) {
         if (c == EOF) break;
         if (c == '\r') {
             const int next = getc_unlocked(file_);
-            if (next == '\n') {
-                c = '\n';
-            } else if (next != EOF) {
-                ungetc(next, file_);
-            }
+            if (next == '\n' || ends_ == LineEnds::kAny) c = '\n';
+            if (next != '\n' && next != EOF) ungetc(next, file_);
         }
         line += static_cast<char>(c);
         if (c == '\n') break;

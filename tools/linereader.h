@@ -9,7 +9,12 @@
 
 class FixedLineReader {
 public:
-    explicit FixedLineReader(size_t buffer_size);
+    enum class LineEnds {
+        kTextMode,  // as above
+        kAny,       // CR LF, LF and a lone CR each end a line (read as LF); a UTF-8 byte-order
+                    // mark at the start of the file is skipped
+    };
+    explicit FixedLineReader(size_t buffer_size, LineEnds ends = LineEnds::kTextMode);
     ~FixedLineReader();
     FixedLineReader(const FixedLineReader&) = delete;
     FixedLineReader& operator=(const FixedLineReader&) = delete;
@@ -26,6 +31,7 @@ public:
 
 private:
     size_t limit_;  // characters per line read: the buffer size less its terminating NUL
+    LineEnds ends_;
     std::FILE* file_ = nullptr;
     bool error_ = false;
 };

@@ -5,10 +5,14 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdio>
 #include <optional>
 #include <string_view>
 
+#include "common/appmessage.h"
+#include "common/cmcGTex.h"
 #include "common/indEnviron.h"
+#include "common/textutil.h"
 #include "common/pq_constants.h"
 #include "platform/atomicfile.h"
 #include "platform/privatefolder.h"
@@ -61,11 +65,32 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// The memo file as profile text; none when it is missing or cannot be read as text.
+// The memo file as profile text; none when it is missing or cannot be read. A byte that is not
+// text reads as U+FFFD in its note; the other notes read as they are.
 std::optional<ProfileText> ReadProfile(const std::string& path) {
     const std::optional<std::string> bytes = ReadRegularFile(path, kMaxMemoFileSize);
     if (!bytes) return std::nullopt;
     return ProfileText::Decode(*bytes);
+}
+
+void ShowMemoMessage(const char* key, const std::string& path, const std::string& kept) {
+    ShowAppMessage(FormatTextArgs(LookupTextBlock(key), {path, kept}), LookupText("GI_Sys_AppTitle", 0),
+                   mb::kOk | mb::kIconWarning | mb::kTopmost);
+}
+
+// Keeps a memo file that could not be read whole beside it as "<file>.bad" (".bad2" ... when
+// that name is taken), before the file is written anew; says so. False when no copy could be
+// kept (nothing is then written).
+bool KeepUnreadableMemo(const std::string& path, const ReadFileResult& file) {
+    std::string kept = path + ".bad";
+    struct stat st {};
+    for (int n = 2; n <= 99 && ::lstat(kept.c_str(), &st) == 0; ++n) kept = path + ".bad" + std::to_string(n);
+    // Bytes in hand are copied; a file that could not be read at all is moved aside whole.
+    const bool ok = file.status == ReadFileStatus::kOk
+                        ? WriteFileAtomically(kept, file.bytes, 0600) == AtomicWriteResult::kOk
+                        : std::rename(path.c_str(), kept.c_str()) == 0;
+    ShowMemoMessage(ok ? "GI_Mess_Memo_KeptUnreadable" : "GI_Mess_Memo_NotStoredUnreadable", path, kept);
+    return ok;
 }
 
 QString SectionOf(const std::string& label) {
@@ -114,9 +139,12 @@ bool StoreMemo(const std::string& label, const QString& note) {
     std::string path = MemoPath();
     if (!IsRegularFile(path)) path = EnsureMemoFile();
     if (path.empty()) return false;
-    // Content that cannot be read holds no notes: the store starts the file anew. The file is
-    // a working copy; the companion it came from stays as it was.
-    ProfileText profile = ReadProfile(path).value_or(ProfileText{});
+    // What cannot be read whole is kept aside before the file is written anew.
+    const ReadFileResult file = ReadOutsideFile(path, kMaxMemoFileSize);
+    ProfileText profile;
+    bool whole = file.status == ReadFileStatus::kMissing;
+    if (file.status == ReadFileStatus::kOk) profile = ProfileText::Decode(file.bytes, &whole).value_or(ProfileText{});
+    if (!whole && !KeepUnreadableMemo(path, file)) return false;
     const QString section = SectionOf(label);
     if (note.isEmpty()) {
         profile.RemoveSection(section);

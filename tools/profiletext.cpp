@@ -32,19 +32,21 @@ QString DecodeUtf16(const std::string& bytes, size_t from, bool big_endian) {
 
 }  // namespace
 
-std::optional<ProfileText> ProfileText::Decode(const std::string& bytes) {
+std::optional<ProfileText> ProfileText::Decode(const std::string& bytes, bool* whole) {
     QString text;
+    bool complete = true;
     auto starts = [&bytes](const char* mark, size_t n) { return bytes.size() >= n && bytes.compare(0, n, mark, n) == 0; };
-    if (starts("\xFF\xFE", 2)) {
-        text = DecodeUtf16(bytes, 2, false);
-    } else if (starts("\xFE\xFF", 2)) {
-        text = DecodeUtf16(bytes, 2, true);
+    if (starts("\xFF\xFE", 2) || starts("\xFE\xFF", 2)) {
+        text = DecodeUtf16(bytes, 2, bytes[0] == '\xFE');
+        complete = bytes.size() % 2 == 0;  // an odd last byte is no character
     } else {
+        // A byte that is not UTF-8 becomes U+FFFD where it stands; the rest reads as it is.
         const size_t from = starts("\xEF\xBB\xBF", 3) ? 3 : 0;
         QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = decoder(QByteArrayView(bytes.data() + from, static_cast<qsizetype>(bytes.size() - from)));
-        if (decoder.hasError()) return std::nullopt;
+        complete = !decoder.hasError();
     }
+    if (whole != nullptr) *whole = complete;
     ProfileText profile;
     profile.lines_ = text.split(u'\n');
     if (!profile.lines_.isEmpty() && profile.lines_.back().isEmpty()) profile.lines_.removeLast();

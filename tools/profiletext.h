@@ -5,8 +5,8 @@
 // removed section takes all its lines with it. Lines that are not touched keep their text.
 //
 // The file is written in UTF-16LE with a byte-order mark and CR LF line ends. It is read in
-// UTF-16 (little or big endian) when it starts with a byte-order mark, else as UTF-8; a file
-// that is not valid UTF-8 cannot be read.
+// UTF-16 (little or big endian) when it starts with a byte-order mark, else as UTF-8; a byte
+// that is not valid UTF-8 reads as U+FFFD, the rest of the file as it is.
 #pragma once
 
 #include <QString>
@@ -16,8 +16,9 @@
 
 class ProfileText {
 public:
-    // The text of a file's bytes; none when they cannot be read as text.
-    static std::optional<ProfileText> Decode(const std::string& bytes);
+    // The text of a file's bytes. `whole` tells whether every byte was read as text (false when
+    // some became U+FFFD or an odd last byte of UTF-16 was dropped).
+    static std::optional<ProfileText> Decode(const std::string& bytes, bool* whole = nullptr);
     // The file's bytes: FF FE, then the lines in UTF-16LE, each ended by CR LF.
     std::string Encode() const;
 

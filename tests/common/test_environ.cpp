@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -158,7 +159,13 @@ TEST_F(EnvironTest, UnreadableValuesFallBackToTheDefaults) {
             f.WriteInteger(kKey + "\\View Option", "ViewType", 2);
         });
         Edit(c.damage);
+        ::unlink((UserFile() + ".bad").c_str());
+        const std::string damaged = Slurp(UserFile());
+        // Settings of this program that cannot be read are reset, and the file as it was is
+        // kept beside the new one; without them it is a first start.
+        const bool reset = std::string(c.what) != "no settings at all";
         auto env = Make();
+        EXPECT_EQ(env->SettingsWereReset(), reset) << c.what;
         EXPECT_EQ(env->BBT, indEnviron::kValidMarker) << c.what;
         EXPECT_EQ(env->ComPort, 1) << c.what;
         EXPECT_EQ(env->FontSizePercentage, 80) << c.what;
@@ -166,7 +173,36 @@ TEST_F(EnvironTest, UnreadableValuesFallBackToTheDefaults) {
         env.reset();
         // The defaults are written at exit, so the next start loads them.
         EXPECT_EQ(User().Read().ReadInteger(kGlobal, "ComPort"), 1) << c.what;
+        if (reset) {
+            EXPECT_EQ(Slurp(UserFile() + ".bad"), damaged) << c.what;
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(UserFile() + ".bad"))) << c.what;
+        }
+        EXPECT_FALSE(Make()->SettingsWereReset()) << c.what;
     }
+}
+
+// A settings file that cannot be parsed is reset and moved aside; a folder in its place is
+// reset too, and the save at exit reports that it failed.
+TEST_F(EnvironTest, UnreadableSettingsFilesAreResetAndKept) {
+    ::mkdir((Dir() + "/user").c_str(), 0700);
+    std::ofstream(UserFile(), std::ios::binary) << "garbage\n";
+    auto env = Make();
+    EXPECT_TRUE(env->SettingsWereReset());
+    EXPECT_EQ(env->ComPort, 1);
+    EXPECT_TRUE(env->SaveAtExit());
+    EXPECT_EQ(Slurp(UserFile() + ".bad"), "garbage\n");
+    EXPECT_EQ(User().Read().ReadInteger(kGlobal, "ComPort"), 1);
+    env.reset();
+
+    ::unlink(UserFile().c_str());
+    ASSERT_EQ(::mkdir(UserFile().c_str(), 0700), 0);
+    env = Make();
+    EXPECT_TRUE(env->SettingsWereReset());
+    EXPECT_FALSE(env->SaveAtExit());
+    EXPECT_TRUE(env->SaveAtExit());  // once only
+    env.reset();
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(UserFile())).isDir());
 }
 
 TEST_F(EnvironTest, ValuesReadBeforeAFailureKeepWhatHasNoDefault) {

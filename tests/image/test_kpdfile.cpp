@@ -193,7 +193,7 @@ TEST_F(KpdFile, MessageTextsComeFromTheTable) {
     ScopedShippedTexts texts;
     EXPECT_EQ(KpdFileErrorText(7),
               LookupText("GI_Mess_FileErr_Headline") + "\n\n" + LookupText("GI_Mess_FileErr_Format"));
-    for (int code = 2; code <= 10; ++code) EXPECT_FALSE(KpdFileErrorText(code).empty()) << code;
+    for (int code = 2; code <= 11; ++code) EXPECT_FALSE(KpdFileErrorText(code).empty()) << code;
     ScriptedMessageBoxes boxes;
     ShowKpdFileError(0);
     ShowKpdFileError(1);
@@ -247,6 +247,14 @@ TEST_F(KpdFile, DamagedFilesAreRefusedAndChangeNothing) {
         {"data beyond the ranges", good, kKpdData, 1},
         {"data short of the ranges", good, kKpdCoverage, 2},
         {"count one short", replace(plainGood, "0000002009", "0000002008"), kKpdFormat},
+        // Header numbers that cannot be read are a damaged header, never some other number.
+        {"MapRev too large", replace(good, "#MapRev=3", "#MapRev=99999999999999999999999"), kKpdFormat},
+        {"MapRev above 32 bits", replace(good, "#MapRev=3", "#MapRev=4294967296"), kKpdFormat},
+        {"MapRev without digits", replace(good, "#MapRev=3", "#MapRev="), kKpdFormat},
+        {"MapRev a sign only", replace(good, "#MapRev=3", "#MapRev=-"), kKpdFormat},
+        {"AdrBit too large", replace(good, "#AdrBit=32", "#AdrBit=4294967328"), kKpdFormat},
+        {"ENC without digits", replace(good, "#ENC=1", "#ENC=yes"), kKpdFormat},
+        {"ENC too large", replace(good, "#ENC=1", "#ENC=18446744073709551616"), kKpdFormat},
     };
     const std::string path = Path("bad.kpd");
     WriteText(path, good);
@@ -345,6 +353,29 @@ TEST_F(KpdFile, HeaderCheckDecidesOnTheCodes) {
         return false;
     });
     EXPECT_EQ(file.Read(path, nullptr), kKpdExtra);
+}
+
+// A FIFO or a folder of a clone file's name is refused at once: nothing waits for a writer.
+TEST_F(KpdFile, OnlyRegularFilesAreRead) {
+    const std::string fifo = Path("pipe.kpd");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = Path("folder.kpd");
+    ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+    ScopedShippedTexts texts;
+    ScriptedMessageBoxes boxes;
+    for (const std::string& path : {fifo, folder}) {
+        cmcEeprom loaded;
+        loaded.SetSize(places::kDocumentSize);
+        loaded.Fill(0x3C);
+        const cmcEeprom before(loaded);
+        cmcKpdFile file;
+        Configure(file, loaded);
+        EXPECT_EQ(file.LoadFromFile(path, nullptr), kKpdNotRegular) << path;
+        EXPECT_TRUE(loaded.Equals(before)) << path;
+    }
+    ASSERT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_NE(boxes.Shown()[0].text.find(LookupText("GI_Mess_FileErr_NotRegular")), std::string::npos);
+    EXPECT_EQ(Load(Path("missing.kpd"), image), kKpdFileOpen);
 }
 
 TEST_F(KpdFile, FailedSaveLeavesTheOldFileUntouched) {

@@ -147,11 +147,14 @@ TEST(Controller, MatchModelAddressRangesAndEsn) {
 }
 
 // The language list of the copied data folder: `count` languages, all English.
+// `end_mark`: a "#" line right after the languages; the file's end line closes it in any case
+// (a list without it is a damaged file).
 void WriteLanguageList(const std::string& folder, int count, bool end_mark) {
     std::ofstream out(folder + "PQ6110KL.OVL", std::ios::binary | std::ios::trunc);
     out << "#GI_Sys_Language\n";
     for (int i = 0; i < count; ++i) out << "English " << i << "\tPQ6110KE.OVL\n";
-    if (end_mark) out << "#End_Of_Ovl\n";
+    if (end_mark) out << "#Languages_End\n";
+    out << "#End_Of_Ovl\n";
 }
 
 TEST(Controller, StoredLanguageOutsideTheListBecomesTheFirst) {

@@ -1,6 +1,7 @@
 // The document operations on the real main window: the modified state, the save question,
 // New, Open with its failures, Save with its comment and memo companion, the close query.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <iterator>
 
 #include "common/cmcEvMan.h"
+#include "common/cmcGTex.h"
+#include "common/textutil.h"
 #include "common/eventcodes.h"
 #include "image/kpdfile.h"
 #include "image/pack.h"
@@ -240,6 +243,114 @@ TEST(Documents, MemoCompanionTravelsWithTheFile) {
     rig.Saved("g.kpd");
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(rig.folder + "g.mem")));
     EXPECT_TRUE(rig.boxes.Shown().empty());
+}
+
+// The notes companion "<name>.mem": a save never names the clone file so that the companion is
+// the file itself, never writes the notes over a file that is not a notes file, and an open
+// never takes a clone file, a folder or a named pipe as notes; each refusal says so in a box.
+TEST(Documents, TheMemoCompanionNeverReplacesOrReadsAnotherFile) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string& f = rig.folder;
+    const std::string memo = EnsureMemoFile();
+    rig.Settings().View.MemoFilePath = memo;
+    ASSERT_TRUE(StoreMemo("CL_Test_Label", "the note"));
+    const std::string notes = ReadAll(memo);
+    const std::string clone = ReadAll(rig.Saved("clone.kpd"));
+    ASSERT_EQ(ReadAll(f + "clone.mem"), notes);
+    const size_t boxes_before = rig.boxes.Shown().size();
+
+    // Save As "radio.mem": refused before anything is written; the document stays modified.
+    rig.Edit(kFreeByte, 'Z');
+    EXPECT_EQ(m.SaveDocumentOp(f + "radio.mem"), 1);
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(f + "radio.mem")));
+    EXPECT_EQ(m.Modified, 1);
+    ASSERT_EQ(rig.boxes.Shown().size(), boxes_before + 1);
+    EXPECT_EQ(rig.boxes.Shown().back().text, LookupTextBlock("GI_Mess_FileErr_MemSelfName"));
+
+    struct SaveCase {
+        const char* name;
+        std::string companion;  // written before the save; "/" makes a folder
+        bool replaced;
+    };
+    const SaveCase saves[] = {
+        {"b", clone, false},
+        {"c", "just some text\n", false},
+        {"e", "/", false},
+        {"d", "\r\n [CL_Other] \r\nText=x\r\n", true},
+        {"u", "\xEF\xBB\xBFnotes", true},
+        {"g", "", true},
+    };
+    for (const SaveCase& c : saves) {
+        SCOPED_TRACE(c.name);
+        const std::string companion = f + c.name + ".mem";
+        if (c.companion == "/") {
+            ASSERT_TRUE(QDir().mkpath(QString::fromStdString(companion)));
+        } else {
+            std::ofstream(companion, std::ios::binary) << c.companion;
+        }
+        const size_t shown = rig.boxes.Shown().size();
+        rig.Saved(std::string(c.name) + ".kpd");
+        EXPECT_EQ(m.Modified, 0);
+        if (c.replaced) {
+            EXPECT_EQ(ReadAll(companion), notes);
+            EXPECT_EQ(rig.boxes.Shown().size(), shown);
+        } else {
+            if (c.companion != "/") EXPECT_EQ(ReadAll(companion), c.companion);
+            ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(rig.boxes.Shown().back().text,
+                      FormatTextArgs(LookupTextBlock("GI_Mess_FileErr_MemForeign"), {companion}));
+        }
+    }
+
+    // Opens: the clone file opens; the notes stay as they were, with a box saying why.
+    ASSERT_TRUE(StoreMemo("CL_Test_Label", "kept"));
+    const std::string memo_before = ReadAll(memo);
+    std::ofstream(f + "c.mem", std::ios::binary | std::ios::trunc) << clone;  // a clone file named *.mem
+    std::ofstream(f + "h.kpd", std::ios::binary) << clone;
+    std::ofstream(f + "h.mem", std::ios::binary) << clone;  // its companion is a clone file too
+    std::ofstream(f + "p.kpd", std::ios::binary) << clone;
+    ASSERT_EQ(::mkfifo((f + "p.mem").c_str(), 0600), 0);
+    std::ofstream(f + "q.kpd", std::ios::binary) << clone;
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(f + "q.mem")));
+    struct OpenCase {
+        const char* file;
+        const char* key;
+        std::string companion;
+    };
+    const OpenCase opens[] = {
+        {"c.mem", "GI_Mess_FileErr_MemIsClone", f + "c.mem"},
+        {"h.kpd", "GI_Mess_FileErr_MemIsClone", f + "h.mem"},
+        {"p.kpd", "GI_Mess_FileErr_MemNotRegular", f + "p.mem"},
+        {"q.kpd", "GI_Mess_FileErr_MemNotRegular", f + "q.mem"},
+    };
+    for (const OpenCase& c : opens) {
+        SCOPED_TRACE(c.file);
+        rig.Settings().View.MemoSection = "CL_Test_Label";
+        const size_t shown = rig.boxes.Shown().size();
+        ASSERT_EQ(m.OpenDocumentOp(f + c.file, false), 0);
+        EXPECT_EQ(m.GetDocumentFileName(), f + c.file);
+        EXPECT_EQ(rig.Settings().View.MemoSection, "CL_Null");  // the open ran to its end
+        EXPECT_EQ(ReadAll(memo), memo_before);
+        ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(rig.boxes.Shown().back().text, FormatTextArgs(LookupTextBlock(c.key), {c.companion}));
+        EXPECT_EQ(rig.boxes.Shown().back().text.find("basic_filebuf"), std::string::npos);
+    }
+    EXPECT_EQ(LoadMemo("CL_Test_Label"), "kept");
+}
+
+// A named pipe chosen as a clone file is refused at once with a message; nothing waits for it.
+TEST(Documents, OpeningANamedPipeIsRefusedWithoutWaiting) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string path = rig.Saved("a.kpd");
+    const std::string pipe = rig.folder + "pipe.kpd";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const size_t shown = rig.boxes.Shown().size();
+    EXPECT_EQ(m.OpenDocumentOp(pipe, false), 1);
+    EXPECT_EQ(m.GetDocumentFileName(), path);
+    ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(rig.boxes.Shown().back().text, KpdFileErrorText(kKpdNotRegular));
 }
 
 TEST(Documents, CloseQueryAsksToSave) {

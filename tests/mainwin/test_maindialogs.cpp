@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -289,6 +291,56 @@ TEST(AdjustReadPasswordDialog, TheFirstEightCharactersDecide) {
         if (!c.access) {
             EXPECT_EQ(rig.boxes.Shown()[0].text, LookupTextBlock("GI_AppInd_Opt_AdjReadPwd_Error"));
         }
+    }
+}
+
+// Characters a password cannot carry (outside Latin-1) are refused as they are typed, in every
+// password field, with a message; the field keeps what it held and that is what is taken.
+TEST(PasswordDialogs, CharactersOutsideLatin1AreRefusedWhereTyped) {
+    auto type = [](QLineEdit* edit, const QString& text) {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(indMain&)> ask;
+        std::function<std::string(MainRig&)> taken;
+    };
+    const Case cases[] = {
+        {"clone", [](indMain& m) { m.AskClonePassword(); },
+         [](MainRig& rig) { return rig.Settings().View.ClonePasswordText; }},
+        {"read/write", [](indMain& m) { m.AskRdWrPassword({}); },
+         [](MainRig& rig) { return std::string(reinterpret_cast<const char*>(rig.Main().RdWrPasswordResult.data())); }},
+        {"adjust read", [](indMain& m) { m.AskAdjustReadPassword(); },
+         [](MainRig& rig) { return std::string(rig.Main().AdjustReadAccess == 1 ? "\xE9t\xE9" : ""); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MainRig rig;
+        rig.MakeForm();
+        rig.StopTreeChangeDelay();
+        rig.Settings().AdjustPassword.Set("\xE9t\xE9");  // Latin-1 bytes: "été"
+        std::vector<QString> held;
+        DialogScript script(rig, [&](SmallDialog& d) {
+            for (QLineEdit* edit : {rig.Main().DialogEdit.data(), rig.Main().DialogEdit2.data()}) {
+                if (edit == nullptr) continue;
+                type(edit, QString::fromUtf8("été"));
+                type(edit, QString::fromUtf8("п"));
+                type(edit, QString::fromUtf8("ароль"));
+                held.push_back(edit->text());
+            }
+            Ok(d);
+        });
+        c.ask(rig.Main());
+        EXPECT_FALSE(script.still_open);
+        ASSERT_FALSE(held.empty());
+        for (const QString& text : held) EXPECT_EQ(text, QString::fromUtf8("été"));
+        // One message for each refused character.
+        ASSERT_EQ(rig.boxes.Shown().size(), 6u * held.size());
+        EXPECT_EQ(rig.boxes.Shown()[0].text, LookupTextBlock("GI_AppInd_Password_Latin1Only"));
+        EXPECT_EQ(c.taken(rig), "\xE9t\xE9");
     }
 }
 

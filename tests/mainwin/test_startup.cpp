@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QProcess>
+#include <QTimer>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <fstream>
 
 #include "cells/cellobj.h"
@@ -15,7 +17,10 @@
 #include "platform/panel.h"
 #include "platform/statusbar.h"
 #include "sheets/cuiTree.h"
+#include "common/textutil.h"
+#include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/support/shippedtexts.h"
 
 namespace {
 
@@ -107,6 +112,57 @@ TEST(Startup, DamagedInitialFileEndsStartUpBeforeAnyWindow) {
     for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(dynamic_cast<TForm1*>(w)) << "a main form exists";
 }
 
+// A text-table file that is missing or cut short ends start-up before any lookup, with a box
+// naming the file (not an internal key); a key missing from a whole file keeps the key message.
+TEST(Startup, AMissingOrDamagedTextTableIsNamed) {
+    auto cut = [](const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << text.substr(0, text.size() / 2);
+    };
+    struct Case {
+        const char* file;
+        bool remove;  // else cut in half
+    };
+    for (const Case& c : {Case{"PQ6110KA.OVL", true}, Case{"PQ6110KA.OVL", false}, Case{"PQ6110KL.OVL", true},
+                          Case{"PQ6110KE.OVL", false}, Case{"PQ6110KEH.OVL", true}, Case{"PQ6110KEH.OVL", false}}) {
+        SCOPED_TRACE(std::string(c.file) + (c.remove ? " missing" : " cut"));
+        QTemporaryDir data;
+        const std::string folder = CopyOfDataFiles(data);
+        const std::string path = folder + c.file;
+        if (c.remove) {
+            ASSERT_TRUE(QFile::remove(QString::fromStdString(path)));
+        } else {
+            cut(path);
+        }
+        QTemporaryDir dir;
+        StartupOptions options;
+        options.places = TempPlaces(dir);
+        options.program_folder = folder;
+        EXPECT_EQ(FatalMessageOf([&] { RunProgram(options); }), TextTableFileMessage(path));
+        EXPECT_NE(TextTableFileMessage(path).find("'" + path + "'"), std::string::npos);
+    }
+    // Whole files: trailing line ends are allowed; a key missing from a whole file keeps its message.
+    QTemporaryDir data;
+    const std::string folder = CopyOfDataFiles(data);
+    for (const std::string& text : {std::string("#K\nk\n#End_Of_Ovl"), std::string("#K\r\n#End_Of_Ovl\r\n\r\n")}) {
+        std::ofstream(folder + "t.OVL", std::ios::binary | std::ios::trunc) << text;
+        EXPECT_TRUE(IsWholeTextTableFile(folder + "t.OVL"));
+    }
+    for (const std::string& text : {std::string("#K\nk\n"), std::string(), std::string("x#End_Of_Ovl\n")}) {
+        std::ofstream(folder + "t.OVL", std::ios::binary | std::ios::trunc) << text;
+        EXPECT_FALSE(IsWholeTextTableFile(folder + "t.OVL"));
+    }
+    EXPECT_FALSE(IsWholeTextTableFile(folder));
+    QTemporaryDir dir;
+    StartupOptions options;
+    options.places = TempPlaces(dir);
+    options.program_folder = folder;
+    // The language list names a whole resource table without its token key.
+    std::ofstream(folder + "PQ6110KE.OVL", std::ios::binary | std::ios::trunc) << "#Other\nx\n#End_Of_Ovl\n";
+    EXPECT_EQ(FatalMessageOf([&] { RunProgram(options); }), GTexMissingMessage("GI_LnaguageResource"));
+}
+
 TEST(Startup, RunProgramShowsTheFormAndWritesTheSettingsAtExit) {
     QTemporaryDir dir;
     {
@@ -131,6 +187,55 @@ TEST(Startup, RunProgramShowsTheFormAndWritesTheSettingsAtExit) {
     indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
     EXPECT_EQ(after.SplitterV, 8);
     EXPECT_GT(after.MainWidth, 0);
+}
+
+// Settings that could not be read are reset with one box at start (the old file kept beside
+// it); settings that cannot be written get a box at exit.
+TEST(Startup, ResetAndUnsavedSettingsAreSaid) {
+    struct Case {
+        const char* name;
+        bool folder;  // a folder in the settings file's place, else a damaged file
+    };
+    for (const Case& c : {Case{"damaged file", false}, Case{"folder", true}}) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const indEnviron::Places places = TempPlaces(dir);
+        const std::string path = places.user.FilePath();
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+        if (c.folder) {
+            QDir().mkpath(QString::fromStdString(path));
+        } else {
+            std::ofstream(path, std::ios::binary) << "[\"Software\"]\n\"BBT\"=int:\n";
+        }
+        StartupOptions options;
+        options.places = places;
+        options.program_folder = BinDir() + "/";
+        options.run = [](TForm1& form) {
+            form.close();
+            return 0;
+        };
+        ScriptedMessageBoxes boxes;
+        // Reset settings bring the first-start dialog: it is closed whenever it shows.
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        closer.start(0);
+        EXPECT_EQ(RunProgram(options), 0);
+        closer.stop();
+        ScopedShippedTexts shipped;
+        std::vector<std::string> texts;
+        for (const auto& shown : boxes.Shown()) texts.push_back(shown.text);
+        ASSERT_GE(texts.size(), 1u);
+        EXPECT_EQ(texts[0], FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, path + ".bad"}));
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), texts[0]), 1);
+        if (c.folder) {
+            EXPECT_EQ(texts.back(), FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path}));
+        } else {
+            EXPECT_EQ(ReadAll(path + ".bad"), "[\"Software\"]\n\"BBT\"=int:\n");
+            EXPECT_EQ(texts.back().find("could not be saved"), std::string::npos);
+        }
+    }
 }
 
 // A second real program, started while this test holds the instance lock, ends at once with

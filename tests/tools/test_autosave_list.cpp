@@ -14,6 +14,7 @@
 #include "common/pq_constants.h"
 #include "image/kpdfile.h"
 #include "image/layout.h"
+#include "platform/messagebox.h"
 #include "tests/tools/toolsfixture.h"
 #include "tools/autosavecells.h"
 #include "tools/autosavelist.h"
@@ -241,6 +242,48 @@ TEST_F(AutoSaveList, SetRadioNameCases) {
     }
     EXPECT_EQ(list->SetRadioName(0, nullptr, 24), 0);
     EXPECT_EQ(list->SetRadioName(1, "x", 24), 0);
+}
+
+// The header reader reads 768-byte pieces and stops at the rest of a longer header line: a name
+// that would stand after such a line is refused with a message and the file stays; a name before
+// it, or after a line that just fits, is stored and read back.
+TEST_F(AutoSaveList, ANameTheHeaderReaderCannotReachIsRefused) {
+    ScriptedMessageBoxes boxes;
+    const std::string comment = "#Comment=" + std::string(900, 'c') + "\r\n";
+    const std::string fits = "#Comment=" + std::string(757, 'c') + "\r\n";  // 766 characters and LF
+    struct Case {
+        const char* name;
+        std::string header;
+        int result;
+        std::string expected;  // the name read back
+    };
+    const Case cases[] = {
+        {"inserted after a long line", "#ESN=1\r\n" + comment, 0, ""},
+        {"replaced after a long line", comment + "#RadioName=Old\r\n", 0, ""},
+        {"replaced before a long line", "#RadioName=Old\r\n" + comment, 1, "New"},
+        {"after a line that just fits", fits, 1, "New"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put("1.kpx", c.header);
+        const std::string before = ReadFile(folder + "1.kpx");
+        list = std::make_unique<datAutoSaveList>();
+        list->Load();
+        ASSERT_EQ(list->GetCount(), 1);
+        const size_t shown = boxes.Shown().size();
+        EXPECT_EQ(list->SetRadioName(0, "New", 24), c.result);
+        EXPECT_EQ(list->Entries()[0].RadioName, c.expected);
+        stAutoSaveList_Data entry;
+        ReadAutoSaveHeader(folder + "1.kpx", entry);
+        EXPECT_EQ(entry.RadioName, c.expected);
+        if (c.result == 0) {
+            EXPECT_EQ(ReadFile(folder + "1.kpx"), before);
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_NE(boxes.Shown().back().text.find("'1.kpx'"), std::string::npos);
+        } else {
+            EXPECT_EQ(boxes.Shown().size(), shown);
+        }
+    }
 }
 
 TEST_F(AutoSaveList, RenamedCloneFileStillLoadsWithTheSameImage) {

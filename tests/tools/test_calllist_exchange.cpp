@@ -414,6 +414,70 @@ TEST_F(Exchange, AFileThatCannotBeOpenedIsReported) {
     EXPECT_TRUE(Snapshot() == before);
 }
 
+// A byte-order mark and every kind of line end still find the section; a file with no section
+// this program knows is reported by name and changes nothing: not the list, not trunk access,
+// not the tree.
+TEST_F(Exchange, ImportLineEndsAndFilesWithoutAKnownSection) {
+    auto head = [this](const std::string& end) { return Title() + end + LookupText(kCallListSectionKey, 1) + end; };
+    struct Case {
+        const char* name;
+        std::string text;
+        int result;
+        int count;  // list entries afterwards (one before)
+    };
+    const Case cases[] = {
+        {"CR LF", head("\r\n") + "A\r\n#\r\n", 0, 2},
+        {"byte-order mark", "\xEF\xBB\xBF" + head("\r\n") + "A\r\nB\r\n#\r\n", 0, 3},
+        {"lone CR", head("\r") + "A\rB\r#\r", 0, 3},
+        {"mark and lone CR", "\xEF\xBB\xBF" + head("\r") + "A\r#\r", 0, 2},
+        {"no known section", "Names\r\nA\r\n#\r\n", 1, 1},
+        {"empty file", "", 1, 1},
+        {"a title not in column 0", "x\t" + head("\r\n") + "A\r\n", 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetList({0});
+        const std::vector<uint8_t> before = Snapshot();
+        host.rebuild_count = 0;
+        host.trunk_access = -1;
+        const size_t shown = boxes.Shown().size();
+        EXPECT_EQ(Import(c.text), c.result);
+        EXPECT_EQ(Get16(kCount), c.count);
+        if (c.result == 0) {
+            EXPECT_EQ(Img().GetByte(M(1)), 'A');
+            EXPECT_EQ(boxes.Shown().size(), shown);
+            EXPECT_EQ(host.rebuild_count, 1);
+            EXPECT_EQ(host.trunk_access, 0);
+        } else {
+            EXPECT_TRUE(Snapshot() == before);
+            ASSERT_EQ(boxes.Shown().size(), shown + 1);
+            EXPECT_NE(boxes.Shown().back().text.find(Path("in.tsv")), std::string::npos);
+            EXPECT_EQ(boxes.Shown().back().text.find(LookupTextBlock("GI_Sys_CustDisp_ImportExport_ImportErrorMessageCommon")),
+                      std::string::npos);
+            EXPECT_EQ(host.rebuild_count, 0);
+            EXPECT_EQ(host.trunk_access, -1);
+        }
+    }
+    // The custom-display import alike; a recognised file says that its texts are not kept.
+    for (const std::string& text : {std::string("Texts\r\nx\r\n"), std::string()}) {
+        WriteFile(Path("in.LGP"), text);
+        dialogs.Answer(Path("in.LGP"));
+        host.rebuild_count = 0;
+        host.trunk_access = -1;
+        EXPECT_EQ(ImportCustomDisplay(), 1);
+        EXPECT_NE(boxes.Shown().back().text.find(Path("in.LGP")), std::string::npos);
+        EXPECT_EQ(host.rebuild_count, 0);
+        EXPECT_EQ(host.trunk_access, -1);
+    }
+    WriteFile(Path("in.LGP"), "\xEF\xBB\xBF" + LookupText(CustomDisplaySection[0].key, 0) + "\rnames\r#\r");
+    dialogs.Answer(Path("in.LGP"));
+    EXPECT_EQ(ImportCustomDisplay(), 0);
+    EXPECT_EQ(boxes.Shown().back().text, LookupTextBlock("GI_Mess_CustDisp_NotKept"));
+    EXPECT_EQ(boxes.Shown().back().flags, mb::kOk | mb::kIconInformation | mb::kTopmost);
+    EXPECT_EQ(host.rebuild_count, 1);
+    EXPECT_EQ(host.trunk_access, 0);
+}
+
 // ---- Custom display ----
 
 TEST_F(Exchange, CustomDisplayExportHoldsThreeLinesASection) {
@@ -434,7 +498,8 @@ TEST_F(Exchange, CustomDisplayExportHoldsThreeLinesASection) {
     const std::vector<uint8_t> before = Snapshot();
     dialogs.Answer(Path("texts.LGP"));
     EXPECT_EQ(ImportCustomDisplay(), 0);
-    EXPECT_TRUE(boxes.Shown().empty());
+    ASSERT_EQ(boxes.Shown().size(), 1u);  // only that this model keeps no such texts
+    EXPECT_EQ(boxes.Shown()[0].text, LookupTextBlock("GI_Mess_CustDisp_NotKept"));
     EXPECT_EQ(host.rebuild_count, 1);
     EXPECT_EQ(host.trunk_access, 0);
     EXPECT_TRUE(Snapshot() == before);
@@ -450,7 +515,8 @@ TEST_F(Exchange, CustomDisplayShowsOneMessageForSeveralErrors) {
     dialogs.Answer(Path("bad.LGP"));
     EXPECT_EQ(ImportCustomDisplay(), 1);
     ASSERT_EQ(boxes.Shown().size(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, LookupTextBlock("GI_Sys_CustDisp_ImportExport_ImportErrorMessageCommon"));
+    EXPECT_EQ(boxes.Shown()[0].text, LookupTextBlock("GI_Sys_CustDisp_ImportExport_ImportErrorMessageCommon") +
+                                         "\n\n" + LookupTextBlock("GI_Mess_CustDisp_NotKept"));
     EXPECT_EQ(boxes.Shown()[0].caption, LookupText("GI_Sys_AppTitle", 0));
     EXPECT_EQ(boxes.Shown()[0].flags, mb::kOk | mb::kIconWarning | mb::kTopmost);
     EXPECT_EQ(host.rebuild_count, 1);

@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QFileInfo>
 #include <set>
 
+#include "platform/messagebox.h"
 #include "tests/tools/toolsfixture.h"
 #include "tools/memostore.h"
 #include "tools/profiletext.h"
@@ -112,6 +114,8 @@ TEST_F(MemoStore, ForeignCompanionsRead) {
         {"utf-16 big endian", std::string("\xFE\xFF\0[\0C\0L\0_\0X\0]\0\n\0T\0e\0x\0t\0=\0z", 28), QStringLiteral("z")},
         {"second section of the name not read", "[CL_X]\nText=1\n[CL_X]\nText=2\n", QStringLiteral("1")},
         {"not text", "\x80\x81\xFE[CL_X]\nText=1\n", QString()},
+        {"a byte that is not text in another note", "[CL_W]\nText=a\xE9b\n[CL_X]\nText=plain\n", QStringLiteral("plain")},
+        {"a byte that is not text in this note", "[CL_X]\nText=caf\xE9\n", QStringLiteral("caf\uFFFD")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -119,9 +123,49 @@ TEST_F(MemoStore, ForeignCompanionsRead) {
         env->View.MemoFilePath = Path("companion.mem");
         EXPECT_EQ(LoadMemo("CL_X"), c.note);
     }
-    // Storing into unreadable content starts the working copy anew.
-    ASSERT_TRUE(StoreMemo("CL_Y", QStringLiteral("y")));
-    EXPECT_EQ(ReadFile(Path("companion.mem")), Utf16(u"[CL_Y]\r\nText=\"y\"\r\n"));
+}
+
+// A memo file that cannot be read whole still gives every note it can; before a store rewrites
+// it, the file as it was is kept beside it (".bad", then ".bad2" ...) and a box says so, once.
+TEST_F(MemoStore, AFileNotReadWholeIsKeptBesideItBeforeItIsRewritten) {
+    ScriptedMessageBoxes boxes;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        QString a;  // the note of CL_A
+    };
+    const Case cases[] = {
+        {"utf-8 with a Latin-1 byte", "[CL_A]\r\nText=\"caf\xE9\"\r\n[CL_B]\r\nText=\"ascii\"\r\n",
+         QStringLiteral("caf\uFFFD")},
+        {"utf-16 with an odd last byte", Utf16(u"[CL_A]\r\nText=\"x\"\r\n[CL_B]\r\nText=ascii\r\n") + "A",
+         QStringLiteral("x")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Path("m.mem");
+        for (const char* old : {".bad", ".bad2"}) ::unlink((path + old).c_str());
+        WriteFile(path, c.bytes);
+        env->View.MemoFilePath = path;
+        EXPECT_EQ(LoadMemo("CL_A"), c.a);
+        EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("ascii"));
+        const size_t shown = boxes.Shown().size();
+        ASSERT_TRUE(StoreMemo("CL_C", QStringLiteral("new")));
+        EXPECT_EQ(ReadFile(path + ".bad"), c.bytes);
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_NE(boxes.Shown().back().text.find("'" + path + ".bad'"), std::string::npos);
+        EXPECT_EQ(LoadMemo("CL_A"), c.a);
+        EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("ascii"));
+        EXPECT_EQ(LoadMemo("CL_C"), QStringLiteral("new"));
+        // Read whole now: the next store says nothing and keeps no other copy.
+        ASSERT_TRUE(StoreMemo("CL_D", QStringLiteral("d")));
+        EXPECT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".bad2")));
+        // Damaged again: the first copy stays, the new one goes beside it.
+        WriteFile(path, c.bytes);
+        ASSERT_TRUE(StoreMemo("CL_C", QStringLiteral("again")));
+        EXPECT_EQ(ReadFile(path + ".bad"), c.bytes);
+        EXPECT_EQ(ReadFile(path + ".bad2"), c.bytes);
+    }
 }
 
 TEST_F(MemoStore, StoreKeepsOtherLinesAndAddsKeysToTheirSection) {
