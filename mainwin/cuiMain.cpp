@@ -551,8 +551,12 @@ bool cuiMain::OnFormCloseQuery() {
         QCoreApplication::exit(0);
         return true;
     }
-    if (!MainForm->isEnabled()) return false;
-    if (AskSaveChanges(false) == kIdCancel) return false;
+    if (end_without_question_) {
+        CloseCellEditors();
+    } else {
+        if (!MainForm->isEnabled()) return false;
+        if (AskSaveChanges(false) == kIdCancel) return false;
+    }
     indEnviron* env = Environ();
     const QRect normal = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
     env->MainLeft = normal.left();
