@@ -140,21 +140,28 @@ TEST(Startup, RunProgramShowsTheFormAndWritesTheSettingsAtExit) {
     EXPECT_GT(after.MainWidth, 0);
 }
 
-// A second real program, started while this test holds the instance lock, ends at once with
-// status 0 and writes nothing.
-TEST(Startup, SecondInstanceExitsWritingNothing) {
-    QTemporaryDir dir;
+// The environment of a real program that a test starts: runtime, settings and cache folders
+// of its own in `dir` (the runtime folder made), offscreen.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& dir) {
     const std::string runtime = dir.path().toStdString() + "/run";
     ::mkdir(runtime.c_str(), 0700);
-    InstanceLock lock(kAppMutexName, runtime);
-    ASSERT_TRUE(lock.IsFirstInstance());
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
     env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
     env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
     env.insert("HOME", dir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// A second real program, started while this test holds the instance lock, ends at once with
+// status 0 and writes nothing.
+TEST(Startup, SecondInstanceExitsWritingNothing) {
+    QTemporaryDir dir;
+    const QProcessEnvironment env = ProgramEnvironment(dir);
+    InstanceLock lock(kAppMutexName, env.value("XDG_RUNTIME_DIR").toStdString());
+    ASSERT_TRUE(lock.IsFirstInstance());
+    QProcess process;
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
     ASSERT_TRUE(process.waitForFinished(60000));
@@ -182,14 +189,7 @@ bool CatchesTerm(qint64 pid) {
 // second start, on the settings the first wrote, shows no dialog.
 TEST(Startup, TermEndsTheProgramTheSameWayWithAndWithoutADialogOpen) {
     QTemporaryDir dir;
-    const std::string runtime = dir.path().toStdString() + "/run";
-    ::mkdir(runtime.c_str(), 0700);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
-    env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
-    env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
-    env.insert("HOME", dir.path());
-    env.insert("QT_QPA_PLATFORM", "offscreen");
+    const QProcessEnvironment env = ProgramEnvironment(dir);
     const QString settings = dir.path() + "/config/PQ6110K/settings.conf";
     for (const char* state : {"first-start dialog open", "no dialog open"}) {
         SCOPED_TRACE(state);
