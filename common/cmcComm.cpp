@@ -1,8 +1,8 @@
 #include "common/cmcComm.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
