@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "common/clock.h"
 #include "common/cmcTask.h"
@@ -156,17 +158,39 @@ bool cmcComm::ApplySettings() {
                                                        : SerialStopBits::One;
     line.dtr_mode = DtrControl();
     line.rts_mode = RtsControl();
-    if (!device_.Apply(line)) {
+    const bool drained = DrainLine();
+    const std::string drain_error = last_error_;
+    if (!device_.Apply(line, drained)) {
         last_error_ = device_.LastError();
         return false;
     }
     last_error_.clear();
+    if (!drained) {
+        // The change went ahead: bytes still on the line may have gone out garbled.
+        write_error_ = true;
+        last_error_ = drain_error;
+    }
+    return true;
+}
+
+bool cmcComm::DrainLine() {
+    if (!IsOpen()) return true;
+    const int64_t limit = DrainLimitMs(DriverOutCount(), baud_);
+    const int64_t deadline = ClockNowMs() + limit;
+    while (!device_.OutputDrained()) {
+        if (ClockNowMs() >= deadline) {
+            last_error_ = device_.Path() + ": the line did not drain within " + std::to_string(limit) +
+                          " ms; bytes still on it may have been lost.";
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     return true;
 }
 
 void cmcComm::Close() {
     SetPumpInterval(-1);
-    device_.Close();
+    if (IsOpen()) device_.Close(!DrainLine());
     send_queue_.Clear();
     write_error_ = false;
 }

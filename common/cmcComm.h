@@ -49,10 +49,17 @@ public:
     // port is already open (nothing changes), the text is bad, or the device cannot be opened
     // or configured; the port is then closed and LastError() tells why.
     bool Open(int port, const char* settings);
-    // Applies the stored settings to the open port (line, time-outs, modem lines).
+    // Applies the stored settings to the open port (line, time-outs, modem lines), once the
+    // bytes handed to the driver have left (DrainLine): a change never sends them at the new
+    // settings. A line that does not drain in time gets the settings all the same, with the
+    // write error set and LastError() saying why.
     bool ApplySettings();
-    // Stops the pump, closes the device, empties the send queue, clears the write error.
+    // Stops the pump, lets the driver's bytes leave (DrainLine; what is still held after the
+    // time-out is dropped), closes the device, empties the send queue, clears the write error.
     void Close();
+    // Waits until the bytes handed to the driver have left the line, at most DrainLimitMs of
+    // the driver's count at the current speed on the clock seam. False when time ran out.
+    bool DrainLine();
     bool IsOpen() const { return device_.IsOpen(); }
 
     // Queues n bytes and runs the pump at once; ignored on a closed port.

@@ -1,6 +1,7 @@
 #include "flashloader/loaderwindow.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -61,12 +62,42 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
+bool IsEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
 }  // namespace
+
+// Watches the Enter key in every window of the program (an application event filter): a box
+// takes the press that closes it, the window below only the repeats and the release.
+class EnterKeyWatch : public QObject {
+public:
+    bool down = false;
+    uint64_t releases = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (IsEnterKey(event)) {
+            const auto* key = static_cast<const QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress) {
+                down = true;
+            } else if (!key->isAutoRepeat() && down) {
+                down = false;
+                ++releases;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 TForm1::TForm1(LoaderWindowConfig config, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
-      config_(std::move(config)) {
+      config_(std::move(config)),
+      enter_watch_(std::make_unique<EnterKeyWatch>()) {
+    QCoreApplication::instance()->installEventFilter(enter_watch_.get());
     setWindowTitle(QStringLiteral("Loading..."));
 
     // Size and place: the outer size from the text table; centred across, at 0.8 of the
@@ -167,6 +198,7 @@ TForm1::~TForm1() {
     ending_ = true;
     pump_.stop();
     for (QPushButton* button : {button_start_, button_cancel_, button_exit_}) button->removeEventFilter(this);
+    QCoreApplication::instance()->removeEventFilter(enter_watch_.get());
     // The sequence goes first: it closes the serial port.
     sequence_.reset();
 }
@@ -316,6 +348,16 @@ void TForm1::ShowComPortDialog() {
     dialog.exec();
     com_dialog_ = nullptr;
     com_dialog_edit_ = nullptr;
+    NoteBoxClosed();
+}
+
+void TForm1::NoteBoxClosed() {
+    enter_down_at_box_ = enter_watch_->down;
+    releases_at_box_ = enter_watch_->releases;
+}
+
+bool TForm1::EnterHeldFromBox() const {
+    return enter_down_at_box_ && enter_watch_->releases == releases_at_box_;
 }
 
 void TForm1::SetPumpRunning(bool running) {
@@ -328,10 +370,11 @@ void TForm1::SetPumpRunning(bool running) {
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
     // Enter means OK, the default button, wherever the focus is, and nothing while OK is
-    // disabled; a held key's repeats are no new presses. Esc means Cancel. Keys a focused
+    // disabled; a held key's repeats are no new presses, nor is any press before the key
+    // that closed a box has been released. Esc means Cancel. Keys a focused
     // button does not take (Enter, Esc) arrive here.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!event->isAutoRepeat() && button_start_->isEnabled()) button_start_->click();
+        if (!event->isAutoRepeat() && !EnterHeldFromBox() && button_start_->isEnabled()) button_start_->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {
@@ -464,6 +507,7 @@ std::string TForm1::ErrorText(int code) {
     const std::string reason = sequence_->OpenFailure();
     if (code == kErrorComOpen && !reason.empty()) text += "\r\n\r\n" + reason;
     ShowLoaderErrorBox(this, Text("Sys_AppTitle", 0), text);
+    NoteBoxClosed();
     if (fatal) {
         ending_ = true;
         pump_.stop();

@@ -8,7 +8,10 @@
 // shown from a step holds the sequence until it is closed, and the steps go on while the
 // COM-port dialog's modal loop runs.
 //
-// Keys: Enter means OK while OK is enabled and nothing otherwise; Esc means Cancel. The focus
+// Keys: Enter means OK while OK is enabled and nothing otherwise, but neither a held Enter nor
+// the Enter that closed a box starts a run: after a box, Enter counts again only once the key
+// has been released (the repeats that reach the window need not carry the auto-repeat flag).
+// Esc means Cancel. The focus
 // follows the button that acts: OK while the sequence is idle, Cancel during a run. Space
 // presses OK, and Cancel or Exit only where the user put the focus (Tab or a click), so no
 // stray key press ends or cancels a write.
@@ -33,6 +36,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class LoaderPortDialog;
+class EnterKeyWatch;
 
 // What tells the two variants' windows apart.
 struct LoaderWindowConfig {
@@ -105,6 +109,10 @@ private:
     void UpdateCaption();
     void ShowMemo();
     void UpdateButtons();
+    // After a box or dialog of the window closed: Enter is ignored until the key that closed
+    // it (if it is still down) has been released.
+    void NoteBoxClosed();
+    bool EnterHeldFromBox() const;
 
     LoaderWindowConfig config_;
     QMenuBar* menu_bar_ = nullptr;
@@ -134,6 +142,12 @@ private:
 
     LoaderPortDialog* com_dialog_ = nullptr;
     QLineEdit* com_dialog_edit_ = nullptr;
+
+    // Enter across all windows of the program: down or not, and its releases counted.
+    std::unique_ptr<EnterKeyWatch> enter_watch_;
+    // Enter was down when the last box closed, and the release count then.
+    bool enter_down_at_box_ = false;
+    uint64_t releases_at_box_ = 0;
 };
 
 // Width of the Start, Cancel and Exit buttons for a progress bar of `bar_width` pixels: a

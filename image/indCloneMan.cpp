@@ -70,24 +70,17 @@ private:
     const indCloneMan& man_;
 };
 
-// The progress window: a tool window above the main form, without system menu or buttons; it
-// refuses to close while a job runs.
+// The progress window: a tool window above the main form, without system menu or buttons. It
+// belongs to its job: only the manager takes it away (CloseProgress), once the job has ended
+// and its message has been seen, so the close box does nothing, as Esc does. (Asking whether a
+// driver is busy is not enough: the job's end, its message box included, runs with the driver
+// idle.)
 class ProgressForm : public QWidget {
 public:
-    ProgressForm(QWidget* owner, const indCloneMan& man)
-        : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), man_(man) {}
+    explicit ProgressForm(QWidget* owner) : QWidget(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {}
 
 protected:
-    void closeEvent(QCloseEvent* event) override {
-        if (man_.IsBusy()) {
-            event->ignore();
-        } else {
-            event->accept();
-        }
-    }
-
-private:
-    const indCloneMan& man_;
+    void closeEvent(QCloseEvent* event) override { event->ignore(); }
 };
 
 std::string CheckLines(std::initializer_list<int> lines) {
@@ -343,7 +336,7 @@ int indCloneMan::ProgressBlocks() const {
 void indCloneMan::ShowProgress(int mode) {
     if (progress_ != nullptr) return;
     const MainWindowRefs windows = Windows();
-    auto* window = new ProgressForm(windows.MainForm, *this);
+    auto* window = new ProgressForm(windows.MainForm);
     window->setWindowTitle(
         QString::fromStdString(LookupText("GI_Mess_CloneRW_Title_Message", mode == 1 ? 0 : 1)));
     auto* panel = new QFrame(window);

@@ -556,8 +556,12 @@ bool cuiMain::OnFormCloseQuery() {
         QCoreApplication::exit(0);
         return true;
     }
-    if (!MainForm->isEnabled()) return false;
-    if (AskSaveChanges(false) == kIdCancel) return false;
+    if (end_without_question_) {
+        CloseCellEditors();
+    } else {
+        if (!MainForm->isEnabled()) return false;
+        if (AskSaveChanges(false) == kIdCancel) return false;
+    }
     indEnviron* env = Environ();
     const QRect normal = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
     // The position is the frame's, as the start places it (a top-level window moves by its

@@ -223,6 +223,9 @@ public:
     void OnFormShow() { UpdateCaption(); }
     // The close query: false refuses the close.
     bool OnFormCloseQuery();
+    // The next close query asks nothing and refuses nothing (an end asked for by a logout or
+    // a kill): the document's changes are not saved, the settings are.
+    void EndWithoutQuestion() { end_without_question_ = true; }
     void OnFormClose();
     void OnAppActivate() { AppInactive = 0; }
     void OnAppDeactivate() { AppInactive = 1; }
@@ -542,6 +545,7 @@ protected:
     AdjustState adjust_;
     bool plain_file_switch_ = false;
     bool kept_sheet_shown_ = false;
+    bool end_without_question_ = false;
     TCustomImageList* tree_images_ = nullptr;
     TCustomImageList* bar_images_ = nullptr;
     ResourcePictures pictures_;

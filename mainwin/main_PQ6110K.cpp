@@ -6,8 +6,8 @@
 
 int main(int argc, char** argv) {
     PqApplication app(argc, argv);
-    // A logout or a kill closes the windows as a user would, so the settings are written.
-    InstallCloseSignals();
+    // A logout or a kill ends the program by its exit road, so the settings are written.
+    InstallCloseSignals(EndProgramBySignal);
     const int status = RunProgram({});
     RemoveCloseSignals();
     return status;

@@ -1,5 +1,6 @@
 #include "mainwin/startup.h"
 
+#include <QPointer>
 #include <exception>
 #include <memory>
 
@@ -15,6 +16,28 @@
 #include "platform/workarea.h"
 #include "tools/autosavelist.h"
 #include "tools/modeloptiondialog.h"
+
+namespace {
+
+// Set by EndProgramBySignal while RunProgram runs.
+bool g_end_by_signal = false;
+
+}  // namespace
+
+void EndProgramBySignal() {
+    g_end_by_signal = true;
+    // The boxes and dialogs, innermost first, answer as their close box does; one that refuses
+    // to close is hidden, which ends its loop all the same.
+    for (int i = 0; i < 64; ++i) {
+        const QPointer<QWidget> modal = QApplication::activeModalWidget();
+        if (modal == nullptr) break;
+        modal->close();
+        if (modal != nullptr && modal->isVisible()) modal->hide();
+    }
+    // Every running loop ends, and a loop started after this (a box the unwinding code shows)
+    // returns at once.
+    QCoreApplication::exit(0);
+}
 
 PqApplication::PqApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
@@ -86,6 +109,7 @@ int RunProgram(const StartupOptions& options) {
     // The main form outlives the globals: it is destroyed last.
     std::unique_ptr<TForm1> form;
     std::unique_ptr<TForm2> options_dialog;
+    g_end_by_signal = false;
     auto globals = std::make_unique<ProgramGlobals>(options);
 
     int status = 0;
@@ -106,9 +130,17 @@ int RunProgram(const StartupOptions& options) {
                                LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
             }
             options_dialog->ShowAtFirstStart();
-            status = options.run ? options.run(*form) : QApplication::exec();
+            // An end asked for inside the first-start dialog (or a box before it) must not
+            // start the main loop: nothing would end it.
+            if (!g_end_by_signal) status = options.run ? options.run(*form) : QApplication::exec();
+            if (g_end_by_signal) {
+                globals->Main().EndWithoutQuestion();
+                form->close();
+            }
         }
     }
+    if (g_end_by_signal) status = 0;
+    g_end_by_signal = false;
     options_dialog.reset();
     globals.reset();
     return status;

@@ -71,3 +71,10 @@ private:
 // The entry with a running application object; returns the program's exit status (1 when an
 // initial clone file cannot be read).
 int RunProgram(const StartupOptions& options);
+
+// Ends the program as a logout or a kill asks (the close-signal callback, on the GUI thread):
+// every box or dialog that is open closes as its close box would, every event loop ends and
+// no new one waits, and RunProgram then closes the main form without a question (the settings
+// are written as at a normal close) and returns 0. The same in every state: with the
+// first-start dialog, any box or none open.
+void EndProgramBySignal();

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -15,6 +16,7 @@
 namespace {
 
 std::function<void()> g_line_change_hook;
+std::function<bool()> g_line_idle_probe;
 std::atomic<uint64_t> g_bytes_written{0};
 
 void BeforeLineChange() {
@@ -177,10 +179,21 @@ uint64_t SerialBytesWritten() {
     return g_bytes_written.load();
 }
 
-void SerialDevice::Close() {
+std::function<bool()> SetLineIdleProbe(std::function<bool()> probe) {
+    std::swap(g_line_idle_probe, probe);
+    return probe;
+}
+
+int64_t DrainLimitMs(int pending, int baud) {
+    return int64_t{std::max(pending, 0)} * 20000 / std::max(baud, 1) + 1000;
+}
+
+void SerialDevice::Close(bool discard_output) {
     if (notifier_ != nullptr) notifier_->setEnabled(false);
     if (fd_ >= 0) {
         BeforeLineChange();
+        // A close waits in the kernel until the line has drained (up to half a minute).
+        if (discard_output) ::tcflush(fd_, TCOFLUSH);
         ::close(fd_);  // also releases the lock
         fd_ = -1;
     }
@@ -246,7 +259,17 @@ bool ComposeLineSettings(const SerialLineSettings& s, termios* t, std::string* w
     return true;
 }
 
-bool SerialDevice::Apply(const SerialLineSettings& s) {
+bool SerialDevice::OutputDrained() const {
+    if (fd_ < 0) return true;
+    if (OutputCount() > 0) return false;
+    // The line status register tells whether the UART's FIFO and shift register are empty;
+    // drivers without one (USB adapters, pseudo-terminals) refuse the query.
+    unsigned int status = 0;
+    if (::ioctl(fd_, TIOCSERGETLSR, &status) == 0 && (status & TIOCSER_TEMT) == 0) return false;
+    return !g_line_idle_probe || g_line_idle_probe();
+}
+
+bool SerialDevice::Apply(const SerialLineSettings& s, bool after_output) {
     if (fd_ < 0) return false;
     BeforeLineChange();
     termios t{};
@@ -259,7 +282,7 @@ bool SerialDevice::Apply(const SerialLineSettings& s) {
         last_error_ = path_ + ": " + why + ".";
         return false;
     }
-    if (::tcsetattr(fd_, TCSANOW, &t) != 0) {
+    if (::tcsetattr(fd_, after_output ? TCSADRAIN : TCSANOW, &t) != 0) {
         SetError("the line settings were refused", errno);
         return false;
     }

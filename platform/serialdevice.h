@@ -38,6 +38,13 @@ bool IsSupportedBaudRate(int baud);
 std::function<void()> SetLineChangeHook(std::function<void()> hook);
 // Bytes written by all devices together since the program started.
 uint64_t SerialBytesWritten();
+// A stand-in for the transmitter of a device that has none to ask (a pseudo-terminal, whose
+// far end is a test's simulator): OutputDrained also waits until it answers true. None in the
+// program. Returns the previous probe.
+std::function<bool()> SetLineIdleProbe(std::function<bool()> probe);
+// The longest wait for a line to drain `pending` queued bytes at `baud`: twice their time on
+// the line (10 bits a byte) plus a second.
+int64_t DrainLimitMs(int pending, int baud);
 
 // Puts raw mode and `settings` into `t` (modem lines aside). False with the reason in `why`
 // when termios cannot express them (an unknown speed, fewer than 5 data bits).
@@ -54,13 +61,23 @@ public:
     // directions. False with LastError() set when the device cannot be opened, is no tty or
     // is held by another program.
     bool Open(const std::string& path);
-    void Close();
+    // Closes the device. With `discard_output` the bytes the driver still holds are dropped
+    // first, so the close does not wait for a line that will not drain.
+    void Close(bool discard_output = false);
     bool IsOpen() const { return fd_ >= 0; }
     const std::string& Path() const { return path_; }
 
     // Puts the line into raw mode with the given settings and sets the modem lines. False
     // (LastError() set) when the device refuses them; the line then keeps its old settings.
-    bool Apply(const SerialLineSettings& settings);
+    // With `after_output` the change waits in the driver until the hardware has sent what it
+    // still holds (the caller has seen OutputDrained: only a UART's last bytes remain, which
+    // the driver's own bound covers); without, it takes effect at once.
+    bool Apply(const SerialLineSettings& settings, bool after_output = false);
+
+    // Whether every byte written has left: the driver's output queue is empty, the
+    // transmitter is empty where the driver can tell (TIOCSERGETLSR), and the idle probe, if
+    // any, agrees. Never waits.
+    bool OutputDrained() const;
 
     // Bytes accepted by the driver (0 when it accepts none now); -1 on a real error such as
     // a pulled cable or a hung-up line.

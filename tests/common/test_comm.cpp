@@ -10,8 +10,11 @@
 
 #include "common/cmcComm.h"
 #include "common/cmcTask.h"
+#include "image/cloneframe.h"
 #include "platform/portresolver.h"
+#include "platform/serialdevice.h"
 #include "tests/support/pty.h"
+#include "tests/support/radiosim.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -365,4 +368,85 @@ TEST_F(CommTest, ReplacingThePeersHandlerWaitsForTheRunningCall) {
     ASSERT_TRUE(PumpEventsUntil([&] { return started.load(); }, 5000));
     pty.SetOnBytes({});
     EXPECT_TRUE(finished);
+}
+
+// A change of line settings waits until the bytes written before it have left the line: a
+// speed frame written at 9600 baud reaches the radio at 9600 whether the port then changes its
+// speed in place or is closed and opened again at the new speed, as the clone scripts do. The
+// simulated radio takes the program's bytes at the line's pace and flags every change that
+// comes while some are still on their way.
+TEST_F(CommTest, SpeedChangesWaitUntilTheLineHasDrained) {
+    struct Case {
+        const char* name;
+        std::function<bool(cmcComm&)> change;
+    };
+    const Case cases[] = {
+        {"speed changed on the open port", [](cmcComm& p) { return p.SetBaudRate(115200); }},
+        {"port closed and opened at the new speed",
+         [](cmcComm& p) {
+             p.Close();
+             return p.Open(kPort, "115200,N,8,1");
+         }},
+    };
+    ScopedSlowClock clock(20);  // the drain's limit never runs out on a loaded machine
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RadioSim::Options options;
+        options.pace_input = true;
+        options.flag_line_changes = true;
+        RadioSim sim(pty, options);
+        ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+        const cmcBuff speed =
+            cloneframe::TextToBytes(cloneframe::SpeedFrameText(0x4003, cloneframe::kSpeedCode115200));
+        ASSERT_GE(speed.Length(), 30);
+        port.Send(speed.Data(), speed.Length());
+        ASSERT_EQ(port.PendingSendCount(), 0);  // all with the driver, as a caller waits for
+        ASSERT_TRUE(c.change(port)) << port.LastError();
+        EXPECT_FALSE(port.HasWriteError());
+        EXPECT_EQ(sim.BytesDuringChange(), 0);
+        EXPECT_EQ(sim.RadioBaud(), 115200);
+
+        // The radio now talks at the new speed.
+        const cmcBuff ask = cloneframe::ModelInfoRequest(0, 0);
+        port.Send(ask.Data(), ask.Length());
+        EXPECT_TRUE(PumpEventsUntil([&] { return port.ReadableCount() >= 5; }, 10000));
+        std::vector<uint8_t> reply(5);
+        EXPECT_EQ(port.Read(reply.data(), 5), 5);
+        EXPECT_EQ(reply, (std::vector<uint8_t>{0xFE, 0xFE, 0xEF, 0xEE, 0xE1}));
+        const std::vector<std::string> log = sim.Log();
+        EXPECT_NE(std::find(log.begin(), log.end(), "speed 115200"), log.end());
+        for (const std::string& line : log) EXPECT_EQ(line.find("garbled"), std::string::npos) << line;
+        port.Close();
+        EXPECT_EQ(sim.BytesDuringChange(), 0);
+    }
+}
+
+// A line that never drains holds the change back only for the drain's limit on the clock
+// seam: the settings then change all the same, with the write error set and the reason given.
+TEST_F(CommTest, ALineThatDoesNotDrainGetsItsSettingsWithAnError) {
+    class SteppingClock : public Clock {
+    public:
+        int64_t NowMs() override { return now_ += 100; }
+
+    private:
+        int64_t now_ = 0;
+    } clock;
+    Clock* const previous_clock = SetClock(&clock);
+    auto previous_probe = SetLineIdleProbe([] { return false; });
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1"));  // a fresh line has nothing to drain
+    EXPECT_TRUE(port.HasWriteError());            // ... but the stand-in never says so
+    EXPECT_TRUE(port.SetBaudRate(38400));
+    EXPECT_EQ(pty.LineBaud(), 38400);
+    EXPECT_TRUE(port.HasWriteError());
+    EXPECT_NE(port.LastError().find("did not drain within 1000 ms"), std::string::npos) << port.LastError();
+    port.Close();
+    EXPECT_FALSE(port.IsOpen());
+    SetLineIdleProbe(std::move(previous_probe));
+    SetClock(previous_clock);
+
+    // A line that drains: no error.
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1"));
+    EXPECT_TRUE(port.SetBaudRate(38400));
+    EXPECT_FALSE(port.HasWriteError());
+    EXPECT_TRUE(port.LastError().empty());
 }

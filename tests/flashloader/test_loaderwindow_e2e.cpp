@@ -351,6 +351,57 @@ TEST_P(LoaderWindowKeys, EnterThatClosesAnErrorBoxDoesNotReachTheWindow) {
     EXPECT_NE(memo.find(frame, first + frame.size()), std::string::npos) << memo;
 }
 
+// A box that the user closes with Enter and holds the key down: the press goes to the box, as
+// the window system hands it to the box the user sees.
+class HeldEnterBoxes : public ScriptedMessageBoxes {
+public:
+    int Show(const MessageBoxRequest& request) override {
+        QWidget box;
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(&box, &press);
+        return ScriptedMessageBoxes::Show(request);
+    }
+};
+
+// Enter held on "Error in bitrate setting.": the box closes, the key's repeats reach the window
+// while it goes back to the prompt and after (with and without the auto-repeat flag, which the
+// window system does not always set there), and no run starts until the key was released.
+TEST_P(LoaderWindowKeys, EnterHeldThroughAnErrorBoxStartsNoRun) {
+    bootsim::Options options = GetParam().options;
+    options.fault = bootsim::Fault::WrongAAAnswer;
+    WindowRun run(GetParam(), options, {}, true);
+    HeldEnterBoxes boxes;
+    TForm1& form = run.form();
+    const auto repeat = [&](bool flagged) {
+        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
+                          QStringLiteral("\r"), flagged);
+    };
+    ASSERT_TRUE(run.WaitReady(1, 10000));
+    Type(&form, Qt::Key_Return);
+    ASSERT_TRUE(PumpEventsUntil([&] { return !boxes.Shown().empty(); }, kRunTimeoutMs)) << form.Memo().Text();
+    EXPECT_NE(boxes.Shown()[0].text.find("in bitrate setting."), std::string::npos) << boxes.Shown()[0].text;
+    ASSERT_TRUE(PumpEventsUntil(
+        [&] {
+            repeat(false);
+            return run.AtReadyWithPrompt(1) || form.Sequence().IsBusy();
+        },
+        10000));
+    for (int i = 0; i < 20; ++i) {
+        repeat(i % 2 == 0);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_FALSE(form.Sequence().IsBusy());
+    EXPECT_TRUE(run.AtReadyWithPrompt(1)) << form.Memo().Text();
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_EQ(Focused(form), "OK");
+
+    // Released, the key counts again: the next Enter is the retry.
+    QTest::keyRelease(form.windowHandle(), Qt::Key_Return);
+    Type(&form, Qt::Key_Return);
+    EXPECT_TRUE(form.Sequence().IsBusy());
+    EXPECT_TRUE(PumpEventsUntil([&] { return boxes.Shown().size() == 2; }, kRunTimeoutMs));
+}
+
 TEST_P(LoaderWindowKeys, EnterInTheComPortDialogStaysThere) {
     WindowRun run(GetParam(), GetParam().options, {}, true);
     TForm1& form = run.form();

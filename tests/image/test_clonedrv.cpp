@@ -486,39 +486,51 @@ TEST_F(CloneDrvTest, PasswordSpeedScriptAndPacedRead) {
     // loaded machine does not fire the time-outs while the radio answers.
     clock.reset();
     ScopedSlowClock slow_clock;
-    RadioSim::Options options = SmallRead();
-    options.password = "UVX";
-    options.pace = true;
-    const std::string password = "UVX";
-    const auto script = cloneframe::BuildSpeedScript(2, 0x4003, &password, false);
-    drv.SetPort(kPort, script.port_settings);
-    drv.SetPreamble(script.request_preamble);
-    drv.SetEchoTest(true);
-    drv.SetStepTimeout(3000);  // room for a busy machine: nothing here should time out
-    // The simulator learns the line speed when it reads the bytes; each reopen at another
-    // speed waits until it has taken what was sent before, as a real line would have sent it.
-    ScopedLineSettle settle(pty);
-    RadioSim& radio = StartSim(options);
-    drv.SetScript(script.script);
-    drv.SetPasswordSent(true);
-    ASSERT_TRUE(Read(0, kSmallLast));
-    ASSERT_TRUE(RunJob());
-    const std::vector<std::string> log = radio.Log();
-    EXPECT_EQ(radio.RadioBaud(), 115200);
-    std::string seen;
-    for (const std::string& line : log) seen += line + "; ";
-    ASSERT_EQ(Code(), kCloneOk) << seen;
-    EXPECT_EQ(pty.LineBaud(), 115200);
-    // In order: the frames at another speed than the radio's were ignored, the password and
-    // the mode came at 9600, the speed frame at 9600 moved the radio to 115200, and the read
-    // request came at that speed.
-    EXPECT_EQ(log.front(), "garbled E8 at 38400") << seen;
-    const std::vector<std::string> expected = {"password ok", "mode read", "speed 115200", "E2",
-                                               "served 37 frames"};
-    auto at = log.begin();
-    for (const std::string& line : expected) {
-        at = std::find(at, log.end(), line);
-        ASSERT_NE(at, log.end()) << line << " in " << seen;
+    // The simulator learns the line speed when it reads the bytes. Each reopen at another
+    // speed waits until it has taken what was sent before, as a real line would have sent it:
+    // through the test's settle hook, or through the port's own drain with the radio standing
+    // in for the transmitter (taking the bytes at the line's pace and flagging any that are
+    // still on their way at a change).
+    for (const bool own_drain : {false, true}) {
+        SCOPED_TRACE(own_drain ? "the port's drain" : "the settle hook");
+        RadioSim::Options options = SmallRead();
+        options.password = "UVX";
+        options.pace = true;
+        options.pace_input = own_drain;
+        options.flag_line_changes = own_drain;
+        const std::string password = "UVX";
+        const auto script = cloneframe::BuildSpeedScript(2, 0x4003, &password, false);
+        drv.SetPort(kPort, script.port_settings);
+        drv.SetPreamble(script.request_preamble);
+        drv.SetEchoTest(true);
+        drv.SetStepTimeout(3000);  // room for a busy machine: nothing here should time out
+        std::optional<ScopedLineSettle> settle;
+        if (!own_drain) settle.emplace(pty);
+        RadioSim& radio = StartSim(options);
+        drv.SetScript(script.script);
+        drv.SetPasswordSent(true);
+        result.reset();
+        ASSERT_TRUE(Read(0, kSmallLast));
+        ASSERT_TRUE(RunJob());
+        const std::vector<std::string> log = radio.Log();
+        EXPECT_EQ(radio.RadioBaud(), 115200);
+        std::string seen;
+        for (const std::string& line : log) seen += line + "; ";
+        ASSERT_EQ(Code(), kCloneOk) << seen;
+        EXPECT_EQ(pty.LineBaud(), 115200);
+        EXPECT_EQ(radio.BytesDuringChange(), 0) << seen;
+        // In order: the frames at another speed than the radio's were ignored, the password
+        // and the mode came at 9600, the speed frame at 9600 moved the radio to 115200, and
+        // the read request came at that speed.
+        EXPECT_EQ(log.front(), "garbled E8 at 38400") << seen;
+        const std::vector<std::string> expected = {"password ok", "mode read", "speed 115200", "E2",
+                                                   "served 37 frames"};
+        auto at = log.begin();
+        for (const std::string& line : expected) {
+            at = std::find(at, log.end(), line);
+            ASSERT_NE(at, log.end()) << line << " in " << seen;
+        }
+        sim.reset();
     }
 }
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QKeyEvent>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QWidget>
 #include <memory>
@@ -342,6 +345,77 @@ TEST_F(CloneManTest, ProgressWindowPaintsTheBlocksAndCannotBeClosed) {
     EXPECT_EQ(count, std::min(n, 32));
     ASSERT_TRUE(RunJob());
     EXPECT_EQ(Code(), kCloneOk);
+}
+
+// Asks a window to close as a user can: the window system's close box, then Esc.
+void TryToClose(QWidget* window) {
+    ASSERT_NE(window->windowHandle(), nullptr);
+    window->windowHandle()->close();
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(window, &esc);
+}
+
+// The progress window stays while its job runs, whatever asks it to close: during the
+// transfer, and while the failed job's message shows (the driver is idle by then, the job has
+// not ended). The main form stays disabled until the job has ended.
+TEST_F(CloneManTest, ProgressWindowStaysUntilItsJobHasEnded) {
+    class ClosingBoxes : public ScriptedMessageBoxes {
+    public:
+        ClosingBoxes(indCloneMan& man, QWidget& main_form) : man_(man), main_form_(main_form) {}
+        int Show(const MessageBoxRequest& request) override {
+            QWidget* const window = man_.ProgressWindow();
+            if (window != nullptr) {
+                TryToClose(window);
+                stayed = window->isVisible() && man_.ProgressWindow() == window;
+                main_disabled = !main_form_.isEnabled();
+            }
+            return ScriptedMessageBoxes::Show(request);
+        }
+        bool stayed = false;
+        bool main_disabled = false;
+
+    private:
+        indCloneMan& man_;
+        QWidget& main_form_;
+    };
+
+    // During the transfer.
+    RadioSim::Options options;
+    options.pace = true;
+    options.last_address = 16383;
+    env->ComSpeedHigh = 2;
+    StartSim(options);
+    ranges = {{0, 16383}, {1, 0}};
+    ASSERT_EQ(man->StartCloneRead(&ranges, &CloneManTest::Done, this), 1);
+    QWidget* const window = man->ProgressWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(PumpEventsUntil([&] { return man->ProgressBlocks() >= 4 || result.has_value(); }, 30000));
+    ASSERT_FALSE(result.has_value());
+    TryToClose(window);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(man->ProgressWindow(), window);
+    EXPECT_FALSE(main_form.isEnabled());
+    ASSERT_TRUE(RunJob());
+    EXPECT_EQ(Code(), kCloneOk);
+    EXPECT_EQ(man->ProgressWindow(), nullptr);
+    EXPECT_TRUE(main_form.isEnabled());
+
+    // While the message of a failed read shows.
+    sim.reset();
+    RadioSim::Options silent;
+    silent.fault = RadioSim::Fault::kSilence;
+    StartSim(silent);
+    ClosingBoxes closing(*man, main_form);
+    result.reset();
+    ScopedManualClock clock;
+    ASSERT_EQ(man->StartCloneRead(&ranges, &CloneManTest::Done, this), 1);
+    ASSERT_TRUE(RunJob(&*clock));
+    EXPECT_EQ(Code(), kCloneTimeout);
+    ASSERT_EQ(closing.Shown().size(), 1u);
+    EXPECT_TRUE(closing.stayed);
+    EXPECT_TRUE(closing.main_disabled);
+    EXPECT_EQ(man->ProgressWindow(), nullptr);
+    EXPECT_TRUE(main_form.isEnabled());
 }
 
 TEST_F(CloneManTest, AdjustmentScriptsAreBuiltPerDriverSpeedAndPort) {

@@ -2,17 +2,24 @@
 // the shipped tree, the damaged initial file, a second instance.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
 #include <QProcess>
+#include <QThread>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
 #include <algorithm>
+#include <csignal>
+#include <cstdio>
 #include <fstream>
+#include <sstream>
 
 #include "cells/cellobj.h"
 #include "common/cmcEvMan.h"
+#include "common/appmessage.h"
 #include "common/cmcGTex.h"
+#include "platform/closesignals.h"
 #include "platform/instancelock.h"
 #include "platform/panel.h"
 #include "platform/statusbar.h"
@@ -238,27 +245,148 @@ TEST(Startup, ResetAndUnsavedSettingsAreSaid) {
     }
 }
 
-// A second real program, started while this test holds the instance lock, ends at once with
-// status 0 and writes nothing.
-TEST(Startup, SecondInstanceExitsWritingNothing) {
-    QTemporaryDir dir;
+// The environment of a real program that a test starts: runtime, settings and cache folders
+// of its own in `dir` (the runtime folder made), offscreen.
+QProcessEnvironment ProgramEnvironment(const QTemporaryDir& dir) {
     const std::string runtime = dir.path().toStdString() + "/run";
     ::mkdir(runtime.c_str(), 0700);
-    InstanceLock lock(kAppMutexName, runtime);
-    ASSERT_TRUE(lock.IsFirstInstance());
-    QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("XDG_RUNTIME_DIR", QString::fromStdString(runtime));
     env.insert("XDG_CONFIG_HOME", dir.path() + "/config");
     env.insert("XDG_CACHE_HOME", dir.path() + "/cache");
     env.insert("HOME", dir.path());
     env.insert("QT_QPA_PLATFORM", "offscreen");
+    return env;
+}
+
+// A second real program, started while this test holds the instance lock, ends at once with
+// status 0 and writes nothing.
+TEST(Startup, SecondInstanceExitsWritingNothing) {
+    QTemporaryDir dir;
+    const QProcessEnvironment env = ProgramEnvironment(dir);
+    InstanceLock lock(kAppMutexName, env.value("XDG_RUNTIME_DIR").toStdString());
+    ASSERT_TRUE(lock.IsFirstInstance());
+    QProcess process;
     process.setProcessEnvironment(env);
     process.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
     ASSERT_TRUE(process.waitForFinished(60000));
     EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(process.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(dir.path() + "/config"));
+}
+
+// Whether process `pid` has its own handler for SIGTERM in place (the SigCgt mask of
+// /proc/<pid>/status).
+bool CatchesTerm(qint64 pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("SigCgt:", 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+        return (mask >> (SIGTERM - 1)) & 1u;
+    }
+    return false;
+}
+
+// SIGTERM ends the real program the same way in every state: exit status 0, the settings
+// written, no question. The first start shows the model-option dialog before the main loop
+// runs (the signal is handled inside the dialog's loop, the first one the program runs); the
+// second start, on the settings the first wrote, shows no dialog.
+TEST(Startup, TermEndsTheProgramTheSameWayWithAndWithoutADialogOpen) {
+    QTemporaryDir dir;
+    const QProcessEnvironment env = ProgramEnvironment(dir);
+    const QString settings = dir.path() + "/config/PQ6110K/settings.conf";
+    for (const char* state : {"first-start dialog open", "no dialog open"}) {
+        SCOPED_TRACE(state);
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+        ASSERT_TRUE(process.waitForStarted(30000));
+        QElapsedTimer waited;
+        waited.start();
+        while (!CatchesTerm(process.processId()) && waited.elapsed() < 30000) QThread::msleep(5);
+        ASSERT_TRUE(CatchesTerm(process.processId()));
+        QFile::remove(settings);  // what the program wrote while starting does not count
+        QElapsedTimer ending;
+        ending.start();
+        process.terminate();
+        const bool ended = process.waitForFinished(30000);
+        if (!ended) process.kill();
+        ASSERT_TRUE(ended) << "the program went on running without its windows";
+        // Measured, not asserted: a loaded machine may take longer than the 2 s it needs.
+        std::printf("[ measured ] %s: ended %lld ms after SIGTERM\n", state,
+                    static_cast<long long>(ending.elapsed()));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 0);
+        QFile file(settings);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        EXPECT_TRUE(text.contains("\"ModelOptionInit\"=int:1")) << text.toStdString();
+        EXPECT_TRUE(text.contains("\"Width\"=int:")) << text.toStdString();
+    }
+}
+
+// Qt's own boxes, each request recorded.
+class RecordedQtBoxes : public QtMessageBoxBackend {
+public:
+    RecordedQtBoxes() { previous_ = SetMessageBoxBackend(this); }
+    ~RecordedQtBoxes() override { SetMessageBoxBackend(previous_); }
+    int Show(const MessageBoxRequest& request) override {
+        texts.push_back(request.text);
+        return QtMessageBoxBackend::Show(request);
+    }
+    std::vector<std::string> texts;
+
+private:
+    MessageBoxBackend* previous_ = nullptr;
+};
+
+// SIGTERM with a box open in the main loop and the document changed: the box answers as its
+// close box does, no save question comes, the entry ends with 0 and the settings are written.
+TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
+    QTemporaryDir dir;
+    {
+        indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+        seed.ModelOptionInit = 1;
+    }
+    StartupOptions options;
+    options.places = TempPlaces(dir);
+    options.program_folder = BinDir() + "/";
+    RecordedQtBoxes boxes;
+    int answer = 0;
+    bool closed_by_guard = false;
+    options.run = [&](TForm1&) {
+        TheMain()->MarkModified();
+        QTimer::singleShot(0, [&] { answer = ShowAppMessage("Open box", "Test", mb::kYesNoCancel); });
+        bool raised = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (!raised && QApplication::activeModalWidget() != nullptr) {
+                raised = true;
+                ::raise(SIGTERM);
+            }
+        });
+        poll.start(5);
+        // Should the end be lost (or a question wait), the guard closes the boxes and ends.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            closed_by_guard = true;
+            while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+            QCoreApplication::exit(9);
+        });
+        guard.start(30000);
+        return QApplication::exec();
+    };
+    ASSERT_TRUE(InstallCloseSignals(EndProgramBySignal));
+    const int status = RunProgram(options);
+    RemoveCloseSignals();
+    EXPECT_FALSE(closed_by_guard);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(answer, kIdCancel);
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"Open box"});
+    indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+    EXPECT_GT(after.MainWidth, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "image/kpdfile.h"
 #include "image/layout.h"
 #include "image/pack.h"
+#include "platform/serialdevice.h"
 
 namespace {
 
@@ -107,9 +108,22 @@ RadioSim::RadioSim(PtyPeer& peer, Options options) : peer_(peer), options_(std::
     written_.assign(memory_.size(), 0);
     writer_ = std::thread([this] { RunWriter(); });
     peer_.SetOnBytes([this](PtyPeer&, std::span<const uint8_t> bytes) { OnBytes(bytes); });
+    if (options_.flag_line_changes) {
+        written_base_ = SerialBytesWritten();
+        handled_base_ = peer_.TotalHandled();
+        previous_idle_probe_ = SetLineIdleProbe([this] { return BytesOnTheWay() == 0; });
+        previous_change_hook_ = SetLineChangeHook([this] {
+            OnLineChange();
+            if (previous_change_hook_) previous_change_hook_();
+        });
+    }
 }
 
 RadioSim::~RadioSim() {
+    if (options_.flag_line_changes) {
+        SetLineIdleProbe(std::move(previous_idle_probe_));
+        SetLineChangeHook(std::move(previous_change_hook_));
+    }
     peer_.SetOnBytes({});
     {
         std::lock_guard lock(out_mutex_);
@@ -143,6 +157,25 @@ int RadioSim::WriteFramesReceived() {
 std::vector<std::string> RadioSim::Log() {
     std::lock_guard lock(mutex_);
     return log_;
+}
+
+uint64_t RadioSim::BytesOnTheWay() {
+    const uint64_t written = SerialBytesWritten() - written_base_;
+    const uint64_t taken = peer_.TotalHandled() - handled_base_;
+    return written > taken ? written - taken : 0;
+}
+
+void RadioSim::OnLineChange() {
+    const uint64_t on_the_way = BytesOnTheWay();
+    if (on_the_way == 0) return;
+    std::lock_guard lock(mutex_);
+    bytes_during_change_ += static_cast<int>(on_the_way);
+    AddLog(std::to_string(on_the_way) + " bytes on the line during a change");
+}
+
+int RadioSim::BytesDuringChange() {
+    std::lock_guard lock(mutex_);
+    return bytes_during_change_;
 }
 
 int RadioSim::RadioBaud() {

@@ -71,6 +71,13 @@ public:
         // Take the program's bytes at the line speed too: a chunk is handled only once its
         // last byte would have arrived, as a radio behind a real line sees it.
         bool pace_input = false;
+        // Stand in for the program's transmitter and flag each change of the line settings (or
+        // close of the port) that comes while bytes the program wrote have not all arrived
+        // (with pace_input: before the last would have come off the wire); those bytes would
+        // go out at the new settings. The program's drain before a change asks the simulator
+        // whether the line is idle (SetLineIdleProbe); BytesDuringChange counts the flagged
+        // bytes and the log says "N bytes on the line during a change".
+        bool flag_line_changes = false;
         // The radio's own delay before each answer (go-ahead, refusal, reply, served read),
         // in ms of real time; 0 answers at once.
         int ack_delay_ms = 0;
@@ -110,6 +117,9 @@ public:
     int RadioBaud();
     // Waits until the writer has sent everything queued.
     void Flush();
+    // Bytes of the program that were still on their way when it changed the line settings or
+    // closed the port (flag_line_changes).
+    int BytesDuringChange();
     // Every byte the radio's writer put on the line, in order (the echo of an echoing line
     // aside; the other direction is what the pseudo-terminal's peer received).
     std::vector<uint8_t> SentBytes();
@@ -137,6 +147,9 @@ private:
     void AddLog(std::string line);
     void RunWriter();
     bool Stopping();
+    // Bytes the program wrote (since the simulator started) that it has not yet taken in full.
+    uint64_t BytesOnTheWay();
+    void OnLineChange();
 
     PtyPeer& peer_;
     Options options_;
@@ -165,4 +178,11 @@ private:
     TimePoint out_line_free_;
     TimePoint in_line_free_;
     std::thread writer_;
+
+    // flag_line_changes: the counts at the start, the flagged bytes and the hooks replaced.
+    uint64_t written_base_ = 0;
+    size_t handled_base_ = 0;
+    int bytes_during_change_ = 0;
+    std::function<bool()> previous_idle_probe_;
+    std::function<void()> previous_change_hook_;
 };
