@@ -72,19 +72,26 @@ void cmcEvMan::PostData(int code, const void* bytes, size_t n) {
 }
 
 void cmcEvMan::Raise(int code, intptr_t a, intptr_t b, const void* payload, size_t size, int mode) {
-    auto event = std::make_unique<cmcEvRec>();
-    event->code = code;
-    event->mode = mode;
-    event->a = a;
-    event->b = b;
-    if (payload != nullptr && size != 0) {
-        const auto* bytes = static_cast<const unsigned char*>(payload);
-        event->payload.assign(bytes, bytes + size);
-    }
-    if (mode == cmcEvRec::Queued)
+    auto fill = [&](cmcEvRec& event) {
+        event.code = code;
+        event.mode = mode;
+        event.a = a;
+        event.b = b;
+        if (payload != nullptr && size != 0) {
+            const auto* bytes = static_cast<const unsigned char*>(payload);
+            event.payload.assign(bytes, bytes + size);
+        }
+    };
+    if (mode == cmcEvRec::Queued) {
+        auto event = std::make_unique<cmcEvRec>();
+        fill(*event);
         queue_.push_back(Queued{std::move(event)});
-    else
-        Deliver(*event);
+        return;
+    }
+    // Delivered at once: the record lives for the delivery only.
+    cmcEvRec event;
+    fill(event);
+    Deliver(event);
 }
 
 void cmcEvMan::Deliver(cmcEvRec& event) {

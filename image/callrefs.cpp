@@ -591,14 +591,19 @@ void RebuildCallListAlphaIndex(cmcEeprom& image) {
     // Only the first name byte and the selection bit of each entry count: they are read from
     // the entry's record directly (an entry whose slot word names no record counts as not
     // selected), so a rebuild on every view stays cheap.
-    std::vector<uint8_t> first_char(n);
-    std::vector<bool> selected(n);
+    // The slot table and the records lie inside every usable image: read in place.
+    static_assert(places::kCallListRecords + places::kCallListRecordSize * kCallListEntries <= places::kDocumentSize);
+    static_assert(places::kCallListSlots + 2 * kCallListEntries <= places::kDocumentSize);
+    const uint8_t* const bytes = image.Bytes();
+    std::array<uint8_t, kCallListEntries> first_char{};
+    std::array<bool, kCallListEntries> selected{};
     for (int i = 0; i < n; ++i) {
-        const int slot = GetBE16(image, places::kCallListSlots + 2 * i);
+        const uint8_t* const word = bytes + places::kCallListSlots + 2 * i;
+        const int slot = word[0] << 8 | word[1];
         if (slot >= kCallListEntries) continue;
-        const int m = places::kCallListRecords + places::kCallListRecordSize * slot;
-        first_char[i] = image.GetByte(m);
-        selected[i] = TestBit(image, m + 10, 7);
+        const uint8_t* const record = bytes + places::kCallListRecords + places::kCallListRecordSize * slot;
+        first_char[i] = record[0];
+        selected[i] = (record[10] & 0x80) != 0;
     }
     std::array<int, 28> words;
     words.fill(kAlphaNone);
@@ -606,10 +611,12 @@ void RebuildCallListAlphaIndex(cmcEeprom& image) {
     for (int letter = 'Z'; letter >= 'A'; --letter) {
         const int slot = 2 + (letter - 'A');
         words[slot] = kAlphaNone;
+        bool saw_letter = false;
         for (int j = p; j >= 0; --j) {
             if (!selected[j]) continue;
             const uint8_t c = first_char[j];
             if (IsLetter(c)) {
+                saw_letter = true;
                 if (Upper(c) == letter) {
                     words[slot] = j;
                     continue;
@@ -622,6 +629,9 @@ void RebuildCallListAlphaIndex(cmcEeprom& image) {
             else
                 words[0] = j;
         }
+        // A walk that met no letter leaves the same words for every letter still to come: they
+        // stay empty and the two non-letter words already hold their values.
+        if (!saw_letter) break;
     }
     // Only the words that differ are written: an up-to-date index leaves the image untouched.
     for (int k = 0; k < 28; ++k)

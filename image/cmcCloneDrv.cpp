@@ -1,6 +1,7 @@
 #include "image/cmcCloneDrv.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <thread>
 
@@ -243,24 +244,48 @@ void cmcCloneDrv::Wait(int ms) {
     }
 }
 
+void cmcCloneDrv::CountWire(int n) {
+    if (n > 0 && line_baud_ > 0) account_.wire_s += n * 10.0 / line_baud_;
+}
+
+void cmcCloneDrv::Pause(int ms) {
+    Wait(ms);
+    account_.pause_s += ms / 1000.0;
+}
+
+bool cmcCloneDrv::OpenPort(const std::string& settings) {
+    port_.Close();
+    if (!port_.Open(port_number_, settings.c_str())) return false;
+    // The speed is the settings' first field.
+    const int baud = std::atoi(settings.c_str());
+    if (baud > 0) line_baud_ = baud;
+    return true;
+}
+
 void cmcCloneDrv::DrainInput() {
-    Wait(kDrainPauseMs);
+    Pause(kDrainPauseMs);
     uint8_t byte;
-    for (int i = 0; i < kMaxDrainBytes && port_.Read(&byte, 1) == 1; ++i) {
+    int dropped = 0;
+    for (; dropped < kMaxDrainBytes && port_.Read(&byte, 1) == 1; ++dropped) {
     }
+    CountWire(dropped);
 }
 
 void cmcCloneDrv::TestEcho() {
     echo_mode_ = false;
     static constexpr uint8_t kProbe[4] = {0xFE, 0xFE, 0xFE, 0xFE};
     for (int attempt = 0; attempt < 2; ++attempt) {
-        Wait(kEchoPauseMs);
+        Pause(kEchoPauseMs);
         uint8_t buffer[kReadBlock];
-        for (const int64_t end = RealNowMs() + kEchoPauseMs; RealNowMs() < end;) {
-            if (port_.Read(buffer, sizeof buffer) == 0) break;
+        const int64_t drop_start = RealNowMs();
+        for (const int64_t end = drop_start + kEchoPauseMs; RealNowMs() < end;) {
+            const int n = port_.Read(buffer, sizeof buffer);
+            if (n == 0) break;
+            CountWire(n);
         }
         port_.Send(kProbe, sizeof kProbe);
         byte_total_ += static_cast<int>(sizeof kProbe);
+        CountWire(static_cast<int>(sizeof kProbe));
         int back = 0;
         for (const int64_t end = RealNowMs() + kEchoPauseMs; back < 4 && RealNowMs() < end;) {
             const int n = port_.Read(buffer, sizeof buffer);
@@ -268,8 +293,11 @@ void cmcCloneDrv::TestEcho() {
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
+            CountWire(n);
             back += static_cast<int>(std::count(buffer, buffer + n, 0xFE));
         }
+        // Both windows are the test's own waits, as long as they lasted.
+        account_.pause_s += static_cast<double>(RealNowMs() - drop_start) / 1000.0;
         if (back >= 4) {
             echo_mode_ = true;
             return;
@@ -283,6 +311,7 @@ void cmcCloneDrv::SendRaw(const uint8_t* bytes, int n) {
     if (bytes == nullptr || n <= 0) return;
     port_.Send(bytes, n);
     byte_total_ += n;
+    CountWire(n);
     if (echo_mode_) echo_.AppendBytes(bytes, n);
 }
 
@@ -292,6 +321,7 @@ int cmcCloneDrv::ReadIntoReceive() {
     if (n > 0) {
         receive_.AppendBytes(buffer, n);
         byte_total_ += n;
+        CountWire(n);
     }
     return n;
 }
@@ -358,8 +388,7 @@ int cmcCloneDrv::StoreDataFrame(const std::vector<uint8_t>& frame) {
 }
 
 bool cmcCloneDrv::OpenForScript(const std::string& settings) {
-    port_.Close();
-    return port_.Open(port_number_, settings.c_str());
+    return OpenPort(settings);
 }
 
 int cmcCloneDrv::ReopenRetryStep() {
@@ -371,6 +400,7 @@ int cmcCloneDrv::ReopenRetryStep() {
     }
     if (--reopen_tries_left_ > 0) {
         reopen_tick_.Start(kReopenRetryMs);
+        account_.pause_s += kReopenRetryMs / 1000.0;
         return 3;
     }
     return FailScriptOpen();
@@ -391,7 +421,7 @@ int cmcCloneDrv::StepScript() {
         const std::string settings =
             script_.substr(1, close == std::string::npos ? std::string::npos : close - 1);
         script_.erase(0, close == std::string::npos ? std::string::npos : close + 1);
-        Wait(kScriptPauseMs);
+        Pause(kScriptPauseMs);
         if (OpenForScript(settings)) {
             DrainInput();
             return 3;
@@ -402,6 +432,7 @@ int cmcCloneDrv::StepScript() {
             reopen_settings_ = settings;
             reopen_tries_left_ = kReopenTries;
             reopen_tick_.Start(kReopenFirstWaitMs);
+            account_.pause_s += kReopenFirstWaitMs / 1000.0;
             return 3;
         }
         return FailScriptOpen();
@@ -414,8 +445,7 @@ int cmcCloneDrv::StepScript() {
 }
 
 int cmcCloneDrv::StepOpenPort() {
-    port_.Close();
-    if (!port_.Open(port_number_, port_settings_.c_str())) return Fail(kClonePortFailed);
+    if (!OpenPort(port_settings_)) return Fail(kClonePortFailed);
     DrainInput();
     if (echo_test_) TestEcho();
     switch (job_kind_) {
@@ -526,6 +556,9 @@ void cmcCloneDrv::Step() {
                 const bool retrying = reopen_tries_left_ > 0;
                 next = StepScript();
                 if (script_.size() != before || (retrying && reopen_tries_left_ == 0)) progress = true;
+                // A part done: the next one follows in the same run, not a tick later (a reopen
+                // part brings its own pause; a retry waits on the timer).
+                if (next == 3 && script_.size() != before && reopen_tries_left_ == 0) moved_on_ = true;
                 break;
             }
             case 4:

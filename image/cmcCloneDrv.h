@@ -140,6 +140,17 @@ public:
     // directly).
     void OnTimer();
 
+    // A running account over every job since the last reset, for timing benches: the time the
+    // bytes moved need on the line at the speed the port had then (10 bits a byte), and the
+    // line pauses the protocol asks for (the script's reopen pauses, the drains, the echo
+    // test's windows and the reopen retries), in seconds.
+    struct LineAccount {
+        double wire_s = 0;
+        double pause_s = 0;
+    };
+    const LineAccount& Account() const { return account_; }
+    void ResetAccount() { account_ = {}; }
+
 protected:
     // Called for every state the base does not handle; returns the next state. 0 drops the
     // job without a callback.
@@ -234,5 +245,13 @@ protected:
     // The port reopen of the script that waits for the port to come back (a timer sub-state).
     std::string reopen_settings_;
     int reopen_tries_left_ = 0;
+    // Line speed of the port as last opened (bits a second), for the account.
+    int line_baud_ = 9600;
+    LineAccount account_;
+    // Adds `n` bytes at the current line speed to the account.
+    void CountWire(int n);
+    // Waits `ms` and adds the pause to the account.
+    void Pause(int ms);
+    bool OpenPort(const std::string& settings);
     cmcTick reopen_tick_;
 };

@@ -477,7 +477,11 @@ void TCustomGrid::MouseWheelTurned(ShiftState shift, int delta, QPoint pos) {
 
 void TCustomGrid::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
-    painter.fillRect(event->rect(), Color());
+    const QRegion& exposed = event->region();
+    for (const QRect& part : exposed) painter.fillRect(part, Color());
+    // Numbered across every grid: a grid made later never repeats an earlier grid's number.
+    static unsigned paints = 0;
+    paint_serial_ = ++paints;
     CanvasScope scope(canvas_, &painter);
     const Axis h = Horizontal();
     const Axis v = Vertical();
@@ -498,10 +502,15 @@ void TCustomGrid::paintEvent(QPaintEvent* event) {
     const auto cols = drawn(h);
     const auto rows = drawn(v);
     const bool focused = hasFocus();
+    const QRect bounds = exposed.boundingRect();
+    // Only the cells that meet the exposed region are drawn: a cursor move repaints two cells.
     for (const auto& [row, top] : rows) {
+        const int height = RowHeight(row);
+        if (top >= bounds.bottom() + 1 || top + height <= bounds.top()) continue;
         for (const auto& [col, left] : cols) {
-            const WinRect rect{left, top, left + ColWidth(col), top + RowHeight(row)};
-            if (!event->rect().intersects(QRect(rect.left, rect.top, rect.Width(), rect.Height()))) continue;
+            const WinRect rect{left, top, left + ColWidth(col), top + height};
+            if (rect.left >= bounds.right() + 1 || rect.right <= bounds.left()) continue;
+            if (!exposed.intersects(QRect(rect.left, rect.top, rect.Width(), rect.Height()))) continue;
             unsigned state = 0;
             if (col == current_.col && row == current_.row) state |= gd::kSelected | (focused ? gd::kFocused : 0);
             if (col < fixed_cols_ || row < fixed_rows_) state |= gd::kFixed;

@@ -147,6 +147,9 @@ public:
     QPoint LastMousePos() const { return last_mouse_; }
     // The painter of the client area while cells are drawn; null otherwise.
     QPainter* Canvas() const { return canvas_; }
+    // The number of the paint under way (unique among the paints of every grid): cells drawn
+    // with the same number belong to one paint.
+    unsigned PaintSerial() const { return paint_serial_; }
 
     // Moves a column's (row's) width (height) from one index to another; the others shift.
     void MoveColumn(int from, int to);
@@ -262,6 +265,7 @@ private:
     bool auto_popup_ = true;
 
     QPainter* canvas_ = nullptr;
+    unsigned paint_serial_ = 0;
     unsigned moves_ = 0;  // applied cursor moves, to see a move made inside the check
     bool syncing_bars_ = false;
     int wheel_sum_ = 0;

@@ -26,6 +26,7 @@
 #include "cells/cellsupport.h"
 #include "platform/panel.h"
 #include "sheets/cuiGrid.h"
+#include "sheets/sheetcanvas.h"
 #include "sheets/sheetdesc.h"
 #include "sheets/treeicons.h"
 
@@ -39,6 +40,7 @@ class QLabel;
 class QAction;
 class QPlainTextEdit;
 class SheetCanvas;
+class QtSheetCanvas;
 class SheetCellEditor;
 class cuiMenu;
 
@@ -373,6 +375,13 @@ private:
 
     // Painting and interaction.
     SheetCanvas* paint_canvas_ = nullptr;
+    // The canvas of the grid paint under way (its painter and the grid's paint number).
+    struct GridPaintCanvas {
+        std::shared_ptr<QtSheetCanvas> canvas;
+        const QPainter* painter = nullptr;
+        unsigned serial = 0;
+    };
+    GridPaintCanvas grid_paint_canvas_;
     TColor light_tint_ = clWindow, tint_ = clWindow;
     TColor sys_window_ = 0, sys_text_ = 0;
     bool tints_made_ = false;

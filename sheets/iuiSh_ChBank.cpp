@@ -212,7 +212,7 @@ void iuiSh_ChBank::OnEventThunk(void* self, const cmcEvRec& event) {
 }
 
 bool iuiSh_ChBank::IsBankRefTag() const {
-    return SplitSheetSpec(GetSpec()).tag == "St_Bank";
+    return SheetSpecTag(GetSpec()) == "St_Bank";
 }
 
 std::string iuiSh_ChBank::SetParam(std::string_view text) {

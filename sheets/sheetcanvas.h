@@ -7,6 +7,7 @@
 
 #include <QFont>
 #include <QPalette>
+#include <memory>
 #include <span>
 #include <string_view>
 
@@ -38,11 +39,18 @@ public:
     virtual void Polygon(std::span<const CellPoint> points, int pen_width, TColor pen, TColor fill) = 0;
 };
 
+struct SheetFontSlot;
+
 // The canvas on a QPainter. Fonts are bound to the painted device's resolution; system
-// colours resolve through `palette`.
+// colours resolve through `palette`. Fonts, their metrics and the shaped lines of text are
+// kept between canvases (a repaint writes the same texts again), so a cell's text is shaped
+// once and measured from the cache.
 class QtSheetCanvas : public SheetCanvas {
 public:
     QtSheetCanvas(QPainter& painter, QPaintDevice* device, const QPalette& palette);
+    ~QtSheetCanvas() override;
+    QtSheetCanvas(const QtSheetCanvas&) = delete;
+    QtSheetCanvas& operator=(const QtSheetCanvas&) = delete;
 
     TColor FontColor() const override { return font_color_; }
     void SetFontColor(TColor colour) override { font_color_ = colour; }
@@ -65,11 +73,18 @@ public:
 
 private:
     QColor Q(TColor colour) const;
+    // The font slot of the current font (made on first use).
+    SheetFontSlot& Slot();
 
     QPainter& painter_;
     QPaintDevice* device_;
     QPalette palette_;
-    QFont font_;
+    // Glyph runs drawn straight on a raster engine; other engines (printers) get the text.
+    bool raster_ = false;
+    TFont tfont_;
+    bool font_set_ = false;
+    SheetFontSlot* slot_ = nullptr;
+    std::unique_ptr<SheetFontSlot> own_slot_;
     TColor font_color_ = clWindowText;
     TColor brush_color_ = clWindow;
     bool brush_clear_ = false;

@@ -39,20 +39,42 @@ std::string cmcScrBlock::GetItem(int i) const {
     return items_[static_cast<size_t>(i)];
 }
 
+namespace {
+
+// The head of a reference (before the first comma) and the bracket positions in it.
+struct SpecHead {
+    std::string_view head;
+    size_t open;
+    size_t close;  // npos: no tag
+};
+
+SpecHead FindSpecHead(std::string_view sheet_ref) {
+    const std::string_view head = sheet_ref.substr(0, sheet_ref.find(','));
+    const size_t open = head.find('[');
+    const size_t close = open == std::string_view::npos ? open : head.find(']', open + 1);
+    return {head, open, close};
+}
+
+}  // namespace
+
 SheetSpecParts SplitSheetSpec(std::string_view sheet_ref) {
     SheetSpecParts parts;
     const size_t comma = sheet_ref.find(',');
-    const std::string_view head = sheet_ref.substr(0, comma);
     if (comma != std::string_view::npos) parts.param = std::string(sheet_ref.substr(comma + 1));
-    const size_t open = head.find('[');
-    const size_t close = open == std::string_view::npos ? open : head.find(']', open + 1);
-    if (close != std::string_view::npos) {
-        parts.tag = std::string(head.substr(open + 1, close - open - 1));
-        parts.key = std::string(head.substr(close + 1));
+    const SpecHead h = FindSpecHead(sheet_ref);
+    if (h.close != std::string_view::npos) {
+        parts.tag = std::string(h.head.substr(h.open + 1, h.close - h.open - 1));
+        parts.key = std::string(h.head.substr(h.close + 1));
     } else {
-        parts.key = std::string(head);
+        parts.key = std::string(h.head);
     }
     return parts;
+}
+
+std::string_view SheetSpecTag(std::string_view sheet_ref) {
+    const SpecHead h = FindSpecHead(sheet_ref);
+    if (h.close == std::string_view::npos) return {};
+    return h.head.substr(h.open + 1, h.close - h.open - 1);
 }
 
 void ForEachParenItem(std::string_view line, const std::function<void(std::string_view)>& item) {

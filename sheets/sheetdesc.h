@@ -85,6 +85,8 @@ struct SheetSpecParts {
     std::string param;
 };
 SheetSpecParts SplitSheetSpec(std::string_view sheet_ref);
+// The tag of a sheet reference alone, as SplitSheetSpec finds it (a view into `sheet_ref`).
+std::string_view SheetSpecTag(std::string_view sheet_ref);
 
 // Calls `item` with the text of every "(...)" item of `line`, in order. Only single-byte
 // parentheses count (a double-byte character never opens or closes an item); items do not

@@ -7,8 +7,8 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <array>
-#include <optional>
-#include <vector>
+#include <memory>
+#include <string_view>
 
 #include "cells/cellvocab.h"
 #include "cells/profilesheet.h"
@@ -44,18 +44,18 @@ bool IsPlainWhite(TColor c) {
     return c == clWindow || c == clWhite;
 }
 
-// The lines of a text split at line feeds; none for an empty text.
-std::vector<std::string_view> SplitLines(std::string_view text) {
-    std::vector<std::string_view> lines;
-    if (text.empty()) return lines;
+// Calls `fn` with each line of a text split at line feeds; none for an empty text.
+template <typename Fn>
+void ForEachLine(std::string_view text, Fn&& fn) {
+    if (text.empty()) return;
     size_t start = 0;
     for (;;) {
         const size_t lf = text.find('\n', start);
         if (lf == std::string_view::npos) {
-            lines.push_back(text.substr(start));
-            return lines;
+            fn(text.substr(start));
+            return;
         }
-        lines.push_back(text.substr(start, lf - start));
+        fn(text.substr(start, lf - start));
         start = lf + 1;
     }
 }
@@ -91,13 +91,22 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
     if (cells_.empty() || building_ || !grid_) return;
     if (grid_->ColWidth(k0) < 1 || grid_->RowHeight(l) < 1) return;
     const bool printing = printer_ != nullptr;
-    std::optional<QtSheetCanvas> grid_canvas;
     SheetCanvas* canvas = paint_canvas_;
+    std::shared_ptr<QtSheetCanvas> grid_canvas;
     if (!canvas) {
         QPainter* painter = grid_->Canvas();
         if (!painter) return;
-        grid_canvas.emplace(*painter, grid_->viewport(), grid_->palette());
-        canvas = &*grid_canvas;
+        // One canvas serves every cell of a grid paint. The cell keeps its own reference: a
+        // paint started from inside this cell replaces the sheet's canvas, not this one.
+        GridPaintCanvas& held = grid_paint_canvas_;
+        if (!held.canvas || held.painter != painter || held.serial != grid_->PaintSerial()) {
+            held.canvas = std::make_shared<QtSheetCanvas>(*painter, grid_->viewport(), grid_->palette());
+            held.painter = painter;
+            held.serial = grid_->PaintSerial();
+        }
+        grid_canvas = held.canvas;
+        grid_canvas->MoveTo(0, 0);
+        canvas = grid_canvas.get();
     }
     const bool focused = grid_->hasFocus();
     const bool chooser = (flags_ & kChooser) != 0;
@@ -134,7 +143,9 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
         int owner = k;
         selected = FindOwnerCell(owner, l);
     }
-    std::string text = cell.GetCaption();
+    std::string_view text = cell.GetCaption();
+    // The handler's text, kept apart from the shared capsule (the hooks below may paint).
+    std::string answered;
 
     // Background over the cell's own rectangle.
     bool inverse = false, highlight = false, on_tint = false;
@@ -205,7 +216,8 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
         w.IsCurrent = selected ? 1 : 0;
         w.IsPrinting = printing ? 1 : 0;
         handler_(w, 0);
-        text = w.Text;
+        answered = w.Text;
+        text = answered;
         asked = true;
         if (env && env->View.HelpRefreshPending == 1) {
             env->View.HelpRefreshPending = 0;
@@ -225,14 +237,8 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
 
     // Text layout.
     const double sc = print_scale_;
-    const std::vector<std::string_view> lines = SplitLines(text);
-    std::vector<int> widths, heights;
     int total_h = 0;
-    for (std::string_view line : lines) {
-        widths.push_back(canvas->TextWidth(line));
-        heights.push_back(canvas->TextHeight(line));
-        total_h += heights.back();
-    }
+    ForEachLine(text, [&](std::string_view line) { total_h += canvas->TextHeight(line); });
     int y = 0;
     switch (cell.VAlign) {
         case 1: y = s.top + (s.bottom - s.top + 1 - total_h) / 2; break;
@@ -248,8 +254,8 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
     // A mark after the text of a cell without text sits at the left margin.
     canvas->MoveTo(left_text, y);
     canvas->SetBrushClear(true);
-    for (size_t i = 0; i < lines.size(); ++i) {
-        const int w = widths[i];
+    ForEachLine(text, [&](std::string_view line) {
+        const int w = canvas->TextWidth(line);
         int x = 0;
         switch (cell.HAlign) {
             case 1: x = s.left + (s.right - s.left + 1 - w) / 2; break;
@@ -258,13 +264,13 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
         }
         x = std::max(x, s.left);
         if (s.left + w + 1 >= s.right) {
-            canvas->TextOut(x, y, lines[i], &s);
+            canvas->TextOut(x, y, line, &s);
             canvas->MoveTo(s.right, y);
         } else {
-            canvas->TextOut(x, cell.LineBottom ? y - 1 : y, lines[i]);
+            canvas->TextOut(x, cell.LineBottom ? y - 1 : y, line);
         }
-        y += heights[i];
-    }
+        y += canvas->TextHeight(line);
+    });
 
     if (asked) {
         cmcCellCapsule& w = *work_capsule_;

@@ -133,6 +133,30 @@ TEST_F(CloneDrvTest, ModelInformation) {
     EXPECT_EQ(Code(), kCloneOk);
 }
 
+TEST_F(CloneDrvTest, TheLineAccountSumsWireTimeAndTheProtocolsPauses) {
+    StartSim();
+    drv.ResetAccount();
+    drv.SetScript("(9600,N,8,1)");
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    ASSERT_EQ(Code(), kCloneOk);
+    const int first_bytes = drv.ByteTotal();
+    // Every byte at 9600 baud, 10 bits each; the script's reopen brings 300 ms and a 100 ms
+    // drain, the port opened for the job another drain.
+    EXPECT_NEAR(drv.Account().wire_s, first_bytes * 10.0 / 9600, 1e-9);
+    EXPECT_NEAR(drv.Account().pause_s, 0.5, 1e-9);
+    // The account runs on over the next job (no script now) until it is reset.
+    result.reset();
+    ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
+    ASSERT_TRUE(RunJob());
+    ASSERT_EQ(Code(), kCloneOk);
+    EXPECT_NEAR(drv.Account().wire_s, (first_bytes + drv.ByteTotal()) * 10.0 / 9600, 1e-9);
+    EXPECT_NEAR(drv.Account().pause_s, 0.6, 1e-9);
+    drv.ResetAccount();
+    EXPECT_EQ(drv.Account().wire_s, 0);
+    EXPECT_EQ(drv.Account().pause_s, 0);
+}
+
 TEST_F(CloneDrvTest, BadModelInformationReplies) {
     // Sub code 000A is no BCD number; a reply that runs past the reader's limit without its
     // FD comes back as a single byte 0.

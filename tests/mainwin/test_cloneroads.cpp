@@ -27,6 +27,7 @@
 #include "platform/portresolver.h"
 #include "sheets/cuiMenu.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/mainwin/roadhelpers.h"
 #include "tests/support/pty.h"
 #include "tests/support/radiosim.h"
 
@@ -36,28 +37,6 @@ namespace {
 
 constexpr int kPort = 17;
 constexpr int kRadioLast = 65407;
-
-// Runs `act` once when `ready` first holds, polling from the event loop.
-class LoopActor {
-public:
-    LoopActor(std::function<bool()> ready, std::function<void()> act)
-        : ready_(std::move(ready)), act_(std::move(act)) {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (done_ || !ready_()) return;
-            done_ = true;
-            timer_.stop();
-            act_();
-        });
-        timer_.start(5);
-    }
-    bool Done() const { return done_; }
-
-private:
-    std::function<bool()> ready_;
-    std::function<void()> act_;
-    QTimer timer_;
-    bool done_ = false;
-};
 
 // Simulator options: model information, clone password, fault, model code.
 RadioSim::Options Opts(std::vector<uint8_t> info = {}, std::string password = {},
@@ -109,16 +88,7 @@ protected:
     explicit RoadTest(std::function<std::unique_ptr<indMain>(const std::string&)> make_main = {})
         : rig({}, std::move(make_main)) {}
 
-    void SetUp() override {
-        rig.Settings().ComPort = kPort;
-        rig.Settings().ComSpeedHigh = 0;
-        QDir(rig.dir.path()).mkpath("autosave");
-        rig.Settings().AutoSaveFolder = rig.dir.path().toStdString() + "/autosave/";
-        SetPortOverrides({{kPort, pty.SlavePath()}});
-        rig.MakeForm();
-        rig.Show();
-        cmcCloneDrv::SetJobJustEnded(false);
-    }
+    void SetUp() override { OpenRoadWindow(rig, kPort, pty.SlavePath(), 0); }
     void TearDown() override {
         sim.reset();
         SetPortOverrides({});
@@ -151,34 +121,11 @@ protected:
             },
             ms);
     }
-    // The answers of the password dialog (OK with `password`, or Cancel when empty).
     std::unique_ptr<LoopActor> AnswerPassword(const std::string& password) {
-        return std::make_unique<LoopActor>(
-            [this] { return Main().DialogForm && Main().DialogForm->isVisible() && Main().DialogEdit; },
-            [this, password] {
-                if (password.empty()) {
-                    Main().DialogForm->CancelButton()->click();
-                } else {
-                    Main().DialogEdit->setText(QString::fromStdString(password));
-                    Main().DialogForm->OkButton()->click();
-                }
-            });
+        return ::AnswerPassword(Main(), password);
     }
-    // Answers the write confirmation: the own-ID box as given, then OK or Cancel.
     std::unique_ptr<LoopActor> AnswerConfirmation(bool ok, bool own_ids, std::function<void(QDialog&)> first = {}) {
-        return std::make_unique<LoopActor>(
-            [this] { return Main().ConfirmDialog && Main().ConfirmDialog->isVisible(); },
-            [this, ok, own_ids, first] {
-                QDialog& d = *Main().ConfirmDialog;
-                if (first) first(d);
-                d.findChild<QCheckBox*>()->setChecked(own_ids);
-                const QString caption = QString::fromStdString(LookupText("GI_AppInd_Opt_ClonePwd_Buttons", ok ? 0 : 1));
-                for (QPushButton* b : d.findChildren<QPushButton*>())
-                    if (b->text() == caption) {
-                        b->click();
-                        return;
-                    }
-            });
+        return ::AnswerConfirmation(Main(), ok, own_ids, std::move(first));
     }
     // The auto-save copy of the default simulator's radio: empty when there is none.
     std::string AutoSaveText() {
@@ -446,38 +393,6 @@ TEST_F(RoadTest, CloneInformationOpensAfterAGoodReplyOnly) {
 }
 
 // ---- Clone write ----
-
-// Channel 1 of bank 1 in use.
-void UseChannelOne(indMain& main) {
-    datCh rec(&main.Document);
-    const ChKind kind = GetChannelKind();
-    if (BankChannelCount(0) == 0) SetBankChannelCount(0, 1);
-    rec.Decode(kind, 0);
-    rec.RxFreq = 451000000;
-    rec.TxFreq = 451000000;
-    rec.Encode(kind, 0);
-    main.TakeCompareCopy();
-}
-
-// What the warning check needs to find no error on the initial image with channel 1 in use:
-// the analog signalling profiles on, and one individual call-list entry for the GPS send ID.
-void MakeCheckClean(cmcEeprom& doc) {
-    for (int i = 0; i < 32; ++i) {
-        datCh profile(&doc);
-        profile.Decode(kKindAnaProfSignaling, i);
-        profile.ProfOn = 1;
-        profile.StoreAndReload();
-    }
-    for (int i = 0; i < kCallListEntries; ++i)
-        imgbits::SetBE16(doc, places::kCallListSlots + 2 * i, i < 1 ? i : kCallListEntries);
-    imgbits::SetBE16(doc, places::kCallListCount, 1);
-    datCh entry(&doc);
-    entry.Decode(kKindCallList, 0);
-    entry.NxdnIdType = 1;
-    entry.NxdnConvOff = 0;
-    entry.StoreAndReload();
-    imgbits::SetBE16(doc, 116410, 0);  // the GPS send ID: entry 0
-}
 
 class WriteTest : public RoadTest {
 protected:

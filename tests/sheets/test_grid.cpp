@@ -257,6 +257,35 @@ TEST_F(GridTest, EveryMoveRepaintsTheOldAndTheNewCell) {
     EXPECT_FALSE(drawn.count({1, 1}));
 }
 
+TEST_F(GridTest, APaintDrawsOnlyTheCellsMeetingItsRegion) {
+    std::set<std::pair<int, int>> drawn;
+    std::set<unsigned> paints;
+    grid_.OnDrawCell = [&](cuiGrid& g, int col, int row, const WinRect&, unsigned) {
+        drawn.insert({col, row});
+        paints.insert(g.PaintSerial());
+    };
+    grid_.show();
+    ASSERT_TRUE(PumpEventsUntil([&] { return !drawn.empty(); }, 5000));
+    QCoreApplication::processEvents();
+    auto rect_of = [&](int col, int row) {
+        const WinRect r = grid_.CellRect(col, row);
+        return QRect(r.left, r.top, r.Width(), r.Height());
+    };
+    // Two cells far apart: the cells inside their bounding rectangle are not drawn.
+    drawn.clear();
+    paints.clear();
+    grid_.viewport()->repaint(QRegion(rect_of(1, 1)) + QRegion(rect_of(4, 6)));
+    EXPECT_EQ(drawn, (std::set<std::pair<int, int>>{{1, 1}, {4, 6}}));
+    // A part of one cell draws that cell alone; each paint has a number of its own.
+    const unsigned first = *paints.begin();
+    drawn.clear();
+    paints.clear();
+    grid_.viewport()->repaint(rect_of(3, 2).adjusted(5, 5, -5, -5));
+    EXPECT_EQ(drawn, (std::set<std::pair<int, int>>{{3, 2}}));
+    ASSERT_EQ(paints.size(), 1u);
+    EXPECT_NE(*paints.begin(), first);
+}
+
 TEST_F(GridTest, WheelDirectionAndRows) {
     grid_.MoveCursorTo(3, 5, true, false);
     struct Case {

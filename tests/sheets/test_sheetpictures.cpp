@@ -128,6 +128,51 @@ void PrintPage(QPaintDevice& device) {
     sheet->SetPaintCanvas(nullptr);
 }
 
+// The canvas keeps each line's measure and shaped glyphs: what it writes and measures is what
+// the painter's own text drawing gives, on every use and in every font.
+TEST(SheetPictures, KeptTextDrawsAndMeasuresAsThePainter) {
+    const std::vector<std::string> lines = {"145.0125", "OFF", "Ch 1 \xC3\xA9", ""};
+    for (const int height : {12, 17}) {
+        for (const uint8_t style :
+             {uint8_t{0}, uint8_t{fsBold}, uint8_t{fsItalic}, uint8_t{fsBold | fsUnderline}, uint8_t{fsStrikeOut}}) {
+            TFont font;
+            font.SetHeight(height);
+            font.style = style;
+            font.color = clBlack;
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const std::string& line : lines) {
+                    QImage ours(160, 40, QImage::Format_ARGB32_Premultiplied);
+                    QImage theirs = ours;
+                    ours.fill(Qt::white);
+                    theirs.fill(Qt::white);
+                    int width = 0;
+                    {
+                        QPainter painter(&ours);
+                        QtSheetCanvas canvas(painter, &ours, QApplication::palette());
+                        canvas.SetFont(font);
+                        canvas.SetBrushClear(true);
+                        width = canvas.TextWidth(line);
+                        canvas.TextOut(7, 5, line);
+                        EXPECT_EQ(canvas.PenPos(), (CellPoint{7 + width, 5}));
+                    }
+                    {
+                        QPainter painter(&theirs);
+                        const QFont qfont(ToQFont(font), &theirs);
+                        const QFontMetrics metrics(qfont, &theirs);
+                        const QString text = QString::fromStdString(line);
+                        EXPECT_EQ(width, metrics.horizontalAdvance(text)) << line;
+                        painter.setFont(qfont);
+                        painter.setPen(Qt::black);
+                        painter.drawText(QPoint(7, 5 + metrics.ascent()), text);
+                    }
+                    EXPECT_TRUE(ours == theirs) << line << " height " << height << " style " << int(style)
+                                                << " pass " << pass;
+                }
+            }
+        }
+    }
+}
+
 TEST(SheetPictures, OnePagePrintedToPdf) {
     const QString path = Out("sheet_page.pdf");
     {
