@@ -254,8 +254,8 @@ void MultisiteCollect(CellFrame& f) {
         }
     }
     f.Capsule.Text.clear();
-    // The collect-site number of the record is not held: it reads 0, outside 1..30.
-    if (!f.RowOutOfRange) f.Capsule.MarkError = 1;
+    // The collect-site number (record byte 1177) is not held in this model's image, so no row
+    // is marked for it: a mark the user could never clear would only hide real errors.
 }
 
 void SiteListNumber(CellFrame& f) {

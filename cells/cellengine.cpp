@@ -7,6 +7,7 @@
 
 #include "cells/casekit.h"
 #include "cells/cellhost.h"
+#include "cells/celluiport.h"
 #include "cells/cellops.h"
 #include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
@@ -243,7 +244,7 @@ void RunRowCommands(CellFrame& f) {
             break;
         case kRowHelp: {
             CellHost& host = TheCellHost();
-            host.SelectCellHelp(*c.Cell);
+            host.SelectCellHelpAtRow(*c.Cell, TheCellUiPort().CursorRowOf(c));
             host.ShowHelpPagePopup(HelpFilePath(), env ? env->View.HelpPageName : std::string());
             f.Handled = true;
             TheEvMan().Post(ev::HelpPaneMode, 0, 2);

@@ -11,6 +11,10 @@ bool CellUiPort::IsShiftHeld() const {
     return false;
 }
 
+int CellUiPort::CursorRowOf(const cmcCellCapsule&) const {
+    return -1;
+}
+
 namespace {
 CellUiPort g_idle_port;
 CellUiPort* g_port = nullptr;

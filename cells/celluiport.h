@@ -44,6 +44,8 @@ public:
                                        bool select_all, int length, const std::array<uint16_t, 16>& user_glyphs);
     // Whether the Shift key was held down with the key being handled.
     virtual bool IsShiftHeld() const;
+    // The cursor row of the grid that owns the capsule's cell; -1 when its owner is no grid.
+    virtual int CursorRowOf(const cmcCellCapsule& capsule) const;
 };
 
 // The registered port, or a port that does nothing when none is registered.

@@ -182,15 +182,15 @@ void indMain::OnLevelSearchDone(dst_CDrv_Result* job) {
 
 // ---- Entry into adjustment mode ----
 
-void indMain::StartAdjustment() {
-    if (FactoryAdjustOn == 0) {
-        StartAdjustModeEntry();
-        return;
-    }
-    clone_man_->ForgetAdjustScript();
-    clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
-    clone_man_->SetAdjustParams(kModeCommand, kModeCommandValue, nullptr);
-    clone_man_->StartAdjustCommand(&JobCall<indMain, &indMain::OnAdjustModeEntered>, this);
+void indMain::StartAdjustment() { StartAdjustModeEntry(); }
+
+void indMain::EnterFactoryAdjustMode() {
+    if (adjust_.Mode != 2) return;
+    adjust_.Mode = 3;
+    RunAdjustCommand(kModeCommand, kModeCommandValue, nullptr, false);
+    AdjustDataShown = 1;
+    RebuildTree();
+    TheEvMan().Send(ev::UpdateTree);
 }
 
 void indMain::StartAdjustModeEntry() {

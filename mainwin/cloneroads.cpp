@@ -146,6 +146,11 @@ void cuiMain::StartAdjustRead() {
         return;
     }
     adjust_.Mode = 2;
+    // The factory-adjust mode reads no image: the radio enters its adjustment mode at once.
+    if (FactoryAdjustOn != 0) {
+        EnterFactoryAdjustMode();
+        return;
+    }
     clone_man_->SetModelCodes(static_cast<uint16_t>(ModelCode), 0);
     clone_man_->StartModelInfoRead(&JobCall<cuiMain, &cuiMain::OnReadModelInfo>, this);
 }

@@ -1001,7 +1001,7 @@ void cuiMain::OnEvent(const cmcEvRec& event) {
         return;
     case ev::OpenEepromDebug:
         if (event.mode != cmcEvRec::Asked)
-            new cuiEeDebugWin(MainForm, LookupText("GI_Sys_AppTitle"), TheGTex(), "GI_Sheet_EeDebugWin", tree_images_);
+            new cuiEeDebugWin(MainForm, LookupText("GI_Sys_AppTitle"), TheGTex());
         return;
     case ev::ShowAbout:
         ShowAbout();

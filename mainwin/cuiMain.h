@@ -314,6 +314,9 @@ public:
     virtual int ModelVariantFromInfo() const { return 2; }
     // Starts the adjustment after an adjust read (the model enters its adjustment mode).
     virtual void StartAdjustment() {}
+    // The adjust read of the factory-adjust mode: no image is read; the model sends the mode
+    // command at once and enters its adjustment mode.
+    virtual void EnterFactoryAdjustMode() {}
     // Binds the two hooks to the clone manager.
     void BindCloneHooks();
     // The running job's address ranges: from the start of a read or write to its completion.

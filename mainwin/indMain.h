@@ -167,9 +167,11 @@ public:
     void StartCloneWrite() override;
     void OnReadModelInfo(dst_CDrv_Result* job) override;
     void OnWriteModelInfo(dst_CDrv_Result* job) override;
-    // After an adjust read: the entry into adjustment mode (in factory-adjust mode the mode
-    // command at once).
+    // After an adjust read: the entry into adjustment mode.
     void StartAdjustment() override;
+    // In adjustment state 2: state 3 (the channel number follows), the mode command at once,
+    // the adjustment data shown and the tree rebuilt.
+    void EnterFactoryAdjustMode() override;
     // The radio's own-ID block may be overwritten: the setting, or the user accepted it.
     bool OwnIdOverwrite() const override { return cuiMain::OwnIdOverwrite() || OwnIdOverride != 0; }
     // OwnSerial := the 6-digit part of the reply's ESN (0 when not all hexadecimal).

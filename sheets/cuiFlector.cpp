@@ -63,6 +63,9 @@ PopupChooser::PopupChooser(const cmcCellCapsule& capsule, int start_cell_id, int
 
 PopupChooser::~PopupChooser() {
     CountModal(0);
+    // The option chooser hands the help pane back the page of the edited cell.
+    const indEnviron* env = Environ();
+    if (posts_help_ && env && !env->View.HelpPageName.empty()) TheEvMan().PostText(ev::ShowCellHelp, "");
     if (listening_) TheEvMan().RemoveListener(&EvMethod<PopupChooser, &PopupChooser::OnEvent>, this);
     sheet_.reset();  // tells the pop-ups over its grid (event 1)
 }
@@ -85,7 +88,9 @@ void PopupChooser::OnEvent(const cmcEvRec& event) {
 
 cuiFlector::cuiFlector(const cmcCellCapsule& capsule, int start_cell_id, int start_index, cmcGTex& texts,
                        std::string_view sheet_key)
-    : PopupChooser(capsule, start_cell_id, start_index, texts, sheet_key, MakePlainSheet, nullptr) {}
+    : PopupChooser(capsule, start_cell_id, start_index, texts, sheet_key, MakePlainSheet, nullptr) {
+    posts_help_ = true;
+}
 
 indFlector::indFlector(const cmcCellCapsule& capsule, int start_cell_id, int start_index, cmcGTex& texts,
                        std::string_view sheet_key, const std::string& param)

@@ -7,6 +7,8 @@
 // whose rows come from a block of the image named by its param. The opener makes a chooser
 // with new and forgets it: the chooser lives until its window is destroyed and deletes itself
 // then. While open it counts as a modal window and answers 1 to event 25 asked for its grid.
+// When the option chooser closes while a help page is remembered, it posts event 116 so the
+// help pane shows the edited cell's page again.
 #pragma once
 
 #include <functional>
@@ -53,6 +55,10 @@ protected:
                  std::string_view key, const ChooserSheetMaker& make, const std::string* param);
     // Called from the window's destruction only.
     virtual ~PopupChooser();
+
+    // Set by the option chooser: closing posts event 116 (show the cell's help page) while a
+    // help page is remembered.
+    bool posts_help_ = false;
 
 private:
     QPointer<QWidget> owner_;

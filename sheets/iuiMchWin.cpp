@@ -573,7 +573,7 @@ void iuiMchWin::OnEvent(const cmcEvRec& event) {
             ShowSheetKey(sheet_key_);
         }
         break;
-    case ev::FollowBank:
+    case ev::FollowChannel:
         if (event.b != channel_) {
             channel_ = static_cast<int>(event.b);
             ShowSheetKey(sheet_key_);

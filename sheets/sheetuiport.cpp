@@ -1,11 +1,18 @@
 #include "sheets/sheetuiport.h"
 
+#include "cells/cellcapsule.h"
 #include "common/cmcGTex.h"
 #include "sheets/cuiFBitsR.h"
 #include "sheets/cuiFSegText.h"
 #include "sheets/cuiFTextGps.h"
 #include "sheets/cuiFlector.h"
+#include "sheets/cuiGrid.h"
 #include "sheets/cuiSegEdit.h"
+
+int SheetCellUiPort::CursorRowOf(const cmcCellCapsule& capsule) const {
+    const auto* grid = qobject_cast<const cuiGrid*>(capsule.Owner.data());
+    return grid ? grid->Row() : -1;
+}
 
 // Each window frees itself when it closes.
 void SheetCellUiPort::OpenOptionChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,

@@ -11,6 +11,7 @@ public:
     bool IsShiftHeld() const override { return shift_held_; }
     // Set by the sheets' input handling from the event being handled.
     void SetShiftHeld(bool held) { shift_held_ = held; }
+    int CursorRowOf(const cmcCellCapsule& capsule) const override;
 
     void OpenOptionChooser(const cmcCellCapsule& capsule, int start_cell_id, int start_index,
                            const std::string& sheet_key) override;

@@ -647,6 +647,17 @@ TEST_F(RepeaterCells, ZoneSlotChecksTheIdOfTheBankKind) {
     }
 }
 
+// The collect-site number of a multi-site repeater is not held in the image: no row is marked
+// for it, whatever the row, so nothing shows an error the user cannot clear.
+TEST_F(RepeaterCells, MultisiteCollectMarksNoRow) {
+    for (int row : {0, 1, 5}) {
+        const CellCall call = bench.Draw(Cell(CL_Multisite_Atr_Collect, row, "CT_Multisite_Rpt"));
+        EXPECT_FALSE(call.error) << row;
+        EXPECT_FALSE(call.warning) << row;
+        EXPECT_EQ(call.text, "") << row;
+    }
+}
+
 TEST_F(RepeaterCells, RoamingExpertSwitchGoesToTheHost) {
     bench.Pick(Cell(CL_MultiSite_RoamExpert, 0, "CT_Null"), Option(1));
     EXPECT_EQ(bench.host.roam_edits, std::vector<bool>{true});

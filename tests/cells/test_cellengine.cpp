@@ -343,6 +343,18 @@ TEST_F(CellEngine, MemoryChannelWindowCommand) {
     EXPECT_EQ(posted(ev::DockedMchCommand).size(), 1u);
 }
 
+// The help row command asks the page with the cursor row of the cell's grid, as the sheets'
+// cursor arrival does.
+TEST_F(CellEngine, HelpCommandPassesTheCursorRow) {
+    cmcCellObj cell = Cell(CT_Null, CL_Mch_Text);
+    for (int row : {-1, 4}) {
+        bench.port.cursor_row = row;
+        bench.host.help_rows.clear();
+        bench.RowCommand(cell, kRowHelp);
+        EXPECT_EQ(bench.host.help_rows, std::vector<int>{row});
+    }
+}
+
 TEST_F(CellEngine, HelpCommandLeavesTheWindowFlag) {
     cmcCellObj cell = Cell(CT_Null, CL_Mch_Text);
     bench.host.help_topic = 1;

@@ -251,12 +251,22 @@ TEST_F(ProfileCells, SpaceSkipsASignalTypeTheOptionsDoNotOffer) {
     EXPECT_NE(bench.Draw(dec).text, LookupText("GI_AppInd_Text_ProfAna_Type", 3));
 }
 
+// With no signal type offered at all, the fitting after a step of the list finds nothing to fit
+// to: it ends after one pass and leaves the value as the step gave it, in both directions and
+// across the wrap of the list.
 TEST_F(ProfileCells, NoOfferedSignalTypeEndsTheFitting) {
     Profiles(kKindAnaProfSignaling, 1);
+    bench.EditRecord(kKindAnaProfSignaling, 0, [](datCh& r) { r.AnaSig = 1; });
     for (int bit : {k2T5T, kTolq, kMdc}) bench.document.SetOption(bit, false);
-    bench.Key(Cell(CL_AnaProf_Mch_SigType_Log, 0, kSig), kKeySpace);
-    bench.Key(Cell(CL_AnaProf_Mch_SigType_Type, 0, kSig), kKeySpace);
-    SUCCEED();
+    cmcCellObj& type = Cell(CL_AnaProf_Mch_SigType_Type, 0, kSig);
+    const struct {
+        int key;
+        int32_t expected;
+    } steps[] = {{kKeySpace, 2}, {kKeySpace, 3}, {kKeySpace, 0}, {kKeyBack, 3}, {kKeyBack, 2}};
+    for (const auto& step : steps) {
+        bench.Key(type, step.key);
+        EXPECT_EQ(bench.Record(kKindAnaProfSignaling, 0).AnaSig, step.expected) << step.key;
+    }
 }
 
 TEST_F(ProfileCells, AnUnavailableSignalTypeIsMarked) {

@@ -114,9 +114,16 @@ TEST_F(LoaderSettings, IniWriteIntoAReadOnlyFolderKeepsTheOldFile) {
     ASSERT_TRUE(QDir().mkpath(ro));
     const std::string path = (ro + "/x.INI").toStdString();
     WriteAll(path, "[Global]\nComPort=3\n");
-    QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-    if (QFileInfo(ro).isWritable()) GTEST_SKIP() << "running with rights that ignore folder modes";
-    EXPECT_FALSE(WriteIniInteger(path, "Global", "ComPort", 9));
+    // Readable for everybody, written by nobody; root ignores folder modes, so the write runs as
+    // an ordinary user.
+    const auto all = [](QFileDevice::Permissions p) {
+        return p | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup | QFileDevice::ExeGroup;
+    };
+    QFile::setPermissions(dir_.path(), all(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    QFile::setPermissions(QString::fromStdString(path), all(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QFile::setPermissions(ro, all(QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const int written = RunAsOrdinaryUser([&] { return WriteIniInteger(path, "Global", "ComPort", 9) ? 1 : 0; });
+    EXPECT_EQ(written, 0);
     EXPECT_EQ(ReadAll(path), "[Global]\nComPort=3\n");
     QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

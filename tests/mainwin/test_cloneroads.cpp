@@ -636,6 +636,34 @@ TEST_F(AdjustTest, AdjustReadEntersAdjustmentModeAndSendsTheChannel) {
     EXPECT_EQ(Count(sim->Log(), "E0"), 2);
 }
 
+// The factory-adjust mode skips the model-information read of the entry: the adjust read reads
+// no image, the mode command goes out at once, the adjustment data are shown and the first used
+// channel follows; a later ordinary read starts no adjustment.
+TEST_F(AdjustTest, FactoryAdjustModeSendsTheModeCommandAtOnce) {
+    StartSim();
+    datCh rec(&Main().Document);
+    rec.Decode(1, 2);
+    rec.RxFreq = 451000000;
+    rec.Encode(1, 2);
+    Main().FactoryAdjustOn = 1;
+    rig.boxes.Answer(kIdOk);
+    Click(CL_Menu_Ad_Read);
+    EXPECT_EQ(Main().AdjustDataShown, 1);
+    ASSERT_TRUE(RunUntil([&] { return HasCommand(sim->AdjustCommands(), 0, 3); }));
+    EXPECT_EQ(sim->AdjustCommands(), (std::vector<std::pair<int, int>>{{2, 1}, {0, 3}}));
+    EXPECT_EQ(Main().Adjust().Mode, 0);
+    EXPECT_EQ(Count(sim->Log(), "E0"), 0);  // no model-information read, no image read
+    RunRoad();
+
+    // Nothing to save: the ordinary read starts at once.
+    Main().TakeCompareCopy();
+    Main().Modified = 0;
+    Click(CL_Menu_Clone_Read);
+    ASSERT_TRUE(RunUntil([&] { return Main().Modified != 0; }));
+    RunRoad();
+    EXPECT_EQ(sim->AdjustCommands().size(), 2u);
+}
+
 TEST_F(AdjustTest, TheFirstUsedChannelIsSent) {
     StartSim();
     EXPECT_EQ(Main().FirstUsedAdjustChannel(), 1);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -9,6 +10,7 @@
 #include "common/indEnviron.h"
 #include "platform/panel.h"
 #include "platform/popupform.h"
+#include "sheets/cuiGrid.h"
 #include "sheets/cuiInformation.h"
 #include "sheets/cuiSheet.h"
 #include "tests/support/sheetbench.h"
@@ -115,10 +117,28 @@ TEST_F(InformationTest, WideSheetWidensTheFormWithoutScrollBar) {
     Flush();
 }
 
+// The picture of the README: the whole sheet above the OK button, nothing cut off.
 TEST_F(InformationTest, Picture) {
     Open();
     QApplication::processEvents();
-    form->grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/information-dialog.png");
+    const QImage picture = form->grab().toImage();
+    EXPECT_EQ(picture.size(), form->size());
+    cuiGrid* grid = info->Sheet()->Grid();
+    ASSERT_NE(grid, nullptr);
+    EXPECT_EQ(grid->TopRow() + grid->VisibleRowCount(), grid->RowCount());
+    EXPECT_EQ(grid->LeftCol() + grid->VisibleColCount(), grid->ColCount());
+    EXPECT_FALSE(grid->verticalScrollBar()->isVisible());
+    const QRect button = info->Button()->geometry();
+    EXPECT_TRUE(form->rect().contains(button));
+    EXPECT_GE(button.top(), info->Panel()->geometry().bottom());
+    // Something is drawn: the cells' texts differ from the background.
+    const QRect cells(info->Panel()->mapTo(form.data(), QPoint(0, 0)), info->Panel()->size());
+    const QRgb background = picture.pixel(cells.topLeft() + QPoint(cells.width() / 2, cells.height() - 3));
+    int other = 0;
+    for (int y = cells.top(); y < cells.bottom(); y += 2)
+        for (int x = cells.left(); x < cells.right(); x += 2) other += picture.pixel(x, y) != background ? 1 : 0;
+    EXPECT_GT(other, 50);
+    picture.save(QString::fromUtf8(PQ_BIN_DIR) + "/information-dialog.png");
     QTest::keyClick(info->Button(), Qt::Key_Escape);
     Flush();
 }

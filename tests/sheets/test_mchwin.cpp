@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QCheckBox>
 #include <QPushButton>
 #include <QTest>
@@ -194,7 +195,7 @@ TEST_F(MchWinTest, FollowsTheBankSheetsBankOnlyWhenItChanges) {
     EXPECT_EQ(win->Channel(), BankFirstChannel(2));
 
     // Channel, context answers and the reset.
-    Send(ev::FollowBank, 0, 6);
+    Send(ev::FollowChannel, 0, 6);
     EXPECT_EQ(win->Channel(), 6);
     ExpectChannelCells(6);
     const cmcEvAns* answer = bench.events.Hub().Ask(ev::AskMchContext);
@@ -538,7 +539,18 @@ TEST_F(MchWinTest, PicturesDockedAndFloating) {
     Open(0, 3);
     Send(ev::ShowDockedMch, 0, 0);
     QApplication::processEvents();
-    main.grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-docked.png");
+    // Docked: the button row lies in the main form's sheet pane, whole; the sheet of channel 3
+    // shows in the channel pane.
+    ASSERT_TRUE(form->isVisible());
+    EXPECT_EQ(form->window(), &main);
+    EXPECT_TRUE(sheet_pane->isAncestorOf(form));
+    EXPECT_TRUE(main.rect().contains(QRect(form->mapTo(&main, QPoint(0, 0)), form->size())));
+    EXPECT_EQ(win->Channel(), 3);
+    ASSERT_NE(win->Sheet(), nullptr);
+    EXPECT_TRUE(channel_pane->isVisible());
+    const QImage docked = main.grab().toImage();
+    EXPECT_EQ(docked.size(), main.size());
+    docked.save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-docked.png");
     delete form.data();
     win = nullptr;
 
@@ -546,7 +558,18 @@ TEST_F(MchWinTest, PicturesDockedAndFloating) {
     Open(0, 3);
     Send(ev::ShowDockedMch, 0, 0);
     QApplication::processEvents();
-    docking.FloatingWindow(form)->grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-floating.png");
+    // Floating: a window of its own above the main form, not inside its panes.
+    QWidget* floating = docking.FloatingWindow(form);
+    ASSERT_NE(floating, nullptr);
+    EXPECT_TRUE(floating->isVisible());
+    EXPECT_TRUE(floating->isWindow());
+    EXPECT_NE(floating, &main);
+    EXPECT_EQ(form->window(), floating);
+    EXPECT_FALSE(sheet_pane->isAncestorOf(form));
+    EXPECT_EQ(win->Channel(), 3);
+    const QImage alone = floating->grab().toImage();
+    EXPECT_EQ(alone.size(), floating->size());
+    alone.save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-floating.png");
     main.grab().save(QString::fromUtf8(PQ_BIN_DIR) + "/mchwin-floating-main.png");
 }
 

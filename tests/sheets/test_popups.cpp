@@ -255,6 +255,36 @@ TEST_F(ChooserTest, Events) {
     EXPECT_EQ(ModalCount(), 0);
 }
 
+// Closing the option chooser posts event 116 (show the cell's help page) only while a help page
+// is remembered; the row chooser never does.
+TEST_F(ChooserTest, ClosingTheOptionChooserShowsTheRememberedHelpPage) {
+    struct Case {
+        const char* page;
+        bool row_chooser;
+        size_t posted;
+    };
+    const Case cases[] = {{"", false, 0}, {"mch.htm", false, 1}, {"mch.htm", true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + (c.row_chooser ? " row chooser" : " option chooser"));
+        bench.settings->View.HelpPageName = c.page;
+        if (c.row_chooser)
+            window = (new indFlector(capsule, Flex0, 1, bench.Texts(), "GI_Sel_Test", "Y"))->Form();
+        else
+            OpenOptions();
+        bench.events.Clear();
+        QTest::keyClick(window->findChild<cuiGrid*>(), Qt::Key_Escape);
+        DeleteLater();
+        ASSERT_TRUE(window.isNull());
+        bench.events.Tick();
+        const auto posted = bench.events.EventsOf(ev::ShowCellHelp);
+        ASSERT_EQ(posted.size(), c.posted);
+        if (c.posted != 0) {
+            EXPECT_EQ(posted[0].mode, cmcEvRec::Queued);
+            EXPECT_EQ(posted[0].text, "");
+        }
+    }
+}
+
 TEST_F(ChooserTest, ClosingTheHostGridClosesIt) {
     auto* doomed_host = new QWidget;
     capsule.Owner = doomed_host;

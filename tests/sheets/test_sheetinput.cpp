@@ -413,6 +413,22 @@ TEST(SheetInput, WheelIgnoredUnderAPopUpOrADisabledWindow) {
     EXPECT_EQ(At(*sheet), std::make_pair(1, 3));
 }
 
+// The cells learn the cursor row of the grid that owns a cell (the help row command passes it
+// on); an owner that is no grid has none.
+TEST(SheetInput, CursorRowOfTheOwnerGrid) {
+    SheetBench bench({InputSheet("GI_Sheet_Input")});
+    auto sheet = bench.Open("GI_Sheet_Input");
+    sheet->PlaceCursor(1, 3);
+    cmcCellCapsule capsule;
+    capsule.Owner = sheet->Grid();
+    EXPECT_EQ(TheSheetCellUiPort().CursorRowOf(capsule), 3);
+    QWidget plain;
+    capsule.Owner = &plain;
+    EXPECT_EQ(TheSheetCellUiPort().CursorRowOf(capsule), -1);
+    capsule.Owner = nullptr;
+    EXPECT_EQ(TheSheetCellUiPort().CursorRowOf(capsule), -1);
+}
+
 TEST(SheetInput, CurrentCellAnswerAndProfileMode) {
     SheetBench bench({InputSheet("GI_Sheet_Mch_Lmr"), InputSheet("GI_Sheet_Other")});  // not-a-text-key
     auto lmr = bench.Open("GI_Sheet_Mch_Lmr");  // not-a-text-key

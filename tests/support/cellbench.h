@@ -109,9 +109,11 @@ public:
     void OpenSegmentTextEditor(const cmcCellCapsule& capsule, const std::vector<uint8_t>& start_bytes,
                                bool select_all, int length, const std::array<uint16_t, 16>& user_glyphs) override;
     bool IsShiftHeld() const override { return shift_held; }
+    int CursorRowOf(const cmcCellCapsule&) const override { return cursor_row; }
 
     std::vector<Request> requests;
     bool shift_held = false;
+    int cursor_row = -1;
 
 private:
     Request& Add(Kind kind, const cmcCellCapsule& capsule);
@@ -140,6 +142,10 @@ public:
     void SetRoamEdit(bool on) override { roam_edits.push_back(on); roam_edit_on = on; }
     bool RoamEditOn() const override { return roam_edit_on; }
     int SelectCellHelp(const cmcCellObj& cell) override;
+    int SelectCellHelpAtRow(const cmcCellObj& cell, int cursor_row) override {
+        help_rows.push_back(cursor_row);
+        return SelectCellHelp(cell);
+    }
     void ShowContextHelp(const std::string& help_file, int topic) override;
     void ShowHelpPagePopup(const std::string& help_file, const std::string& page) override {
         help_popups.push_back({help_file, -1, page});
@@ -234,6 +240,8 @@ public:
     std::map<std::string, QImage, std::less<>> pictures;
     // Help: the cell id of each SelectCellHelp call, the topic it answers, and each pop-up.
     std::vector<int> help_cells;
+    // The cursor row of each SelectCellHelpAtRow call.
+    std::vector<int> help_rows;
     int help_topic = 0;
     struct HelpPopup {
         std::string file;

@@ -7,6 +7,10 @@
 #include <functional>
 #include <string>
 
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "common/clock.h"
 #include "common/fatal.h"
 
@@ -69,4 +73,22 @@ inline std::string FatalMessageOf(const std::function<void()>& action) {
 // The folder where the programs and their data files are built.
 inline std::string BinDir() {
     return PQ_BIN_DIR;
+}
+
+// Runs `step` with the rights of an ordinary user and returns its result (0..255): as it is
+// when the test does not run as root, else in a child process switched to the user and group
+// "nobody" (65534), so read-only folders refuse writes as they do for a user. -1 when the
+// child could not be made or did not end normally; 99 when the switch failed. Everything the
+// step touches must be reachable for that user.
+inline int RunAsOrdinaryUser(const std::function<int()>& step) {
+    if (::geteuid() != 0) return step();
+    const pid_t child = ::fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        ::_exit(step() & 0xFF);
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
 }

@@ -2,9 +2,6 @@
 // sort by each column, the getters and the rewrite of a file's radio name.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
-
-#include <sys/wait.h>
 
 #include <cstring>
 #include <filesystem>
@@ -15,6 +12,7 @@
 #include "image/kpdfile.h"
 #include "image/layout.h"
 #include "platform/messagebox.h"
+#include "tests/support/testutil.h"
 #include "tests/tools/toolsfixture.h"
 #include "tools/autosavecells.h"
 #include "tools/autosavelist.h"
@@ -340,22 +338,8 @@ TEST_F(AutoSaveList, ReadOnlyFolderLeavesTheFileAndNoStrayFile) {
     ASSERT_EQ(::chmod(Base().c_str(), 0755), 0);
     ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
     ASSERT_EQ(::chmod((folder + "1.kpx").c_str(), 0644), 0);
-    int result = -1;
-    if (::geteuid() != 0) {
-        result = list->SetRadioName(0, "New", 24);
-    } else {
-        // Root writes into read-only folders: the rename runs as an ordinary user.
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
-            ::_exit(list->SetRadioName(0, "New", 24));
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        result = WEXITSTATUS(status);
-    }
+    // Root writes into read-only folders: the rename runs as an ordinary user.
+    const int result = RunAsOrdinaryUser([&] { return list->SetRadioName(0, "New", 24); });
     ::chmod(folder.c_str(), 0700);
     EXPECT_EQ(result, 1);  // carried out, whatever its outcome
     EXPECT_EQ(ReadFile(folder + "1.kpx"), Header("#RadioName=Old\r\n"));

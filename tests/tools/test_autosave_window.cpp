@@ -559,10 +559,10 @@ TEST_F(DebugWindows, FreeWindowAppendsOnlyWithoutASelection) {
 }
 
 TEST_F(DebugWindows, DumpWindowMovesTheCursorToAnAddress) {
-    auto* window = new cuiEeDebugWin(&main_form, "PQ6110K", bench.Texts(), "GI_Sheet_EeDebugWin", nullptr);
+    auto* window = new cuiEeDebugWin(&main_form, "PQ6110K", bench.Texts());
     TheEvMan().Send(ev::EepromDebugCursor, 0, 0x23);
-    EXPECT_EQ(window->Sheet()->Grid()->Col(), 9);
-    EXPECT_EQ(window->Sheet()->Grid()->Row(), 5);
+    EXPECT_EQ(window->Grid()->Col(), 9);
+    EXPECT_EQ(window->Grid()->Row(), 5);
     TheEvMan().Send(ev::RefreshEepromDebug);
     bench.events.Clear();
     window->OnSetComp();
