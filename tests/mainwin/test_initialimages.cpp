@@ -11,7 +11,11 @@
 
 #include "cells/cellengine.h"
 #include "cells/cellvocab.h"
+#include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
+#include "common/eventcodes.h"
+#include "image/datCh.h"
+#include "image/imageops.h"
 #include "tests/mainwin/mainrig.h"
 
 namespace {
@@ -108,6 +112,43 @@ TEST(InitialImages, CleanAndUnchangedUnderEveryOptionWord) {
             EXPECT_FALSE(main.IsModified());
         }
     }
+}
+
+// The node of the page that holds an error carries the mark, also after the tree was pruned
+// again (as after a reopen), and a closed branch above it shows it too.
+TEST(TreeMarks, TheBankNodeKeepsTheMarkOfItsChannel) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.Show();
+    indMain& main = rig.Main();
+    // Channel 1 of bank 1 with a receive frequency outside every band.
+    SetBankChannelCount(0, 1);
+    datCh channel(&main.Document);
+    channel.Decode(GetChannelKind(), 0);
+    channel.RxFreq = 1'000'000;
+    channel.TxFreq = 1'000'000;
+    channel.Encode(GetChannelKind(), 0);
+    TheEvMan().Send(ev::UpdateTree);
+    rig.Settle();
+    const std::string bank_name = "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0";
+    QTreeWidgetItem* bank = main.Tree->FindNodeByName(bank_name);
+    ASSERT_NE(bank, nullptr);
+    int errors = 0, warnings = 0;
+    main.CheckWarnings(&errors, &warnings);
+    ASSERT_GT(errors, 0);
+    EXPECT_EQ(cuiTree::OverlayOf(bank), 0);
+    // Pruned again: the bank's node is made anew and still carries the mark.
+    TheEvMan().Send(ev::UpdateTree);
+    rig.Settle();
+    bank = main.Tree->FindNodeByName(bank_name);
+    ASSERT_NE(bank, nullptr);
+    EXPECT_EQ(cuiTree::OverlayOf(bank), 0);
+    // Its closed branch shows it.
+    QTreeWidgetItem* top = bank->parent();
+    ASSERT_NE(top, nullptr);
+    top->setExpanded(false);
+    rig.Settle();
+    EXPECT_EQ(cuiTree::OverlayOf(top), 0);
 }
 
 }  // namespace
