@@ -114,8 +114,6 @@ void indMain::PruneTree() {
         if (QTreeWidgetItem* next = NodeAfter(view->currentItem())) view->setCurrentItem(next);
     }
 
-    // The nodes added again (the banks) carry the marks of the check as well.
-    cuiMain::CheckWarnings(nullptr, nullptr);
     TheEvMan().Send(ev::RewriteSheetTitle);
     TheEvMan().Send(ev::TreeUpdated);
 }

@@ -689,6 +689,7 @@ TEST_F(RoadTest, ANewChannelUnderTheDefaultOptionsIsWritten) {
         typed.InputText = text;
         sheet->RunCellHandler(typed, 1);
         rig.Settle();
+        rig.StopTreeChangeDelay();
     };
     // One channel in bank 1 (the bank page), then its receive frequency (the bank's own page).
     type_into("[St_Bank]GI_Sheet_BankOp", CL_Mch_Bank, "1");
@@ -698,6 +699,8 @@ TEST_F(RoadTest, ANewChannelUnderTheDefaultOptionsIsWritten) {
     int errors = 0, warnings = 0;
     Main().CheckWarnings(&errors, &warnings);
     EXPECT_EQ(errors, 0);
+    // The write runs with the tree's first page on show, as the other write tests do.
+    rig.Select(Main().Tree->View()->topLevelItem(0));
 
     std::vector<uint8_t> info = RadioSim::DefaultModelInfo();
     info[104] = 0x80;  // the radio's own IDs may stay: no question

@@ -137,12 +137,12 @@ TEST(TreeMarks, TheBankNodeKeepsTheMarkOfItsChannel) {
     main.CheckWarnings(&errors, &warnings);
     ASSERT_GT(errors, 0);
     EXPECT_EQ(cuiTree::OverlayOf(bank), 0);
-    // Pruned again: the bank's node is made anew and still carries the mark.
+    // Pruned again: the bank's node is made anew and takes the mark with the next check.
     TheEvMan().Send(ev::UpdateTree);
     rig.Settle();
     bank = main.Tree->FindNodeByName(bank_name);
     ASSERT_NE(bank, nullptr);
-    EXPECT_EQ(cuiTree::OverlayOf(bank), 0);
+    EXPECT_TRUE(PumpEventsUntil([&] { return cuiTree::OverlayOf(bank) == 0; }, 10000));
     // Its closed branch shows it.
     QTreeWidgetItem* top = bank->parent();
     ASSERT_NE(top, nullptr);
