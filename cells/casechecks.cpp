@@ -130,8 +130,9 @@ constexpr CheckMember kStatusSetting[] = {
 };
 constexpr CheckMember kDigOption[] = {{CT_DIG_Op, CL_VEXA_Op_CallInfoDisp, W}};
 constexpr CheckMember kConvExpert[] = {{CT_Null, CL_Digi_Expert_T_Emer_Barr, W}};
+// The conventional GPS send ID is shown (and so marked) only with NXDN conventional.
 constexpr CheckMember kDigGps[] = {
-    {CT_Null, CL_Digi_Gps_GPS_Send_ID, E},
+    {CT_Null, CL_Digi_Gps_GPS_Send_ID, E, &Conv},
     {CT_Null, CL_Digi_Gps_Send_ID_Trunk, E},
 };
 constexpr CheckMember kTransparent[] = {
@@ -139,10 +140,10 @@ constexpr CheckMember kTransparent[] = {
     {CT_Null, CL_Comm_RS_FixedID_SingleTrunk, EW, &Sst},
     {CT_Null, CL_Comm_RS_FixedID_MultiTrunk, EW, &Mst},
 };
+// Only the GPS page's own cell: the send IDs lie on the digital GPS page, whose check
+// (kGpsDigital) marks that page's node for them.
 constexpr CheckMember kGpsAutoTx[] = {
     {CT_Null, CL_Comm_Gps_MoveGps, W},
-    {CT_Null, CL_Digi_Gps_GPS_Send_ID, EW, &Conv},
-    {CT_Null, CL_Digi_GPS_VEXA_GPS_Send_ID, EW, &Sst},
 };
 constexpr CheckMember kGpsDigital[] = {
     {CT_Null, CL_Digi_Gps_GPS_Send_ID, EW, &Conv},

@@ -187,7 +187,10 @@ void RxFrequency(CellFrame& f) {
     const bool was_in_use = f.Rec.InUse != 0;
     if (EditChannelFrequency(f.Capsule, f.Rec, true, &f.Result) == 1) {
         if (!CurrentModelOptions().OptNxdnConv) f.Rec.SigType = 0;
-        if (!was_in_use) ApplyNewChannelDefaults(f.Rec);
+        if (!was_in_use) {
+            ApplyNewChannelDefaults(f.Rec);
+            UseReferencedAnalogProfile(f.Rec);
+        }
         CommitChannel(f, false);
         f.RefreshFlags |= RefreshAll;
     }

@@ -139,6 +139,20 @@ void ApplyNewChannelDefaults(datCh& record) {
     }
 }
 
+void UseReferencedAnalogProfile(const datCh& record) {
+    if (!record.Image || !record.UsesAnalogSignal() || record.AnaProf < 0 ||
+        record.AnaProf >= ProfileCapacity(kKindAnaProfSignaling))
+        return;
+    datCh profile(record.Image);
+    profile.Decode(kKindAnaProfSignaling, record.AnaProf);
+    if (profile.ProfOn == 0) {
+        profile.FitAnalogSignalingOptions();
+        profile.StoreAndReload();
+    }
+    if (GetProfileCount(kKindAnaProfSignaling) <= record.AnaProf)
+        SetProfileCount(record.AnaProf + 1, kKindAnaProfSignaling);
+}
+
 }  // namespace cells
 
 namespace cells {

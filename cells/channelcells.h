@@ -90,6 +90,9 @@ void CheckChannelFrequency(CellFrame& frame, int32_t frequency, bool receive_sid
 
 // The signal types of a channel that becomes used, from the model options.
 void ApplyNewChannelDefaults(datCh& record);
+// A channel that becomes used with analog signalling puts the analog signalling profile it
+// refers to in use (and into the list's count), whether or not the options show that list.
+void UseReferencedAnalogProfile(const datCh& record);
 
 }  // namespace cells
 

@@ -116,9 +116,10 @@ bool datCh::UsesAnalogSignal() const {
 }
 
 void datCh::FitAnalogSignalingOptions() {
+    if (Kind < kKindAnaProfSignaling || Kind > kKindAnaProfMsk) return;
+    ProfOn = 1;
     if (Kind != kKindAnaProfSignaling) return;
     const ModelOptionFlags opt = CurrentModelOptions();
-    ProfOn = 1;
     if (!opt.OptMdc) SigTypeBits &= ~(1 | 4 | 16);
     if (!opt.OptTolq) SigTypeBits &= ~(2 | 8);
     if (!opt.Opt2T5T) {

@@ -381,8 +381,8 @@ public:
     // For a channel record: SigType is not 0 / not 3. Other kinds: false.
     bool UsesDigSignal() const;
     bool UsesAnalogSignal() const;
-    // For a record of kind 59 only: fits SigTypeBits to the model's options and sets ProfOn.
-    // The record is not stored.
+    // For a record of an analog profile kind (59..63): sets ProfOn; for kind 59 also fits
+    // SigTypeBits to the model's options. The record is not stored.
     void FitAnalogSignalingOptions();
 
     cmcEeprom* Image = nullptr;  // not owned

@@ -55,6 +55,21 @@ bool IsProfileKind(ChKind kind) {
     return kind >= kKindDigiProfConv && kind <= kKindAnaProfMsk;
 }
 
+// The analog signalling (59) and common (60) profiles share one record per index: the kind
+// whose records `kind` shares, 0 for the other kinds.
+ChKind SharedRecordKind(ChKind kind) {
+    if (kind == kKindAnaProfSignaling) return kKindAnaProfCommon;
+    if (kind == kKindAnaProfCommon) return kKindAnaProfSignaling;
+    return 0;
+}
+
+// True when the kind that shares the records of `kind` still counts record s as its own: the
+// record may neither be shifted nor replaced.
+bool IsSharedRecordInUse(ChKind kind, int s) {
+    const ChKind other = SharedRecordKind(kind);
+    return other != 0 && GetProfileCount(other) > s;
+}
+
 bool IsDocumentSize(const cmcEeprom& image) {
     return image.Size() >= places::kDocumentSize;
 }
@@ -462,6 +477,10 @@ void DeleteRows(RowCommandState& st, datCh& record, int bank) {
     const int b = std::min(record.Index, sel.first);
     if (!IsRowRangeValid(kind, b, sel.last)) return;
     cmcEeprom& image = *record.Image;
+    if (IsSharedRecordInUse(kind, b)) {  // the record would shift under the kind that shares it
+        ErrorBox("GI_AppMess_ListErr_SharedProfile", false);
+        return;
+    }
     if (!ConfirmDelete(image, kind, sel)) return;
 
     cmcEvMan& hub = TheEvMan();
@@ -542,6 +561,11 @@ void InsertRows(RowCommandState& st, datCh& record, int bank) {
     const Selection sel = SelectedRows(st, record);
     const int b = std::min(record.Index, sel.first);
     if (!without_entry) {
+        // An insert in the middle of a list whose records another list shares would shift them.
+        if (b < GetProfileCount(kind) && IsSharedRecordInUse(kind, b)) {
+            ErrorBox("GI_AppMess_ListErr_SharedProfile", false);
+            return;
+        }
         for (int k = 0; k < sel.Count(); ++k) {
             const InsertRule rule = InsertRuleOf(kind, bank, b);
             if (rule.full) {
@@ -822,6 +846,13 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
                 return false;
             const int count = GetProfileCount(kind);
             if (s < 0 || s > count || count >= ProfileCapacity(kind)) return false;
+            if (IsSharedRecordInUse(kind, s)) {
+                // A record the other kind already uses: an append takes it as it is; an
+                // insert in the middle would shift the other kind's records.
+                if (s < count) return false;
+                IncProfileCount(kind);
+                return true;
+            }
             if (!InsertListEntry(image, templ, count + 1, kind, s, 1, changes)) return false;
             datCh p(&image);
             p.Decode(kind, s);
@@ -829,11 +860,10 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
                 p.ProfOn = 1;
                 p.IndList = kProfileNoRef;
                 p.TgList = kProfileNoRef;
-                p.StoreAndReload();
-            } else if (kind == kKindAnaProfSignaling) {
+            } else {
                 p.FitAnalogSignalingOptions();
-                p.StoreAndReload();
             }
+            p.StoreAndReload();
             IncProfileCount(kind);
             return true;
         }
@@ -842,7 +872,7 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
             if (a < 0 || !IsProfileKind(kind) || kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk)
                 return false;
             const int count = std::min(GetProfileCount(kind), ProfileCapacity(kind));
-            if (s < 0 || s >= count) return false;
+            if (s < 0 || s >= count || IsSharedRecordInUse(kind, s)) return false;
             DeleteListEntry(image, templ, count, kind, s, 1, changes);
             DecProfileCount(kind);
             return true;

@@ -802,7 +802,9 @@ void cuiMain::CheckWarnings(int* errors, int* warnings) {
     }
     char text[160];
     for (int bank = 0; bank < 8; ++bank) {
-        std::snprintf(text, sizeof text, "{(%%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_%s,Bank %d)}", "Lmr", bank);
+        // Named as the tree names the bank's node, by the model.
+        std::snprintf(text, sizeof text, "{(%%CL_Check_Mch:[St_ChBank]GI_Sheet_Mch_%s,Bank %d)}",
+                      ModelType() == 1 ? "Pmr" : "Lmr", bank);
         EvaluateCheckCell(cell, text, bank, error_names, warning_names, errors, warnings);
     }
     if (TrunkAccess) {

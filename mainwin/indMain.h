@@ -289,6 +289,9 @@ public:
     void ConvertImage(cmcEeprom& image, int direction, int for_radio) override;
     // The model change: reloads the model's initial files; interactive, also a new document.
     void ChangeModel(int model, bool interactive) override;
+    // The model-option dialog, modal over the main form: OK stores the word and rebuilds the
+    // tree, Cancel changes nothing.
+    void ShowModelOptions(int model_type) override;
     // A model-option word normalised: 2-tone wins over 5-tone; neither turns the pair off and
     // 2-tone on.
     static uint32_t NormalisedOptionWord(uint32_t word);

@@ -14,6 +14,7 @@
 #include "image/listops.h"
 #include "image/pack.h"
 #include "mainwin/indMain.h"
+#include "tools/modeloptiondialog.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ void indMain::ApplyImageOptions(cmcEeprom& image) {
     }
     ChangeModel(0, false);
     ConvertImageForFile(image, 0);
+}
+
+void indMain::ShowModelOptions(int /*model_type*/) {
+    TForm2 dialog(MainForm);
+    dialog.exec();
 }
 
 void indMain::ConvertImageForFile(cmcEeprom& image, int direction) { ConvertImage(image, direction, 0); }

@@ -15,7 +15,7 @@
 //   words ADDRESS COUNT WORD       COUNT big-endian copies of a word
 //   text ADDRESS LENGTH "TEXT"     a text padded with blanks to LENGTH bytes
 //   marker ADDRESS                 the maker marker
-//   repeat BLOCK                   element 0 of a list block copied into all its elements
+//   repeat BLOCK                   element 0 of a list block copied into all its elements, at once
 // Template blocks (one element in the radio's table) always repeat their first element.
 #include <algorithm>
 #include <array>
@@ -39,7 +39,6 @@ struct Output {
     std::string file;
     bool radio = true;
     cmcEeprom image;
-    std::vector<int> repeats;
 };
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) {
@@ -77,6 +76,11 @@ std::vector<std::string> Words(const std::string& line) {
 void Put(Output& out, long address, const std::vector<uint8_t>& bytes, const std::string& where) {
     if (!out.image.WriteBlock(address, bytes.data(), static_cast<int64_t>(bytes.size())))
         Fail(where, "outside the image");
+}
+
+void RepeatFirstElement(cmcEeprom& image, const layout::BlockInfo& block) {
+    for (int i = 1; i < block.count; ++i)
+        image.WriteBlock(block.offset + i * block.size, image.Bytes() + block.offset, block.size);
 }
 
 void Apply(const std::vector<std::string>& w, Output* out, const std::string& where) {
@@ -119,18 +123,15 @@ void Apply(const std::vector<std::string>& w, Output* out, const std::string& wh
         Put(*out, Number(w[1], 10, where), std::vector<uint8_t>(kMakerMarker.begin(), kMakerMarker.end()),
             where);
     } else if (op == "repeat") {
+        // At once: lines further down may give single elements their own contents.
         need(2);
         const int id = static_cast<int>(Number(w[1], 10, where));
-        if (!layout::FindBlock(id)) Fail(where, "no block " + w[1]);
-        out->repeats.push_back(id);
+        const layout::BlockInfo* block = layout::FindBlock(id);
+        if (!block) Fail(where, "no block " + w[1]);
+        RepeatFirstElement(out->image, *block);
     } else {
         Fail(where, "unknown line: " + op);
     }
-}
-
-void RepeatFirstElement(cmcEeprom& image, const layout::BlockInfo& block) {
-    for (int i = 1; i < block.count; ++i)
-        image.WriteBlock(block.offset + i * block.size, image.Bytes() + block.offset, block.size);
 }
 
 void Configure(cmcKpdFile& file, cmcEeprom& image) {
@@ -148,9 +149,7 @@ void WriteRadio(Output& out, const std::string& folder) {
     std::array<int, layout::kBlockCount> counts{};
     for (size_t i = 0; i < layout::kBlocks.size(); ++i) {
         const layout::BlockInfo& block = layout::kBlocks[i];
-        const bool repeat = block.Mode() == layout::CopyMode::Template ||
-                            std::find(out.repeats.begin(), out.repeats.end(), block.id) != out.repeats.end();
-        if (repeat) RepeatFirstElement(out.image, block);
+        if (block.Mode() == layout::CopyMode::Template) RepeatFirstElement(out.image, block);
         counts[i] = block.Mode() == layout::CopyMode::Template ? 1 : block.count;
     }
     cmcEeprom packed(out.image);

@@ -352,8 +352,9 @@ TEST_F(CallListCells, MdcCells) {
     const CellCall grey = Draw(cells::CL_CallList_Mdc_Id, 0);
     EXPECT_EQ(grey.text, "---");
     EXPECT_EQ(grey.font_color, clSilver);
+    const int32_t before = Entry(0).MdcId;  // a greyed cell takes no key
     Key(cells::CL_CallList_Mdc_Id, 0, '5');
-    EXPECT_EQ(Entry(0).MdcId, 0);
+    EXPECT_EQ(Entry(0).MdcId, before);
 
     Typed(cells::CL_CallList_Mdc_Id, 1, "12ab");
     EXPECT_EQ(Entry(1).MdcId, 0x12AB);

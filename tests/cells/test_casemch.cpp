@@ -115,6 +115,31 @@ TEST_F(MchCells, TypedFrequencyOnTheNewRowCreatesTheChannel) {
     }
 }
 
+TEST_F(MchCells, ANewAnalogChannelPutsItsAnalogProfileInUse) {
+    // The default option word: 2-tone only, no analog signalling lists to show.
+    Options({k2Tone});
+    SetProfileCount(0, kKindAnaProfSignaling);
+    const int row = NewRow();
+    cmcCellObj& cell = Cell(CL_Mch_FreqR, row);
+    bench.Key(cell, '1');
+    bench.Typed(cell, "145.5");
+    const datCh channel = Rec(row);
+    ASSERT_TRUE(channel.UsesAnalogSignal());
+    const datCh profile = bench.Record(kKindAnaProfSignaling, channel.AnaProf);
+    EXPECT_EQ(profile.ProfOn, 1);
+    EXPECT_GT(GetProfileCount(kKindAnaProfSignaling), channel.AnaProf);
+    EXPECT_FALSE(bench.Draw(Cell(CL_AnaPro_SigListSel, row)).error);
+
+    // A digital channel (NXDN conventional) names no analog profile: nothing is put in use.
+    Options({kDigital, kNxdnConv, k2Tone});
+    bench.EditRecord(kKindAnaProfSignaling, 1, [](datCh& p) { p.ProfOn = 0; });
+    const int next = NewRow();
+    Edit(next, [](datCh& r) { r.AnaProf = 1; });
+    bench.Key(Cell(CL_Mch_FreqR, next), '1');
+    bench.Typed(Cell(CL_Mch_FreqR, next), "145.5");
+    EXPECT_EQ(bench.Record(kKindAnaProfSignaling, 1).ProfOn, 0);
+}
+
 TEST_F(MchCells, NewRowShowsNothingWithoutAKey) {
     EXPECT_EQ(bench.Draw(Cell(CL_Mch_FreqR, NewRow())).text, "");
     EXPECT_EQ(bench.Draw(Cell(CL_Mch_No, NewRow())).text, "");  // the engine's empty row

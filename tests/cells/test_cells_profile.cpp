@@ -121,29 +121,37 @@ TEST_F(ProfileCells, ADigitOnAnUnusedEntryPutsItIntoUse) {
     EXPECT_EQ(GetProfileCount(kKindDigiProfConv), 3);
 }
 
-TEST_F(ProfileCells, ActivatingAnAnalogEntryStoresItUnchangedOutsideSignalling) {
+TEST_F(ProfileCells, EveryAnalogKindIsPutInUseThroughItsCells) {
     struct Case {
         ChKind kind;
         int cell_id;
         const char* category;
+        bool edits_always;  // the MSK cells edit whatever ProfOn says: only an append puts it in use
     };
-    const Case cases[] = {{kKindAnaProfCommon, CL_AnaProf_Mch_Log, "CT_AnaProf_Common"},
-                          {kKindAnaProf2Tone, CL_AnaProf_Mch_RxCNo2, "CT_AnaProf_2Tone"},
-                          {kKindAnaProf5Tone, CL_AnaProf_Mch_Form, "CT_AnaProf_5Tone"},
-                          {kKindAnaProfMsk, CL_AnaProf_Mch_Msk_Rpt, "CT_AnaProf_MSK"}};
+    const Case cases[] = {{kKindAnaProfSignaling, CL_AnaProf_Mch_Log, "CT_AnaProf_Signaling", false},
+                          {kKindAnaProfCommon, CL_AnaProf_Mch_Log, "CT_AnaProf_Common", false},
+                          {kKindAnaProf2Tone, CL_AnaProf_Mch_RxCNo2, "CT_AnaProf_2Tone", false},
+                          {kKindAnaProf5Tone, CL_AnaProf_Mch_Form, "CT_AnaProf_5Tone", false},
+                          {kKindAnaProfMsk, CL_AnaProf_Mch_Msk_Rpt, "CT_AnaProf_MSK", true}};
     for (const Case& c : cases) {
-        Profiles(c.kind, 2, false);
-        const std::vector<uint8_t> before = Image();
-        const int repaints = PostedRepaints([&] { bench.Key(Cell(c.cell_id, 1, c.category), kKeyEnter); });
-        if (c.kind != kKindAnaProfMsk) {  // the MSK cells edit whatever ProfOn says
-            EXPECT_EQ(Image(), before) << c.category;
-            EXPECT_EQ(repaints, 1) << c.category;
+        SCOPED_TRACE(c.category);
+        // The signalling and common profiles share their records: the other one holds none.
+        SetProfileCount(0, kKindAnaProfSignaling);
+        SetProfileCount(0, kKindAnaProfCommon);
+        if (!c.edits_always) {
+            // An activating key on an entry not in use puts it in use and redraws every cell.
+            Profiles(c.kind, 2, false);
+            const int repaints = PostedRepaints([&] { bench.Key(Cell(c.cell_id, 1, c.category), kKeyEnter); });
+            EXPECT_EQ(bench.Record(c.kind, 1).ProfOn, 1);
+            EXPECT_EQ(bench.Record(c.kind, 0).ProfOn, 0);
+            EXPECT_EQ(repaints, 1);
         }
+        // A Space on the row after the last entry appends an entry in use.
+        Profiles(c.kind, 2, false);
+        bench.Key(Cell(c.cell_id, 2, c.category), kKeySpace);
+        EXPECT_EQ(GetProfileCount(c.kind), 3);
+        EXPECT_EQ(bench.Record(c.kind, 2).ProfOn, 1);
     }
-    // A signalling entry is put into use with its systems fitted to the options.
-    Profiles(kKindAnaProfSignaling, 2, false);
-    bench.Key(Cell(CL_AnaProf_Mch_SigType_Log, 0, "CT_AnaProf_Signaling"), kKeySpace);
-    EXPECT_EQ(bench.Record(kKindAnaProfSignaling, 0).ProfOn, 1);
 }
 
 TEST_F(ProfileCells, NamesAreEditedButNotKept) {

@@ -173,10 +173,17 @@ TEST(DatChRecord, FitAnalogSignalingOptions) {
         EXPECT_EQ(rec.SigTypeBits, c.after) << c.mdc << c.tolq << c.two_five;
         EXPECT_EQ(rec.ProfOn, 1);
     }
-    datCh other;
-    other.Kind = kKindAnaProfCommon;
-    other.SigTypeBits = 31;
-    other.FitAnalogSignalingOptions();
-    EXPECT_EQ(other.SigTypeBits, 31);
-    EXPECT_EQ(other.ProfOn, 0);
+    // The other analog kinds are only put in use; other kinds are left alone.
+    for (const ChKind kind : {kKindAnaProfCommon, kKindAnaProf2Tone, kKindAnaProf5Tone, kKindAnaProfMsk}) {
+        datCh other;
+        other.Kind = kind;
+        other.SigTypeBits = 31;
+        other.FitAnalogSignalingOptions();
+        EXPECT_EQ(other.SigTypeBits, 31) << kind;
+        EXPECT_EQ(other.ProfOn, 1) << kind;
+    }
+    datCh digital;
+    digital.Kind = kKindDigiProfConv;
+    digital.FitAnalogSignalingOptions();
+    EXPECT_EQ(digital.ProfOn, 0);
 }

@@ -44,8 +44,10 @@ TEST(InitialImages, RadioImagesLoadAndUnpack) {
         EXPECT_EQ(b[130], model);
 
         pack::UnpackDefaultImage(image, {&image, false});
-        EXPECT_EQ(layout::GetWord(image, places::kCallListCount), 0);
-        for (int i : {0, 250, 499}) EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2 * i), 500);
+        // One call-list entry (the one the references of a new document name), in slot 0.
+        EXPECT_EQ(layout::GetWord(image, places::kCallListCount), 1);
+        EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable), 0);
+        for (int i : {1, 250, 499}) EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2 * i), 500);
         for (int c : {1, 127}) {
             EXPECT_EQ(std::memcmp(b + 68010, b + 68010 + 26 * c, 26), 0) << c;
             EXPECT_EQ(std::memcmp(b + 102516, b + 102516 + 32 * c, 32), 0) << c;
@@ -61,7 +63,7 @@ TEST(InitialImages, RadioImagesLoadAndUnpack) {
         received.WriteBlock(0, doc.Bytes(), 65408);
         pack::Dynamic2Static(received, {&image, false});
         for (const auto& block : layout::kBlocks) {
-            // The call list always unpacks 500 records; those behind its (empty) count are
+            // The call list always unpacks 500 records; those behind its count are
             // filled from the bytes that follow it and are not in use.
             if (block.id == 11) continue;
             EXPECT_EQ(

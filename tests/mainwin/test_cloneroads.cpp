@@ -570,6 +570,62 @@ TEST_F(WarningWriteTest, AnErrorOfTheWarningCheckReadsNothing) {
     EXPECT_EQ(Count(sim->Log(), "E0"), 0);
 }
 
+// The program as a new user starts it: the default option word (2-tone only), a channel typed
+// on the first bank's page; the warning check finds no error and the write goes through.
+TEST_F(RoadTest, ANewChannelUnderTheDefaultOptionsIsWritten) {
+    ASSERT_EQ(rig.Settings().ModelOptionFlags, 0x040);
+    // Types the text into the first cell of the id on the page of the tree node, as the
+    // sheet's editor commits it.
+    auto type_into = [&](const std::string& node_prefix, int cell_id, const std::string& text) {
+        // The tree adds a bank's node once the controller has handled the bank's new count.
+        QTreeWidgetItem* page = nullptr;
+        PumpEventsUntil(
+            [&] {
+                for (QTreeWidgetItem* node : Main().Tree->Nodes()) {
+                    const cmcCellObj* cell = cuiTree::CellOf(node);
+                    if (!page && cell && cell->Name && cell->Name->rfind(node_prefix, 0) == 0) page = node;
+                }
+                return page != nullptr;
+            },
+            10000);
+        ASSERT_NE(page, nullptr) << node_prefix;
+        rig.Select(page);
+        cuiSheet* sheet = Main().CurrentSheet.get();
+        ASSERT_NE(sheet, nullptr);
+        cmcCellObj* target = nullptr;
+        for (int row = 0; row < sheet->RowsBuilt() && !target; ++row)
+            for (int col = 0; col < sheet->ColsBuilt() && !target; ++col)
+                if (sheet->GetCellAt(col, row).CellId == cell_id) target = &sheet->GetCellAt(col, row);
+        ASSERT_NE(target, nullptr) << cell_id;
+        cmcCellCapsule typed;
+        typed.Cell = target;
+        typed.Owner = sheet->Owner();
+        typed.Mode = kModeTyped;
+        typed.InputText = text;
+        sheet->RunCellHandler(typed, 1);
+        rig.Settle();
+        rig.StopTreeChangeDelay();
+    };
+    // One channel in bank 1 (the bank page), then its receive frequency (the bank's own page).
+    type_into("[St_Bank]GI_Sheet_BankOp", CL_Mch_Bank, "1");
+    ASSERT_EQ(BankChannelCount(0), 1);
+    type_into("[St_ChBank]", CL_Mch_FreqR, "451");
+    ASSERT_EQ(CountUsedChannels(), 1);
+    int errors = 0, warnings = 0;
+    Main().CheckWarnings(&errors, &warnings);
+    EXPECT_EQ(errors, 0);
+    // The write runs with the tree's first page on show, as the other write tests do.
+    rig.Select(Main().Tree->View()->topLevelItem(0));
+
+    std::vector<uint8_t> info = RadioSim::DefaultModelInfo();
+    info[104] = 0x80;  // the radio's own IDs may stay: no question
+    StartSim(Opts(info));
+    auto confirm = AnswerConfirmation(true, false);
+    Click(CL_Menu_Clone_Write);
+    ASSERT_TRUE(RunUntil([&] { return !rig.boxes.Shown().empty(); }));
+    EXPECT_EQ(BoxTexts(rig.boxes), std::vector<std::string>{LookupTextBlock("GI_Mess_CloneWrite_Succeeded")});
+}
+
 TEST_F(WriteTest, ARefusedWriteChangesNothing) {
     std::vector<uint8_t> info = RadioSim::DefaultModelInfo();
     info[104] = 0x80;
