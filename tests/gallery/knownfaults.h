@@ -4,6 +4,10 @@
 // cell ("" any cell); empty the list once the mends are merged.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,19 @@ inline const KnownFault* KnownFaultOf(const Finding& f) {
     for (const KnownFault& k : KnownFaults())
         if (Matches(k, f)) return &k;
     return nullptr;
+}
+
+// Reports the findings: a known fault is listed, any other finding fails the test. Repeats
+// of one check on one cell of one page are counted, not listed again.
+inline void ReportFindings(const std::vector<Finding>& findings) {
+    std::map<std::string, int> seen;
+    for (const Finding& f : findings) {
+        if (seen[f.check + "|" + f.page + "|" + f.cell]++ > 0) continue;
+        if (const KnownFault* known = KnownFaultOf(f))
+            std::cout << "[known fault: " << known->why << "] " << f.Text() << "\n";
+        else
+            ADD_FAILURE() << f.Text();
+    }
 }
 
 }  // namespace gallery

@@ -13,7 +13,6 @@
 #include <QElapsedTimer>
 #include <chrono>
 #include <fstream>
-#include <map>
 
 #include "common/fatal.h"
 #include "tests/gallery/galleryrig.h"
@@ -37,20 +36,6 @@ std::vector<GalleryCase> Cases() {
 
 std::string CaseName(const GalleryCase& c) {
     return std::string(kInitialImages[c.image].name) + "_" + kOptionWords[c.word].name;
-}
-
-// Reports the findings: a known fault is listed, any other finding fails the test. Repeats
-// of one check on one cell of one page are counted, not listed again.
-void Report(const std::vector<Finding>& findings) {
-    std::map<std::string, int> seen;
-    for (const Finding& f : findings) {
-        const std::string key = f.check + "|" + f.page + "|" + f.cell;
-        if (seen[key]++ > 0) continue;
-        if (const KnownFault* known = KnownFaultOf(f))
-            std::cout << "[known fault: " << known->why << "] " << f.Text() << "\n";
-        else
-            ADD_FAILURE() << f.Text();
-    }
 }
 
 class Gallery : public ::testing::TestWithParam<GalleryCase> {};
@@ -113,7 +98,7 @@ TEST_P(Gallery, EveryPageOpensPaintsAndMeasures) {
     }
     std::cout << CaseName(c) << ": " << opened << " of " << pages << " pages opened and measured\n";
     EXPECT_GT(opened, 0);
-    Report(findings);
+    ReportFindings(findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Gallery, ::testing::ValuesIn(Cases()),

@@ -602,17 +602,6 @@ std::string CaseName(const SweepCase& c) {
     return std::string(kInitialImages[c.image].name) + (c.filled ? "_filled_" : "_initial_") + kOptionWords[c.word].name;
 }
 
-void Report(const std::vector<Finding>& findings) {
-    std::map<std::string, int> seen;
-    for (const Finding& f : findings) {
-        const std::string key = f.check + "|" + f.page + "|" + f.cell;
-        if (seen[key]++ > 0) continue;
-        if (const KnownFault* known = KnownFaultOf(f))
-            std::cout << "[known fault: " << known->why << "] " << f.Text() << "\n";
-        else
-            ADD_FAILURE() << f.Text();
-    }
-}
 
 class Sweep : public ::testing::TestWithParam<SweepCase> {};
 
@@ -636,7 +625,7 @@ TEST_P(Sweep, EveryEditKeepsTheDocumentSound) {
     std::cout << CaseName(c) << ": " << pages << " pages, " << sweeper.counts.cells << " cells ("
               << sweeper.counts.unknown_places << " without a known place), " << sweeper.counts.edits << " edits, "
               << sweeper.counts.accepted << " changed the document\n";
-    Report(findings);
+    ReportFindings(findings);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cells, Sweep, ::testing::ValuesIn(Cases()),
