@@ -32,12 +32,25 @@ struct KnownFault {
 // Each entry is a fault that the checks find today; remove it once its mend is merged.
 inline const std::vector<KnownFault>& KnownFaults() {
     static const std::vector<KnownFault> list = {
-        // Rows 2-4 pixels high on the bank, trunking-bank and channel pages; the status bar
-        // squashed (being mended on branch i71a; the height check here does not see the squash).
-        {"row-height", "[St_Bank]", "", "rows too low on the bank pages"},
-        {"row-height", "[St_ChBank]", "", "rows too low on the channel pages"},
-        // Values cut by their column, captions without contrast (branch i71a).
-        {"cut-text", "", "", "column values cut"},
+        // Rows 2-4 pixels high on the bank, trunking-bank (site list) and channel pages
+        // (being mended on branch i71a).
+        {"row-height", "[St_Bank]", "CL_Misc_ChNo_1Base", "rows too low on the bank pages"},
+        {"row-height", "[St_ChBank]", "CL_Mch_No", "rows too low on the channel pages"},
+        {"row-height", "GI_Sheet_Multisite_SiteList", "CL_Multisite_List_No", "rows too low on the site-list pages"},
+        // Values cut by their column (branch i71a).
+        {"cut-text", "[St_Bank]GI_Sheet_BankOp", "CL_Mch_Bank", "column values cut"},
+        {"cut-text", "[St_Bank]GI_Sheet_BankOp", "CL_Mch_TrunkType", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_2Tone_Decode", "CL_2T_Code_Type", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_2Tone_Decode", "CL_2T_Scan", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_5Tone_Decode", "CL_10TRx_RxCode", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_5Tone_Decode", "CL_5TRx_Aud", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_5Tone_Decode", "CL_5TRx_Scan", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_5Tone_Encode", "CL_5TTx_TxCode_16dig", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_DTMF_Decode", "CL_Dtmf_Decode_Aud", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_DTMF_Decode", "CL_Dtmf_Decode_Scan", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_Digital_Status", "CL_Digi_Msg_Status_AUD", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_Gps", "CL_Comm_Gps_PositionFormat", "column values cut"},
+        {"cut-text", "[St_Common]GI_Sheet_Ltr_Operation", "CL_Ltr_Op_Tim_FadeTimer", "column values cut"},
     };
     return list;
 }

@@ -38,6 +38,8 @@ std::string CaseName(const GalleryCase& c) {
     return std::string(kInitialImages[c.image].name) + "_" + kOptionWords[c.word].name;
 }
 
+void PrintTo(const GalleryCase& c, std::ostream* out) { *out << CaseName(c); }
+
 class Gallery : public ::testing::TestWithParam<GalleryCase> {};
 
 TEST_P(Gallery, EveryPageOpensPaintsAndMeasures) {

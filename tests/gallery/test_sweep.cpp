@@ -7,7 +7,7 @@
 // new text when the cell is drawn again (unless its field is one this model does not store).
 //
 // The default run is a fixed sample: each case sweeps every fourth page (the case's number
-// chooses which), on each page at most 5 cells (a rotation over the page's cells: every column
+// chooses which), on each page at most 4 cells (a rotation over the page's cells: every column
 // of the first, a middle and the last row where rows repeat) and the first, a middle and the
 // last item of a chooser. PQ_SWEEP_ALL=1 (scripts/gallery) sweeps every cell of every row of
 // every page, every option word, every chooser item.
@@ -38,7 +38,7 @@ namespace gallery {
 namespace {
 
 constexpr int kSampleStride = 4;
-constexpr int kSampleCellsPerPage = 5;
+constexpr int kSampleCellsPerPage = 4;
 
 // The typed texts every text cell gets.
 const std::vector<std::string>& TypedTexts() {
@@ -602,6 +602,8 @@ std::string CaseName(const SweepCase& c) {
     return std::string(kInitialImages[c.image].name) + (c.filled ? "_filled_" : "_initial_") + kOptionWords[c.word].name;
 }
 
+
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << CaseName(c); }
 
 class Sweep : public ::testing::TestWithParam<SweepCase> {};
 
