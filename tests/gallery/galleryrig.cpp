@@ -19,6 +19,11 @@ namespace gallery {
 
 bool RunEverything() {
     const char* all = std::getenv("PQ_SWEEP_ALL");
+    return all && (std::string(all) == "1" || std::string(all) == "pages");
+}
+
+bool RunEveryRow() {
+    const char* all = std::getenv("PQ_SWEEP_ALL");
     return all && std::string(all) == "1";
 }
 

@@ -41,8 +41,11 @@ struct InitialImage {
 };
 inline constexpr InitialImage kInitialImages[] = {{"Lmr", 0}, {"Pmr", 1}};
 
-// PQ_SWEEP_ALL=1: every page, option word, pane layout, cell and row instead of the sample.
+// PQ_SWEEP_ALL=1: every page, option word, pane layout, cell and row instead of the sample;
+// PQ_SWEEP_ALL=pages: the same but for the rows of repeating blocks, of which the first, a
+// middle and the last are taken.
 bool RunEverything();
+bool RunEveryRow();
 // The folder the pictures and the timing lists go to: $PQ_GALLERY_DIR, else
 // build/tests/gallery.
 std::string OutputFolder();

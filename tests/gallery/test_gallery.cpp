@@ -89,7 +89,7 @@ TEST_P(Gallery, EveryPageOpensPaintsAndMeasures) {
                 const std::string file = folder + "/" + CaseName(c) + (panes ? "-panes-" : "-") + FileNameOf(name) + ".png";
                 EXPECT_TRUE(picture.save(QString::fromStdString(file), "PNG", 80)) << file;
                 times << '"' << name << "\"," << (panes ? 1 : 0) << ',' << open_ms << ',' << repaint_ms << '\n';
-                PageFindings measured = MeasurePage(name, *sheet, everything);
+                PageFindings measured = MeasurePage(name, *sheet, RunEveryRow());
                 findings.insert(findings.end(), measured.findings.begin(), measured.findings.end());
                 for (Finding& f : MeasureStatusBar(name, rig.Main())) findings.push_back(std::move(f));
             } catch (const FatalDefectError& e) {

@@ -10,7 +10,8 @@
 // chooses which), on each page at most 4 cells (a rotation over the page's cells: every column
 // of the first, a middle and the last row where rows repeat) and the first, a middle and the
 // last item of a chooser. PQ_SWEEP_ALL=1 (scripts/gallery) sweeps every cell of every row of
-// every page, every option word, every chooser item.
+// every page, every option word, every chooser item; PQ_SWEEP_ALL=pages (scripts/gallery
+// --rows-sampled) the same on the first, a middle and the last row of repeating blocks.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -288,7 +289,7 @@ public:
         std::vector<std::pair<int, int>> cells;
         std::vector<int> rows;
         const int first = grid->FixedRows(), last = grid->RowCount() - 1;
-        if (everything_ || last - first < 12) {
+        if (RunEveryRow() || last - first < 12) {
             for (int r = first; r <= last; ++r) rows.push_back(r);
         } else {
             rows = {first, (first + last) / 2, last};
