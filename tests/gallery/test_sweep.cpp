@@ -623,6 +623,7 @@ TEST_P(Sweep, EveryEditKeepsTheDocumentSound) {
     for (size_t i = 0; i < names.size(); ++i) {
         if (!everything && (static_cast<int>(i) + number) % kSampleStride != 0) continue;
         ++pages;
+        if (everything) std::cout << CaseName(c) << ": " << names[i] << std::endl;  // progress of the long run
         if (!sweeper.SweepPage(names[i], static_cast<int>(i))) break;
     }
     std::cout << CaseName(c) << ": " << pages << " pages, " << sweeper.counts.cells << " cells ("
