@@ -306,7 +306,10 @@ public:
             cells = sample;
         }
         for (const auto& [c, r] : cells) {
-            if (!SweepCell(c, r)) return false;
+            const bool going_on = SweepCell(c, r);
+            // The long run shows what it finds as it goes (the report follows at the end).
+            for (; everything_ && shown_ < findings_.size(); ++shown_) std::cout << "  found: " << findings_[shown_].Text() << std::endl;
+            if (!going_on) return false;
         }
         return true;
     }
@@ -576,6 +579,7 @@ private:
     GalleryRig& rig_;
     std::vector<Finding>& findings_;
     bool everything_;
+    size_t shown_ = 0;
     std::string page_;
 };
 
