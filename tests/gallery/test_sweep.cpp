@@ -93,7 +93,8 @@ std::string PlaceName(int address) {
 }
 
 // The bytes the record codec writes for (kind, index): the record encoded into an image of
-// zeros and into one of 0xFF bytes; a byte that differs from its fill in either was written.
+// zeros and into one of 0xFF bytes (both keeping the document's directories and counts); a
+// byte that changed in either was written.
 Ranges RecordBytes(cmcEeprom& document, int kind, int index) {
     Ranges out;
     if (kind <= 0 || !IsIndexInKindRange(static_cast<ChKind>(kind), index)) return out;
@@ -102,12 +103,25 @@ Ranges RecordBytes(cmcEeprom& document, int kind, int index) {
     cmcEeprom zeros(document), ones(document);
     std::memset(zeros.Bytes(), 0, zeros.Size());
     std::memset(ones.Bytes(), 0xFF, ones.Size());
+    // The codecs find a record through the directories and counts: those stay as they are.
+    const Ranges kept = {{layout::kCallUsedBits, layout::kCallRecords},
+                         {places::kCallListCount, places::kDpmrProfCommonCount + 2},
+                         {places::kBankChannelCounts, places::kBankChannelCounts + 16},
+                         {places::kBankRptBits, places::kBankRptBits + 1},
+                         {places::kBankTypeBBits, places::kBankVexaBits + 1},
+                         {places::kBankTypeDBits, places::kBankTypeDBits + 1}};
+    for (const auto& [first, end] : kept) {
+        std::memcpy(zeros.Bytes() + first, document.Bytes() + first, end - first);
+        std::memcpy(ones.Bytes() + first, document.Bytes() + first, end - first);
+    }
+    const cmcEeprom zeros_before(zeros), ones_before(ones);
     record.Image = &zeros;
     record.Encode(static_cast<ChKind>(kind), index);
     record.Image = &ones;
     record.Encode(static_cast<ChKind>(kind), index);
     for (int a = 0; a < document.Size(); ++a)
-        if (zeros.Bytes()[a] != 0 || ones.Bytes()[a] != 0xFF) out.push_back(ElementOf(a));
+        if (zeros.Bytes()[a] != zeros_before.Bytes()[a] || ones.Bytes()[a] != ones_before.Bytes()[a])
+            out.push_back(ElementOf(a));
     return out;
 }
 
