@@ -3,6 +3,7 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "tests/data/datacheck.h"
 #include "tests/support/testutil.h"
@@ -120,4 +121,25 @@ TEST_F(SmallTables, ChecksFragmentFolders) {
     EXPECT_TRUE(Mentions(problems, "X.OVL.d/10-b.txt: \"#End_Of_Ovl\" before the last fragment"));
     EXPECT_TRUE(Mentions(problems, "X.OVL.d/20-c.txt: the last fragment must hold just"));
     EXPECT_EQ(problems.size(), 3u) << Joined(problems);
+}
+
+// Every sheet of the shipped table (a key with its "_Cells") also has its "_Style" and
+// "_BasicCell": a sheet or chooser opened without them ends the program at the lookup.
+TEST(DataCheck, EverySheetHasItsStyleAndBasicCell) {
+    std::ifstream in(BinDir() + "/PQ6110KA.OVL", std::ios::binary);
+    ASSERT_TRUE(in.good());
+    std::set<std::string> keys;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() > 1 && line[0] == '#') keys.insert(line.substr(1));
+    }
+    std::vector<std::string> missing;
+    const std::string cells = "_Cells";
+    for (const std::string& key : keys) {
+        if (key.size() <= cells.size() || key.compare(key.size() - cells.size(), cells.size(), cells) != 0) continue;
+        const std::string sheet = key.substr(0, key.size() - cells.size());
+        for (const char* part : {"_Style", "_BasicCell"})
+            if (!keys.count(sheet + part)) missing.push_back(sheet + part);
+    }
+    EXPECT_TRUE(missing.empty()) << Joined(missing);
 }

@@ -1,0 +1,91 @@
+// The page gallery's rig: the real main window started in-process for one initial image and
+// one model option word, with or without the memory-channel window and the panes; the banks
+// given channels; the pages of the settings tree found by name; and the measurements of a
+// page that a picture alone would not prove (row heights, shown texts that fit their columns,
+// the status bar).
+#pragma once
+
+#include <QAction>
+#include <QImage>
+#include <QTreeWidgetItemIterator>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "cells/cellvocab.h"
+#include "common/cmcEvMan.h"
+#include "common/eventcodes.h"
+#include "image/imageops.h"
+#include "sheets/cuiMenu.h"
+#include "sheets/cuiTree.h"
+#include "tests/gallery/knownfaults.h"
+#include "tests/mainwin/mainrig.h"
+
+namespace gallery {
+
+// The model option words the gallery opens the tree with (as the option dialog stores them:
+// one of 2-tone and 5-tone is always chosen).
+struct OptionWord {
+    const char* name;
+    uint32_t word;
+};
+inline constexpr OptionWord kOptionWords[] = {
+    {"default", 0x040},      {"all_on", 0x77F},      {"nxdn_conv_only", 0x043},
+    {"ltr_only", 0x050},     {"analog_2tone", 0x460}, {"analog_5tone", 0x4A0},
+};
+
+// The shipped initial images: the model types of the two models.
+struct InitialImage {
+    const char* name;
+    int model_type;
+};
+inline constexpr InitialImage kInitialImages[] = {{"Lmr", 0}, {"Pmr", 1}};
+
+// PQ_SWEEP_ALL=1: every page, option word, pane layout, cell and row instead of the sample;
+// PQ_SWEEP_ALL=pages: the same but for the rows of repeating blocks, of which the first, a
+// middle and the last are taken.
+bool RunEverything();
+bool RunEveryRow();
+// The folder the pictures and the timing lists go to: $PQ_GALLERY_DIR, else
+// build/tests/gallery.
+std::string OutputFolder();
+// A file name of letters, digits, '-' and '_' for a page's sheet reference.
+std::string FileNameOf(const std::string& text);
+
+struct GalleryRig : MainRig {
+    GalleryRig(const InitialImage& image, uint32_t option_word, bool panes);
+    // Delivers the posted events and what they post in turn, with the window work they queue.
+    void Deliver();
+    // Runs the View menu's command of that cell.
+    void ClickMenu(const char* cell_name);
+    // The sheet references of every node of the settings tree, in tree order.
+    std::vector<std::string> PageNames();
+    // Opens the page of that node through the tree; false when the node is gone.
+    bool OpenPage(const std::string& name);
+    // Gives each bank `per_bank` channels through the controller's insert event.
+    void GiveBanksChannels(int per_bank);
+};
+
+// Every bank filled with channels up to its share of the 128 channels, the call list and
+// every profile list at least half full (through the controller's insert events).
+void FillEveryList(GalleryRig& rig);
+
+// What the gallery measures on a page.
+struct PageFindings {
+    std::vector<Finding> findings;
+    int rows_checked = 0;
+    int texts_checked = 0;
+};
+// Draws the rows of the current sheet that the check covers (every row, or the first 64 and
+// the last ones in the sample) through the sheet's own cell painter onto a measuring canvas:
+// every row drawing text at least as high as the text's line, every shown line inside its
+// cell (or the cell's span of joined columns).
+PageFindings MeasurePage(const std::string& page, cuiSheet& sheet, bool every_row);
+// The status bar at least as high as its font's line and the panels' margins.
+std::vector<Finding> MeasureStatusBar(const std::string& page, indMain& main);
+
+// What the cell at (col, row) shows when drawn now: its lines joined by '\n', and a mark of
+// the shapes it draws (segment-font texts are polygons).
+std::string ShownText(cuiSheet& sheet, int col, int row);
+
+}  // namespace gallery
