@@ -1,7 +1,6 @@
-// What the gallery and the sweep find, and the list of known faults being mended on other
-// branches: a finding that matches an entry is reported but does not fail the test. Each
-// entry names its check, the page (a prefix of the sheet reference, "" any page) and the
-// cell ("" any cell); empty the list once the mends are merged.
+// What the gallery and the sweep find, and the list of known faults: a finding that matches
+// an entry is reported but does not fail the test. Each entry names its check, the page (a
+// prefix of the sheet reference, "" any page) and the cell ("" any cell).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -28,30 +27,10 @@ struct KnownFault {
     const char* why;
 };
 
-// ---- Known faults being mended (on other branches) ----
-// Each entry is a fault that the checks find today; remove it once its mend is merged.
+// ---- Known faults ----
+// A fault that the checks find and that is accepted for now; empty when nothing is.
 inline const std::vector<KnownFault>& KnownFaults() {
-    static const std::vector<KnownFault> list = {
-        // Rows 2-4 pixels high on the bank, trunking-bank (site list) and channel pages
-        // (being mended on branch i71a).
-        {"row-height", "[St_Bank]", "CL_Misc_ChNo_1Base", "rows too low on the bank pages"},
-        {"row-height", "[St_ChBank]", "CL_Mch_No", "rows too low on the channel pages"},
-        {"row-height", "GI_Sheet_Multisite_SiteList", "CL_Multisite_List_No", "rows too low on the site-list pages"},
-        // Values cut by their column (branch i71a).
-        {"cut-text", "[St_Bank]GI_Sheet_BankOp", "CL_Mch_Bank", "column values cut"},
-        {"cut-text", "[St_Bank]GI_Sheet_BankOp", "CL_Mch_TrunkType", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_2Tone_Decode", "CL_2T_Code_Type", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_2Tone_Decode", "CL_2T_Scan", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_5Tone_Decode", "CL_10TRx_RxCode", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_5Tone_Decode", "CL_5TRx_Aud", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_5Tone_Decode", "CL_5TRx_Scan", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_5Tone_Encode", "CL_5TTx_TxCode_16dig", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_DTMF_Decode", "CL_Dtmf_Decode_Aud", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_DTMF_Decode", "CL_Dtmf_Decode_Scan", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_Digital_Status", "CL_Digi_Msg_Status_AUD", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_Gps", "CL_Comm_Gps_PositionFormat", "column values cut"},
-        {"cut-text", "[St_Common]GI_Sheet_Ltr_Operation", "CL_Ltr_Op_Tim_FadeTimer", "column values cut"},
-    };
+    static const std::vector<KnownFault> list = {};
     return list;
 }
 
