@@ -38,6 +38,7 @@ TEST(CellHostOps, ControllerAnswersTheCommandsOperations) {
         {"ToggleToolBar", PQ_CONTROLLER_DECLARES(ToggleToolBar)},
         {"ShowKeyLoadWindow", PQ_CONTROLLER_DECLARES(ShowKeyLoadWindow)},
         {"ShowLanguageDialog", PQ_CONTROLLER_DECLARES(ShowLanguageDialog)},
+        {"ShowModelOptions", PQ_CONTROLLER_DECLARES(ShowModelOptions)},
     };
     for (const Op& op : ops) EXPECT_TRUE(op.declared) << op.name;
 }
