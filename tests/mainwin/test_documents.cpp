@@ -296,7 +296,9 @@ TEST(Documents, TheMemoCompanionNeverReplacesOrReadsAnotherFile) {
             EXPECT_EQ(ReadAll(companion), notes);
             EXPECT_EQ(rig.boxes.Shown().size(), shown);
         } else {
-            if (c.companion != "/") EXPECT_EQ(ReadAll(companion), c.companion);
+            if (c.companion != "/") {
+                EXPECT_EQ(ReadAll(companion), c.companion);
+            }
             ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
             EXPECT_EQ(rig.boxes.Shown().back().text,
                       FormatTextArgs(LookupTextBlock("GI_Mess_FileErr_MemForeign"), {companion}));

@@ -114,7 +114,7 @@ TEST_F(MemoStore, ForeignCompanionsRead) {
         {"utf-16 big endian", std::string("\xFE\xFF\0[\0C\0L\0_\0X\0]\0\n\0T\0e\0x\0t\0=\0z", 28), QStringLiteral("z")},
         {"second section of the name not read", "[CL_X]\nText=1\n[CL_X]\nText=2\n", QStringLiteral("1")},
         {"not text", "\x80\x81\xFE[CL_X]\nText=1\n", QString()},
-        {"a byte that is not text in another note", "[CL_W]\nText=a\xE9b\n[CL_X]\nText=plain\n", QStringLiteral("plain")},
+        {"a byte that is not text in another note", "[CL_W]\nText=a\xE9" "b\n[CL_X]\nText=plain\n", QStringLiteral("plain")},
         {"a byte that is not text in this note", "[CL_X]\nText=caf\xE9\n", QStringLiteral("caf\uFFFD")},
     };
     for (const Case& c : cases) {
