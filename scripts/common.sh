@@ -37,6 +37,23 @@ install_packages() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
 }
 
+# use_compiler <build folder> <cc> <c++>: builds in the folder with the named compilers (empty:
+# the system's default); a folder configured with other compilers is removed first, since CMake
+# cannot change the compiler of a configured folder.
+use_compiler() {
+    local dir="$1" cc="$2" cxx="$3"
+    if [ -n "$cxx" ]; then export CC="$cc" CXX="$cxx"; else unset CC CXX; fi
+    local want="${cxx:-c++}"
+    if [ -f "$dir/CMakeCache.txt" ]; then
+        local have
+        have=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
+        if [ "$(basename "$have")" != "$want" ]; then
+            echo "Reconfiguring $dir for $want"
+            rm -rf "$dir"
+        fi
+    fi
+}
+
 # build_tree <build folder> [extra cmake arguments...]
 build_tree() {
     local dir="$1"

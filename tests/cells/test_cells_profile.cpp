@@ -158,7 +158,8 @@ TEST_F(ProfileCells, NamesAreEditedButNotKept) {
     Profiles(kKindDigiProfConv, 2);
     Profiles(kKindAnaProfCommon, 2);
     for (auto [id, category] : {std::pair{CL_DigiConvProf_Name, kConv}, std::pair{CL_AnaProf_Com_Name, "CT_AnaProf_Common"}}) {
-        EXPECT_EQ(PostedRepaints([&] { bench.Typed(Cell(id, 1, category), "ABC"); }), 1);
+        const auto cell = Cell(id, 1, category);
+        EXPECT_EQ(PostedRepaints([&] { bench.Typed(cell, "ABC"); }), 1);
         EXPECT_EQ(bench.Draw(Cell(id, 1, category)).text, "");
     }
     EXPECT_EQ(bench.Record(kKindDigiProfConv, 1).ProfOn, 1);

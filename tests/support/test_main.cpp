@@ -6,9 +6,26 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <cstdlib>
 
 #include "common/fatal.h"
+
+namespace {
+
+// A test that asks the application to quit (a program's exit sequence) leaves Qt's quit mark
+// set, and every later event loop in the process (a modal dialog's among them) then returns at
+// once. Tests run several to a process, so after each test the mark is cleared the one way Qt
+// offers, a short application event loop (which also delivers what the test left posted).
+class QuitMarkReset : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestEnd(const ::testing::TestInfo&) override {
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -17,5 +34,6 @@ int main(int argc, char** argv) {
     if (cache.isValid()) ::setenv("XDG_CACHE_HOME", cache.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
     SetFatalHandler([](const std::string& message) { throw FatalDefectError(message); });
+    ::testing::UnitTest::GetInstance()->listeners().Append(new QuitMarkReset);
     return RUN_ALL_TESTS();
 }

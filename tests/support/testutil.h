@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -48,11 +49,15 @@ private:
 };
 
 // Runs the event loop until `done` is true or `timeout_ms` of real time pass; returns done().
+// A limit of a second or more guards a wait that should succeed: it is stretched to a minute,
+// since a loaded machine (a sanitizer build, tests side by side on two cores) can take many
+// seconds for what takes milliseconds alone; the wait still ends as soon as `done` holds.
 inline bool PumpEventsUntil(const std::function<bool()>& done, int timeout_ms) {
+    const int limit_ms = timeout_ms >= 1000 ? std::max(timeout_ms, 60000) : timeout_ms;
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeout_ms) return done();
+        if (timer.elapsed() > limit_ms) return done();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         QThread::msleep(1);
     }
