@@ -89,6 +89,7 @@ void Align(CellFrame& frame, int horizontal, int vertical) {
 
 void CommitRecord(CellFrame& frame) {
     frame.Rec.StoreAndReload();
+    ForgetPaintShare();
     NotifyMemoryChannelWindow(frame.Capsule);
 }
 

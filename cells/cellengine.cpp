@@ -1,7 +1,9 @@
 #include "cells/cellengine.h"
 
+#include <QAbstractEventDispatcher>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
 #include <array>
 #include <string>
 
@@ -18,6 +20,7 @@
 #include "image/callrefs.h"
 #include "image/convert.h"
 #include "image/document.h"
+#include "image/imagebits.h"
 #include "image/imageops.h"
 #include "image/listops.h"
 #include "image/imageplaces.h"
@@ -37,7 +40,25 @@ namespace {
 struct DispatchTable {
     std::array<CellCaseFn, kDispatchSize> fns{};
     std::array<bool, kDispatchSize> registered{};
+    std::array<bool, kDispatchSize> leaves_image{};  // never writes the image while drawn
     bool filled = false;
+};
+
+// The cases that never write the image while drawn: every write of theirs follows a key, a
+// typed text or a pick. tests/cells/test_paintshare.cpp draws them over varied documents and
+// checks that the image stays as it was. (Not the call list's selection cell: it repairs the
+// alphabetical index whenever it is drawn.)
+constexpr int kLeavesImageWhenDrawn[] = {
+    CL_CallList_Name,        CL_CallList_RingerType,   CL_CallList_VibrationType, CL_CallList_NXDN_Id_Type,
+    CL_CallList_NXDN_Id_Conv, CL_CallList_NXDN_Id_Single, CL_CallList_NXDN_Id_Multi, CL_CallList_Mdc_Id,
+    CL_CallList_Mdc_Strip,   CL_CallList_2T_Freq1,     CL_CallList_2T_Freq2,      CL_CallList_2T_Period1,
+    CL_CallList_2T_Period2,  CL_CallList_5T_Code,      CL_CallList_10T_Code,      CL_CallList_5T_InpD,
+    CL_CallList_10T_InpD,    CL_CallList_5T_Upd,       CL_CallList_5T_Dec,        CL_CallList_5T_Aud,
+    CL_CallList_Index,
+    CL_Mch_No,   CL_Mch_Atr,     CL_Mch_Inh,     CL_Mch_FreqR,   CL_Mch_FreqT,     CL_Mch_TxInh,    CL_Mch_Nar,
+    CL_Mch_WNM,  CL_Mch_Text,    CL_Mch_Compander, CL_Mch_RfPo,  CL_Mch_Lockout,   CL_Mch_CTone_R,  CL_Mch_CTone_T,
+    CL_Mch_Scan, CL_Mch_Scan_List, CL_Mch_Log,   CL_Mch_2Tone,   CL_Mch_Form,      CL_Mch_Moni,     CL_Mch_Sel,
+    CL_Mch_Call, CL_Mch_PTT,     CL_Mch_Rpt,     CL_Mch_RxCNo,   CL_Mch_Mdc_System, CL_Mch_Dig_Sig, CL_Mch_SQL_Type,
 };
 
 DispatchTable& RawTable() {
@@ -67,6 +88,7 @@ DispatchTable& Table() {
 #define PQ_CASEFAMILY(fn) fn();
 #include "cells/casefamilies.def"
 #undef PQ_CASEFAMILY
+    for (int id : kLeavesImageWhenDrawn) t.leaves_image[id] = t.registered[id];
     return t;
 }
 
@@ -74,10 +96,145 @@ bool IsOwnId(int cell_id) {
     return cell_id >= 0 && cell_id < kDispatchSize && CellCaseClassOf(cell_id) == CellCaseClass::Own;
 }
 
+// ---- Sharing within one paint ----
+
+// What the shared drawing calls of one paint read (see PaintScope).
+struct PaintShare {
+    unsigned long long emptied = 0;  // how often it was emptied
+    const void* painter = nullptr;   // the paint the contents belong to
+    unsigned long long paint = 0;
+    const cmcEeprom* image = nullptr;
+    bool limits = false;      // unit_id_max and bank_one_used hold
+    bool bank_known = false;  // bank holds the open sheet's bank
+    bool lists = false;       // the list ranges hold
+    int unit_id_max = 0;
+    bool bank_one_used = false;
+    ListRange bank, trunk_aa, ch_id, s_hunt, p_hunt, rpt, vexa_rpt, multisite_rpt;
+    bool record = false;  // `fields` holds the decode of (kind, index)
+    ChKind kind = 0;
+    int index = 0;
+    datChFields fields;
+};
+
+PaintShare& Share() {
+    static PaintShare share;
+    return share;
+}
+
+const void* g_open_painter = nullptr;  // the innermost open PaintScope's paint; null none
+unsigned long long g_open_paint = 0;
+int g_depth = 0;                      // engine calls under way
+
+void EmptyShare() {
+    PaintShare& s = Share();
+    s.limits = s.bank_known = s.lists = false;
+    s.record = false;
+    ++s.emptied;
+}
+
+// Event processing (a box shown from a cell, a nested loop) may run code that writes the image
+// without the engine: it empties the share.
+void WatchEventProcessing() {
+    static QPointer<QAbstractEventDispatcher> watched;
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    if (dispatcher == nullptr || dispatcher == watched) return;
+    watched = dispatcher;
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::awake, dispatcher, [] { EmptyShare(); });
+    QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, dispatcher, [] { EmptyShare(); });
+}
+
+// The drawing call the share serves: the canvas set, nothing to act on, not nested, a case
+// that leaves the image alone, inside a paint.
+bool UsesShare(const cmcCellCapsule& c, int cell_id) {
+    return g_open_painter != nullptr && g_depth == 0 && c.Canvas != nullptr && c.Key == 0 && c.Mode == kModeDisplay &&
+           c.Command == 0 && DrawLeavesImage(cell_id);
+}
+
+// The share as the current paint and image may use it; emptied when it belongs to another.
+PaintShare& ShareFor(const cmcEeprom* image) {
+    PaintShare& s = Share();
+    if (s.painter != g_open_painter || s.paint != g_open_paint || s.image != image) {
+        EmptyShare();
+        s.painter = g_open_painter;
+        s.paint = g_open_paint;
+        s.image = image;
+    }
+    return s;
+}
+
+// Empties the share when an engine call that may write starts and when it ends.
+class ShareGuard {
+public:
+    explicit ShareGuard(bool shared) : shared_(shared) {
+        if (!shared_) EmptyShare();
+        ++g_depth;
+    }
+    ~ShareGuard() {
+        --g_depth;
+        if (!shared_) EmptyShare();
+    }
+    ShareGuard(const ShareGuard&) = delete;
+    ShareGuard& operator=(const ShareGuard&) = delete;
+
+private:
+    bool shared_;
+};
+
 // ---- Prologue ----
 
-void PrepareRanges(CellFrame& f) {
+// The ranges of the lists on show: the trunk tables and the repeater lists.
+void ReadListRanges(CellFrame& f) {
+    f.TrunkAaRange = GetCurrentTrunkAaRange();
+    f.ChIdRange = GetCurrentTrunkChIdRange();
+    f.SHuntRange = GetCurrentTrunkSHuntRange();
+    f.PHuntRange = GetCurrentTrunkPHuntRange();
+    f.RptRange = GetCurrentBankListRange(kKindRpt);
+    f.VexaRptRange = GetCurrentBankListRange(kKindVexaRpt);
+    f.MultisiteRptRange = GetCurrentBankListRange(kKindMultisiteRpt);
+}
+
+// The unit-ID limit and the bank-1 flag.
+void ReadLimits(CellFrame& f) {
+    f.UnitIdMax = convert::LookupUnitIdMax();
+    f.BankOneUsed = f.Image && HasBank1Channels(*f.Image);
+}
+
+void ReadLimitsShared(CellFrame& f) {
+    PaintShare& s = ShareFor(f.Image);
+    if (!s.limits) {
+        ReadLimits(f);
+        s.unit_id_max = f.UnitIdMax;
+        s.bank_one_used = f.BankOneUsed;
+        s.limits = true;
+        return;
+    }
+    f.UnitIdMax = s.unit_id_max;
+    f.BankOneUsed = s.bank_one_used;
+}
+
+// The record behind the cell through the share.
+void DecodeShared(CellFrame& f) {
+    PaintShare& s = ShareFor(f.Image);
+    const ChKind kind = static_cast<ChKind>(f.RecKind);
+    if (s.record && s.kind == kind && s.index == f.Index) {
+        static_cast<datChFields&>(f.Rec) = s.fields;
+        return;
+    }
+    s.record = false;
+    const unsigned long long emptied = s.emptied;
+    f.Rec.Decode(kind, f.Index);
+    // A box shown by the decode empties the share: what was read is kept only when nothing
+    // ran in between.
+    if (s.emptied != emptied) return;
+    s.fields = f.Rec;
+    s.kind = kind;
+    s.index = f.Index;
+    s.record = true;
+}
+
+void PrepareRanges(CellFrame& f, bool shared) {
     const int cell_id = f.CellId;
+    const bool own_bank = f.Category == CT_Mch_Win || cell_id == CL_MchWin_No || f.Category == CT_Mch_Check;
     if (f.Category == CT_Mch_Win || cell_id == CL_MchWin_No) {
         // The memory-channel window answers its bank and its channel.
         f.BankRange = {};
@@ -88,16 +245,40 @@ void PrepareRanges(CellFrame& f) {
     } else if (f.Category == CT_Mch_Check) {
         // The warning check names the bank of the row; the open sheet plays no part.
         f.BankRange = GetBankRange(f.ContextWord);
-    } else {
+    } else if (!shared) {
         f.BankRange = GetCurrentBankRange();
     }
-    f.TrunkAaRange = GetCurrentTrunkAaRange();
-    f.ChIdRange = GetCurrentTrunkChIdRange();
-    f.SHuntRange = GetCurrentTrunkSHuntRange();
-    f.PHuntRange = GetCurrentTrunkPHuntRange();
-    f.RptRange = GetCurrentBankListRange(kKindRpt);
-    f.VexaRptRange = GetCurrentBankListRange(kKindVexaRpt);
-    f.MultisiteRptRange = GetCurrentBankListRange(kKindMultisiteRpt);
+    if (!shared) {
+        ReadListRanges(f);
+    } else {
+        PaintShare& s = ShareFor(f.Image);
+        if (!own_bank) {
+            if (!s.bank_known) {
+                s.bank = GetCurrentBankRange();
+                s.bank_known = true;
+            }
+            f.BankRange = s.bank;
+        }
+        if (!s.lists) {
+            ReadListRanges(f);
+            s.trunk_aa = f.TrunkAaRange;
+            s.ch_id = f.ChIdRange;
+            s.s_hunt = f.SHuntRange;
+            s.p_hunt = f.PHuntRange;
+            s.rpt = f.RptRange;
+            s.vexa_rpt = f.VexaRptRange;
+            s.multisite_rpt = f.MultisiteRptRange;
+            s.lists = true;
+        } else {
+            f.TrunkAaRange = s.trunk_aa;
+            f.ChIdRange = s.ch_id;
+            f.SHuntRange = s.s_hunt;
+            f.PHuntRange = s.p_hunt;
+            f.RptRange = s.rpt;
+            f.VexaRptRange = s.vexa_rpt;
+            f.MultisiteRptRange = s.multisite_rpt;
+        }
+    }
     f.RowOutOfRange = f.Index > f.BankRange.Last || f.BankRange.Count == 0;
 }
 
@@ -469,6 +650,17 @@ int CommonEnd(CellFrame& f) {
 
 // ---- Frame ----
 
+FrameTolqCount::FrameTolqCount(cmcEeprom* image) : image_(image) {
+    const bool usable = image_ && image_->Size() == places::kDocumentSize;
+    EntryCount = usable ? imgbits::GetBE16(*image_, places::kTolqEntryCount) : 0;
+}
+
+void FrameTolqCount::StoreCount() {
+    datTolqAdr table(image_);
+    table.EntryCount = EntryCount;
+    table.StoreCount();
+}
+
 CellFrame::CellFrame(indActiveCell& active, cmcCellCapsule& capsule, int notify)
     : Active(active), Capsule(capsule), Notify(notify), Image(DocumentImageOrNull()), Rec(Image), TolqAdr(Image) {}
 
@@ -479,8 +671,10 @@ bool CellFrame::Typing() const {
 
 int ProcessCell(indActiveCell& active, cmcCellCapsule& capsule, int notify) {
     if (capsule.Cell == nullptr) return 0;
-    CellFrame f(active, capsule, notify);
     const cmcCellObj& cell = *capsule.Cell;
+    const bool shared = UsesShare(capsule, cell.CellId);
+    ShareGuard guard(shared);
+    CellFrame f(active, capsule, notify);
 
     // Prologue.
     f.Category = cell.Category;
@@ -488,13 +682,22 @@ int ProcessCell(indActiveCell& active, cmcCellCapsule& capsule, int notify) {
     f.Index = cell.Index;
     f.ContextWord = capsule.RowParam;
     f.RecKind = CategoryRecordKind(f.Category);
-    f.UnitIdMax = convert::LookupUnitIdMax();
-    f.BankOneUsed = f.Image && HasBank1Channels(*f.Image);
+    if (shared) {
+        ReadLimitsShared(f);
+    } else {
+        ReadLimits(f);
+    }
     capsule.Text.clear();
     capsule.MarkWarning = 0;
     capsule.MarkError = 0;
-    if (f.RecKind != 0) f.Rec.Decode(static_cast<ChKind>(f.RecKind), f.Index);
-    PrepareRanges(f);
+    if (f.RecKind != 0) {
+        if (shared) {
+            DecodeShared(f);
+        } else {
+            f.Rec.Decode(static_cast<ChKind>(f.RecKind), f.Index);
+        }
+    }
+    PrepareRanges(f, shared);
     capsule.MoveCategory = f.Category;
     capsule.MoveCellId = f.CellId;
     capsule.MoveIndex = f.Index;
@@ -545,10 +748,36 @@ ScopedCellCase::ScopedCellCase(int cell_id, CellCaseFn fn) : cell_id_(cell_id) {
     if (cell_id < 0 || cell_id >= kDispatchSize) FatalDefect("A test case was put on a cell id outside the table.");
     DispatchTable& t = Table();
     previous_ = t.fns[cell_id];
+    previous_leaves_image_ = t.leaves_image[cell_id];
     t.fns[cell_id] = fn;
+    t.leaves_image[cell_id] = false;
 }
 
-ScopedCellCase::~ScopedCellCase() { Table().fns[cell_id_] = previous_; }
+ScopedCellCase::~ScopedCellCase() {
+    DispatchTable& t = Table();
+    t.fns[cell_id_] = previous_;
+    t.leaves_image[cell_id_] = previous_leaves_image_;
+}
+
+// ---- Sharing within one paint ----
+
+PaintScope::PaintScope(const void* painter, unsigned long long paint)
+    : previous_painter_(g_open_painter), previous_paint_(g_open_paint) {
+    WatchEventProcessing();
+    g_open_painter = painter;
+    g_open_paint = paint;
+}
+
+PaintScope::~PaintScope() {
+    g_open_painter = previous_painter_;
+    g_open_paint = previous_paint_;
+}
+
+void ForgetPaintShare() { EmptyShare(); }
+
+bool DrawLeavesImage(int cell_id) {
+    return cell_id >= 0 && cell_id < kDispatchSize && Table().leaves_image[cell_id];
+}
 
 // ---- Single-cell evaluation ----
 

@@ -20,6 +20,21 @@ class cmcEeprom;
 
 namespace cells {
 
+// The entry count of the TOLQ address table as datTolqAdr loads it when a frame starts. The
+// table's 514 range rows are made only when the count is stored: filling them on every call
+// was a sixth of the cost of drawing a cell.
+class FrameTolqCount {
+public:
+    explicit FrameTolqCount(cmcEeprom* image);
+    // Writes EntryCount into the image's count word, as datTolqAdr::StoreCount does.
+    void StoreCount();
+
+    int32_t EntryCount = 0;
+
+private:
+    cmcEeprom* image_;
+};
+
 // The working state of one engine call. It lives on the stack of ProcessCell: calls nest and
 // re-enter (a case may evaluate other cells, a modal box lets posted repaints run the engine),
 // so nothing of it is kept between calls.
@@ -34,7 +49,7 @@ struct CellFrame {
     cmcEeprom* Image = nullptr;  // the document image; null without a document
 
     datCh Rec;         // the record behind the cell, bound to the document image
-    datTolqAdr TolqAdr;  // the TOLQ address table of the document
+    FrameTolqCount TolqAdr;  // the TOLQ address count of the document
     int RecKind = 0;   // record kind of the category; 0 none
     int Category = 0;
     int CellId = 0;
@@ -94,7 +109,41 @@ public:
 private:
     int cell_id_;
     CellCaseFn previous_;
+    bool previous_leaves_image_ = false;
 };
+
+// ---- Sharing within one paint ----
+
+// A sheet paint draws many cells, row after row; most of them read the same things. While a
+// PaintScope is open, a drawing call (canvas set, no key, mode or command, not nested in another
+// call) of a case that never writes the image while drawn reuses what an earlier such call of
+// the same paint read: the ranges of the lists on show, the unit-ID limit, the bank-1 flag and
+// the decoded record of the row (same image, kind and index). Every case still gets its own copy
+// of the record, equal to what datCh::Decode gives.
+//
+// The share is emptied by any other engine call (a key, a typed text, a pick, a command, a
+// nested call, a case that may write while drawn) at its start and at its end, by a record
+// commit, by event processing (a box shown from a cell), and by a scope of another paint. A
+// store can therefore never leave a later cell painting a stale record.
+class PaintScope {
+public:
+    // A paint is named by its painter (e.g. the grid) and a number that the painter never
+    // gives another of its paints.
+    PaintScope(const void* painter, unsigned long long paint);
+    ~PaintScope();
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+private:
+    const void* previous_painter_;
+    unsigned long long previous_paint_;
+};
+
+// Empties the share (after a write the engine does not see, e.g. by a test).
+void ForgetPaintShare();
+// Whether the case on the cell id is known never to write the image while drawn (the shared
+// path is open to it). A ScopedCellCase takes it away for its lifetime.
+bool DrawLeavesImage(int cell_id);
 
 // ---- Single-cell evaluation without a sheet ----
 

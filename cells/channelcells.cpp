@@ -77,6 +77,7 @@ void CommitChannel(CellFrame& f, bool notify) {
         CommitRecord(f);
     } else {
         f.Rec.StoreAndReload();
+        ForgetPaintShare();
     }
 }
 

@@ -177,37 +177,56 @@ void QtSheetCanvas::FillRect(const WinRect& rect) {
     painter_.fillRect(QRect(rect.left, rect.top, rect.Width(), rect.Height()), Q(brush_color_));
 }
 
+namespace {
+
+// Shapes the line as drawText shapes a single line; the runs are moved onto the baseline.
+void Shape(ShapedLine& shaped, const SheetFontSlot& slot, QPaintDevice* device, Qt::LayoutDirection direction) {
+    QTextLayout layout(shaped.text, slot.font, device);
+    QTextOption option;
+    option.setWrapMode(QTextOption::NoWrap);
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine text_line = layout.createLine();
+    if (text_line.isValid()) text_line.setPosition(QPointF(0, 0));
+    layout.endLayout();
+    if (text_line.isValid()) {
+        const qreal ascent = text_line.ascent();
+        shaped.runs = text_line.glyphRuns();
+        for (QGlyphRun& run : shaped.runs) {
+            QList<QPointF> positions = run.positions();
+            for (QPointF& p : positions) p.ry() -= ascent;
+            run.setPositions(positions);
+        }
+    }
+    shaped.shaped = true;
+}
+
+}  // namespace
+
 void QtSheetCanvas::TextOut(int x, int y, std::string_view line, const WinRect* clip) {
     SheetFontSlot& slot = Slot();
     ShapedLine& shaped = slot.Line(line);
     const bool direct = raster_ && shaped.plain && !slot.decorated;
+    if (direct && !clip) {
+        // The common case changes the pen alone: put it back rather than save and restore the
+        // painter's whole state.
+        if (!shaped.shaped) Shape(shaped, slot, device_, painter_.layoutDirection());
+        if (!brush_clear_) painter_.fillRect(QRect(x, y, shaped.width, slot.height), Q(brush_color_));
+        const QPen pen = painter_.pen();
+        painter_.setPen(Q(font_color_));
+        const QPointF origin(x, y + slot.ascent);
+        for (const QGlyphRun& run : shaped.runs) painter_.drawGlyphRun(origin, run);
+        painter_.setPen(pen);
+        pen_ = {x + shaped.width, y};
+        return;
+    }
     painter_.save();
     if (clip) painter_.setClipRect(QRect(clip->left, clip->top, clip->Width(), clip->Height()), Qt::IntersectClip);
     if (!brush_clear_) painter_.fillRect(QRect(x, y, shaped.width, slot.height), Q(brush_color_));
     painter_.setPen(Q(font_color_));
     if (direct) {
-        if (!shaped.shaped) {
-            // Shaped as drawText shapes a single line; the runs are moved onto the baseline.
-            QTextLayout layout(shaped.text, slot.font, device_);
-            QTextOption option;
-            option.setWrapMode(QTextOption::NoWrap);
-            option.setTextDirection(painter_.layoutDirection());
-            layout.setTextOption(option);
-            layout.beginLayout();
-            QTextLine text_line = layout.createLine();
-            if (text_line.isValid()) text_line.setPosition(QPointF(0, 0));
-            layout.endLayout();
-            if (text_line.isValid()) {
-                const qreal ascent = text_line.ascent();
-                shaped.runs = text_line.glyphRuns();
-                for (QGlyphRun& run : shaped.runs) {
-                    QList<QPointF> positions = run.positions();
-                    for (QPointF& p : positions) p.ry() -= ascent;
-                    run.setPositions(positions);
-                }
-            }
-            shaped.shaped = true;
-        }
+        if (!shaped.shaped) Shape(shaped, slot, device_, painter_.layoutDirection());
         const QPointF origin(x, y + slot.ascent);
         for (const QGlyphRun& run : shaped.runs) painter_.drawGlyphRun(origin, run);
     } else {

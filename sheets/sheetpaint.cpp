@@ -8,8 +8,10 @@
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <string_view>
 
+#include "cells/cellengine.h"
 #include "cells/cellvocab.h"
 #include "cells/profilesheet.h"
 #include "common/cmcEvMan.h"
@@ -215,6 +217,10 @@ void cuiSheet::DrawCell(cuiGrid&, int k0, int l, const WinRect& r, unsigned) {
         w.CellRect = s;
         w.IsCurrent = selected ? 1 : 0;
         w.IsPrinting = printing ? 1 : 0;
+        // The cells of one grid paint share what the engine reads for them (the row's record,
+        // the ranges of the lists on show).
+        std::optional<cells::PaintScope> share;
+        if (grid_canvas) share.emplace(grid_, grid_->PaintSerial());
         handler_(w, 0);
         answered = w.Text;
         text = answered;

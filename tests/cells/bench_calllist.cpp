@@ -1,11 +1,12 @@
-// Drawing every cell of a 500-entry call list, as the call-list sheet paints all its rows
-// (each cell runs the engine: frame, record decode, its case). Google Benchmark; run by hand
+// Drawing every cell of a 500-entry call list, as the call-list sheet paints all its rows in
+// one paint (each cell runs the engine: frame, the row's record, its case). Google Benchmark; run by hand
 // (build/tests/bench_cells).
 #include <benchmark/benchmark.h>
 
 #include <string>
 #include <vector>
 
+#include "cells/cellengine.h"
 #include "cells/cellvocab.h"
 #include "tests/cells/calllist_bench.h"
 
@@ -27,7 +28,10 @@ void BM_DrawCallListSheet(benchmark::State& state) {
     std::vector<cmcCellObj*> cells_of_row;
     for (int id : ids)
         cells_of_row.push_back(&bench.Parse("{(%CT_CallList." + std::string(cells::CellIdName(id)) + "[0])}"));
+    unsigned long long paint = 0;
     for (auto _ : state) {
+        // One paint of the sheet: its cells share what the engine reads, as on the grid.
+        const cells::PaintScope scope(&bench, ++paint);
         for (int row = 0; row < 500; ++row) {
             for (cmcCellObj* cell : cells_of_row) {
                 cell->Index = row;
