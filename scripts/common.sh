@@ -38,16 +38,16 @@ install_packages() {
 }
 
 # use_compiler <build folder> <cc> <c++>: builds in the folder with the named compilers (empty:
-# the system's default); a folder configured with other compilers is removed first, since CMake
-# cannot change the compiler of a configured folder.
+# CC and CXX as the user set them, else the system's default); a folder configured with another
+# C++ compiler is removed first, since CMake cannot change the compiler of a configured folder.
 use_compiler() {
     local dir="$1" cc="$2" cxx="$3"
-    if [ -n "$cxx" ]; then export CC="$cc" CXX="$cxx"; else unset CC CXX; fi
-    local want="${cxx:-c++}"
+    if [ -n "$cxx" ]; then export CC="$cc" CXX="$cxx"; fi
+    local want="${CXX:-c++}"
     if [ -f "$dir/CMakeCache.txt" ]; then
         local have
         have=$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$dir/CMakeCache.txt")
-        if [ "$(basename "$have")" != "$want" ]; then
+        if [ "$(basename "$have")" != "$(basename "$want")" ]; then
             echo "Reconfiguring $dir for $want"
             rm -rf "$dir"
         fi
