@@ -34,6 +34,7 @@ void cmcGTex::FreeAll() {
     open_ = false;
     lines_.clear();
     read_position_ = 0;
+    file_position_ = -1;
     path_.clear();
     scan_position_ = 0;
     cache_.clear();
@@ -66,7 +67,10 @@ bool cmcGTex::OpenSource() {
         file_ = std::fopen(path_.c_str(), "rb");
         open_ = file_ != nullptr;
     }
-    if (open_) read_position_ = 0;
+    if (open_) {
+        read_position_ = 0;
+        file_position_ = mode_ == Mode::File ? 0 : -1;
+    }
     return open_;
 }
 
@@ -76,7 +80,7 @@ bool cmcGTex::Seek(int64_t position) {
         read_position_ = position;
         return true;
     }
-    if (std::fseek(file_, static_cast<long>(position), SEEK_SET) != 0) return false;
+    if (position < 0) return false;
     read_position_ = position;
     return true;
 }
@@ -91,6 +95,11 @@ void cmcGTex::CutAtNewline(std::string& line) {
 // the room; a byte-order mark at the very start of the file is skipped.
 bool cmcGTex::ReadFileLine(std::string& out) {
     out.clear();
+    if (file_position_ != read_position_) {
+        file_position_ = -1;
+        if (std::fseek(file_, static_cast<long>(read_position_), SEEK_SET) != 0) return false;
+        file_position_ = read_position_;
+    }
     if (read_position_ == 0) {
         int c0 = std::getc(file_);
         if (c0 == 0xEF) {
@@ -117,10 +126,12 @@ bool cmcGTex::ReadFileLine(std::string& out) {
         out.push_back(static_cast<char>(c));
         if (c == '\n') break;
     }
+    file_position_ = -1;
     if (!any) return false;
     long pos = std::ftell(file_);
     if (pos < 0) return false;
     read_position_ = pos;
+    file_position_ = pos;
     return true;
 }
 

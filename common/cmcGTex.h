@@ -86,6 +86,10 @@ private:
     std::FILE* file_ = nullptr;
     std::vector<std::string> lines_;
     int64_t read_position_ = 0;
+    // Where the file itself stands (-1 unknown). A seek moves only read_position_; the file is
+    // moved when a line is read from it and stands elsewhere, so lines from the cache and lines
+    // read one after another need no system call.
+    int64_t file_position_ = -1;
     std::string path_;
     int64_t scan_position_ = 0;
     // Most recently used first.

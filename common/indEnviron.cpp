@@ -570,6 +570,30 @@ void indEnviron::RegWriteInteger(SettingsRoot root, const std::string& key_path,
     store.Update([&](SettingsFile& file) { return file.WriteInteger(key_path, name, number); });
 }
 
+std::vector<int32_t> indEnviron::RegReadIntegers(SettingsRoot root, const std::string& key_path,
+                                                 const std::vector<std::string>& names) const {
+    std::vector<int32_t> numbers;
+    numbers.reserve(names.size());
+    if (names.empty()) return numbers;
+    const SettingsFile file = StoreOf(root).Read();
+    for (const std::string& name : names) numbers.push_back(file.ReadInteger(key_path, name).value_or(-1));
+    return numbers;
+}
+
+void indEnviron::RegWriteIntegers(SettingsRoot root, const std::string& key_path,
+                                  const std::vector<std::pair<std::string, int32_t>>& values) const {
+    if (values.empty()) return;
+    const SettingsStore& store = StoreOf(root);
+    store.Update([&](SettingsFile& file) {
+        bool changed = false;
+        for (const auto& [name, number] : values) {
+            if (file.ReadInteger(key_path, name) == number) continue;
+            if (file.WriteInteger(key_path, name, number)) changed = true;
+        }
+        return changed;
+    });
+}
+
 void indEnviron::RegDeleteKey(SettingsRoot root, const std::string& key_path,
                               const std::string& subkey) const {
     const SettingsStore& store = StoreOf(root);

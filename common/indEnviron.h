@@ -243,6 +243,12 @@ public:
                         const std::string& name) const;
     void RegWriteInteger(SettingsRoot root, const std::string& key_path, int32_t number,
                          const std::string& name) const;
+    // Several integers of one key: read from one view of the file, written in one update. A
+    // name without a number reads as -1; the file is written only when a value differs.
+    std::vector<int32_t> RegReadIntegers(SettingsRoot root, const std::string& key_path,
+                                         const std::vector<std::string>& names) const;
+    void RegWriteIntegers(SettingsRoot root, const std::string& key_path,
+                          const std::vector<std::pair<std::string, int32_t>>& values) const;
     void RegDeleteKey(SettingsRoot root, const std::string& key_path, const std::string& subkey) const;
 
     const std::string& UserKey() const { return user_key_; }

@@ -762,10 +762,19 @@ void cuiSheet::LoadColWidths() {
         const QPaintDevice* device = MeasuringDevice();
         factor = q > 0 ? font.Size() * (double(device->logicalDpiY()) / ScreenDpiY()) * 16 / q * 0.1 : 0.0;
     }
+    // The stored widths are read from one view of the settings file.
+    std::vector<int> columns;
+    std::vector<std::string> names;
     for (int c = 0; c < grid_->ColCount(); ++c) {
         const cmcCellObj& cell = GetCellAt(c, ref);
         if (!cell.Selectable && !cell.KeepWidth) continue;
-        const int32_t stored = Environ()->RegReadInteger(SettingsRoot::CurrentUser, path, std::to_string(c));
+        columns.push_back(c);
+        names.push_back(std::to_string(c));
+    }
+    const std::vector<int32_t> widths = Environ()->RegReadIntegers(SettingsRoot::CurrentUser, path, names);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const int c = columns[i];
+        const int32_t stored = widths[i];
         if (stored == -1) continue;
         if (!printer_) {
             grid_->SetColWidth(c, std::max(0, stored));
@@ -783,11 +792,14 @@ void cuiSheet::SaveColWidths() {
     if (group.empty()) return;
     const int ref = ColWidthReferenceRow(grid_->FixedRows());
     const std::string path = ColWidthKeyPath(group);
+    // One update of the settings file for all columns, none when every width is stored already.
+    std::vector<std::pair<std::string, int32_t>> widths;
     for (int c = 0; c < grid_->ColCount(); ++c) {
         const cmcCellObj& cell = GetCellAt(c, ref);
         if (!cell.Selectable && !cell.KeepWidth) continue;
-        Environ()->RegWriteInteger(SettingsRoot::CurrentUser, path, grid_->ColWidth(c), std::to_string(c));
+        widths.emplace_back(std::to_string(c), grid_->ColWidth(c));
     }
+    Environ()->RegWriteIntegers(SettingsRoot::CurrentUser, path, widths);
 }
 
 // ---- Events ----

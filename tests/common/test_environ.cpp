@@ -453,6 +453,23 @@ TEST_F(EnvironTest, RegistryOperations) {
     EXPECT_EQ(User().Read().ReadInteger(grid, "Col1"), 80);
 }
 
+TEST_F(EnvironTest, SeveralIntegersOfOneKey) {
+    auto env = Make();
+    const std::string grid = kKey + "\\Grid\\Channels";
+    env->RegWriteString(SettingsRoot::CurrentUser, grid, "text", "1");  // a text under a number's name
+    env->RegWriteInteger(SettingsRoot::CurrentUser, grid, 7, "2");
+    env->RegWriteIntegers(SettingsRoot::CurrentUser, grid, {{"0", 40}, {"1", 41}, {"2", 7}});
+    EXPECT_EQ(env->RegReadIntegers(SettingsRoot::CurrentUser, grid, {"0", "1", "2", "3"}),
+              (std::vector<int32_t>{40, 41, 7, -1}));
+    EXPECT_EQ(env->RegReadIntegers(SettingsRoot::CurrentUser, grid, {}), std::vector<int32_t>{});
+    // An invalid key path writes nothing and reads as missing; the machine's file is only read.
+    env->RegWriteIntegers(SettingsRoot::CurrentUser, kKey + "\\..\\etc", {{"0", 1}});
+    EXPECT_EQ(env->RegReadIntegers(SettingsRoot::CurrentUser, kKey + "\\..\\etc", {"0"}),
+              std::vector<int32_t>{-1});
+    env->RegWriteIntegers(SettingsRoot::LocalMachine, grid, {{"0", 1}});
+    EXPECT_EQ(env->RegReadIntegers(SettingsRoot::LocalMachine, grid, {"0"}), std::vector<int32_t>{-1});
+}
+
 TEST_F(EnvironTest, MachineTextsAreReadInEveryCase) {
     ASSERT_TRUE(Machine().Update([](SettingsFile& f) {
         f.WriteText(kKey, "UserName", "Technician");

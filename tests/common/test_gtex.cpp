@@ -160,6 +160,23 @@ TEST_F(GTexFile, CacheKeepsTheSixtyFourMostRecentLines) {
     EXPECT_EQ(t.Lookup("K", 1), "line101");  // read again from the file
 }
 
+TEST_F(GTexFile, LinesFromTheFileFollowLinesFromTheCacheInTheirOwnPlace) {
+    // Cache hits move only the reading place: each line read from the file after them must
+    // still come from where its key says, not from where the file was last read.
+    cmcGTex t;
+    t.OpenFile(Write("p.OVL", "#K\nk0\nk1\nk2\n#M\nm0\nm1\n#End_Of_Ovl\n"));
+    EXPECT_EQ(t.Lookup("K", 0), "k0");
+    EXPECT_EQ(t.Lookup("M", 0), "m0");  // the scan and the read leave the file after m0
+    EXPECT_EQ(t.Lookup("K", 0), "k0");  // from the cache
+    EXPECT_EQ(t.Lookup("K", 1), "k1");  // from the file, after k0
+    EXPECT_EQ(t.Lookup("M", 0), "m0");  // from the cache
+    EXPECT_EQ(t.Lookup("K", 2), "k2");
+    EXPECT_EQ(t.Lookup("M", 1), "m1");
+    EXPECT_EQ(t.Lookup("K", 4), "m0");  // lines run on past the next key
+    EXPECT_FALSE(t.TryLookup("M", 3));  // past the end of the file
+    EXPECT_EQ(t.Lookup("K", 1), "k1");
+}
+
 TEST(LookupTextBlock, JoinsUpToTheNextKeyLine) {
     cmcGTex t;
     t.UseLines({"#Msg", "a", "", "b", "#Next", "n", "#Hash", "x", "#", "y", "#End_Of_Ovl"});

@@ -1,5 +1,6 @@
 // Remembered column widths.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "tests/support/sheetbench.h"
 
@@ -19,6 +20,12 @@ std::string Path(SheetBench& bench, const std::string& group) {
 
 int32_t Stored(SheetBench& bench, const std::string& group, int col) {
     return bench.settings->RegReadInteger(SettingsRoot::CurrentUser, Path(bench, group), std::to_string(col));
+}
+
+// The settings file is replaced (a new inode) by every write.
+ino_t SettingsFileInode(SheetBench& bench) {
+    struct stat st {};
+    return ::stat(bench.settings->SettingsFilePath().c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 }  // namespace
@@ -79,4 +86,30 @@ TEST(SheetWidths, ChooserNeitherLoadsNorSaves) {
     }
     EXPECT_EQ(Stored(bench, "WGroup", 0), 77);
     EXPECT_EQ(Stored(bench, "WGroup", 2), -1);
+}
+
+TEST(SheetWidths, UnchangedWidthsLeaveTheFileAloneAndAChangeKeepsTheOtherValues) {
+    SheetBench bench({WidthSheet("GI_Sheet_W")}, {"GI_Sheet_W:WGroup"});
+    bench.settings->RegWriteInteger(SettingsRoot::CurrentUser, Path(bench, "WGroup"), 5, "9");
+    {
+        auto sheet = bench.Open("GI_Sheet_W");
+        sheet->Grid()->SetColWidth(0, 77);
+        sheet->Grid()->SetColWidth(2, 66);
+    }
+    const ino_t written = SettingsFileInode(bench);
+    ASSERT_NE(written, 0u);
+    {
+        auto sheet = bench.Open("GI_Sheet_W");  // loads, saves and closes with the same widths
+        EXPECT_EQ(sheet->Grid()->ColWidth(0), 77);
+    }
+    EXPECT_EQ(SettingsFileInode(bench), written);
+    {
+        auto sheet = bench.Open("GI_Sheet_W");
+        sheet->Grid()->SetColWidth(2, 40);
+    }
+    EXPECT_NE(SettingsFileInode(bench), written);
+    EXPECT_EQ(Stored(bench, "WGroup", 0), 77);
+    EXPECT_EQ(Stored(bench, "WGroup", 1), -1);
+    EXPECT_EQ(Stored(bench, "WGroup", 2), 40);
+    EXPECT_EQ(Stored(bench, "WGroup", 9), 5);
 }
