@@ -20,7 +20,6 @@
 #include "image/callrefs.h"
 #include "image/convert.h"
 #include "image/document.h"
-#include "image/imagebits.h"
 #include "image/imageops.h"
 #include "image/listops.h"
 #include "image/imageplaces.h"
@@ -650,10 +649,7 @@ int CommonEnd(CellFrame& f) {
 
 // ---- Frame ----
 
-FrameTolqCount::FrameTolqCount(cmcEeprom* image) : image_(image) {
-    const bool usable = image_ && image_->Size() == places::kDocumentSize;
-    EntryCount = usable ? imgbits::GetBE16(*image_, places::kTolqEntryCount) : 0;
-}
+FrameTolqCount::FrameTolqCount(cmcEeprom* image) : EntryCount(datTolqAdr::ReadCount(image)), image_(image) {}
 
 void FrameTolqCount::StoreCount() {
     datTolqAdr table(image_);

@@ -8,9 +8,13 @@ datTolqAdr::datTolqAdr(cmcEeprom* image) : image_(image) {
     LoadCount();
 }
 
+int32_t datTolqAdr::ReadCount(const cmcEeprom* image) {
+    const bool usable = image && image->Size() == places::kDocumentSize;
+    return usable ? imgbits::GetBE16(*image, places::kTolqEntryCount) : 0;
+}
+
 void datTolqAdr::LoadCount() {
-    const bool usable = image_ && image_->Size() == places::kDocumentSize;
-    EntryCount = usable ? imgbits::GetBE16(*image_, places::kTolqEntryCount) : 0;
+    EntryCount = ReadCount(image_);
     ResetRanges();
 }
 

@@ -24,7 +24,9 @@ public:
     explicit datTolqAdr(cmcEeprom* image);
     virtual ~datTolqAdr() = default;
 
-    // EntryCount := the image's count word (0 without a document-size image), then the rows.
+    // The image's count word (0 without a document-size image).
+    static int32_t ReadCount(const cmcEeprom* image);
+    // EntryCount := ReadCount(image), then the rows.
     void LoadCount();
     // Writes EntryCount into the image's count word, then resets the rows.
     void StoreCount();
