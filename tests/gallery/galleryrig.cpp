@@ -103,6 +103,19 @@ void GalleryRig::GiveBanksChannels(int per_bank) {
     Deliver();
 }
 
+void GalleryRig::TuneChannels() {
+    for (int bank = 0; bank < places::kBankCount; ++bank)
+        for (int i = 0; i < BankChannelCount(bank); ++i) {
+            datCh channel(&Main().Document);
+            channel.Decode(GetChannelKind(), BankFirstChannel(bank) + i);
+            channel.RxFreq = 150'000'000;
+            channel.TxFreq = 150'000'000;
+            channel.StoreAndReload();
+        }
+    TheEvMan().Send(ev::UpdateTree);
+    Deliver();
+}
+
 void FillEveryList(GalleryRig& rig) {
     rig.GiveBanksChannels(places::kMaxChannels / places::kBankCount);
     while (GetListCount(kKindCallList) < kCallListEntries / 2)

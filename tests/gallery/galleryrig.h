@@ -64,6 +64,8 @@ struct GalleryRig : MainRig {
     bool OpenPage(const std::string& name);
     // Gives each bank `per_bank` channels through the controller's insert event.
     void GiveBanksChannels(int per_bank);
+    // Puts a frequency on every channel of every bank, so that their rows show values.
+    void TuneChannels();
 };
 
 // Every bank filled with channels up to its share of the 128 channels, the call list and

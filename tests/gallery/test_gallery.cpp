@@ -57,6 +57,7 @@ TEST_P(Gallery, EveryPageOpensPaintsAndMeasures) {
     for (const bool panes : layouts) {
         GalleryRig rig(kInitialImages[c.image], kOptionWords[c.word].word, panes);
         rig.GiveBanksChannels(2);
+        rig.TuneChannels();
         const std::vector<std::string> names = rig.PageNames();
         ASSERT_FALSE(names.empty());
         for (size_t i = 0; i < names.size(); ++i) {
