@@ -8,10 +8,15 @@ class Clock {
 public:
     virtual ~Clock() = default;
     virtual int64_t NowMs() = 0;
+    // The same time in microseconds; a clock that counts whole milliseconds gives NowMs() * 1000.
+    virtual int64_t NowUs() { return NowMs() * 1000; }
 };
 
 // Milliseconds of the clock in force (monotonic; the origin is arbitrary).
 int64_t ClockNowMs();
+// Microseconds of the clock in force, for spans shorter than a millisecond (a byte's time on a
+// fast serial line).
+int64_t ClockNowUs();
 
 // Puts `clock` in force (nullptr: the steady clock again); returns the previous one. The
 // caller keeps ownership.
