@@ -4,6 +4,7 @@
 #include <cctype>
 #include <chrono>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 #include "common/clock.h"
@@ -17,6 +18,9 @@ constexpr uint32_t kDefaultFlags =
     cmcComm::kDcbBinary | cmcComm::kDcbTxContinueOnXoff | (1u << cmcComm::kDcbRtsControlShift);
 constexpr int kWriteSlackMs = 3000;
 constexpr int kMaxDecimalDigits = 9;
+constexpr int kDrainLimitSlackMs = 1000;
+// The estimate of a line on which nothing was written since the port opened.
+constexpr int64_t kLineFree = std::numeric_limits<int64_t>::min() / 4;
 
 // The leading decimal number of a field (blanks before it allowed, anything after it
 // ignored); nothing when it starts with no digit.
@@ -133,6 +137,7 @@ bool cmcComm::Open(int port, const char* settings) {
         return false;
     }
     send_queue_.Clear();
+    line_busy_until_ns_ = kLineFree;
     if (!ApplySettings()) {
         const std::string reason = last_error_;
         Close();
@@ -173,11 +178,39 @@ bool cmcComm::ApplySettings() {
     return true;
 }
 
-bool cmcComm::DrainLine() {
+int64_t cmcComm::CharTimeNs() const {
+    if (baud_ <= 0) return 0;
+    // In half bits, for one and a half stop bits.
+    const int stop = stop_bits_ == kOneAndHalfStopBits ? 3 : stop_bits_ == kTwoStopBits ? 4 : 2;
+    const int half_bits = 2 + 2 * byte_size_ + (parity_ != 0 ? 2 : 0) + stop;
+    return int64_t{half_bits} * 500'000'000 / baud_;
+}
+
+int64_t cmcComm::DrainLimitMs(int64_t line_ms) {
+    return 2 * std::max<int64_t>(line_ms, 0) + kDrainLimitSlackMs;
+}
+
+bool cmcComm::LineIdle() const {
     if (!IsOpen()) return true;
-    const int64_t limit = DrainLimitMs(DriverOutCount(), baud_);
+    if (!device_.OutputDrained()) return false;
+    return ClockNowUs() * 1000 >= line_busy_until_ns_ + CharTimeNs();
+}
+
+bool cmcComm::HasSentEverything() const {
+    return send_queue_.Length() == 0 && LineIdle();
+}
+
+int64_t cmcComm::LineTimeLeftMs() const {
+    const int64_t estimate = line_busy_until_ns_ + CharTimeNs() - ClockNowUs() * 1000;
+    const int64_t driver = int64_t{DriverOutCount()} * CharTimeNs();
+    return (std::max<int64_t>({estimate, driver, 0}) + 999'999) / 1'000'000;
+}
+
+bool cmcComm::DrainLine() {
+    if (LineIdle()) return true;
+    const int64_t limit = DrainLimitMs(LineTimeLeftMs());
     const int64_t deadline = ClockNowMs() + limit;
-    while (!device_.OutputDrained()) {
+    while (!LineIdle()) {
         if (ClockNowMs() >= deadline) {
             last_error_ = device_.Path() + ": the line did not drain within " + std::to_string(limit) +
                           " ms; bytes still on it may have been lost.";
@@ -190,9 +223,11 @@ bool cmcComm::DrainLine() {
 
 void cmcComm::Close() {
     SetPumpInterval(-1);
-    if (IsOpen()) device_.Close(!DrainLine());
+    // After a write error the line takes nothing more: what it holds is dropped at once.
+    if (IsOpen()) device_.Close(write_error_ || !DrainLine());
     send_queue_.Clear();
     write_error_ = false;
+    line_busy_until_ns_ = kLineFree;
 }
 
 void cmcComm::Send(const void* bytes, int n) {
@@ -260,7 +295,9 @@ int cmcComm::WriteTimeoutMs(int bytes) const {
 void cmcComm::PumpSend() {
     int next = -1;
     if (IsOpen() && send_queue_.Length() > 0) {
-        const int64_t now = ClockNowMs();
+        // Read before the write: the bytes go on the line no earlier than this.
+        const int64_t now_us = ClockNowUs();
+        const int64_t now = now_us / 1000;
         const int chunk = std::min(send_queue_.Length(), out_queue_size_);
         const int out = DriverOutCount();
         if (out < last_driver_out_) last_progress_ms_ = now;
@@ -280,6 +317,14 @@ void cmcComm::PumpSend() {
                 for (ssize_t i = 0; i < written; ++i) send_queue_.TakeFirst();
                 last_progress_ms_ = now;
                 last_driver_out_ = DriverOutCount();
+                // The pump writes only once the driver's queue is empty, so what is still ahead
+                // of these bytes is at most what the hardware holds out of the driver's sight:
+                // one output queue at most. A far end that takes bytes faster than the line (a
+                // pseudo-terminal's reader) leaves no backlog the line never had.
+                const int64_t now_ns = now_us * 1000;
+                const int64_t ahead = std::clamp<int64_t>(line_busy_until_ns_ - now_ns, 0,
+                                                          int64_t{out_queue_size_} * CharTimeNs());
+                line_busy_until_ns_ = now_ns + ahead + written * CharTimeNs();
             }
             // A partial write or a full driver is normal: the rest goes on the next tick.
             next = send_queue_.Length() > 0 ? kPumpIntervalMs : -1;

@@ -3,6 +3,10 @@
 // driver already holds. Sends are queued and handed to the driver by a write pump, at most
 // the output-queue size (1024 bytes) at a time and only when the driver's output queue has
 // drained; the pump runs at once on each send and then every 10 ms while bytes wait.
+// The port keeps an estimate of when the line is free again: each write moves it to
+// max(now, the estimate) plus the bytes' time on the line at the current settings, on the
+// clock seam. A pseudo-terminal and many USB adapters report an empty output queue while the
+// bytes are still on their way; the estimate tells when they have left.
 // GUI thread only.
 #pragma once
 
@@ -55,11 +59,25 @@ public:
     // write error set and LastError() saying why.
     bool ApplySettings();
     // Stops the pump, lets the driver's bytes leave (DrainLine; what is still held after the
-    // time-out is dropped), closes the device, empties the send queue, clears the write error.
+    // time-out, or after a write error, is dropped), closes the device, empties the send
+    // queue, clears the write error. Callers that must not block wait for HasSentEverything
+    // first.
     void Close();
-    // Waits until the bytes handed to the driver have left the line, at most DrainLimitMs of
-    // the driver's count at the current speed on the clock seam. False when time ran out.
+    // Waits until the bytes handed to the driver have left the line (LineIdle), at most
+    // DrainLimitMs of the time they still need, on the clock seam. False when time ran out.
     bool DrainLine();
+    // Whether the bytes handed to the driver have left the line: the driver's output queue is
+    // empty, the transmitter is empty where the driver can tell, and the estimate says that
+    // their own time on the line has passed, one character's time after the last. True when
+    // closed. Never waits.
+    bool LineIdle() const;
+    // LineIdle with nothing left in the send queue: the port has sent everything.
+    bool HasSentEverything() const;
+    // The time one character takes on the line at the current settings (start, data, parity
+    // and stop bits), in nanoseconds.
+    int64_t CharTimeNs() const;
+    // The longest wait for a line that still needs `line_ms` to drain: twice that plus a second.
+    static int64_t DrainLimitMs(int64_t line_ms);
     bool IsOpen() const { return device_.IsOpen(); }
 
     // Queues n bytes and runs the pump at once; ignored on a closed port.
@@ -136,4 +154,9 @@ private:
     // Write time-out bookkeeping: when bytes last moved, and the driver's count then.
     int64_t last_progress_ms_ = 0;
     int last_driver_out_ = 0;
+    // When the last byte written will have left the line (nanoseconds of the clock seam).
+    int64_t line_busy_until_ns_ = 0;
+    // The time the line still needs, in whole milliseconds: the estimate's rest or the
+    // driver's count at the current speed, whichever is longer.
+    int64_t LineTimeLeftMs() const;
 };

@@ -415,8 +415,12 @@ int cmcCloneDrv::FailScriptOpen() {
 
 int cmcCloneDrv::StepScript() {
     if (reopen_tries_left_ > 0) return ReopenRetryStep();
-    if (script_.empty()) return port_.PendingSendCount() > 0 ? 3 : 4;
+    // A frame still on the line when the port reopens would reach the radio at the new
+    // settings, garbled: a reopen part, and the reopen at the job's speed (state 4), wait on
+    // the timer until the line has sent everything.
+    if (script_.empty()) return port_.HasSentEverything() ? 4 : 3;
     if (script_[0] == '(') {
+        if (!port_.HasSentEverything()) return 3;
         const size_t close = script_.find(')');
         const std::string settings =
             script_.substr(1, close == std::string::npos ? std::string::npos : close - 1);
@@ -464,7 +468,7 @@ int cmcCloneDrv::StepWriteFrames(bool& progress) {
     for (int pass = 0; pass < 8; ++pass) {
         const AddressRange pair = ranges_[cursor_];
         if (pair.IsEnd()) {
-            if (frames_.Length() == 0 && port_.PendingSendCount() == 0) return 13;
+            if (frames_.Length() == 0 && port_.HasSentEverything()) return 13;
         } else if (pair.last < next_address_) {
             ++cursor_;
             if (!ranges_[cursor_].IsEnd()) next_address_ = ranges_[cursor_].first;
@@ -521,6 +525,7 @@ int cmcCloneDrv::TimeoutFor(int state) const {
 void cmcCloneDrv::Step() {
     bool progress = false;
     moved_on_ = false;
+    hold_run_ = false;
     // Taken before the state reads the port: a reply that is waiting counts as progress below,
     // so it is never late only because the run came late.
     const bool expired = timeout_.Remaining() == 0;
@@ -559,6 +564,9 @@ void cmcCloneDrv::Step() {
                 // A part done: the next one follows in the same run, not a tick later (a reopen
                 // part brings its own pause; a retry waits on the timer).
                 if (next == 3 && script_.size() != before && reopen_tries_left_ == 0) moved_on_ = true;
+                // The port reopens at the job's speed on a later run, not in the one that saw
+                // the line free.
+                if (next == 4) hold_run_ = true;
                 break;
             }
             case 4:
@@ -648,7 +656,7 @@ void cmcCloneDrv::Step() {
                 break;
             }
             case 41:
-                if (port_.PendingSendCount() == 0) next = 42;
+                if (port_.HasSentEverything()) next = 42;
                 break;
             case 42:
                 break;
@@ -694,8 +702,8 @@ int cmcCloneDrv::FirstStateOf(int) {
 void cmcCloneDrv::OnTimer() {
     port_.ResumeReadableWatch();
     // A state that moved on runs its successor at once: a go-ahead that has just arrived
-    // sends the next frame in the same run. A state that waits (for bytes, the send queue or
-    // a pause) leaves the machine as it is until the next run.
+    // sends the next frame in the same run. A state that waits (for bytes, for the line to have
+    // sent everything, or a pause) leaves the machine as it is until the next run.
     const int steps = wake_on_input_ ? kMaxStepsPerWake : 1;
     for (int i = 0; i < steps && state_ != 0; ++i) {
         const int before = state_;
@@ -708,7 +716,7 @@ void cmcCloneDrv::OnTimer() {
             FinishJob();
             break;
         }
-        if (state_ == before && !moved_on_) break;
+        if ((state_ == before && !moved_on_) || hold_run_) break;
     }
     if (state_ == 0 && job_ != nullptr) DropJob();
     if (state_ == 0 && task_ != nullptr) task_->SetInterval(-1);

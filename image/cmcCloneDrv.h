@@ -2,7 +2,10 @@
 // read, a clone read of a list of address ranges, or a clone write of an image) as a state
 // machine, and hands the job record to a completion callback. The machine runs whenever bytes
 // arrive on the port and on its own 10 ms timer task (time-outs, pauses, the send queue), and
-// each run goes on through the states that have nothing to wait for. The adjustment driver
+// each run goes on through the states that have nothing to wait for. Where the line must have
+// sent everything (before a reopen of the speed script, before the end frame of a write, before
+// the port closes) the machine asks the port on each run instead of blocking in the port's
+// close, and the reopen at the job's speed comes on a later run. The adjustment driver
 // derives from it and adds its jobs through StepOther and FirstStateOf. GUI thread only.
 #pragma once
 
@@ -240,6 +243,8 @@ protected:
     // Set by a step that moved on within its state with nothing to wait for (a write that
     // went on to the next address pair): the run goes on as after a change of state.
     bool moved_on_ = false;
+    // Set by a step whose next state acts on a later run (the port's reopen at the job's speed).
+    bool hold_run_ = false;
     cmcTask* task_ = nullptr;
     cloneframe::FrameAssembler reader_{cloneframe::kReaderLimit};
     // The port reopen of the script that waits for the port to come back (a timer sub-state).

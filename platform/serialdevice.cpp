@@ -7,21 +7,11 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <system_error>
 
 namespace {
-
-std::function<void()> g_line_change_hook;
-std::function<bool()> g_line_idle_probe;
-std::atomic<uint64_t> g_bytes_written{0};
-
-void BeforeLineChange() {
-    if (g_line_change_hook) g_line_change_hook();
-}
 
 struct BaudEntry {
     int baud;
@@ -170,28 +160,9 @@ bool SerialDevice::Open(const std::string& path) {
     return true;
 }
 
-std::function<void()> SetLineChangeHook(std::function<void()> hook) {
-    std::swap(g_line_change_hook, hook);
-    return hook;
-}
-
-uint64_t SerialBytesWritten() {
-    return g_bytes_written.load();
-}
-
-std::function<bool()> SetLineIdleProbe(std::function<bool()> probe) {
-    std::swap(g_line_idle_probe, probe);
-    return probe;
-}
-
-int64_t DrainLimitMs(int pending, int baud) {
-    return int64_t{std::max(pending, 0)} * 20000 / std::max(baud, 1) + 1000;
-}
-
 void SerialDevice::Close(bool discard_output) {
     if (notifier_ != nullptr) notifier_->setEnabled(false);
     if (fd_ >= 0) {
-        BeforeLineChange();
         // A close waits in the kernel until the line has drained (up to half a minute).
         if (discard_output) ::tcflush(fd_, TCOFLUSH);
         ::close(fd_);  // also releases the lock
@@ -265,13 +236,11 @@ bool SerialDevice::OutputDrained() const {
     // The line status register tells whether the UART's FIFO and shift register are empty;
     // drivers without one (USB adapters, pseudo-terminals) refuse the query.
     unsigned int status = 0;
-    if (::ioctl(fd_, TIOCSERGETLSR, &status) == 0 && (status & TIOCSER_TEMT) == 0) return false;
-    return !g_line_idle_probe || g_line_idle_probe();
+    return ::ioctl(fd_, TIOCSERGETLSR, &status) != 0 || (status & TIOCSER_TEMT) != 0;
 }
 
 bool SerialDevice::Apply(const SerialLineSettings& s, bool after_output) {
     if (fd_ < 0) return false;
-    BeforeLineChange();
     termios t{};
     if (::tcgetattr(fd_, &t) != 0) {
         SetError("reading the line settings failed", errno);
@@ -316,7 +285,6 @@ ssize_t SerialDevice::Write(const uint8_t* bytes, size_t n) {
     if (fd_ < 0) return -1;
     if (n == 0) return 0;
     const ssize_t written = ::write(fd_, bytes, n);
-    if (written > 0) g_bytes_written += static_cast<uint64_t>(written);
     if (written >= 0) return written;
     if (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR) return 0;
     SetError("writing failed", errno);

@@ -31,21 +31,6 @@ struct SerialLineSettings {
 // Whether termios has a line speed for `baud`.
 bool IsSupportedBaudRate(int baud);
 
-// A hook that runs before any device changes its line settings or closes (none in the
-// program). A real line sends what was written at the settings it was written at; a
-// pseudo-terminal's far end learns the settings only when it reads, so a test's simulated far
-// end uses the hook to take what was sent first. Returns the previous hook.
-std::function<void()> SetLineChangeHook(std::function<void()> hook);
-// Bytes written by all devices together since the program started.
-uint64_t SerialBytesWritten();
-// A stand-in for the transmitter of a device that has none to ask (a pseudo-terminal, whose
-// far end is a test's simulator): OutputDrained also waits until it answers true. None in the
-// program. Returns the previous probe.
-std::function<bool()> SetLineIdleProbe(std::function<bool()> probe);
-// The longest wait for a line to drain `pending` queued bytes at `baud`: twice their time on
-// the line (10 bits a byte) plus a second.
-int64_t DrainLimitMs(int pending, int baud);
-
 // Puts raw mode and `settings` into `t` (modem lines aside). False with the reason in `why`
 // when termios cannot express them (an unknown speed, fewer than 5 data bits).
 bool ComposeLineSettings(const SerialLineSettings& settings, termios* t, std::string* why);
@@ -74,9 +59,9 @@ public:
     // the driver's own bound covers); without, it takes effect at once.
     bool Apply(const SerialLineSettings& settings, bool after_output = false);
 
-    // Whether every byte written has left: the driver's output queue is empty, the
-    // transmitter is empty where the driver can tell (TIOCSERGETLSR), and the idle probe, if
-    // any, agrees. Never waits.
+    // Whether the driver holds no byte written: its output queue is empty and the transmitter
+    // is empty where the driver can tell (TIOCSERGETLSR; USB adapters and pseudo-terminals
+    // cannot). The bytes' own time on the line is the caller's to add. Never waits.
     bool OutputDrained() const;
 
     // Bytes accepted by the driver (0 when it accepts none now); -1 on a real error such as

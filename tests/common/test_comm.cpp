@@ -2,6 +2,9 @@
 // pump's chunks, write errors and non-blocking reads.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -23,9 +26,19 @@ constexpr int kPort = 7;
 
 class CommTest : public ::testing::Test {
 protected:
-    void SetUp() override { SetPortOverrides({{kPort, pty.SlavePath()}}); }
-    void TearDown() override { SetPortOverrides({}); }
+    void SetUp() override {
+        SetPortOverrides({{kPort, pty.SlavePath()}});
+        line_clock.Attach(pty, false);
+    }
+    void TearDown() override {
+        // The port closes once its bytes have had their time on the line.
+        line_clock.PassLineTime(pty);
+        port.Close();
+        SetPortOverrides({});
+    }
 
+    // Manual: the bytes' time on the line passes only when a test lets it.
+    ScopedLineClock line_clock;
     PtyPeer pty;
     cmcComm port;
 };
@@ -325,6 +338,7 @@ TEST_F(CommTest, DestroyingAnOpenPortWithQueuedBytesIsSafe) {
     pty.PauseReading(true);
     std::vector<uint8_t> data(64 * 1024, 0xAA);
     owned->Send(data.data(), static_cast<int>(data.size()));
+    line_clock.Advance(5000);  // what the line took has had its time
     owned.reset();
     // The pump's timer must not fire into a freed port.
     PumpEventsUntil([] { return false; }, 50);
@@ -370,11 +384,98 @@ TEST_F(CommTest, ReplacingThePeersHandlerWaitsForTheRunningCall) {
     EXPECT_TRUE(finished);
 }
 
+// The port counts as having sent everything only once the bytes' own time on the line has
+// passed, one character after the last: a pseudo-terminal, like many USB adapters, reports an
+// empty output queue at once and refuses the line-status query.
+TEST_F(CommTest, TheLineCountsAsSentOnceItsBytesHadTheirTime) {
+    struct Case {
+        const char* settings;
+        int bytes;
+        int not_yet_ms;  // still on the line
+        int sent_ms;     // the first whole millisecond after it
+    };
+    const Case cases[] = {
+        {"9600,N,8,1", 31, 33, 34},       // 32.3 ms and 1.04 ms for the character
+        {"9600,N,8,2", 31, 36, 37},       // 11 bits a character: 35.5 ms and 1.15 ms
+        {"115200,N,8,1", 1024, 88, 89},   // 88.9 ms and 0.09 ms
+    };
+    ScopedManualClock clock;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        ASSERT_TRUE(port.Open(kPort, c.settings)) << port.LastError();
+        EXPECT_TRUE(port.HasSentEverything());  // nothing written yet
+        const std::vector<uint8_t> data(static_cast<size_t>(c.bytes), 0x5A);
+        const int64_t start = clock->NowMs();
+        port.Send(data.data(), c.bytes);
+        ASSERT_EQ(port.PendingSendCount(), 0);  // all with the driver: the old sign of "sent"
+        for (const int64_t at : {0, c.not_yet_ms}) {
+            clock->Set(start + at);
+            EXPECT_FALSE(port.HasSentEverything()) << at << " ms";
+            EXPECT_FALSE(port.LineIdle()) << at << " ms";
+        }
+        for (const int64_t at : {c.sent_ms, c.sent_ms + 100}) {
+            clock->Set(start + at);
+            EXPECT_TRUE(port.HasSentEverything()) << at << " ms";
+        }
+        // A write that follows while the line is busy queues behind the bytes on it.
+        port.Send(data.data(), c.bytes);
+        clock->Set(start + c.sent_ms + 100 + c.not_yet_ms);
+        EXPECT_FALSE(port.HasSentEverything());
+        clock->Set(start + c.sent_ms + 100 + c.sent_ms);
+        EXPECT_TRUE(port.HasSentEverything());
+        EXPECT_EQ(pty.Read(2 * static_cast<size_t>(c.bytes)).size(), 2 * static_cast<size_t>(c.bytes));
+        port.Close();
+    }
+}
+
+// A close or a change of line settings waits until the line has sent what it was given, bounded
+// by the time the bytes need: 1024 bytes at 9600 baud take 1.07 s, longer than the second that
+// a bound from the driver's count alone would give.
+TEST_F(CommTest, ALongWriteDrainsWithoutTheDrainTimeOut) {
+    // Every reading of the clock moves it on by 10 ms, as a real wait would.
+    class SteppingClock : public Clock {
+    public:
+        int64_t NowMs() override { return now_ += 10; }
+        int64_t now_ = 1000;
+    };
+    struct Case {
+        const char* name;
+        std::function<bool(cmcComm&)> change;
+    };
+    const Case cases[] = {
+        {"close", [](cmcComm& p) {
+             p.Close();
+             return !p.IsOpen();
+         }},
+        {"speed changed on the open port", [](cmcComm& p) { return p.SetBaudRate(38400); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SteppingClock clock;
+        Clock* const previous = SetClock(&clock);
+        ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+        std::vector<uint8_t> data(1024);
+        std::iota(data.begin(), data.end(), 0);
+        port.Send(data.data(), 1024);
+        ASSERT_EQ(port.PendingSendCount(), 0);
+        const int64_t sent_at = clock.now_;
+        EXPECT_TRUE(c.change(port)) << port.LastError();
+        const int64_t waited = clock.now_ - sent_at;
+        EXPECT_GE(waited, 1067);  // the bytes' time on the line and a character
+        EXPECT_LT(waited, 1300);
+        EXPECT_FALSE(port.HasWriteError());
+        EXPECT_EQ(port.LastError().find("did not drain"), std::string::npos) << port.LastError();
+        EXPECT_EQ(pty.Read(1024), data);  // nothing dropped
+        port.Close();
+        SetClock(previous);
+    }
+}
+
 // A change of line settings waits until the bytes written before it have left the line: a
 // speed frame written at 9600 baud reaches the radio at 9600 whether the port then changes its
 // speed in place or is closed and opened again at the new speed, as the clone scripts do. The
-// simulated radio takes the program's bytes at the line's pace and flags every change that
-// comes while some are still on their way.
+// pseudo-terminal models the line (bytes take their time, a change of speed garbles what is
+// still on it), so the simulated radio would flag any byte the change caught on the line.
 TEST_F(CommTest, SpeedChangesWaitUntilTheLineHasDrained) {
     struct Case {
         const char* name;
@@ -388,13 +489,11 @@ TEST_F(CommTest, SpeedChangesWaitUntilTheLineHasDrained) {
              return p.Open(kPort, "115200,N,8,1");
          }},
     };
-    ScopedSlowClock clock(20);  // the drain's limit never runs out on a loaded machine
+    ScopedLineClock clock(1);  // real time
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        RadioSim::Options options;
-        options.pace_input = true;
-        options.flag_line_changes = true;
-        RadioSim sim(pty, options);
+        RadioSim sim(pty, {});
+        clock.Attach(pty);
         ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
         const cmcBuff speed =
             cloneframe::TextToBytes(cloneframe::SpeedFrameText(0x4003, cloneframe::kSpeedCode115200));
@@ -421,32 +520,39 @@ TEST_F(CommTest, SpeedChangesWaitUntilTheLineHasDrained) {
     }
 }
 
-// A line that never drains holds the change back only for the drain's limit on the clock
-// seam: the settings then change all the same, with the write error set and the reason given.
-TEST_F(CommTest, ALineThatDoesNotDrainGetsItsSettingsWithAnError) {
-    class SteppingClock : public Clock {
-    public:
-        int64_t NowMs() override { return now_ += 100; }
+// The pseudo-terminal's line model: bytes reach the far end at the speed the line had while they
+// were on it, and a change of speed garbles the bytes still on the line. The speed is changed
+// through a descriptor of the test's own, so the port's drain does not wait for the line.
+TEST_F(CommTest, AChangeOfSpeedGarblesTheBytesStillOnTheLine) {
+    ScopedLineClock clock;
+    RadioSim sim(pty, {});
+    clock.Attach(pty);
+    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1")) << port.LastError();
+    const cmcBuff speed = cloneframe::TextToBytes(cloneframe::SpeedFrameText(0x4003, cloneframe::kSpeedCode38400));
+    ASSERT_EQ(speed.Length(), 31);
+    port.Send(speed.Data(), speed.Length());
+    pty.Service();
+    clock.Advance(10);  // 9 of the frame's bytes have left the line at 1.04 ms each
+    pty.Service();
+    const int fd = ::open(pty.SlavePath().c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    termios t = pty.LineSettings();
+    ::cfsetospeed(&t, B38400);
+    ::cfsetispeed(&t, B38400);
+    ASSERT_EQ(::tcsetattr(fd, TCSANOW, &t), 0);
+    ::close(fd);
+    pty.Service();
+    EXPECT_EQ(pty.GarbledBytes(), 22);
+    EXPECT_EQ(sim.BytesDuringChange(), 22);
+    EXPECT_EQ(sim.RadioBaud(), 9600);  // the radio never heard the frame whole
 
-    private:
-        int64_t now_ = 0;
-    } clock;
-    Clock* const previous_clock = SetClock(&clock);
-    auto previous_probe = SetLineIdleProbe([] { return false; });
-    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1"));  // a fresh line has nothing to drain
-    EXPECT_TRUE(port.HasWriteError());            // ... but the stand-in never says so
-    EXPECT_TRUE(port.SetBaudRate(38400));
-    EXPECT_EQ(pty.LineBaud(), 38400);
-    EXPECT_TRUE(port.HasWriteError());
-    EXPECT_NE(port.LastError().find("did not drain within 1000 ms"), std::string::npos) << port.LastError();
+    // A frame sent at 38400 reaches the radio at 38400, which it does not listen to.
+    port.Send(speed.Data(), speed.Length());
+    clock.PassLineTime(pty);
+    pty.Service();
+    const std::vector<std::string> log = sim.Log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "garbled E8 at 38400"), 1) << log.size();
+    EXPECT_EQ(sim.BytesDuringChange(), 22);
+    clock.Advance(100);  // the port's own estimate knows nothing of the change
     port.Close();
-    EXPECT_FALSE(port.IsOpen());
-    SetLineIdleProbe(std::move(previous_probe));
-    SetClock(previous_clock);
-
-    // A line that drains: no error.
-    ASSERT_TRUE(port.Open(kPort, "9600,N,8,1"));
-    EXPECT_TRUE(port.SetBaudRate(38400));
-    EXPECT_FALSE(port.HasWriteError());
-    EXPECT_TRUE(port.LastError().empty());
 }

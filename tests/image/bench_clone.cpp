@@ -1,7 +1,8 @@
 // Timings of a full clone read and a full clone write (addresses 0..65407) through the clone
 // driver against the simulated radio, and the ratio of each to the time that the bytes moved
-// need on the wire (10 bits a byte) at 115200 baud. The radio takes and sends its bytes at the
-// line speed and answers either at once or after 10 ms of its own (the first argument, ms).
+// need on the wire (10 bits a byte) at 115200 baud. The radio sends its bytes at the line speed,
+// hears ours once their time on the modelled line has passed (real time), and answers either at
+// once or after 10 ms of its own (the first argument, ms).
 // The second argument is the driver's pace: 1 wakes on arriving bytes (the driver as it runs),
 // 0 steps only on its 10 ms ticks (for comparison). The speed script is left out (its fixed
 // pauses are no work of the protocol): the line starts at 115200 baud. The job runs in a real
@@ -40,9 +41,9 @@ struct Rig {
         RadioSim::Options options;
         options.radio_baud = kBaud;
         options.pace = true;
-        options.pace_input = true;
         options.ack_delay_ms = ack_delay_ms;
         sim = std::make_unique<RadioSim>(pty, options);
+        line_clock.Attach(pty);
         std::vector<uint8_t> memory(kLast + 1);
         for (size_t a = 0; a < memory.size(); ++a) memory[a] = static_cast<uint8_t>(a * 13 + (a >> 8));
         sim->SetMemory(memory);
@@ -73,6 +74,7 @@ struct Rig {
         return static_cast<double>(started.nsecsElapsed()) / 1e9;
     }
 
+    ScopedLineClock line_clock{1};
     PtyPeer pty;
     FakeDocument host;
     std::unique_ptr<RadioSim> sim;

@@ -64,6 +64,7 @@ protected:
         drv.SetModel(0x4003, 0);
         drv.SetEchoTest(false);
         host.adjust.Address = kAddress;
+        line_clock.Attach(pty, false);
     }
     void TearDown() override {
         sim.reset();
@@ -81,16 +82,25 @@ protected:
         self->result = job->Result;
         self->kind = job->JobKind;
     }
-    bool RunJob(ManualClock* clock = nullptr) {
+    // Pumps until `done` holds. Once the radio has nothing on its way, the time our bytes still
+    // need on the line passes at once (the driver waits for it before it closes the port). A
+    // test's own manual `clock` also moves on by `step_ms` a turn.
+    bool RunUntil(const std::function<bool()>& done, ScopedLineClock* clock = nullptr, int step_ms = 0) {
+        ScopedLineClock& in_force = clock != nullptr ? *clock : line_clock;
         return PumpEventsUntil(
             [&] {
-                if (clock != nullptr) clock->Advance(20);
-                return result.has_value() && !drv.IsBusy();
+                if (clock != nullptr) clock->Advance(step_ms);
+                if (sim == nullptr || sim->Quiet()) in_force.PassLineTime(pty);
+                return done();
             },
             30000);
     }
+    bool RunJob(ScopedLineClock* clock = nullptr, int step_ms = 20) {
+        return RunUntil([&] { return result.has_value() && !drv.IsBusy(); }, clock, step_ms);
+    }
 
-    ScopedSlowClock slow_clock;
+    // Real time at a quarter pace, so that a loaded machine does not fire time-outs.
+    ScopedLineClock line_clock{4};
     cmcGTex texts;
     cmcGTex* previous_texts = nullptr;
     cmcEvMan hub;
@@ -171,6 +181,10 @@ TEST_F(AdjDrvTest, ATableOfRepliesRunsOnTheRepliesAlone) {
     options.adjust_reply_commands = {3, 64, 68};
     options.adjust_reply = [](int command, int value, const std::map<int, int>&) { return command + value; };
     StartSim(options);
+    // The radio hears each command once its time on the line has passed, so its last reply
+    // comes when the line is free and the driver may close the port.
+    ScopedLineClock clock;
+    clock.Attach(pty);
     SlowTickAdj slow;
     slow.SetPort(kPort, "9600,N,8,1");
     slow.SetModel(0x4003, 0);
@@ -184,9 +198,9 @@ TEST_F(AdjDrvTest, ATableOfRepliesRunsOnTheRepliesAlone) {
     ASSERT_TRUE(slow.SetCommandTable(table));
     ASSERT_TRUE(slow.StartTableWrite(&AdjDrvTest::Done, this));
     slow.SetTick(0);
-    ASSERT_TRUE(PumpEventsUntil([&] { return slow.State() > 4; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return slow.State() > 4; }, &clock));
     slow.SetTick(60000);
-    ASSERT_TRUE(PumpEventsUntil([&] { return result.has_value(); }, 30000)) << "state " << slow.State();
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); }, &clock)) << "state " << slow.State();
     EXPECT_EQ(result, kCloneOk);
     EXPECT_EQ(sim->AdjustCommands(), (Frames{{68, 0x12}, {64, 0x34}, {3, 0}}));
     EXPECT_EQ(replies[0], 68 + 0x12);
@@ -366,18 +380,20 @@ TEST_F(AdjDrvTest, ReplyOfAnotherModelIsABadFrameThenTheJobTimesOut) {
     RadioSim::Options options;
     options.fault = RadioSim::Fault::kWrongModelReply;
     StartSim(options);
-    ScopedManualClock clock;
+    ScopedLineClock clock;
+    clock.Attach(pty, false);
     uint8_t reply = 0x55;
     drv.SetCommand(3, 2, &reply);
     ASSERT_TRUE(drv.StartCommand(&AdjDrvTest::Done, this));
-    ASSERT_TRUE(RunJob(&*clock));
+    ASSERT_TRUE(RunJob(&clock));
     EXPECT_EQ(result, kCloneTimeout);
     EXPECT_EQ(reply, 0x55);
 
-    // The next reply is good (the manual clock stands still: no time-out on a loaded machine).
+    // The next reply is good (the manual clock moves only by the line's time: no time-out on a
+    // loaded machine).
     result.reset();
     ASSERT_TRUE(drv.StartCommand(&AdjDrvTest::Done, this));
-    ASSERT_TRUE(RunJob());
+    ASSERT_TRUE(RunJob(&clock, 0));
     EXPECT_EQ(result, kCloneOk);
 }
 

@@ -46,8 +46,11 @@ protected:
         host.model_info = KeptInfo();
         host.own_id_overwrite = false;
         cmcCloneDrv::SetJobJustEnded(false);
+        clock->Attach(pty, false);
     }
     void TearDown() override {
+        // A job that a test left running closes its port once the line has had its time.
+        if (clock) clock->PassLineTime(pty);
         sim.reset();
         SetPortOverrides({});
     }
@@ -69,16 +72,25 @@ protected:
         ++self->callbacks;
     }
 
-    // Runs the event loop until the job ends. The fixture's manual clock stands still unless a
-    // step is given, so no time-out fires while the radio answers, however busy the machine;
-    // time-out cases let it run `step_ms` per turn.
-    bool RunJob(int step_ms = 0, int real_limit_ms = 30000) {
+    // Runs the event loop until `done` holds. The fixture's manual clock moves only by the time
+    // the bytes written need on the line (the driver waits for it before it reopens, ends a
+    // write and closes), and only while the radio has nothing on its way, so no time-out fires
+    // while the radio answers, however busy the machine; time-out cases let it run `step_ms`
+    // more per turn.
+    bool RunUntil(const std::function<bool()>& done, int step_ms = 0, int real_limit_ms = 30000) {
         return PumpEventsUntil(
             [&] {
-                if (step_ms > 0 && clock) (*clock)->Advance(step_ms);
-                return result.has_value() && !drv.IsBusy();
+                if (clock) {
+                    if (step_ms > 0) clock->Advance(step_ms);
+                    if (sim == nullptr || sim->Quiet()) clock->PassLineTime(pty);
+                }
+                return done();
             },
             real_limit_ms);
+    }
+    // Runs the event loop until the job ends.
+    bool RunJob(int step_ms = 0, int real_limit_ms = 30000) {
+        return RunUntil([&] { return result.has_value() && !drv.IsBusy(); }, step_ms, real_limit_ms);
     }
     int Code() const { return result ? result->Result : -1; }
 
@@ -87,7 +99,8 @@ protected:
         return drv.StartRead(&ranges, &CloneDrvTest::Done, this);
     }
 
-    std::optional<ScopedManualClock> clock{std::in_place};
+    // Manual; the radio hears each byte at once, the line's time is kept for PassLineTime.
+    std::optional<ScopedLineClock> clock{std::in_place};
     PtyPeer pty;
     FakeDocument host;
     cmcCloneDrv drv;
@@ -478,18 +491,16 @@ TEST_F(CloneDrvTest, ScriptReopenWaitsForAPortThatComesBack) {
     ASSERT_TRUE(drv.StartModelInfo(&CloneDrvTest::Done, this));
     // The first open fails; the driver waits on its timer without freezing the loop.
     ASSERT_TRUE(PumpEventsUntil([&] { return drv.State() == 3 && !cmcCloneDrv::JobJustEnded(); }, 5000));
-    (*clock)->Advance(3000);
+    clock->Advance(3000);
     PumpEventsUntil([] { return false; }, 50);
     EXPECT_TRUE(drv.IsBusy());
     SetPortOverrides({{kPort, pty.SlavePath()}});
     // Time runs only while the driver waits for the port; afterwards the clock stands, so the
     // exchange with the radio cannot time out on a busy machine.
-    ASSERT_TRUE(PumpEventsUntil(
-        [&] {
-            if (drv.State() == 3) (*clock)->Advance(5);
-            return result.has_value() && !drv.IsBusy();
-        },
-        30000));
+    ASSERT_TRUE(RunUntil([&] {
+        if (drv.State() == 3) clock->Advance(5);
+        return result.has_value() && !drv.IsBusy();
+    }));
     EXPECT_EQ(Code(), kCloneOk);
 
     // When the port stays away, the twelfth retry gives up.
@@ -502,57 +513,89 @@ TEST_F(CloneDrvTest, ScriptReopenWaitsForAPortThatComesBack) {
     EXPECT_EQ(Code(), kClonePortFailed);
 }
 
-TEST_F(CloneDrvTest, PasswordSpeedScriptAndPacedRead) {
-    // The clone manager's script for 115200 baud with the password: the radio follows the
-    // speed changes, takes the password and serves the read at the new speed, paced. The
-    // password's checksum byte is FD, the frame end byte.
-    // A lost frame must end in a time-out, not a hang: real time at a quarter pace, so a
-    // loaded machine does not fire the time-outs while the radio answers.
-    clock.reset();
-    ScopedSlowClock slow_clock;
-    // The simulator learns the line speed when it reads the bytes. Each reopen at another
-    // speed waits until it has taken what was sent before, as a real line would have sent it:
-    // through the test's settle hook, or through the port's own drain with the radio standing
-    // in for the transmitter (taking the bytes at the line's pace and flagging any that are
-    // still on their way at a change).
-    for (const bool own_drain : {false, true}) {
-        SCOPED_TRACE(own_drain ? "the port's drain" : "the settle hook");
-        RadioSim::Options options = SmallRead();
-        options.password = "UVX";
+// The clone manager's scripts for 38400 and 115200 baud, with and without the clone password,
+// for reads and writes, on a line that behaves like a serial line: the radio hears each byte
+// when its time on the line has passed, at the speed it was sent at, and a change of speed
+// garbles the bytes still on the line. The script's last speed frame goes at 9600 baud; only
+// once it has left the line may the port reopen at the job's speed, or the radio hears it
+// garbled, stays at 9600 and never answers. Real time at a quarter pace, so a loaded machine
+// does not fire the time-outs while the radio answers; the clock's rounds place each change of
+// speed between the bytes written before and after it, whatever the machine's load.
+TEST_F(CloneDrvTest, SpeedScriptsOnASerialLine) {
+    struct Case {
+        int speed_type;  // ComSpeedHigh
+        int baud;
+        bool write;
+        const char* password;
+    };
+    const Case cases[] = {
+        {1, 38400, false, ""},
+        {1, 38400, true, "UVX"},
+        {2, 115200, false, "UVX"},
+        {2, 115200, true, ""},
+    };
+    constexpr int kLast = 255;
+    cmcEeprom image;
+    image.SetSize(kDocumentSize);
+    for (int a = 0; a <= kLast; ++a) image.SetByte(a, static_cast<uint8_t>(0xF0 + a));  // escapes too
+    host.own_id_overwrite = true;
+    clock.emplace(4);
+    for (const Case& c : cases) {
+        const std::string password = c.password;
+        SCOPED_TRACE(std::to_string(c.baud) + (c.write ? " write" : " read") +
+                     (password.empty() ? "" : " with password"));
+        RadioSim::Options options;
+        options.last_address = kLast;
+        options.password = password;  // "UVX": the password's checksum byte is FD, the frame end
         options.pace = true;
-        options.pace_input = own_drain;
-        options.flag_line_changes = own_drain;
-        const std::string password = "UVX";
-        const auto script = cloneframe::BuildSpeedScript(2, 0x4003, &password, false);
+        const auto script =
+            cloneframe::BuildSpeedScript(c.speed_type, 0x4003, password.empty() ? nullptr : &password, c.write);
         drv.SetPort(kPort, script.port_settings);
         drv.SetPreamble(script.request_preamble);
         drv.SetEchoTest(true);
+        drv.SetWriteAckWait(true);
+        drv.SetAckInterval(128, 0);
         drv.SetStepTimeout(3000);  // room for a busy machine: nothing here should time out
-        std::optional<ScopedLineSettle> settle;
-        if (!own_drain) settle.emplace(pty);
         RadioSim& radio = StartSim(options);
+        clock->Attach(pty);
         drv.SetScript(script.script);
-        drv.SetPasswordSent(true);
+        drv.SetPasswordSent(!password.empty());
         result.reset();
-        ASSERT_TRUE(Read(0, kSmallLast));
+        ranges = {{0, kLast}, {1, 0}};
+        ASSERT_TRUE(c.write ? drv.StartWrite(image, &ranges, &CloneDrvTest::Done, this)
+                            : drv.StartRead(&ranges, &CloneDrvTest::Done, this));
         ASSERT_TRUE(RunJob());
         const std::vector<std::string> log = radio.Log();
-        EXPECT_EQ(radio.RadioBaud(), 115200);
         std::string seen;
         for (const std::string& line : log) seen += line + "; ";
-        ASSERT_EQ(Code(), kCloneOk) << seen;
-        EXPECT_EQ(pty.LineBaud(), 115200);
+        EXPECT_EQ(Code(), kCloneOk) << seen;
+        EXPECT_EQ(radio.RadioBaud(), c.baud) << seen;
+        EXPECT_EQ(pty.LineBaud(), c.baud);
         EXPECT_EQ(radio.BytesDuringChange(), 0) << seen;
-        // In order: the frames at another speed than the radio's were ignored, the password
-        // and the mode came at 9600, the speed frame at 9600 moved the radio to 115200, and
-        // the read request came at that speed.
+        // In order: the first frame, at 38400, was lost on the radio at 9600; the password and
+        // the mode came at 9600, the speed frame at 9600 moved the radio to the job's speed,
+        // and the request came at that speed.
         EXPECT_EQ(log.front(), "garbled E8 at 38400") << seen;
-        const std::vector<std::string> expected = {"password ok", "mode read", "speed 115200", "E2",
-                                                   "served 37 frames"};
+        std::vector<std::string> expected;
+        if (!password.empty()) expected.push_back("password ok");
+        expected.push_back(c.write ? "mode write" : "mode read");
+        expected.push_back("speed " + std::to_string(c.baud));
+        if (c.write) {
+            expected.insert(expected.end(), {"E3", "E5 ok"});
+        } else {
+            expected.insert(expected.end(), {"E2", "served 2 frames"});
+        }
         auto at = log.begin();
         for (const std::string& line : expected) {
             at = std::find(at, log.end(), line);
             ASSERT_NE(at, log.end()) << line << " in " << seen;
+        }
+        if (c.write) {
+            const std::vector<uint8_t> memory = radio.Memory();
+            EXPECT_TRUE(std::equal(image.Bytes(), image.Bytes() + kLast + 1, memory.begin()));
+        } else if (result) {
+            const std::vector<uint8_t> memory = radio.Memory();
+            EXPECT_TRUE(std::equal(memory.begin(), memory.end(), result->Image.Bytes()));
         }
         sim.reset();
     }
@@ -563,10 +606,8 @@ TEST_F(CloneDrvTest, WrongPasswordThenSilenceGives18) {
     options.password = "right";
     RadioSim& radio = StartSim(options);
     const std::string wrong = "wrong";
-    // The last part gives the simulator time to read the frames: opening the port flushes
-    // what a pseudo-terminal's far end has not read yet.
     drv.SetScript("(9600,N,8,1)" + cloneframe::PasswordFrameText(0x4003, wrong) +
-                  cloneframe::ModeFrameText(0x4003, false) + "(9600,N,8,1)");
+                  cloneframe::ModeFrameText(0x4003, false));
     drv.SetPasswordSent(true);
     ASSERT_TRUE(Read(0, kSmallLast));
     ASSERT_TRUE(RunJob(20));
@@ -749,7 +790,9 @@ public:
 TEST_F(CloneDrvTest, AGoAheadSendsTheNextFrameWithoutWaitingForATick) {
     // One tick a minute: after the first tick, which opens the port and sends the request,
     // every go-ahead that arrives sends the next frames at once. 32 pauses for a go-ahead
-    // end well before a second tick.
+    // end well before a second tick. The radio hears each frame when its time on the line has
+    // passed, so its last go-ahead and its end reply come after the line is free.
+    clock->Attach(pty, true);
     RadioSim::Options options;
     options.ack_modulus = 128;
     RadioSim& radio = StartSim(options);
@@ -767,9 +810,9 @@ TEST_F(CloneDrvTest, AGoAheadSendsTheNextFrameWithoutWaitingForATick) {
     ranges = {{0, 4095}, {1, 0}};
     ASSERT_TRUE(slow.StartWrite(image, &ranges, &CloneDrvTest::Done, this));
     slow.SetTick(0);  // the first run at once
-    ASSERT_TRUE(PumpEventsUntil([&] { return slow.State() > 4; }, 10000));
+    ASSERT_TRUE(RunUntil([&] { return slow.State() > 4; }));
     slow.SetTick(60000);
-    ASSERT_TRUE(PumpEventsUntil([&] { return result.has_value(); }, 30000)) << "state " << slow.State();
+    ASSERT_TRUE(RunUntil([&] { return result.has_value(); })) << "state " << slow.State();
     EXPECT_EQ(Code(), kCloneOk);
     EXPECT_EQ(radio.WriteFramesReceived(), 32);
 }
@@ -803,7 +846,7 @@ TEST_F(CloneDrvTest, AReplyThatArrivedInTimeIsNotLateWhenTheDriverRunsLate) {
         }
         ::close(fd);
         ASSERT_EQ(queued, reply.Length());
-        (*clock)->Advance(5000);
+        clock->Advance(5000);
         ASSERT_TRUE(RunJob());
         EXPECT_EQ(Code(), kCloneOk);
         EXPECT_EQ(result->ModelCode, 0x4003);

@@ -64,6 +64,7 @@ protected:
         man->SetModelInfoHook(&CloneManTest::ModelInfoHook, this);
         cmcCloneDrv::SetJobJustEnded(false);
         ranges = {{0, kLast}, {1, 0}};
+        line_clock.Attach(pty, false);
     }
     void TearDown() override {
         man.reset();
@@ -98,10 +99,17 @@ protected:
         ++static_cast<CloneManTest*>(data)->model_info_hook_calls;
         (void)job;
     }
+    // Pumps until the job has ended: with a test's manual `clock` moving on 20 ms a turn, or on
+    // the fixture's clock, where the time our bytes still need on the line passes at once once
+    // the radio has nothing on its way (the driver waits for it before it closes the port).
     bool RunJob(ManualClock* clock = nullptr) {
         return PumpEventsUntil(
             [&] {
-                if (clock != nullptr) clock->Advance(20);
+                if (clock != nullptr) {
+                    clock->Advance(20);
+                } else if (sim == nullptr || sim->Quiet()) {
+                    line_clock.PassLineTime(pty);
+                }
                 return result.has_value() && !man->IsBusy();
             },
             60000);
@@ -111,7 +119,8 @@ protected:
         return std::vector<uint8_t>(result->Image.Bytes() + first, result->Image.Bytes() + last + 1);
     }
 
-    ScopedSlowClock slow_clock;
+    // Real time at a quarter pace, so that a loaded machine does not fire time-outs.
+    ScopedLineClock line_clock{4};
     QTemporaryDir dir;
     std::unique_ptr<indEnviron> env;
     indEnviron* previous_env = nullptr;

@@ -2,9 +2,10 @@
 // simulated radio: the menu item, the model-information read, the password step (the radio
 // asks for a clone password, answered at once), the speed change to 115200 baud, the data,
 // the end and the completion (the received image loaded, or the success message). The radio
-// paces its bytes and takes ours at the line speed and answers at once. Each run prints its
-// time, the time its bytes need on the line and the sum of the line pauses that the protocol
-// asks for (the clone driver's account), and the ratio of the time to their sum.
+// paces its bytes at the line speed, hears ours once their time on the modelled line has passed
+// (real time) and answers at once. Each run prints its time, the time its bytes need on the
+// line and the sum of the line pauses that the protocol asks for (the clone driver's account),
+// and the ratio of the time to their sum.
 // Google Benchmark; run by hand (build/tests/bench_cloneroads). It takes seconds of wire time.
 #include <benchmark/benchmark.h>
 
@@ -40,9 +41,9 @@ struct RoadRig {
         options.password = "pw";
         options.check_speed = false;
         options.pace = true;
-        options.pace_input = true;
         sim = std::make_unique<RadioSim>(pty, options);
         sim->SetMemory(RadioSim::KnownMemory());
+        line_clock.Attach(pty);
     }
     ~RoadRig() {
         sim.reset();
@@ -60,6 +61,7 @@ struct RoadRig {
         return static_cast<double>(timer.nsecsElapsed()) / 1e9;
     }
 
+    ScopedLineClock line_clock{1};
     MainRig rig;
     PtyPeer pty;
     std::unique_ptr<RadioSim> sim;

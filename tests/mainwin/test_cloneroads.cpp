@@ -88,7 +88,10 @@ protected:
     explicit RoadTest(std::function<std::unique_ptr<indMain>(const std::string&)> make_main = {})
         : rig({}, std::move(make_main)) {}
 
-    void SetUp() override { OpenRoadWindow(rig, kPort, pty.SlavePath(), 0); }
+    void SetUp() override {
+        OpenRoadWindow(rig, kPort, pty.SlavePath(), 0);
+        line_clock.Attach(pty, false);
+    }
     void TearDown() override {
         sim.reset();
         SetPortOverrides({});
@@ -106,9 +109,20 @@ protected:
         ASSERT_NE(item, nullptr) << cell_id;
         item->trigger();
     }
+    // The radio hears our bytes at once; once it has nothing on its way, the time that they
+    // still need on the line passes at once too (the driver waits for it before it ends a
+    // write and closes the port).
+    void PassLineTime() {
+        if (sim == nullptr || sim->Quiet()) line_clock.PassLineTime(pty);
+    }
     // Pumps until `done` holds and no job runs.
     bool RunUntil(const std::function<bool()>& done, int ms = 60000) {
-        return PumpEventsUntil([&] { return done() && !Main().CloneManager()->IsBusy(); }, ms);
+        return PumpEventsUntil(
+            [&] {
+                PassLineTime();
+                return done() && !Main().CloneManager()->IsBusy();
+            },
+            ms);
     }
     // Pumps until the clone manager has been idle for 300 ms (a road has ended).
     bool RunRoad(int ms = 60000) {
@@ -116,6 +130,7 @@ protected:
         idle.start();
         return PumpEventsUntil(
             [&] {
+                PassLineTime();
                 if (Main().CloneManager()->IsBusy()) idle.restart();
                 return idle.elapsed() > 300;
             },
@@ -137,7 +152,8 @@ protected:
         return std::vector<uint8_t>(Main().Document.Bytes() + first, Main().Document.Bytes() + last + 1);
     }
 
-    ScopedSlowClock slow_clock;
+    // Real time at a quarter pace, so that a loaded machine does not fire time-outs.
+    ScopedLineClock line_clock{4};
     MainRig rig;
     PtyPeer pty;
     std::unique_ptr<RadioSim> sim;

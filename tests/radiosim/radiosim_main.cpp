@@ -2,10 +2,16 @@
 // programming software's port at (Ports table: COMn = that path). Runs until Ctrl-C.
 //
 //   radiosim [--fault NAME] [--frame N] [--password TEXT] [--no-pace] [--no-speed-check]
-//            [--block N] [--narrow]
+//            [--block N] [--narrow] [--instant-line]
+//
+// The line is modelled on the real clock: the radio hears each byte once its time on the line
+// has passed, at the speed it was sent at, and bytes still on the line when the program changes
+// the line's speed are garbled ("N bytes on the line during a change"). --instant-line hands
+// every byte over as soon as it is written.
 //
 // Faults: checksum, length, extra, missing, endcount, endconst, silence, noend, runaway,
 // echo, echochanged, refuse, endreply, drop.
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -26,7 +32,7 @@ void OnSignal(int) {
 int Usage() {
     std::fprintf(stderr,
                  "usage: radiosim [--fault NAME] [--frame N] [--password TEXT] [--no-pace] "
-                 "[--no-speed-check] [--block N] [--narrow]\n");
+                 "[--no-speed-check] [--block N] [--narrow] [--instant-line]\n");
     return 2;
 }
 
@@ -44,6 +50,7 @@ int main(int argc, char** argv) {
     };
     RadioSim::Options options;
     options.pace = true;
+    bool model_line = true;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool has_value = i + 1 < argc;
@@ -63,6 +70,8 @@ int main(int argc, char** argv) {
             options.check_speed = false;
         } else if (arg == "--narrow") {
             options.wide_address = false;
+        } else if (arg == "--instant-line") {
+            model_line = false;
         } else {
             return Usage();
         }
@@ -74,6 +83,12 @@ int main(int argc, char** argv) {
 
     PtyPeer peer;
     RadioSim radio(peer, options);
+    if (model_line) {
+        peer.ModelLine([] {
+            using namespace std::chrono;
+            return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+        });
+    }
     radio.SetMemory(RadioSim::KnownMemory());
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);

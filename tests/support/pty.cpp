@@ -4,12 +4,12 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <stdexcept>
-
-#include "platform/serialdevice.h"
 
 namespace {
 
@@ -67,6 +67,7 @@ PtyPeer::PtyPeer() {
 }
 
 PtyPeer::~PtyPeer() {
+    ScopedLineClock::Forget(this);
     StopThread();
     if (master_ >= 0) ::close(master_);
     if (keeper_ >= 0) ::close(keeper_);
@@ -87,7 +88,6 @@ void PtyPeer::StopThread() {
 }
 
 void PtyPeer::Run() {
-    uint8_t buffer[4096];
     for (;;) {
         bool paused;
         {
@@ -95,8 +95,12 @@ void PtyPeer::Run() {
             if (stop_) return;
             paused = paused_;
         }
+        const int64_t wait_ns = RoundWaitNs();
         pollfd fds[2] = {{wake_[0], POLLIN, 0}, {master_, static_cast<short>(paused ? 0 : POLLIN), 0}};
-        const int ready = ::poll(fds, 2, 50);
+        timespec wait{};
+        wait.tv_sec = static_cast<time_t>(wait_ns / 1'000'000'000);
+        wait.tv_nsec = static_cast<long>(wait_ns % 1'000'000'000);
+        const int ready = ::ppoll(fds, 2, &wait, nullptr);
         if (ready < 0 && errno != EINTR) return;
         if (fds[0].revents & POLLIN) {
             char drain[16];
@@ -104,33 +108,186 @@ void PtyPeer::Run() {
             }
             continue;
         }
-        if (paused || !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (paused) continue;
+        std::lock_guard line(line_mutex_);
+        // Without a model a round is only worth it when bytes wait; a modelled line also has
+        // bytes coming off it and a speed to watch.
+        if (!line_now_us_ && !(fds[1].revents & (POLLIN | POLLHUP | POLLERR))) continue;
+        if (!Round()) return;
+    }
+}
+
+int64_t PtyPeer::RoundWaitNs() {
+    constexpr int64_t kIdleNs = 50'000'000;
+    constexpr int64_t kModelNs = 1'000'000;  // a modelled line's speed is watched every ms
+    std::lock_guard line(line_mutex_);
+    if (!line_now_us_) return kIdleNs;
+    if (line_.empty()) return kModelNs;
+    // Until the first stretch on the line has come off it, at most a millisecond.
+    const OnLine& first = line_.front();
+    const int64_t end = first.start_ns + first.char_ns * static_cast<int64_t>(first.bytes.size());
+    return std::clamp<int64_t>(end - line_now_us_() * 1000, 0, kModelNs);
+}
+
+bool PtyPeer::ReadPending(Bytes& out) {
+    uint8_t buffer[4096];
+    for (;;) {
+        if (master_ < 0) return true;
         const ssize_t got = ::read(master_, buffer, sizeof buffer);
         if (got <= 0) {
             // EIO while no slave is open is normal for a master; the keeper prevents it.
-            if (got < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) return;
+            if (got < 0 && errno != EAGAIN && errno != EINTR && errno != EIO) return false;
             if (got < 0 && errno == EIO) ::poll(nullptr, 0, 5);
-            continue;
+            return true;
         }
-        OnBytes handler;
-        const std::span<const uint8_t> chunk(buffer, static_cast<size_t>(got));
+        out.insert(out.end(), buffer, buffer + got);
         {
             // Counted before the handler runs: its answer can reach the program, and a test
             // can ask for the count, before this thread goes on.
             std::lock_guard lock(mutex_);
-            handler = on_bytes_;
-            total_ += chunk.size();
-            ++handler_calls_;
+            total_ += static_cast<size_t>(got);
         }
-        if (handler) handler(*this, chunk);
-        {
-            std::lock_guard lock(mutex_);
-            --handler_calls_;
-            received_.insert(received_.end(), chunk.begin(), chunk.end());
-            handled_ += chunk.size();
-        }
-        arrived_.notify_all();
+        if (!line_now_us_) return true;  // one chunk a round, one handler call for it
     }
+}
+
+void PtyPeer::Dispatch(std::span<const uint8_t> bytes, int baud) {
+    if (bytes.empty()) return;
+    OnBytes handler;
+    {
+        std::lock_guard lock(mutex_);
+        handler = on_bytes_;
+        ++handler_calls_;
+    }
+    heard_baud_ = baud;
+    if (handler) handler(*this, bytes);
+    {
+        std::lock_guard lock(mutex_);
+        --handler_calls_;
+        received_.insert(received_.end(), bytes.begin(), bytes.end());
+    }
+    arrived_.notify_all();
+}
+
+bool PtyPeer::Round() {
+    if (in_round_) return true;
+    in_round_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{in_round_};
+    bool paused;
+    {
+        std::lock_guard lock(mutex_);
+        paused = paused_;
+    }
+    Bytes fresh;
+    if (!paused && !ReadPending(fresh)) return false;
+    if (!line_now_us_) {
+        Dispatch(fresh, LineBaud());
+        return true;
+    }
+    // Bytes written since the last round went on the line no earlier than that round; a
+    // change of speed seen now came after it too.
+    const int64_t now = std::max(line_now_us_() * 1000, last_round_ns_);
+    termios t{};
+    if (master_ >= 0) ::tcgetattr(master_, &t);  // the slave's settings
+    const int baud = BaudOfSpeed(::cfgetospeed(&t));
+    if (baud != line_baud_) {
+        if (hear_at_line_pace_) {
+            // What was still on the line, and what came since the last round (it may have been
+            // written before the change), reaches the far end as noise.
+            Bytes lost;
+            for (const OnLine& stretch : line_) lost.insert(lost.end(), stretch.bytes.begin(), stretch.bytes.end());
+            lost.insert(lost.end(), fresh.begin(), fresh.end());
+            line_.clear();
+            fresh.clear();
+            line_free_ns_ = std::min(line_free_ns_, last_round_ns_);
+            if (!lost.empty()) {
+                garbled_ += static_cast<int>(lost.size());
+                Dispatch(lost, 0);
+            }
+        }
+        line_baud_ = baud;
+        const int bits = 1 + ((t.c_cflag & CSIZE) == CS5   ? 5
+                              : (t.c_cflag & CSIZE) == CS6 ? 6
+                              : (t.c_cflag & CSIZE) == CS7 ? 7
+                                                           : 8) +
+                         ((t.c_cflag & PARENB) != 0 ? 1 : 0) + ((t.c_cflag & CSTOPB) != 0 ? 2 : 1);
+        line_char_ns_ = baud > 0 ? int64_t{bits} * 1'000'000'000 / baud : 0;
+    }
+    if (!fresh.empty()) {
+        const int64_t start = std::max(line_free_ns_, last_round_ns_);
+        line_free_ns_ = start + line_char_ns_ * static_cast<int64_t>(fresh.size());
+        quiet_ns_ = line_free_ns_ + line_char_ns_;
+        if (hear_at_line_pace_) {
+            line_.push_back(OnLine{std::move(fresh), start, line_char_ns_, line_baud_});
+        } else {
+            Dispatch(fresh, line_baud_);
+        }
+    }
+    HearUntil(now);
+    last_round_ns_ = now;
+    return true;
+}
+
+void PtyPeer::HearUntil(int64_t now_ns) {
+    Bytes heard;
+    int baud = 0;
+    while (!line_.empty()) {
+        OnLine& stretch = line_.front();
+        const auto size = static_cast<int64_t>(stretch.bytes.size());
+        const int64_t n = stretch.char_ns > 0 ? std::clamp<int64_t>((now_ns - stretch.start_ns) / stretch.char_ns, 0, size)
+                                              : size;
+        if (n == 0) break;
+        if (!heard.empty() && baud != stretch.baud) {
+            Dispatch(heard, baud);
+            heard.clear();
+        }
+        baud = stretch.baud;
+        heard.insert(heard.end(), stretch.bytes.begin(), stretch.bytes.begin() + n);
+        if (n < size) {
+            stretch.bytes.erase(stretch.bytes.begin(), stretch.bytes.begin() + n);
+            stretch.start_ns += n * stretch.char_ns;
+            break;
+        }
+        line_.pop_front();
+    }
+    Dispatch(heard, baud);
+}
+
+void PtyPeer::Service() {
+    std::lock_guard line(line_mutex_);
+    Round();
+}
+
+void PtyPeer::ModelLine(TimeSource now_us, bool hear_at_line_pace) {
+    {
+        std::lock_guard line(line_mutex_);
+        // What is still on the line is heard as it is.
+        Bytes rest;
+        for (const OnLine& stretch : line_) rest.insert(rest.end(), stretch.bytes.begin(), stretch.bytes.end());
+        line_.clear();
+        Dispatch(rest, line_baud_);
+        line_now_us_ = std::move(now_us);
+        hear_at_line_pace_ = hear_at_line_pace;
+        line_baud_ = 0;  // read again at the next round
+        line_free_ns_ = quiet_ns_ = last_round_ns_ = line_now_us_ ? line_now_us_() * 1000 : 0;
+    }
+    const char byte = 1;
+    [[maybe_unused]] auto ignored = ::write(wake_[1], &byte, 1);
+}
+
+int PtyPeer::GarbledBytes() {
+    std::lock_guard line(line_mutex_);
+    return garbled_;
+}
+
+int64_t PtyPeer::LineQuietUs() {
+    std::lock_guard line(line_mutex_);
+    Round();
+    if (!line_now_us_) return 0;
+    return (quiet_ns_ + 999) / 1000;
 }
 
 bool PtyPeer::Write(std::span<const uint8_t> bytes, int timeout_ms) {
@@ -179,11 +336,6 @@ size_t PtyPeer::ReceivedCount() {
     return received_.size();
 }
 
-size_t PtyPeer::TotalHandled() {
-    std::lock_guard lock(mutex_);
-    return handled_;
-}
-
 size_t PtyPeer::TotalReceived() {
     std::lock_guard lock(mutex_);
     return total_;
@@ -219,23 +371,73 @@ int PtyPeer::LineBaud() const {
 
 void PtyPeer::Hangup() {
     StopThread();
+    std::lock_guard line(line_mutex_);
     if (master_ >= 0) {
         ::close(master_);
         master_ = -1;
     }
 }
 
-ScopedLineSettle::ScopedLineSettle(PtyPeer& peer, int limit_ms) {
-    const uint64_t written_before = SerialBytesWritten();
-    const size_t handled_before = peer.TotalHandled();
-    previous_ = SetLineChangeHook([&peer, limit_ms, written_before, handled_before] {
-        const uint64_t written = SerialBytesWritten() - written_before;
-        const int64_t deadline = NowMs() + limit_ms;
-        while (peer.TotalHandled() - handled_before < written && NowMs() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
+namespace {
+
+ScopedLineClock* g_line_clock = nullptr;
+
+int64_t SteadyUs() {
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-ScopedLineSettle::~ScopedLineSettle() {
-    SetLineChangeHook(std::move(previous_));
+}  // namespace
+
+int64_t ScopedLineClock::Time::NowUs() const {
+    if (slowdown == kManual) return manual_us.load();
+    return manual_us.load() + (SteadyUs() - origin_us) / slowdown;
+}
+
+ScopedLineClock::ScopedLineClock(int slowdown) : owner_(std::this_thread::get_id()) {
+    time_->slowdown = std::max(slowdown, kManual);
+    time_->origin_us = SteadyUs();
+    previous_ = SetClock(this);
+    previous_line_clock_ = g_line_clock;
+    g_line_clock = this;
+}
+
+ScopedLineClock::~ScopedLineClock() {
+    for (PtyPeer* peer : peers_) peer->ModelLine({});
+    g_line_clock = previous_line_clock_;
+    SetClock(previous_);
+}
+
+int64_t ScopedLineClock::NowUs() {
+    if (std::this_thread::get_id() == owner_) {
+        for (PtyPeer* peer : peers_) peer->Service();
+    }
+    return time_->NowUs();
+}
+
+int64_t ScopedLineClock::TimeUs() const {
+    return time_->NowUs();
+}
+
+void ScopedLineClock::Advance(int64_t ms) {
+    time_->manual_us += ms * 1000;
+}
+
+void ScopedLineClock::Set(int64_t ms) {
+    if (time_->slowdown == kManual) time_->manual_us = ms * 1000;
+}
+
+void ScopedLineClock::PassLineTime(PtyPeer& peer) {
+    const int64_t ahead = peer.LineQuietUs() - time_->NowUs();
+    if (ahead > 0) time_->manual_us += ahead;
+}
+
+void ScopedLineClock::Attach(PtyPeer& peer, bool hear_at_line_pace) {
+    peer.ModelLine([time = time_] { return time->NowUs(); }, hear_at_line_pace);
+    if (std::find(peers_.begin(), peers_.end(), &peer) == peers_.end()) peers_.push_back(&peer);
+}
+
+void ScopedLineClock::Forget(PtyPeer* peer) {
+    for (ScopedLineClock* clock = g_line_clock; clock != nullptr; clock = clock->previous_line_clock_)
+        std::erase(clock->peers_, peer);
 }

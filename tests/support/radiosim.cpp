@@ -11,7 +11,6 @@
 #include "image/kpdfile.h"
 #include "image/layout.h"
 #include "image/pack.h"
-#include "platform/serialdevice.h"
 
 namespace {
 
@@ -107,23 +106,10 @@ RadioSim::RadioSim(PtyPeer& peer, Options options) : peer_(peer), options_(std::
     memory_.assign(static_cast<size_t>(options_.last_address) + 1, 0);
     written_.assign(memory_.size(), 0);
     writer_ = std::thread([this] { RunWriter(); });
-    peer_.SetOnBytes([this](PtyPeer&, std::span<const uint8_t> bytes) { OnBytes(bytes); });
-    if (options_.flag_line_changes) {
-        written_base_ = SerialBytesWritten();
-        handled_base_ = peer_.TotalHandled();
-        previous_idle_probe_ = SetLineIdleProbe([this] { return BytesOnTheWay() == 0; });
-        previous_change_hook_ = SetLineChangeHook([this] {
-            OnLineChange();
-            if (previous_change_hook_) previous_change_hook_();
-        });
-    }
+    peer_.SetOnBytes([this](PtyPeer& peer, std::span<const uint8_t> bytes) { OnBytes(bytes, peer.HeardBaud()); });
 }
 
 RadioSim::~RadioSim() {
-    if (options_.flag_line_changes) {
-        SetLineIdleProbe(std::move(previous_idle_probe_));
-        SetLineChangeHook(std::move(previous_change_hook_));
-    }
     peer_.SetOnBytes({});
     {
         std::lock_guard lock(out_mutex_);
@@ -159,20 +145,6 @@ std::vector<std::string> RadioSim::Log() {
     return log_;
 }
 
-uint64_t RadioSim::BytesOnTheWay() {
-    const uint64_t written = SerialBytesWritten() - written_base_;
-    const uint64_t taken = peer_.TotalHandled() - handled_base_;
-    return written > taken ? written - taken : 0;
-}
-
-void RadioSim::OnLineChange() {
-    const uint64_t on_the_way = BytesOnTheWay();
-    if (on_the_way == 0) return;
-    std::lock_guard lock(mutex_);
-    bytes_during_change_ += static_cast<int>(on_the_way);
-    AddLog(std::to_string(on_the_way) + " bytes on the line during a change");
-}
-
 int RadioSim::BytesDuringChange() {
     std::lock_guard lock(mutex_);
     return bytes_during_change_;
@@ -190,6 +162,12 @@ void RadioSim::AddLog(std::string line) {
 void RadioSim::Flush() {
     std::unique_lock lock(out_mutex_);
     out_cv_.wait_for(lock, std::chrono::seconds(30), [&] { return out_.empty() && !out_busy_; });
+}
+
+bool RadioSim::Quiet() {
+    peer_.Service();
+    std::lock_guard lock(out_mutex_);
+    return out_.empty() && !out_busy_;
 }
 
 std::vector<uint8_t> RadioSim::SentBytes() {
@@ -269,13 +247,16 @@ void RadioSim::RunWriter() {
     }
 }
 
-void RadioSim::OnBytes(std::span<const uint8_t> bytes) {
-    if (options_.pace_input) {
-        // Only the peer thread comes here: the input line's schedule needs no lock.
-        in_line_free_ = std::max(in_line_free_, std::chrono::steady_clock::now()) + WireTime(bytes.size());
-        std::this_thread::sleep_until(in_line_free_);
-    }
+void RadioSim::OnBytes(std::span<const uint8_t> bytes, int baud) {
     std::lock_guard lock(mutex_);
+    if (baud == 0) {
+        // Noise: the frame these bytes belonged to is lost, and so is any frame begun before.
+        bytes_during_change_ += static_cast<int>(bytes.size());
+        AddLog(std::to_string(bytes.size()) + " bytes on the line during a change");
+        input_.clear();
+        input_baud_.clear();
+        return;
+    }
     const Fault fault = options_.fault;
     if (fault == Fault::kEchoAll || fault == Fault::kEchoChanged) {
         std::vector<uint8_t> echo(bytes.begin(), bytes.end());
@@ -293,6 +274,7 @@ void RadioSim::OnBytes(std::span<const uint8_t> bytes) {
         peer_.Write(echo);
     }
     input_.insert(input_.end(), bytes.begin(), bytes.end());
+    input_baud_.insert(input_baud_.end(), bytes.size(), baud);
     Parse();
 }
 
@@ -332,9 +314,12 @@ void RadioSim::Parse() {
         const std::vector<uint8_t> body(input_.begin() + static_cast<std::ptrdiff_t>(start),
                                         input_.begin() + static_cast<std::ptrdiff_t>(end));
         i = end + 1;
-        const int baud = peer_.LineBaud();
-        if (options_.check_speed && baud != radio_baud_) {
-            AddLog("garbled " + Hex2(command) + " at " + std::to_string(baud));
+        // A frame is heard only when all of it came at the radio's speed.
+        const auto first = input_baud_.begin() + static_cast<std::ptrdiff_t>(j);
+        const auto last = input_baud_.begin() + static_cast<std::ptrdiff_t>(end) + 1;
+        const auto other = std::find_if(first, last, [&](int b) { return b != radio_baud_; });
+        if (options_.check_speed && other != last) {
+            AddLog("garbled " + Hex2(command) + " at " + std::to_string(*other));
             continue;
         }
         if (command == cloneframe::kCmdData) {
@@ -346,6 +331,7 @@ void RadioSim::Parse() {
         }
     }
     input_.erase(input_.begin(), input_.begin() + static_cast<std::ptrdiff_t>(std::min(i, n)));
+    input_baud_.erase(input_baud_.begin(), input_baud_.begin() + static_cast<std::ptrdiff_t>(std::min(i, n)));
 }
 
 void RadioSim::HandleFrame(uint8_t command, const std::vector<uint8_t>& body) {

@@ -4,8 +4,12 @@
 // speed script (frames at another speed than its own are garbled and ignored), checks the
 // clone password when it has one, and has one switch for each fault the protocol can meet.
 //
-// It answers on the pseudo-terminal's peer thread; its sends go through a writer thread of its
-// own, which can pace them at the line speed the program set and can drop the line.
+// It hears what the pseudo-terminal's peer hands over: at once, or, when the peer models the
+// line (PtyPeer::ModelLine, ScopedLineClock::Attach), each byte once its time on the line has
+// passed and at the speed it was sent at, bytes garbled by a change of speed as noise (which
+// breaks the frame they belong to; BytesDuringChange counts them). It answers on the thread
+// that hands the bytes over; its sends go through a writer thread of its own, which can pace
+// them at the line speed the program set and can drop the line.
 #pragma once
 
 #include <chrono>
@@ -68,16 +72,6 @@ public:
         // Pace the radio's bytes at the line speed: each chunk reaches the program when its
         // last byte would have come off the wire.
         bool pace = false;
-        // Take the program's bytes at the line speed too: a chunk is handled only once its
-        // last byte would have arrived, as a radio behind a real line sees it.
-        bool pace_input = false;
-        // Stand in for the program's transmitter and flag each change of the line settings (or
-        // close of the port) that comes while bytes the program wrote have not all arrived
-        // (with pace_input: before the last would have come off the wire); those bytes would
-        // go out at the new settings. The program's drain before a change asks the simulator
-        // whether the line is idle (SetLineIdleProbe); BytesDuringChange counts the flagged
-        // bytes and the log says "N bytes on the line during a change".
-        bool flag_line_changes = false;
         // The radio's own delay before each answer (go-ahead, refusal, reply, served read),
         // in ms of real time; 0 answers at once.
         int ack_delay_ms = 0;
@@ -117,8 +111,12 @@ public:
     int RadioBaud();
     // Waits until the writer has sent everything queued.
     void Flush();
-    // Bytes of the program that were still on their way when it changed the line settings or
-    // closed the port (flag_line_changes).
+    // Whether the radio has nothing on its way: the peer has taken what the program wrote (a
+    // round of the peer runs first) and every answer has gone out. A test whose clock stands
+    // still may then let the line's own time pass without overtaking an answer.
+    bool Quiet();
+    // Bytes of the program that were still on the line when it changed the line's speed (a
+    // modelled line garbles them); the log says "N bytes on the line during a change".
     int BytesDuringChange();
     // Every byte the radio's writer put on the line, in order (the echo of an echoing line
     // aside; the other direction is what the pseudo-terminal's peer received).
@@ -134,7 +132,8 @@ private:
     // The time `n` bytes take on the line at its current speed (10 bits a byte).
     std::chrono::microseconds WireTime(size_t n) const;
 
-    void OnBytes(std::span<const uint8_t> bytes);
+    // Bytes heard at `baud` (0: noise).
+    void OnBytes(std::span<const uint8_t> bytes, int baud);
     void Parse();
     void HandleFrame(uint8_t command, const std::vector<uint8_t>& body);
     void HandleScript(const std::vector<uint8_t>& body);
@@ -147,9 +146,6 @@ private:
     void AddLog(std::string line);
     void RunWriter();
     bool Stopping();
-    // Bytes the program wrote (since the simulator started) that it has not yet taken in full.
-    uint64_t BytesOnTheWay();
-    void OnLineChange();
 
     PtyPeer& peer_;
     Options options_;
@@ -164,6 +160,8 @@ private:
     int radio_baud_ = 9600;
     std::vector<std::string> log_;
     std::vector<uint8_t> input_;
+    std::vector<int> input_baud_;  // the line speed each byte of input_ was heard at
+    int bytes_during_change_ = 0;
     std::vector<std::pair<int, int>> adjust_commands_;
     std::map<int, int> adjust_last_;
     bool adjust_fault_done_ = false;
@@ -174,15 +172,7 @@ private:
     bool out_busy_ = false;
     bool stop_ = false;
     std::vector<uint8_t> sent_;
-    // When the line is free again in each direction (pacing).
+    // When the line towards the program is free again (pacing).
     TimePoint out_line_free_;
-    TimePoint in_line_free_;
     std::thread writer_;
-
-    // flag_line_changes: the counts at the start, the flagged bytes and the hooks replaced.
-    uint64_t written_base_ = 0;
-    size_t handled_base_ = 0;
-    int bytes_during_change_ = 0;
-    std::function<bool()> previous_idle_probe_;
-    std::function<void()> previous_change_hook_;
 };
