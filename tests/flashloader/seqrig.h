@@ -50,6 +50,10 @@ public:
     int first_error = 0;
     int error_state = -1;  // the state whose step failed first
     int max_progress = 0;
+    // Steps StepUntil may take. Under a simulated clock it bounds a sequence that never gets
+    // there; a transport in real time sets 0 (no bound on steps), since a fast machine takes
+    // millions of steps while the bytes are on the line: two minutes of real time bound it.
+    int64_t step_limit = 4000000;
 
     int Step() {
         const int before = seq->GetState();
@@ -66,12 +70,12 @@ public:
         return err;
     }
 
-    // Steps until `done`, at most max_steps steps and two minutes of real time.
-    bool StepUntil(const std::function<bool()>& done, int64_t max_steps = 4000000) {
+    // Steps until `done`, at most step_limit steps (when set) and two minutes of real time.
+    bool StepUntil(const std::function<bool()>& done) {
         QElapsedTimer timer;
         timer.start();
         for (int64_t i = 0; !done(); ++i) {
-            if (i >= max_steps || timer.elapsed() > 120000) return false;
+            if ((step_limit > 0 && i >= step_limit) || timer.elapsed() > 120000) return false;
             Step();
         }
         return true;

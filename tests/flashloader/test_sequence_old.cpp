@@ -429,6 +429,7 @@ public:
     static constexpr int kPort = 12;
 
     explicit OldPtyRun(Options options, clsFirmwareSet firmware) : sim(options) {
+        step_limit = 0;  // real time: the line, not the step count, sets the pace
         SetPortOverrides({{kPort, sim.SlavePath()}});
         seq = std::make_unique<Seq>(nullptr, std::move(firmware));
         seq->SetPortNumber(kPort);
