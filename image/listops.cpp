@@ -65,6 +65,7 @@ constexpr ChKind kAnalogProfileKinds[] = {kKindAnaProfSignaling, kKindAnaProfCom
 std::vector<ChKind> SharedRecordKinds(ChKind kind) {
     std::vector<ChKind> kinds;
     const unsigned own = AnalogProfileRecords(kind);
+    if (own == 0) return kinds;
     for (const ChKind other : kAnalogProfileKinds)
         if (other != kind && (AnalogProfileRecords(other) & own) != 0) kinds.push_back(other);
     return kinds;
@@ -91,27 +92,28 @@ unsigned RecordsHeldByOthers(ChKind kind, int row) {
 }
 
 // The bytes of some records of one entry, kept aside while the entry is reset.
-struct HeldRecords {
-    unsigned records = 0;
-    int row = 0;
-    std::vector<uint8_t> bytes;
-
-    void Save(const cmcEeprom& image) {
-        bytes.clear();
-        for (const unsigned r : kAnaRecords) {
-            if (!(records & r)) continue;
-            const AnalogRecordSpan span = AnalogProfileRecordSpan(r, row);
-            for (int k = 0; k < span.length; ++k) bytes.push_back(image.GetByte(span.first + k));
-        }
+class HeldRecords {
+public:
+    HeldRecords(const cmcEeprom& image, unsigned records, int row) : records_(records), row_(row) {
+        ForEachByte([&](int address) { bytes_.push_back(image.GetByte(address)); });
     }
     void Restore(cmcEeprom& image) const {
         size_t at = 0;
+        ForEachByte([&](int address) { image.SetByte(address, bytes_[at++]); });
+    }
+
+private:
+    template <class Visit>
+    void ForEachByte(Visit visit) const {
         for (const unsigned r : kAnaRecords) {
-            if (!(records & r)) continue;
-            const AnalogRecordSpan span = AnalogProfileRecordSpan(r, row);
-            for (int k = 0; k < span.length; ++k) image.SetByte(span.first + k, bytes[at++]);
+            if (!(records_ & r)) continue;
+            const AnalogRecordSpan span = AnalogProfileRecordSpan(r, row_);
+            for (int k = 0; k < span.length; ++k) visit(span.first + k);
         }
     }
+    unsigned records_;
+    int row_;
+    std::vector<uint8_t> bytes_;
 };
 
 bool IsDocumentSize(const cmcEeprom& image) {
@@ -920,8 +922,7 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
             // An insert in the middle would shift records another kind counts; an append keeps
             // them as they are and takes its starting values for the rest.
             if (s < count && IsSharedRecordInUse(kind, s)) return false;
-            HeldRecords held{RecordsHeldByOthers(kind, s), s, {}};
-            held.Save(image);
+            const HeldRecords held(image, RecordsHeldByOthers(kind, s), s);
             if (!InsertListEntry(image, templ, count + 1, kind, s, 1, changes)) return false;
             held.Restore(image);
             datCh p(&image);

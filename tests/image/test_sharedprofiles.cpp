@@ -20,8 +20,8 @@ constexpr uint32_t k2T5T = 1u << 10;
 // 0x4A0; under the others it shares only record J with the common profile.
 constexpr uint32_t kWords[] = {0x040, 0x77F, 0x043, 0x045, 0x049, 0x050, 0x460, 0x4A0, 0x160, 0x260};
 
-constexpr ChKind kAnalogKinds[] = {kKindAnaProfSignaling, kKindAnaProfCommon, kKindAnaProf2Tone, kKindAnaProf5Tone,
-                                   kKindAnaProfMsk};
+constexpr ChKind kAnalogKinds[] = {kKindAnaProfSignaling, kKindAnaProfCommon, kKindAnaProf2Tone,
+                                   kKindAnaProf5Tone, kKindAnaProfMsk};
 
 // The records of the analog profile entries: entry i at first + size x i.
 struct Area {
@@ -67,14 +67,20 @@ enum class Command { Append, AppendTwo, Insert, Delete, MoveUp, MoveDown, ClearO
 struct CommandCase {
     Command command;
     const char* name;
+    int row_command;
+    int answer;       // to the question the command asks (0: none)
     int first, last;  // the selected rows (the list holds 3 entries)
     int lowest;       // the lowest entry the command writes
 };
 constexpr CommandCase kCommands[] = {
-    {Command::Append, "append", 3, 3, 3},          {Command::AppendTwo, "append two rows", 3, 4, 3},
-    {Command::Insert, "insert", 1, 1, 1},          {Command::Delete, "delete", 1, 1, 1},
-    {Command::MoveUp, "move up", 2, 2, 1},         {Command::MoveDown, "move down", 1, 1, 1},
-    {Command::ClearOk, "clear (OK)", 1, 1, 1},     {Command::ClearCancel, "clear (Cancel)", 1, 1, 1},
+    {Command::Append, "append", kRowInsert, 0, 3, 3, 3},
+    {Command::AppendTwo, "append two rows", kRowInsert, 0, 3, 4, 3},
+    {Command::Insert, "insert", kRowInsert, 0, 1, 1, 1},
+    {Command::Delete, "delete", kRowDelete, kIdOk, 1, 1, 1},
+    {Command::MoveUp, "move up", kRowMoveUp, 0, 2, 2, 1},
+    {Command::MoveDown, "move down", kRowMoveDown, 0, 1, 1, 1},
+    {Command::ClearOk, "clear (OK)", kRowClear, kIdOk, 1, 1, 1},
+    {Command::ClearCancel, "clear (Cancel)", kRowClear, kIdCancel, 1, 1, 1},
 };
 
 bool IsAppend(Command c) {
@@ -113,13 +119,15 @@ protected:
                 doc.defaults.SetByte(a.first + k, static_cast<uint8_t>(k * 11 + 0x45));
             }
         }
-        for (const ChKind other : kAnalogKinds) SetProfileCount(other == kind ? kCount : others.Of(other), other);
+        for (const ChKind other : kAnalogKinds)
+            SetProfileCount(other == kind ? kCount : others.Of(other), other);
     }
     std::vector<uint8_t> Snapshot() { return {Img().Bytes(), Img().Bytes() + Img().Size()}; }
     std::vector<uint8_t> RecordBytes(const std::vector<uint8_t>& image, ChKind kind, uint32_t word, int i) {
         std::vector<uint8_t> bytes;
         for (const Area a : AreasOf(kind, word))
-            bytes.insert(bytes.end(), image.begin() + a.first + a.size * i, image.begin() + a.first + a.size * (i + 1));
+            bytes.insert(bytes.end(), image.begin() + a.first + a.size * i,
+                         image.begin() + a.first + a.size * (i + 1));
         return bytes;
     }
     static datCh Decoded(cmcEeprom& image, ChKind kind, int i) {
@@ -133,34 +141,10 @@ protected:
         x.Index = b.Index;
         return x == static_cast<const datChFields&>(b);
     }
-    // Runs the command with the answers of the questions it may ask in place.
+    // Runs the command with the answer of the question it may ask in place.
     void RunCommand(const CommandCase& c, ChKind kind, ScriptedMessageBoxes& boxes) {
-        RowCommandState st;
-        switch (c.command) {
-            case Command::Append:
-            case Command::AppendTwo:
-            case Command::Insert:
-                st = Selection(kRowInsert, c.first, c.last);
-                break;
-            case Command::Delete:
-                boxes.Answer(kIdOk);
-                st = Selection(kRowDelete, c.first, c.last);
-                break;
-            case Command::MoveUp:
-                st = Selection(kRowMoveUp, c.first, c.last);
-                break;
-            case Command::MoveDown:
-                st = Selection(kRowMoveDown, c.first, c.last);
-                break;
-            case Command::ClearOk:
-                boxes.Answer(kIdOk);
-                st = Selection(kRowClear, c.first, c.last);
-                break;
-            case Command::ClearCancel:
-                boxes.Answer(kIdCancel);
-                st = Selection(kRowClear, c.first, c.last);
-                break;
-        }
+        if (c.answer != 0) boxes.Answer(c.answer);
+        RowCommandState st = Selection(c.row_command, c.first, c.last);
         // A profile sheet allows the rows of the list's entries.
         Run(st, kind, c.first, 0, GetProfileCount(kind) - 1);
     }
@@ -171,12 +155,14 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
         for (const ChKind kind : kAnalogKinds) {
             for (const CommandCase& c : kCommands) {
                 for (const OtherCounts& others : kOtherCounts) {
-                    SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << word << std::dec << ", kind " << kind
-                                                    << ", " << c.name << ", " << others.what);
+                    SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << word << std::dec << ", kind "
+                                                    << kind << ", " << c.name << ", " << others.what);
                     Prepare(word, kind, others);
-                    std::vector<ChKind> holders;  // the lists sharing the records written that still count them
+                    std::vector<ChKind>
+                        holders;  // the lists sharing the records written that still count them
                     for (const ChKind other : kAnalogKinds)
-                        if (other != kind && Shares(kind, other, word) && others.Of(other) > c.lowest) holders.push_back(other);
+                        if (other != kind && Shares(kind, other, word) && others.Of(other) > c.lowest)
+                            holders.push_back(other);
                     const std::vector<uint8_t> before = Snapshot();
                     cmcEeprom before_image(Img());
                     ScriptedMessageBoxes answers;  // this case's questions only
@@ -184,7 +170,8 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
 
                     // The other lists keep their counts whatever happened.
                     for (const ChKind other : kAnalogKinds)
-                        if (other != kind) EXPECT_EQ(GetProfileCount(other), others.Of(other)) << "count of " << other;
+                        if (other != kind)
+                            EXPECT_EQ(GetProfileCount(other), others.Of(other)) << "count of " << other;
 
                     const bool refused = !holders.empty() && !IsAppend(c.command) && !IsClear(c.command);
                     if (refused || (c.command == Command::ClearCancel)) {
@@ -194,7 +181,8 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                     if (refused) {
                         EXPECT_EQ(answers.Shown().size(), 1u);
                         if (!answers.Shown().empty())
-                            EXPECT_EQ(answers.Shown().back().text, LookupTextBlock("GI_AppMess_ListErr_SharedProfile"));
+                            EXPECT_EQ(answers.Shown().back().text,
+                                      LookupTextBlock("GI_AppMess_ListErr_SharedProfile"));
                         continue;
                     }
                     if (IsClear(c.command)) {
@@ -204,11 +192,13 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                         if (holders.empty()) {
                             EXPECT_EQ(text, LookupTextBlock("GI_AppMess_Conv_Clear"));
                         } else {
-                            EXPECT_EQ(text.rfind(LookupTextBlock("GI_AppMess_Conv_ClearShared"), 0), 0u) << text;
+                            EXPECT_EQ(text.rfind(LookupTextBlock("GI_AppMess_Conv_ClearShared"), 0), 0u)
+                                << text;
                             for (const ChKind other : kAnalogKinds) {
                                 if (other == kind) continue;
-                                const std::string name =
-                                    LookupText("GI_AppMess_SharedProfileName", other - kKindAnaProfSignaling) + " 2";
+                                const std::string name = LookupText("GI_AppMess_SharedProfileName",
+                                                                    other - kKindAnaProfSignaling) +
+                                                         " 2";
                                 const bool named = text.find(name) != std::string::npos;
                                 EXPECT_EQ(named, std::count(holders.begin(), holders.end(), other) == 1)
                                     << other << " in " << text;
@@ -227,13 +217,15 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                             const bool written = i >= c.first && i <= c.last && Shares(kind, other, word);
                             if (written && IsClear(c.command)) continue;
                             if (!written || !IsAppend(c.command)) {
-                                EXPECT_EQ(RecordBytes(after, other, word, i), RecordBytes(before, other, word, i))
+                                EXPECT_EQ(RecordBytes(after, other, word, i),
+                                          RecordBytes(before, other, word, i))
                                     << "list " << other << " entry " << i;
                                 continue;
                             }
                             datCh now = Decoded(Img(), other, i);
                             const datCh then = Decoded(before_image, other, i);
-                            EXPECT_TRUE(now.ProfOn == then.ProfOn || now.ProfOn == 1) << "list " << other << " entry " << i;
+                            EXPECT_TRUE(now.ProfOn == then.ProfOn || now.ProfOn == 1)
+                                << "list " << other << " entry " << i;
                             now.ProfOn = then.ProfOn;
                             EXPECT_TRUE(SameFields(now, then)) << "list " << other << " entry " << i;
                         }
@@ -244,7 +236,8 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                         case Command::Append:
                         case Command::AppendTwo:
                             EXPECT_EQ(GetProfileCount(kind), kCount + c.last - c.first + 1);
-                            for (int i = c.first; i <= c.last; ++i) EXPECT_EQ(Decoded(Img(), kind, i).ProfOn, 1) << i;
+                            for (int i = c.first; i <= c.last; ++i)
+                                EXPECT_EQ(Decoded(Img(), kind, i).ProfOn, 1) << i;
                             break;
                         case Command::Insert:
                             EXPECT_EQ(GetProfileCount(kind), kCount + 1);
