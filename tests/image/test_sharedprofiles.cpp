@@ -122,12 +122,12 @@ protected:
         for (const ChKind other : kAnalogKinds)
             SetProfileCount(other == kind ? kCount : others.Of(other), other);
     }
-    std::vector<uint8_t> Snapshot() { return {Img().Bytes(), Img().Bytes() + Img().Size()}; }
-    std::vector<uint8_t> RecordBytes(const std::vector<uint8_t>& image, ChKind kind, uint32_t word, int i) {
+    static std::vector<uint8_t> RecordBytes(const cmcEeprom& image, ChKind kind, uint32_t word, int i) {
         std::vector<uint8_t> bytes;
-        for (const Area a : AreasOf(kind, word))
-            bytes.insert(bytes.end(), image.begin() + a.first + a.size * i,
-                         image.begin() + a.first + a.size * (i + 1));
+        for (const Area a : AreasOf(kind, word)) {
+            const uint8_t* first = image.Bytes() + a.first + a.size * i;
+            bytes.insert(bytes.end(), first, first + a.size);
+        }
         return bytes;
     }
     static datCh Decoded(cmcEeprom& image, ChKind kind, int i) {
@@ -158,12 +158,11 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                     SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << word << std::dec << ", kind "
                                                     << kind << ", " << c.name << ", " << others.what);
                     Prepare(word, kind, others);
-                    std::vector<ChKind>
-                        holders;  // the lists sharing the records written that still count them
+                    // The lists that share the records written and still count them.
+                    std::vector<ChKind> holders;
                     for (const ChKind other : kAnalogKinds)
                         if (other != kind && Shares(kind, other, word) && others.Of(other) > c.lowest)
                             holders.push_back(other);
-                    const std::vector<uint8_t> before = Snapshot();
                     cmcEeprom before_image(Img());
                     ScriptedMessageBoxes answers;  // this case's questions only
                     RunCommand(c, kind, answers);
@@ -175,7 +174,7 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
 
                     const bool refused = !holders.empty() && !IsAppend(c.command) && !IsClear(c.command);
                     if (refused || (c.command == Command::ClearCancel)) {
-                        EXPECT_TRUE(Snapshot() == before) << "the image changed";
+                        EXPECT_FALSE(Img().Differs(before_image)) << "the image changed";
                         EXPECT_EQ(GetProfileCount(kind), kCount);
                     }
                     if (refused) {
@@ -207,7 +206,6 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                         if (c.command == Command::ClearCancel) continue;
                         EXPECT_TRUE(SameFields(Decoded(Img(), kind, 1), Decoded(doc.defaults, kind, 1)));
                     }
-                    const std::vector<uint8_t> after = Snapshot();
 
                     // The other lists' records: byte-equal, except that an append puts a shared
                     // entry in use and an answered clear clears the shared entries it names.
@@ -217,8 +215,8 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                             const bool written = i >= c.first && i <= c.last && Shares(kind, other, word);
                             if (written && IsClear(c.command)) continue;
                             if (!written || !IsAppend(c.command)) {
-                                EXPECT_EQ(RecordBytes(after, other, word, i),
-                                          RecordBytes(before, other, word, i))
+                                EXPECT_EQ(RecordBytes(Img(), other, word, i),
+                                          RecordBytes(before_image, other, word, i))
                                     << "list " << other << " entry " << i;
                                 continue;
                             }
