@@ -372,11 +372,17 @@ bool indEnviron::LoadSettings() {
     if (!ok) {
         SetDefaults();
         // No file, or one without this program's settings, is a first start. Anything else
-        // that could not be read is reset, and the old file is kept before it is replaced.
+        // that could not be read is reset: a damaged file is moved aside at the next save, one
+        // with unreadable settings of this program copied aside; what cannot be read at all
+        // stays as it is.
         if (status == SettingsStore::ReadStatus::kUnreadable) {
             settings_reset_ = true;
+        } else if (status == SettingsStore::ReadStatus::kDamaged) {
+            settings_reset_ = true;
+            kept_as_ = places_.user.DamagedFileName();
         } else if (status == SettingsStore::ReadStatus::kOk && file.KeyExists(user_key_)) {
             settings_reset_ = true;
+            kept_as_ = places_.user.DamagedFileName();
             keep_bad_copy_ = true;
         }
     }
@@ -465,7 +471,7 @@ bool indEnviron::SaveSettings() {
             }
         }
         return ok;
-    }, keep_bad_copy_);
+    }, keep_bad_copy_ ? kept_as_ : std::string());
     if (saved) keep_bad_copy_ = false;
     return saved;
 }

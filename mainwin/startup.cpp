@@ -125,9 +125,13 @@ int RunProgram(const StartupOptions& options) {
             options_dialog = std::make_unique<TForm2>(form.get());
             form->show();
             if (globals->Settings().SettingsWereReset()) {
+                // Says what becomes of the old file: kept aside, or left as it is.
                 const std::string& path = globals->Settings().SettingsFilePath();
-                ShowAppMessage(FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, path + ".bad"}),
-                               LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
+                const std::string& kept = globals->Settings().SettingsKeptAs();
+                const std::string text =
+                    kept.empty() ? FormatTextArgs(LookupTextBlock("GI_Mess_Settings_ResetUnreadable"), {path})
+                                 : FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, kept});
+                ShowAppMessage(text, LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
             }
             options_dialog->ShowAtFirstStart();
             // An end asked for inside the first-start dialog (or a box before it) must not

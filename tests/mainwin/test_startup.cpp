@@ -196,23 +196,31 @@ TEST(Startup, RunProgramShowsTheFormAndWritesTheSettingsAtExit) {
     EXPECT_GT(after.MainWidth, 0);
 }
 
-// Settings that could not be read are reset with one box at start (the old file kept beside
-// it); settings that cannot be written get a box at exit.
+// Settings that could not be read are reset with one box at start that says what becomes of
+// the old file: a damaged one is kept beside it (under the first free name), a folder or a
+// named pipe is left as it is; settings that cannot be written get a box at exit.
 TEST(Startup, ResetAndUnsavedSettingsAreSaid) {
     struct Case {
         const char* name;
-        bool folder;  // a folder in the settings file's place, else a damaged file
+        const char* place;  // "file" a damaged file, "kept" the same with a kept file beside it,
+                            // "folder", "pipe"
+        const char* kept;   // the name the old file is kept under, "" left as it is
     };
-    for (const Case& c : {Case{"damaged file", false}, Case{"folder", true}}) {
+    for (const Case& c : {Case{"damaged file", "file", ".bad"}, Case{"second damaged file", "kept", ".bad2"},
+                          Case{"folder", "folder", ""}, Case{"named pipe", "pipe", ""}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const indEnviron::Places places = TempPlaces(dir);
         const std::string path = places.user.FilePath();
+        const std::string place = c.place;
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-        if (c.folder) {
+        if (place == "folder") {
             QDir().mkpath(QString::fromStdString(path));
+        } else if (place == "pipe") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         } else {
             std::ofstream(path, std::ios::binary) << "[\"Software\"]\n\"BBT\"=int:\n";
+            if (place == "kept") std::ofstream(path + ".bad", std::ios::binary) << "older";
         }
         StartupOptions options;
         options.places = places;
@@ -234,13 +242,17 @@ TEST(Startup, ResetAndUnsavedSettingsAreSaid) {
         std::vector<std::string> texts;
         for (const auto& shown : boxes.Shown()) texts.push_back(shown.text);
         ASSERT_GE(texts.size(), 1u);
-        EXPECT_EQ(texts[0], FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, path + ".bad"}));
+        const std::string kept = path + c.kept;
+        EXPECT_EQ(texts[0], *c.kept ? FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, kept})
+                                    : FormatTextArgs(LookupTextBlock("GI_Mess_Settings_ResetUnreadable"), {path}));
         EXPECT_EQ(std::count(texts.begin(), texts.end(), texts[0]), 1);
-        if (c.folder) {
-            EXPECT_EQ(texts.back(), FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path}));
-        } else {
-            EXPECT_EQ(ReadAll(path + ".bad"), "[\"Software\"]\n\"BBT\"=int:\n");
+        if (*c.kept) {
+            EXPECT_EQ(ReadAll(kept), "[\"Software\"]\n\"BBT\"=int:\n");
             EXPECT_EQ(texts.back().find("could not be saved"), std::string::npos);
+            if (place == "kept") EXPECT_EQ(ReadAll(path + ".bad"), "older");
+        } else {
+            EXPECT_EQ(texts.back(), FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path}));
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".bad")));
         }
     }
 }
