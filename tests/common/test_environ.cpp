@@ -121,6 +121,14 @@ TEST_F(EnvironTest, LoadRules) {
         {"Setup", "ModelOptionFlag", 0x480, &indEnviron::ModelOptionFlags, 0x480},
         {"Setup", "ModelOptionFlag", 0x4C1, &indEnviron::ModelOptionFlags, 0x441},
         {"Window Position", "Width", 1500, &indEnviron::MainWidth, 1500},
+        // Window geometry is clamped to what a screen can hold.
+        {"Window Position", "Left", INT32_MAX, &indEnviron::MainLeft, 32767},
+        {"Window Position", "Top", INT32_MIN, &indEnviron::MainTop, -32767},
+        {"Window Position", "Height", INT32_MAX, &indEnviron::MainHeight, 32767},
+        {"Window Position", "SplitterV", INT32_MAX, &indEnviron::SplitterV, 32767},
+        {"Window Position", "DockMemWinHeight", INT32_MAX, &indEnviron::DockMemWinHeight, 32767},
+        {"Window Position", "MdlImgWinSplitWidth", INT32_MIN, &indEnviron::MdlImgWinSplitWidth, -32767},
+        {"Window Position", "S_HelpWinHeightWithMCH", -40000, &indEnviron::S_HelpWinHeightWithMCH, -32767},
         {"Setup", "Language", 2, &indEnviron::Language, 2},
         {"Setup", "Language", -1, &indEnviron::Language, 0},
     };
@@ -342,6 +350,22 @@ TEST_F(EnvironTest, FormPositions) {
     EXPECT_EQ(p->TopRow, -1);
     EXPECT_EQ(p->Open, 0);
     EXPECT_EQ(env->FormPositions().front().Name, "Memo");
+    env.reset();
+
+    // Bounds from the file are clamped to what a screen can hold; the window state stays.
+    Edit([](SettingsFile& f) {
+        for (const char* name : {"Memo_Left", "Memo_Width", "Memo_WindowState"})
+            f.WriteInteger(kKey + "\\EditForm Position", name, INT32_MAX);
+        f.WriteInteger(kKey + "\\EditForm Position", "Memo_Top", INT32_MIN);
+    });
+    env = Make();
+    p = env->FindFormPosition("Memo");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Left, 32767);
+    EXPECT_EQ(p->Top, -32767);
+    EXPECT_EQ(p->Width, 32767);
+    EXPECT_EQ(p->Height, 201);
+    EXPECT_EQ(p->WindowState, INT32_MAX);
     env.reset();
 
     // A record with a value missing is not loaded.

@@ -196,6 +196,47 @@ TEST(Startup, RunProgramShowsTheFormAndWritesTheSettingsAtExit) {
     EXPECT_GT(after.MainWidth, 0);
 }
 
+// Window geometry at the ends of the integer range in the settings file opens the main window
+// on the monitor, no larger than it, and lays out its panes without overflow; what is saved at
+// exit is that window's geometry.
+TEST(Startup, GeometryBeyondTheScreenOpensTheWindowOnTheMonitor) {
+    const WinRect work{0, 0, 1280, 984};
+    SetMonitorsForTest({{{0, 0, 1280, 1024}, work}});
+    for (const int32_t extreme : {INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(extreme);
+        QTemporaryDir dir;
+        {
+            indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+            seed.ModelOptionInit = 1;  // no first-start dialog
+            seed.MainLeft = seed.MainTop = extreme;
+            seed.MainWidth = seed.MainHeight = INT32_MAX;
+            seed.SplitterV = seed.DockMemWinHeight = seed.DockPHelpWinHeight = extreme;
+            seed.S_MemWinHeight = seed.S_MchWinHeight = seed.S_HelpWinHeight = extreme;
+        }
+        StartupOptions options;
+        options.places = TempPlaces(dir);
+        options.program_folder = BinDir() + "/";
+        QRect shown;
+        options.run = [&](TForm1& form) {
+            QCoreApplication::processEvents();
+            shown = form.geometry();
+            form.close();
+            return 0;
+        };
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(RunProgram(options), 0);
+        // On the monitor and no larger than its work area (the frame's few pixels apart).
+        EXPECT_TRUE(shown.left() >= work.left && shown.left() < work.right) << shown.left();
+        EXPECT_TRUE(shown.top() >= work.top && shown.top() < work.bottom) << shown.top();
+        EXPECT_LE(shown.width(), work.Width());
+        EXPECT_LE(shown.height(), work.Height());
+        indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+        EXPECT_LE(after.MainWidth, work.Width());
+        EXPECT_LE(after.MainHeight, work.Height());
+    }
+    SetMonitorsForTest({});
+}
+
 // Settings that could not be read are reset with one box at start that says what becomes of
 // the old file: a damaged one is kept beside it (under the first free name), a folder or a
 // named pipe is left as it is; settings that cannot be written get a box at exit.
