@@ -133,6 +133,11 @@ std::string EnsureMemoFile() {
     return path;
 }
 
+bool ClearMemos() {
+    const std::string path = EnsureMemoFile();
+    return !path.empty() && WriteFileAtomically(path, "\xFF\xFE", 0600) == AtomicWriteResult::kOk;
+}
+
 bool StoreMemo(const std::string& label, const QString& note) {
     std::string path = MemoPath();
     if (!IsRegularFile(path)) path = EnsureMemoFile();
