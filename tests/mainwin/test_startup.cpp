@@ -25,6 +25,7 @@
 #include "platform/statusbar.h"
 #include "sheets/cuiTree.h"
 #include "common/textutil.h"
+#include "image/kpdfile.h"
 #include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/support/shippedtexts.h"
@@ -91,32 +92,45 @@ TEST(Startup, EveryNodeOfTheShippedTreeOpens) {
     EXPECT_EQ(named, static_cast<int>(nodes.size()));
 }
 
+// A model image beside the program that is damaged or missing ends start-up before any window:
+// the reader's message naming the file, then "Cannot open".
 TEST(Startup, DamagedInitialFileEndsStartUpBeforeAnyWindow) {
-    QTemporaryDir data;
-    const std::string folder = CopyOfDataFiles(data);
-    // Damage the model's initial image: its data lines no longer read.
-    const std::string path = folder + "PQ6110K_Lmr.kpd";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << "not a clone file\r\n";
-    }
-    QTemporaryDir dir;
-    StartupOptions options;
-    options.places = TempPlaces(dir);
-    options.program_folder = folder;
-    bool ran = false;
-    options.run = [&](TForm1&) {
-        ran = true;
-        return 0;
+    struct Case {
+        const char* what;
+        const char* name;
+        int code;
     };
-    ScriptedMessageBoxes boxes;
-    EXPECT_EQ(RunProgram(options), 1);
-    EXPECT_FALSE(ran);
-    ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[1].text, "Cannot open '" + path + "'.");
-    EXPECT_NE(boxes.Shown()[1].flags & mb::kIconError, 0u);
-    EXPECT_NE(boxes.Shown()[1].flags & mb::kTopmost, 0u);
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(dynamic_cast<TForm1*>(w)) << "a main form exists";
+    for (const Case& c : {Case{"damaged", "PQ6110K_Lmr.kpd", kKpdFormat}, Case{"missing", "PQ6110K_Ext.kpd", kKpdFileOpen}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir data;
+        const std::string folder = CopyOfDataFiles(data);
+        const std::string path = folder + c.name;
+        if (c.code == kKpdFileOpen) {
+            std::remove(path.c_str());
+        } else {
+            // Its data lines no longer read.
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a clone file\r\n";
+        }
+        QTemporaryDir dir;
+        StartupOptions options;
+        options.places = TempPlaces(dir);
+        options.program_folder = folder;
+        bool ran = false;
+        options.run = [&](TForm1&) {
+            ran = true;
+            return 0;
+        };
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(RunProgram(options), 1);
+        EXPECT_FALSE(ran);
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        ScopedShippedTexts shipped;
+        EXPECT_EQ(boxes.Shown()[0].text, KpdFileErrorText(c.code) + "\n\n" + path);
+        EXPECT_EQ(boxes.Shown()[1].text, "Cannot open '" + path + "'.");
+        EXPECT_NE(boxes.Shown()[1].flags & mb::kIconError, 0u);
+        EXPECT_NE(boxes.Shown()[1].flags & mb::kTopmost, 0u);
+        for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(dynamic_cast<TForm1*>(w)) << "a main form exists";
+    }
 }
 
 // A text-table file that is missing or cut short ends start-up before any lookup, with a box
