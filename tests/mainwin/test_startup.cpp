@@ -1,6 +1,8 @@
 // Start-up and exit of the program: the window with its tree and first sheet, every node of
 // the shipped tree, the damaged initial file, a second instance.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -454,6 +456,89 @@ TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Open box"});
     indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
     EXPECT_GT(after.MainWidth, 0);
+}
+
+// Standard error of this process written to a file while it lives.
+class CapturedStandardError {
+public:
+    explicit CapturedStandardError(const std::string& path) : path_(path) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CapturedStandardError() { Restore(); }
+    // Ends the capture; what was written.
+    std::string Text() {
+        Restore();
+        return ReadAll(path_);
+    }
+
+private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::string path_;
+    int saved_ = -1;
+};
+
+// SIGTERM with a settings file that cannot be written (a folder or a named pipe in its place):
+// the program ends with no box after the signal; what the box would have said goes to standard
+// error. The signal comes while the first-start dialog is up, as at the first start of a user
+// whose settings file is broken.
+TEST(Startup, TermWithUnwritableSettingsShowsNoBox) {
+    for (const char* place : {"folder", "named pipe"}) {
+        SCOPED_TRACE(place);
+        QTemporaryDir dir;
+        const indEnviron::Places places = TempPlaces(dir);
+        const std::string path = places.user.FilePath();
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+        if (std::string(place) == "folder") {
+            QDir().mkpath(QString::fromStdString(path));
+        } else {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
+        StartupOptions options;
+        options.places = places;
+        options.program_folder = BinDir() + "/";
+        options.run = [](TForm1&) { return QApplication::exec(); };
+        ScriptedMessageBoxes boxes;
+        bool raised = false;
+        QTimer signaller;
+        QObject::connect(&signaller, &QTimer::timeout, [&] {
+            if (!raised && QApplication::activeModalWidget() != nullptr) {
+                raised = true;
+                ::raise(SIGTERM);
+            }
+        });
+        signaller.start(5);
+        // Should the end be lost, the guard ends every loop.
+        QTimer guard;
+        guard.setSingleShot(true);
+        QObject::connect(&guard, &QTimer::timeout, [] {
+            while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+            QCoreApplication::exit(9);
+        });
+        guard.start(30000);
+        ASSERT_TRUE(InstallCloseSignals(EndProgramBySignal));
+        CapturedStandardError captured(dir.path().toStdString() + "/stderr.txt");
+        const int status = RunProgram(options);
+        const std::string written = captured.Text();
+        RemoveCloseSignals();
+        EXPECT_TRUE(raised);
+        EXPECT_EQ(status, 0);
+        ScopedShippedTexts shipped;
+        const std::string not_saved = FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path});
+        // The one box is the start-up box that says the settings were reset.
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, FormatTextArgs(LookupTextBlock("GI_Mess_Settings_ResetUnreadable"), {path}));
+        EXPECT_NE(written.find(not_saved), std::string::npos) << written;
+    }
 }
 
 }  // namespace
