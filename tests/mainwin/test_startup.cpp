@@ -395,6 +395,34 @@ TEST(Startup, TermEndsTheProgramTheSameWayWithAndWithoutADialogOpen) {
     }
 }
 
+// Raises SIGTERM once a modal box or dialog is up. Should the end be lost (or a question wait),
+// its guard hides the boxes and ends every loop with 9 after 30 s.
+class TermWhenModal {
+public:
+    TermWhenModal() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (!raised && QApplication::activeModalWidget() != nullptr) {
+                raised = true;
+                ::raise(SIGTERM);
+            }
+        });
+        poll_.start(5);
+        guard_.setSingleShot(true);
+        QObject::connect(&guard_, &QTimer::timeout, [this] {
+            guarded = true;
+            while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+            QCoreApplication::exit(9);
+        });
+        guard_.start(30000);
+    }
+    bool raised = false;   // the signal was raised
+    bool guarded = false;  // the guard ended the loops
+
+private:
+    QTimer poll_;
+    QTimer guard_;
+};
+
 // Qt's own boxes, each request recorded.
 class RecordedQtBoxes : public QtMessageBoxBackend {
 public:
@@ -427,25 +455,10 @@ TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
     options.run = [&](TForm1&) {
         TheMain()->MarkModified();
         QTimer::singleShot(0, [&] { answer = ShowAppMessage("Open box", "Test", mb::kYesNoCancel); });
-        bool raised = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!raised && QApplication::activeModalWidget() != nullptr) {
-                raised = true;
-                ::raise(SIGTERM);
-            }
-        });
-        poll.start(5);
-        // Should the end be lost (or a question wait), the guard closes the boxes and ends.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&] {
-            closed_by_guard = true;
-            while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
-            QCoreApplication::exit(9);
-        });
-        guard.start(30000);
-        return QApplication::exec();
+        TermWhenModal term;
+        const int status = QApplication::exec();
+        closed_by_guard = term.guarded;
+        return status;
     };
     ASSERT_TRUE(InstallCloseSignals(EndProgramBySignal));
     const int status = RunProgram(options);
@@ -508,29 +521,14 @@ TEST(Startup, TermWithUnwritableSettingsShowsNoBox) {
         options.program_folder = BinDir() + "/";
         options.run = [](TForm1&) { return QApplication::exec(); };
         ScriptedMessageBoxes boxes;
-        bool raised = false;
-        QTimer signaller;
-        QObject::connect(&signaller, &QTimer::timeout, [&] {
-            if (!raised && QApplication::activeModalWidget() != nullptr) {
-                raised = true;
-                ::raise(SIGTERM);
-            }
-        });
-        signaller.start(5);
-        // Should the end be lost, the guard ends every loop.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [] {
-            while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
-            QCoreApplication::exit(9);
-        });
-        guard.start(30000);
+        TermWhenModal term;
         ASSERT_TRUE(InstallCloseSignals(EndProgramBySignal));
         CapturedStandardError captured(dir.path().toStdString() + "/stderr.txt");
         const int status = RunProgram(options);
         const std::string written = captured.Text();
         RemoveCloseSignals();
-        EXPECT_TRUE(raised);
+        EXPECT_TRUE(term.raised);
+        EXPECT_FALSE(term.guarded);
         EXPECT_EQ(status, 0);
         ScopedShippedTexts shipped;
         const std::string not_saved = FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path});
