@@ -26,6 +26,7 @@
 #include "image/imageplaces.h"
 #include "image/listops.h"
 #include "platform/panel.h"
+#include "platform/workarea.h"
 
 namespace {
 
@@ -774,10 +775,11 @@ void cuiSheet::LoadColWidths() {
     const std::vector<int32_t> widths = Environ()->RegReadIntegers(SettingsRoot::CurrentUser, path, names);
     for (size_t i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
-        const int32_t stored = widths[i];
-        if (stored == -1) continue;
+        if (widths[i] == -1) continue;
+        // A width from the settings file is at most what a screen can hold.
+        const int stored = std::clamp(widths[i], 0, kScreenLimit);
         if (!printer_) {
-            grid_->SetColWidth(c, std::max(0, stored));
+            grid_->SetColWidth(c, stored);
         } else if (factor > 0) {
             const int w = static_cast<int>(std::floor(stored * factor + 0.5));
             grid_->SetColWidth(c, std::max(0, std::min(w, grid_->ColWidth(c))));

@@ -17,20 +17,9 @@
 #include "image/datCh.h"
 #include "image/imageops.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/mainwin/optionwords.h"
 
 namespace {
-
-struct OptionWord {
-    uint32_t word;
-    const char* what;
-};
-
-constexpr OptionWord kWords[] = {
-    {0x040, "default"},        {0x7FF, "all on"},           {0x043, "NXDN conventional"},
-    {0x045, "single-site"},    {0x049, "multi-site"},       {0x050, "LTR"},
-    {0x460, "analog 2-tone"},  {0x4A0, "analog 5-tone"},    {0x160, "TOLQ"},
-    {0x260, "MDC"},
-};
 
 // The main controller with the names the warning check files under errors.
 class RecordingMain : public indMain {

@@ -113,3 +113,14 @@ TEST(SheetWidths, UnchangedWidthsLeaveTheFileAloneAndAChangeKeepsTheOtherValues)
     EXPECT_EQ(Stored(bench, "WGroup", 2), 40);
     EXPECT_EQ(Stored(bench, "WGroup", 9), 5);
 }
+
+// Widths from the settings file are at most what a screen can hold: the largest and smallest
+// stored integers load as 32767 and 0, so sums of widths cannot overflow.
+TEST(SheetWidths, StoredWidthsAreClampedToTheScreen) {
+    SheetBench bench({WidthSheet("GI_Sheet_W")}, {"GI_Sheet_W:WGroup"});
+    bench.settings->RegWriteInteger(SettingsRoot::CurrentUser, Path(bench, "WGroup"), INT32_MAX, "0");
+    bench.settings->RegWriteInteger(SettingsRoot::CurrentUser, Path(bench, "WGroup"), INT32_MIN, "2");
+    auto sheet = bench.Open("GI_Sheet_W");
+    EXPECT_EQ(sheet->Grid()->ColWidth(0), 32767);
+    EXPECT_EQ(sheet->Grid()->ColWidth(2), 0);
+}
