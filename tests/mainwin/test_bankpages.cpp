@@ -22,6 +22,7 @@
 #include "sheets/cuiTree.h"
 #include "platform/statusbar.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/mainwin/toppages.h"
 #include "tests/support/drawnpixels.h"
 
 namespace {
@@ -233,17 +234,31 @@ TEST(BankPages, AChannelStoredThroughTheGridRepaintsTheMemoryChannelPane) {
     }
 }
 
-// The "Radio menu" node groups no pages in this model: its page says so in one line.
-TEST(BankPages, RadioMenuPageSaysWhatItGroups) {
+// The top pages show their page tree on the screen: the node's line and a line with its
+// picture for each child; "Radio menu", which groups no pages in this model, the lines of its
+// "_Empty" text; "Trunking" opens its own page.
+TEST(BankPages, TopPagesShowTheirPageTree) {
     BankRig rig;
-    rig.Open("GI_Sheet_Menu_Top");
-    QStringList lines;
-    for (QTreeWidget* tree : rig.form->findChildren<QTreeWidget*>())
-        if (tree != rig.TreeView() && tree->topLevelItemCount() == 1)
-            for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) lines << tree->topLevelItem(0)->child(i)->text(0);
-    rig.form->grab().save(QString::fromStdString(Picture("radio-menu-page")));
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].toStdString(), LookupText("GI_Sheet_Menu_Top_Empty", 0));
+    rig.AddChannels(0, 1);
+    std::vector<QTreeWidgetItem*> tops;
+    QTreeWidgetItem* root = rig.TreeView()->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < root->childCount(); ++i) {
+        const cmcCellObj* cell = cuiTree::CellOf(root->child(i));
+        if (cell && cell->Name && IsTopPageKey(SplitSheetSpec(*cell->Name).key)) tops.push_back(root->child(i));
+    }
+    ASSERT_EQ(tops.size(), 4u);
+    for (QTreeWidgetItem* node : tops) {
+        const std::string text = node->text(0).toStdString();
+        SCOPED_TRACE(text);
+        rig.Select(node);
+        rig.Deliver();
+        ASSERT_NE(rig.Main().CurrentSheet, nullptr);
+        for (const std::string& fault : TopPageFaults(rig.Main())) ADD_FAILURE() << fault;
+        if (text == LookupText("GI_AppInd_ModelOption_CheckBoxText", 11))  // the trunk-network node
+            EXPECT_EQ(rig.Main().CurrentSheet->Key(), "GI_Sheet_Trunk_Top");
+        rig.form->grab().save(QString::fromStdString(Picture(("top-page-" + rig.Main().CurrentSheet->Key()).c_str())));
+    }
 }
 
 }  // namespace
