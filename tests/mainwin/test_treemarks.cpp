@@ -63,7 +63,8 @@ TEST(TreeMarks, EqualTheWarningCheckRightAfterEachDocumentRoad) {
         EXPECT_EQ(after_road, Marks(main));
         EXPECT_EQ(errors > 0, road.marked);
         // The bank's node lies in the closed memory-channel branch, which shows its mark.
-        const std::string bank = std::string("[St_ChBank]GI_Sheet_Mch_") + (rig.Settings().ModelType == 1 ? "Pmr" : "Lmr") + ",Bank 0";
+        const std::string bank = std::string("[St_ChBank]GI_Sheet_Mch_") +
+                                 (rig.Settings().ModelType == 1 ? "Pmr" : "Lmr") + ",Bank 0";
         QTreeWidgetItem* node = main.Tree->FindNodeByName(bank);
         ASSERT_EQ(node != nullptr, road.marked);
         if (!node) continue;

@@ -92,7 +92,8 @@ inline std::vector<std::string> TopPageFaults(indMain& main) {
         const int width = metrics.horizontalAdvance(item->text(0).trimmed());
         if (first < 0)
             faults.push_back("[" + text + "] draws no text");
-        else if (row.left() + first + width > view->width() || last - first + 1 < width - 2 * metrics.averageCharWidth())
+        else if (row.left() + first + width > view->width() ||
+                 last - first + 1 < width - 2 * metrics.averageCharWidth())
             faults.push_back("[" + text + "] is cut: " + std::to_string(last - first + 1) + " of " +
                              std::to_string(width) + " pixels drawn");
     }
