@@ -1,6 +1,7 @@
 // Every shipped initial image, opened under each option word of the model-option dialog's
 // typical choices: every page of the tree shows without an error mark on any cell, the warning
-// check finds no error, no tree node is marked and showing the pages changes nothing.
+// check finds no error and no warning, no tree node carries a mark and showing the pages
+// changes nothing.
 #include <gtest/gtest.h>
 
 #include <QTreeWidgetItem>
@@ -106,9 +107,11 @@ TEST(InitialImages, CleanAndUnchangedUnderEveryOptionWord) {
             main.CheckWarnings(&error_count, &warning_count);
             rig.Settle();
             EXPECT_EQ(error_count, 0);
+            EXPECT_EQ(warning_count, 0);
             for (const std::string& name : recording.error_names) ADD_FAILURE() << "check error: " << name;
+            // No mark at all: neither an error nor a warning.
             for (QTreeWidgetItem* node : main.Tree->Nodes())
-                EXPECT_NE(cuiTree::OverlayOf(node), 0) << node->text(0).toStdString();
+                EXPECT_EQ(cuiTree::OverlayOf(node), -1) << node->text(0).toStdString();
             EXPECT_FALSE(main.IsModified());
         }
     }
