@@ -68,12 +68,14 @@ TEST(FirstStart, ANewDocumentIsCleanUnderEveryOptionWordOfTheDialog) {
             int errors = 0, warnings = 0;
             for (QTreeWidgetItem* node : rig.Main().Tree->Nodes())
                 if (cuiTree::OverlayOf(node) >= 0)
-                    findings.push_back({"new-document", page, node->text(0).toStdString(),
-                                        cuiTree::OverlayOf(node) == 0 ? "marked in error" : "marked with a warning"});
+                    findings.push_back(
+                        {"new-document", page, node->text(0).toStdString(),
+                         cuiTree::OverlayOf(node) == 0 ? "marked in error" : "marked with a warning"});
             rig.Main().CheckWarnings(&errors, &warnings);
             if (errors + warnings > 0)
-                findings.push_back({"new-document", page, "",
-                                    std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings"});
+                findings.push_back(
+                    {"new-document", page, "",
+                     std::to_string(errors) + " errors, " + std::to_string(warnings) + " warnings"});
         }
         std::cout << image.name << ": " << words.size() << " option words of the first-start dialog\n";
     }
@@ -95,6 +97,14 @@ std::vector<TopPagesCase> TopPagesCases() {
     return cases;
 }
 
+std::string CaseName(const TopPagesCase& c) {
+    return std::string(kInitialImages[c.image].name) + "_" + kOptionWords[c.word].name;
+}
+
+void PrintTo(const TopPagesCase& c, std::ostream* out) {
+    *out << CaseName(c);
+}
+
 class TopPages : public ::testing::TestWithParam<TopPagesCase> {};
 
 TEST_P(TopPages, ShowTheirPageTreeOnTheScreen) {
@@ -106,9 +116,9 @@ TEST_P(TopPages, ShowTheirPageTreeOnTheScreen) {
     for (const std::string& name : rig.PageNames()) {
         if (!IsTopPageKey(SplitSheetSpec(name).key) || !rig.OpenPage(name)) continue;
         ++pages;
-        for (const std::string& fault : TopPageFaults(rig.Main())) findings.push_back({"top-page", name, "", fault});
-        const std::string file = OutputFolder() + "/top-" + kInitialImages[c.image].name + "_" +
-                                 kOptionWords[c.word].name + "-" + FileNameOf(name) + ".png";
+        for (const std::string& fault : TopPageFaults(rig.Main()))
+            findings.push_back({"top-page", name, "", fault});
+        const std::string file = OutputFolder() + "/top-" + CaseName(c) + "-" + FileNameOf(name) + ".png";
         rig.form->grab().save(QString::fromStdString(file));
     }
     EXPECT_GE(pages, 3);  // "Memory channels", "Settings", "Radio menu"; "Trunking" with its options
@@ -117,8 +127,7 @@ TEST_P(TopPages, ShowTheirPageTreeOnTheScreen) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, TopPages, ::testing::ValuesIn(TopPagesCases()),
                          [](const ::testing::TestParamInfo<TopPagesCase>& info) {
-                             return std::string(kInitialImages[info.param.image].name) + "_" +
-                                    kOptionWords[info.param.word].name;
+                             return CaseName(info.param);
                          });
 
 }  // namespace
