@@ -17,6 +17,7 @@
 #include "common/eventcodes.h"
 #include "image/datCh.h"
 #include "image/imageops.h"
+#include "tests/mainwin/channelerror.h"
 #include "tests/mainwin/mainrig.h"
 
 namespace {
@@ -124,14 +125,7 @@ TEST(TreeMarks, TheBankNodeKeepsTheMarkOfItsChannel) {
     rig.MakeForm();
     rig.Show();
     indMain& main = rig.Main();
-    // Channel 1 of bank 1 with a receive frequency outside every band.
-    SetBankChannelCount(0, 1);
-    datCh channel(&main.Document);
-    channel.Decode(GetChannelKind(), 0);
-    channel.RxFreq = 1'000'000;
-    channel.TxFreq = 1'000'000;
-    channel.Encode(GetChannelKind(), 0);
-    TheEvMan().Send(ev::UpdateTree);
+    PutAChannelOutsideTheBands(rig);
     rig.Settle();
     const std::string bank_name = "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0";
     QTreeWidgetItem* bank = main.Tree->FindNodeByName(bank_name);

@@ -11,11 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
-#include "common/eventcodes.h"
-#include "image/datCh.h"
-#include "image/imageops.h"
+#include "tests/mainwin/channelerror.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/support/shippedtexts.h"
 #include "tests/support/xserver.h"
@@ -120,13 +117,7 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
         MainRig rig;
         rig.MakeForm();
         rig.Show();
-        SetBankChannelCount(0, 1);
-        datCh channel(&rig.Main().Document);
-        channel.Decode(GetChannelKind(), 0);
-        channel.RxFreq = 1'000'000;
-        channel.TxFreq = 1'000'000;
-        channel.Encode(GetChannelKind(), 0);
-        TheEvMan().Send(ev::UpdateTree);
+        PutAChannelOutsideTheBands(rig);
         rig.Deliver();
         ASSERT_EQ(rig.Main().SaveDocumentOp(document), 0);
     }

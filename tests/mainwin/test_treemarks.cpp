@@ -6,10 +6,7 @@
 #include <map>
 #include <string>
 
-#include "common/cmcEvMan.h"
-#include "common/eventcodes.h"
-#include "image/datCh.h"
-#include "image/imageops.h"
+#include "tests/mainwin/channelerror.h"
 #include "tests/mainwin/mainrig.h"
 
 namespace {
@@ -23,24 +20,13 @@ std::map<std::string, int> Marks(indMain& main) {
     return marks;
 }
 
-// A document whose first bank holds one channel with a receive frequency outside every band.
-void PutABadChannel(MainRig& rig) {
-    SetBankChannelCount(0, 1);
-    datCh channel(&rig.Main().Document);
-    channel.Decode(GetChannelKind(), 0);
-    channel.RxFreq = 1'000'000;
-    channel.TxFreq = 1'000'000;
-    channel.Encode(GetChannelKind(), 0);
-    TheEvMan().Send(ev::UpdateTree);
-    rig.Deliver();
-}
-
 TEST(TreeMarks, EqualTheWarningCheckRightAfterEachDocumentRoad) {
     MainRig rig;
     rig.MakeForm();
     rig.Show();
     indMain& main = rig.Main();
-    PutABadChannel(rig);
+    PutAChannelOutsideTheBands(rig);
+    rig.Deliver();
     const std::string path = rig.dir.path().toStdString() + "/bad.kpd";
     ASSERT_EQ(main.SaveDocumentOp(path), 0);
     struct Road {
