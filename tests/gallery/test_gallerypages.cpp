@@ -2,7 +2,8 @@
 // - a new document is clean (no error and no warning in the warning check, no mark in the
 //   settings tree) under every option word the first-start dialog can give: the dialog's
 //   boxes and tone choice are set in every combination the user can reach from its first
-//   showing, OK stores the word, File > New starts the document;
+//   showing, the word is stored as OK stores it, File > New starts the document (the default
+//   run: every word on the first image, the words with every box ticked on the second);
 // - the top pages ("Memory channels", "Settings", "Trunking", "Radio menu") show their page
 //   tree on the screen: each line where the window last painted it, whole, with its picture
 //   (tests/mainwin/toppages.h). The default run takes the default and the fullest option word
@@ -10,7 +11,6 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
-#include <QPushButton>
 #include <QRadioButton>
 #include <set>
 #include <sstream>
@@ -24,6 +24,9 @@ namespace {
 
 // The first start's option word (the settings' default): 2-tone chosen, nothing else.
 constexpr uint32_t kFirstStartWord = 0x040;
+// The bits of the dialog's shown boxes: NXDN digital, conventional and single-site trunking,
+// analog signalling, TOLQ, MDC and 2-tone/5-tone.
+constexpr uint32_t kEveryShownBox = 0x727;
 
 std::string Hex(uint32_t word) {
     std::ostringstream text;
@@ -55,15 +58,20 @@ TEST(FirstStart, ANewDocumentIsCleanUnderEveryOptionWordOfTheDialog) {
         GalleryRig rig(image, kFirstStartWord, false);
         TForm2 dialog(rig.form.get());
         rig.Settings().ModelOptionFlags = kFirstStartWord;
-        const std::vector<uint32_t> words = FirstStartWords(dialog);
+        std::vector<uint32_t> words = FirstStartWords(dialog);
         ASSERT_GE(words.size(), 2u);
+        // The second model's image differs from the first only in its model byte: the default
+        // run gives it the words with every shown box ticked, the full run every word.
+        if (&image != &kInitialImages[0] && !RunEverything())
+            std::erase_if(words, [](uint32_t w) { return (w & kEveryShownBox) != kEveryShownBox; });
         for (const uint32_t word : words) {
-            // The boxes as the user left them, OK, then File > New.
+            // The boxes as the user left them, their word stored as OK stores it (OK also
+            // rebuilds the tree, which File > New does again), then File > New.
             rig.Settings().ModelOptionFlags = static_cast<int32_t>(word);
             dialog.LoadOptionBoxes();
             ASSERT_EQ(dialog.WordOfBoxes(), word);
-            dialog.Button1->click();
-            rig.ClickMenu("CL_Menu_File_New");
+            dialog.StoreOptionBoxes();
+            rig.Main().NewDocumentOp();  // File > New
             const std::string page = std::string(image.name) + " " + Hex(word);
             int errors = 0, warnings = 0;
             for (QTreeWidgetItem* node : rig.Main().Tree->Nodes())
