@@ -1,6 +1,7 @@
 // Every shipped initial image, opened under each option word of the model-option dialog's
 // typical choices: every page of the tree shows without an error mark on any cell, the warning
-// check finds no error, no tree node is marked and showing the pages changes nothing.
+// check finds no error and no warning, no tree node carries a mark and showing the pages
+// changes nothing.
 #include <gtest/gtest.h>
 
 #include <QTreeWidgetItem>
@@ -16,6 +17,7 @@
 #include "common/eventcodes.h"
 #include "image/datCh.h"
 #include "image/imageops.h"
+#include "tests/mainwin/channelerror.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/mainwin/optionwords.h"
 
@@ -95,9 +97,11 @@ TEST(InitialImages, CleanAndUnchangedUnderEveryOptionWord) {
             main.CheckWarnings(&error_count, &warning_count);
             rig.Settle();
             EXPECT_EQ(error_count, 0);
+            EXPECT_EQ(warning_count, 0);
             for (const std::string& name : recording.error_names) ADD_FAILURE() << "check error: " << name;
+            // No mark at all: neither an error nor a warning.
             for (QTreeWidgetItem* node : main.Tree->Nodes())
-                EXPECT_NE(cuiTree::OverlayOf(node), 0) << node->text(0).toStdString();
+                EXPECT_EQ(cuiTree::OverlayOf(node), -1) << node->text(0).toStdString();
             EXPECT_FALSE(main.IsModified());
         }
     }
@@ -110,14 +114,7 @@ TEST(TreeMarks, TheBankNodeKeepsTheMarkOfItsChannel) {
     rig.MakeForm();
     rig.Show();
     indMain& main = rig.Main();
-    // Channel 1 of bank 1 with a receive frequency outside every band.
-    SetBankChannelCount(0, 1);
-    datCh channel(&main.Document);
-    channel.Decode(GetChannelKind(), 0);
-    channel.RxFreq = 1'000'000;
-    channel.TxFreq = 1'000'000;
-    channel.Encode(GetChannelKind(), 0);
-    TheEvMan().Send(ev::UpdateTree);
+    PutAChannelOutsideTheBands(rig);
     rig.Settle();
     const std::string bank_name = "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0";
     QTreeWidgetItem* bank = main.Tree->FindNodeByName(bank_name);
