@@ -328,11 +328,9 @@ PageFindings MeasureSheet(const std::string& page, cuiSheet& sheet, bool every_r
     cuiGrid* grid = sheet.Grid();
     if (!grid) return out;
     const std::vector<int> left = ColumnLefts(*grid);
-    const int width = std::clamp(left.back(), 1, 8000);
-    int tallest = 1;
-    for (int r = 0; r < grid->RowCount(); ++r) tallest = std::max(tallest, grid->RowHeight(r));
-    QImage scratch(width, std::min(tallest, 2000), QImage::Format_RGB32);
-    // Fonts bind to the resolution of the device they draw on: the scratch takes the device's.
+    // The measures come from the canvas's calls, not from pixels: a small image takes the
+    // drawing. Fonts bind to the resolution of the device they draw on: it takes the device's.
+    QImage scratch(8, 8, QImage::Format_RGB32);
     scratch.setDotsPerMeterX(qRound(device.logicalDpiX() / 0.0254));
     scratch.setDotsPerMeterY(qRound(device.logicalDpiY() / 0.0254));
     // The cells that may show a segment-font text: one of each column, cell and row height.

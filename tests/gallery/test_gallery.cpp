@@ -10,7 +10,7 @@
 // The default run takes a fixed sample: each case opens every third page (the case's number
 // chooses which third) at one font size (the sizes in turn) and alternates the pane layouts,
 // so the twelve cases together open every page of each image and every third page at each
-// font size. PQ_SWEEP_ALL=1 (scripts/gallery) opens every page of every case at every font
+// font size; the cases without panes measure their pages as printed too. PQ_SWEEP_ALL=1 (scripts/gallery) opens every page of every case at every font
 // size, with and without the memory-channel window and the panes.
 #include <gtest/gtest.h>
 
@@ -54,6 +54,8 @@ TEST_P(Gallery, EveryPageOpensPaintsAndMeasures) {
     std::vector<bool> layouts;
     if (everything) layouts = {false, true};
     else layouts = {number % 2 == 1};
+    // The pages as printed: in the sample, the cases without panes (every page of each image).
+    const bool print = everything || number % 2 == 0;
     const std::string folder = OutputFolder();
     std::ofstream times(folder + "/times-" + CaseName(c) + ".csv", std::ios::trunc);
     times << "page,panes,font_size,open_ms,repaint_ms\n";
@@ -108,9 +110,10 @@ TEST_P(Gallery, EveryPageOpensPaintsAndMeasures) {
                     EXPECT_TRUE(picture.save(QString::fromStdString(file), "PNG", 80)) << file;
                     times << '"' << name << "\"," << (panes ? 1 : 0) << ',' << size << ',' << open_ms << ','
                           << repaint_ms << '\n';
-                    for (const PageFindings& measured : {MeasurePage(name, *sheet, RunEveryRow()),
-                                                         MeasurePrintedPage(name, rig.Main(), RunEveryRow())})
-                        for (const Finding& f : measured.findings)
+                    std::vector<PageFindings> measured = {MeasurePage(name, *sheet, RunEveryRow())};
+                    if (print) measured.push_back(MeasurePrintedPage(name, rig.Main(), RunEveryRow()));
+                    for (const PageFindings& m : measured)
+                        for (const Finding& f : m.findings)
                             findings.push_back(
                                 {f.check, f.page, f.cell, f.detail + " at " + std::to_string(size) + " %"});
                     for (Finding& f : MeasureStatusBar(name, rig.Main())) findings.push_back(std::move(f));
