@@ -745,6 +745,8 @@ void cuiMain::CloseSheet() {
     DisposeSheet(std::move(CurrentSheet));
 }
 
+void cuiMain::ResetColWidths() { cuiSheet::ResetColWidthKeys(); }
+
 bool cuiMain::FindSheetPosition(const std::string& key, int* col, int* row, int* left_col, int* top_row) const {
     *col = *row = *left_col = *top_row = 0;
     for (const SheetPositionRecord& r : SheetPositions)

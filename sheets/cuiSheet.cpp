@@ -306,6 +306,7 @@ void cuiSheet::LoadBasicCell() {
         text += Format("{(Font=,,,%d,,,)}", print_font_height_);
     else
         text += Format("{(Font=,,,%%%d,,,)}", Environ() ? Environ()->FontSizePercentage : 100);
+    measured_font_size_ = Environ() ? Environ()->FontSizePercentage : 100;
     if (printer_ && print_font_ratio_ != 100) text += Format("{(Font=,,,%%%d,,,)}", print_font_ratio_);
     basic_cell_ = std::make_unique<cmcCellObj>();
     ParseCellDefinition(*basic_cell_, text, nullptr, nullptr);
@@ -790,6 +791,9 @@ void cuiSheet::LoadColWidths() {
 
 void cuiSheet::SaveColWidths() {
     if (printer_ || !Environ() || !grid_ || cells_.empty()) return;
+    // Widths measured at another font size are not remembered: the font size changed while
+    // the sheet was on show, and the sheets measure again at the new size.
+    if (measured_font_size_ != Environ()->FontSizePercentage) return;
     const std::string group = GetColWidthGroup(SplitSheetSpec(sheet_ref_).key);
     if (group.empty()) return;
     const int ref = ColWidthReferenceRow(grid_->FixedRows());
