@@ -119,17 +119,27 @@ TEST_P(TopPages, ShowTheirPageTreeOnTheScreen) {
     const TopPagesCase c = GetParam();
     GalleryRig rig(kInitialImages[c.image], kOptionWords[c.word].word, false);
     rig.GiveBanksChannels(1);
+    // Every font size of the View menu in the full run; the sample takes one a case, in turn.
+    const std::vector<int> offered = rig.FontSizesOffered();
+    ASSERT_FALSE(offered.empty());
+    const size_t number = static_cast<size_t>(c.image) * std::size(kOptionWords) + static_cast<size_t>(c.word);
+    const std::vector<int> sizes = RunEverything() ? offered : std::vector<int>{offered[number % offered.size()]};
     std::vector<Finding> findings;
-    int pages = 0;
-    for (const std::string& name : rig.PageNames()) {
-        if (!IsTopPageKey(SplitSheetSpec(name).key) || !rig.OpenPage(name)) continue;
-        ++pages;
-        for (const std::string& fault : TopPageFaults(rig.Main()))
-            findings.push_back({"top-page", name, "", fault});
-        const std::string file = OutputFolder() + "/top-" + CaseName(c) + "-" + FileNameOf(name) + ".png";
-        rig.form->grab().save(QString::fromStdString(file));
+    for (const int size : sizes) {
+        ASSERT_TRUE(rig.ChooseFontSize(size));
+        const std::string at_size = std::to_string(size) + "pct";
+        int pages = 0;
+        for (const std::string& name : rig.PageNames()) {
+            if (!IsTopPageKey(SplitSheetSpec(name).key) || !rig.OpenPage(name)) continue;
+            ++pages;
+            for (const std::string& fault : TopPageFaults(rig.Main()))
+                findings.push_back({"top-page", name, "", fault + " at " + at_size});
+            const std::string file =
+                OutputFolder() + "/top-" + CaseName(c) + "-" + at_size + "-" + FileNameOf(name) + ".png";
+            rig.form->grab().save(QString::fromStdString(file));
+        }
+        EXPECT_GE(pages, 3) << at_size;  // "Memory channels", "Settings", "Radio menu"; "Trunking" with its options
     }
-    EXPECT_GE(pages, 3);  // "Memory channels", "Settings", "Radio menu"; "Trunking" with its options
     ReportFindings(findings);
 }
 
