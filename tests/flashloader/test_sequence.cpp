@@ -165,6 +165,21 @@ TEST(clsMainSeq, EachFaultEndsTheRunWithItsErrorInReadyWithThePortClosed) {
     }
 }
 
+TEST(clsMainSeq, AFaultOfTheFirstRunOnlyLetsTheNextRunComplete) {
+    Options options;
+    options.fault = Fault::WrongAAAnswer;
+    options.fault_first_run_only = true;
+    SeqRig rig(options);
+    ASSERT_TRUE(rig.StepUntilReady());
+    EXPECT_EQ(rig.Run(), clsMainSeq::Bitrate);
+    EXPECT_EQ(rig.sim.RunsBegun(), 1);
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.sim.RunsBegun(), 2);
+    EXPECT_EQ(rig.sim.RunsCompleted(), 1);
+    EXPECT_EQ(rig.seq->GetRunCount(), 1);
+    EXPECT_EQ(rig.sim.Problems(), std::vector<std::string>{});
+}
+
 TEST(clsMainSeq, TimeOutsKeepTheirLengths) {
     // No 0x55: the wake constant goes out every 50 ms until 5 s after Boot_Check_Setup.
     {
