@@ -168,16 +168,7 @@ TEST(clsMainSeq, EachFaultEndsTheRunWithItsErrorInReadyWithThePortClosed) {
 TEST(clsMainSeq, AFaultOfTheFirstRunOnlyLetsTheNextRunComplete) {
     Options options;
     options.fault = Fault::WrongAAAnswer;
-    options.fault_first_run_only = true;
-    SeqRig rig(options);
-    ASSERT_TRUE(rig.StepUntilReady());
-    EXPECT_EQ(rig.Run(), clsMainSeq::Bitrate);
-    EXPECT_EQ(rig.sim.RunsBegun(), 1);
-    EXPECT_EQ(rig.Run(), 0);
-    EXPECT_EQ(rig.sim.RunsBegun(), 2);
-    EXPECT_EQ(rig.sim.RunsCompleted(), 1);
-    EXPECT_EQ(rig.seq->GetRunCount(), 1);
-    EXPECT_EQ(rig.sim.Problems(), std::vector<std::string>{});
+    ExpectOnlyTheFirstRunFails<clsMainSeq>(options, clsMainSeq::Bitrate);
 }
 
 TEST(clsMainSeq, TimeOutsKeepTheirLengths) {

@@ -295,16 +295,7 @@ TEST(clsMainSeqOld, EachFaultEndsTheRunWithItsError) {
 TEST(clsMainSeqOld, AFaultOfTheFirstRunOnlyLetsTheNextRunComplete) {
     Options options = Older();
     options.fault = Fault::WrongAAAnswer;
-    options.fault_first_run_only = true;
-    OldSeqRig rig(options);
-    ASSERT_TRUE(rig.StepUntilReady());
-    EXPECT_EQ(rig.Run(), Seq::Bitrate);
-    EXPECT_EQ(rig.sim.RunsBegun(), 1);
-    EXPECT_EQ(rig.Run(), 0);
-    EXPECT_EQ(rig.sim.RunsBegun(), 2);
-    EXPECT_EQ(rig.sim.RunsCompleted(), 1);
-    EXPECT_EQ(rig.seq->GetRunCount(), 1);
-    EXPECT_EQ(rig.sim.Problems(), std::vector<std::string>{});
+    ExpectOnlyTheFirstRunFails<Seq>(options, Seq::Bitrate);
 }
 
 TEST(clsMainSeqOld, TimeOutsKeepTheirLengths) {
