@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "flashloader/clsMainSeq.h"
 #include "flashloader/clsMainSeqOld.h"
@@ -125,3 +126,19 @@ protected:
 };
 using SeqRig = BasicSeqRig<clsMainSeq>;
 using OldSeqRig = BasicSeqRig<clsMainSeqOld>;
+
+// With the simulated boot loader's fault in the first run only: that run ends with `error`,
+// and the next one completes; both count as begun.
+template <class Seq>
+void ExpectOnlyTheFirstRunFails(bootsim::Options options, int error) {
+    options.fault_first_run_only = true;
+    BasicSeqRig<Seq> rig(options);
+    ASSERT_TRUE(rig.StepUntilReady());
+    EXPECT_EQ(rig.Run(), error);
+    EXPECT_EQ(rig.sim.RunsBegun(), 1);
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.sim.RunsBegun(), 2);
+    EXPECT_EQ(rig.sim.RunsCompleted(), 1);
+    EXPECT_EQ(rig.seq->GetRunCount(), 1);
+    EXPECT_EQ(rig.sim.Problems(), std::vector<std::string>{});
+}

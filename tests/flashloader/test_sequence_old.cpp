@@ -292,6 +292,12 @@ TEST(clsMainSeqOld, EachFaultEndsTheRunWithItsError) {
     }
 }
 
+TEST(clsMainSeqOld, AFaultOfTheFirstRunOnlyLetsTheNextRunComplete) {
+    Options options = Older();
+    options.fault = Fault::WrongAAAnswer;
+    ExpectOnlyTheFirstRunFails<Seq>(options, Seq::Bitrate);
+}
+
 TEST(clsMainSeqOld, TimeOutsKeepTheirLengths) {
     // No answer to the first 0x00: 5,000 ms from Boot_Check_Setup.
     Options options = Older();
