@@ -134,7 +134,7 @@ void EditOnPage(MainRig& rig, const PageEdit& e, int index) {
                 row = r;
             }
     ASSERT_GE(col, 0) << cells::CellIdName(e.cell) << " " << index;
-    // The technician's click on the cell scrolls it into view; the key goes to it.
+    // The technician's click puts the cursor on the cell; the key goes to it.
     sheet->PlaceCursor(col, row);
     sheet->SendKey(col, row, e.key, 0, nullptr);
     if (e.text != nullptr && sheet->Editor() != nullptr && sheet->Editor()->isVisible()) {
@@ -151,8 +151,10 @@ void EditOnPage(MainRig& rig, const PageEdit& e, int index) {
 // An added entry holds no ID and no code until one is given; switching one Off again puts the
 // value of the default image's entry in its place.
 TEST(ExchangeRoundTrip, EntriesAddedOnTheCallListPageReadBack) {
-    constexpr size_t kSingleId = 4, kFreq1 = 6, kFirstBlank = 17, kSingleBlank = 18, kTwoToneBlank = 20;
-    constexpr size_t kByName = 1, kSingleOff = 6, kTwoToneOff = 9;  // positions of the entries added
+    constexpr size_t kConvId = 3, kSingleId = 4, kFreq1 = 6, kFirstBlank = 17, kSingleBlank = 18,
+                     kTwoToneBlank = 20;
+    // Positions of some of the entries added.
+    constexpr size_t kByName = 1, kByConv = 5, kSingleOff = 6, kTwoToneOff = 9, kByNumber = 14;
     const std::vector<std::vector<PageEdit>> added = {
         {{cells::CL_CallList_Name, 'A', nullptr}},  // the segment editor takes the key
         {{cells::CL_CallList_RingerType, kKeySpace, nullptr}},
@@ -185,6 +187,9 @@ TEST(ExchangeRoundTrip, EntriesAddedOnTheCallListPageReadBack) {
         ExpectCallListReadsBack(rig, dialogs, exported);
         ASSERT_EQ(exported.size(), added.size() + 1);
         for (size_t k = kFirstBlank; k < kFirstBlank + 5; ++k) EXPECT_EQ(exported[kByName][k], "1") << k;
+        EXPECT_EQ(exported[kByConv][kConvId], "5");
+        EXPECT_EQ(exported[kByConv][kFirstBlank], "0");
+        EXPECT_EQ(exported[kByNumber][kEntryNumberColumn], "9");
         const std::vector<std::string>& first = exported[0];  // the default image's entry
         EXPECT_EQ(exported[kSingleOff][kSingleId], first[kSingleId]);
         EXPECT_EQ(exported[kSingleOff][kSingleBlank], "1");
