@@ -275,6 +275,33 @@ void SetSlotWord(cmcEeprom& image, int i, int slot) {
     SetBE16(image, places::kCallListSlots + 2 * i, slot);
 }
 
+// The template entry whose content a new call-list entry at position i takes: entry i while
+// the template's list holds it, else its first entry; -1 when its list is empty.
+int TemplateCallListSource(const cmcEeprom& templ, int i) {
+    const int count = ImageCallListCount(templ);
+    if (i >= 0 && i < count) return i;
+    return count > 0 ? 0 : -1;
+}
+
+// Both tone side records of entry i's slot become those of its template entry (the encoder
+// writes only the side record of the tone family in use); past the template's list neither
+// family has a code. Nothing when the template's list is empty.
+void ResetCallListSideRecords(cmcEeprom& image, const cmcEeprom& templ, int i) {
+    constexpr int kTwoToneOffByte = 10;  // bit 0: no 2-tone code
+    constexpr int kFiveToneOffByte = 0;  // bit 0: no 5-tone code
+    const int from = TemplateCallListSource(templ, i);
+    if (from < 0) return;
+    const int slot = SlotWord(image, i);
+    const int source = SlotWord(templ, from);
+    if (slot >= kMaxCallListSlot || source >= kMaxCallListSlot) return;
+    for (const int table : {places::kCallListTwoTone, places::kCallListFiveTone})
+        image.WriteBlock(table + places::kCallListSideSize * slot,
+                         templ.Bytes() + table + places::kCallListSideSize * source, places::kCallListSideSize);
+    if (from == i) return;
+    SetBit(image, places::kCallListTwoTone + places::kCallListSideSize * slot + kTwoToneOffByte, 0, true);
+    SetBit(image, places::kCallListFiveTone + places::kCallListSideSize * slot + kFiveToneOffByte, 0, true);
+}
+
 // The home-repeater marks a record keeps when it lands at place `at` of the lists of bank
 // group - 1.
 void KeepHomeMarksInGroup(datCh& r, int at, int group, ChKind second_kind) {
@@ -771,11 +798,31 @@ bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count,
     return InsertListEntry(image, templ, count, kind, s, 0, changes);
 }
 
+datCh TemplateCallListEntry(const cmcEeprom& templ, int i) {
+    // Decoding only reads the template.
+    datCh t(const_cast<cmcEeprom*>(&templ));
+    const int from = TemplateCallListSource(templ, i);
+    t.Decode(kKindCallList, from < 0 ? i : from);
+    t.Index = i;
+    if (from >= 0 && from != i) {
+        t.ListNo = i + 1;  // the number an entry appended by the call-list import gets too
+        t.NxdnConvOff = t.NxdnSingleOff = t.NxdnMultiOff = 1;
+        t.NxdnIdMultiHi = 1;  // what the multi-site ID keeps while it is Off
+        t.MdcOff = t.MskOff = t.TwoToneOff = t.FiveToneOff = 1;
+    }
+    return t;
+}
+
 void ResetRecordFromTemplate(cmcEeprom& image, const cmcEeprom& templ, ChKind kind, int i, int& changes) {
     if (!IsDocumentSize(image) || !IsDocumentSize(templ)) return;
     // Decoding only reads the template.
     datCh t(const_cast<cmcEeprom*>(&templ));
-    t.Decode(kind, i);
+    if (kind == kKindCallList) {
+        t = TemplateCallListEntry(templ, i);
+        ResetCallListSideRecords(image, templ, i);
+    } else {
+        t.Decode(kind, i);
+    }
     datCh current(&image);
     current.Decode(kind, i);
     t.Attr = current.Attr;

@@ -45,8 +45,14 @@ bool InsertListEntry(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind
                      int& changes);
 bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s,
                             int& changes);
-// Record i of the image becomes record i of the template, keeping its own attribute word.
+// Record i of the image becomes record i of the template, keeping its own attribute word. A
+// call-list entry takes TemplateCallListEntry, with both of its tone side records.
 void ResetRecordFromTemplate(cmcEeprom& image, const cmcEeprom& templ, ChKind kind, int i, int& changes);
+// The call-list entry that the template gives position i: its entry i while its list holds
+// one there; past its list, its first entry numbered i + 1 with every ID and code switched Off,
+// so that a new entry names none of that entry's IDs and keeps values that the page and the
+// call-list file take; what position i decodes to when its list is empty.
+datCh TemplateCallListEntry(const cmcEeprom& templ, int i);
 // True when no record first..last of the kind has Present.
 bool IsRangeEmpty(cmcEeprom& image, ChKind kind, int first, int last);
 
