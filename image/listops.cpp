@@ -478,9 +478,16 @@ void ClearRows(datCh& record, const RowCommandState& st, int low, int high) {
     if (!ConfirmClear(kind, sel)) return;
     cmcEeprom& image = *record.Image;
     ClearHomeMarks(image, kind, std::min(record.Index, sel.first), sel.last);
-    datClipCh rows;
-    rows.Copy(const_cast<cmcEeprom*>(templ), kind, sel.first, sel.Count());  // copying only reads
-    rows.PasteKeepFlags(&image, kind, sel.first, sel.Count());
+    if (kind == kKindCallList) {
+        // A cleared entry starts again as an added one does: past the template's list, a row
+        // of the template would be a blank record whose IDs and tones no call-list file takes.
+        int changes = 0;
+        for (int r = sel.first; r <= sel.last; ++r) ResetRecordFromTemplate(image, *templ, kind, r, changes);
+    } else {
+        datClipCh rows;
+        rows.Copy(const_cast<cmcEeprom*>(templ), kind, sel.first, sel.Count());  // copying only reads
+        rows.PasteKeepFlags(&image, kind, sel.first, sel.Count());
+    }
     if (kind == kKindTrunkChId) {
         TheEvMan().Send(ev::RepaintAll);  // the trunk channel-ID tables have no entries to sort here
     } else {

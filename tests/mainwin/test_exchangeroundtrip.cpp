@@ -14,6 +14,7 @@
 #include "cells/cellvocab.h"
 #include "common/cmcGTex.h"
 #include "image/callrefs.h"
+#include "image/listops.h"
 #include "platform/filedialog.h"
 #include "sheets/cuiSheet.h"
 #include "tests/mainwin/mainrig.h"
@@ -68,7 +69,7 @@ using Rows = std::vector<std::vector<std::string>>;
 // An import of the file just exported shows no message and appends every entry again with the
 // same values (the entry number and position are those of its new place); the entries already
 // there keep theirs. `exported`: the data rows of the first export.
-void ExpectCallListReadsBack(MainRig& rig, ScriptedFileDialogs& dialogs, Rows& exported) {
+void ExpectCallListReadsBack(MainRig& rig, ScriptedFileDialogs& dialogs, Rows& exported, size_t boxes_before = 0) {
     const std::string folder = rig.dir.path().toStdString() + "/";
     dialogs.Answer(folder + "a.tsv");
     ASSERT_EQ(ExportCallList(), 0);
@@ -76,7 +77,7 @@ void ExpectCallListReadsBack(MainRig& rig, ScriptedFileDialogs& dialogs, Rows& e
     ASSERT_FALSE(exported.empty());
     dialogs.Answer(folder + "a.tsv");
     EXPECT_EQ(ImportCallList(), 0);
-    for (const auto& box : rig.boxes.Shown()) ADD_FAILURE() << box.text;
+    for (size_t b = boxes_before; b < rig.boxes.Shown().size(); ++b) ADD_FAILURE() << rig.boxes.Shown()[b].text;
     dialogs.Answer(folder + "b.tsv");
     ASSERT_EQ(ExportCallList(), 0);
     const auto again = DataRows(folder + "b.tsv");
@@ -195,6 +196,40 @@ TEST(ExchangeRoundTrip, EntriesAddedOnTheCallListPageReadBack) {
         EXPECT_EQ(exported[kSingleOff][kSingleBlank], "1");
         EXPECT_EQ(exported[kTwoToneOff][kFreq1], first[kFreq1]);
         EXPECT_EQ(exported[kTwoToneOff][kTwoToneBlank], "1");
+    });
+}
+
+// Rows of the call list cleared by the row command (the last entry and the one the template's
+// list holds) start again as added entries do: the export of them reads back.
+TEST(ExchangeRoundTrip, ClearedCallListRowsReadBack) {
+    ForEachNewDocument([&](MainRig& rig) {
+        rig.Show();
+        rig.form->resize(2400, 700);
+        rig.Settle();
+        rig.Select(rig.Main().Tree->FindNodeByName("GI_Sheet_CallList"));
+        for (const char* id : {"5", "6"}) {
+            const int index = ImageCallListCount(rig.Main().Document);
+            EditOnPage(rig, {cells::CL_CallList_NXDN_Id_Conv, id[0], id}, index);
+            ASSERT_EQ(ImageCallListCount(rig.Main().Document), index + 1);
+        }
+        RowCommandState st;
+        st.command = kRowClear;
+        st.selectionFlags = kSelRows;
+        st.selFirst = 0;
+        st.selLast = 2;
+        rig.boxes.Answer(kIdOk);
+        datCh record(&rig.Main().Document);
+        record.Decode(kKindCallList, 2);
+        RunRowCommand(st, record, 0, 2, 0);
+        rig.Deliver();
+        ASSERT_EQ(rig.boxes.Shown().size(), 1u);  // the clear question
+        EXPECT_EQ(ImageCallListCount(rig.Main().Document), 3);
+        ScriptedFileDialogs dialogs;
+        Rows exported;
+        const size_t asked = rig.boxes.Shown().size();
+        ExpectCallListReadsBack(rig, dialogs, exported, asked);
+        ASSERT_EQ(exported.size(), 3u);
+        EXPECT_EQ(exported[2][3], exported[0][3]);  // the typed ID is gone with the rest
     });
 }
 
