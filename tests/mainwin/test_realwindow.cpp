@@ -138,9 +138,15 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     program.setProcessEnvironment(env);
     program.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    // A window found while it is still being mapped (or one that goes while a dialog closes)
+    // refuses the focus: tried again until it takes it.
     auto focus = [&](const std::string& title) {
-        return x.XDo({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(title),
-                      "windowfocus", "--sync"});
+        return WaitFor(
+            [&] {
+                return x.XDo({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(title),
+                              "windowfocus", "--sync"});
+            },
+            kWaitMs);
     };
     // The first-start question: OK keeps the default choice.
     ASSERT_TRUE(focus(LookupText("GI_AppInd_ModelOption_TitleText", 0)));
