@@ -17,7 +17,7 @@
 #include <QProcess>
 
 #include "tests/flashloader/windowrun.h"
-#include "tests/flashloader/xsession.h"
+#include "tests/support/xsession.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "tests/mainwin/channelerror.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/support/shippedtexts.h"
-#include "tests/support/xserver.h"
+#include "tests/support/xsession.h"
 
 namespace {
 
@@ -72,7 +72,7 @@ std::vector<Patch> NewRedPatches(const QImage& screen, const QImage& before) {
 }
 
 // The screen once it has stopped changing.
-QImage SettledScreen(const XServer& x) {
+QImage SettledScreen(const XSession& x) {
     QImage last = x.Screen();
     WaitFor(
         [&] {
@@ -92,7 +92,7 @@ QImage SettledScreen(const XServer& x) {
 struct Marks {
     std::vector<Patch> tree, page;
 };
-Marks MarksOnScreen(const XServer& x, const QImage& before) {
+Marks MarksOnScreen(const XSession& x, const QImage& before) {
     constexpr int kTreePicture = 16;
     Marks marks;
     for (const Patch& p : NewRedPatches(SettledScreen(x), before))
@@ -122,8 +122,8 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
         ASSERT_EQ(rig.Main().SaveDocumentOp(document), 0);
     }
     ScopedShippedTexts texts;
-    XServer x;
-    ASSERT_TRUE(x.Running()) << "Xvfb did not start";
+    XSession x;
+    ASSERT_TRUE(x.Ready()) << x.Error();
 
     // The program as a user starts it: its own settings, the first start.
     QProcessEnvironment env = x.Environment();

@@ -1,5 +1,6 @@
-#include "tests/flashloader/xsession.h"
+#include "tests/support/xsession.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -81,7 +82,8 @@ bool XSession::StartServer() {
     server_.setProgram(QStringLiteral("Xvfb"));
     server_.setArguments({QStringLiteral("-displayfd"), QString::number(write_end), QStringLiteral("-screen"),
                           QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-ardelay"),
+                          QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-fbdir"),
+                          dir_.path(), QStringLiteral("-ardelay"),
                           QStringLiteral("660"), QStringLiteral("-arinterval"), QStringLiteral("40")});
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.setStandardOutputFile(dir_.filePath(QStringLiteral("xvfb.log")));
@@ -156,4 +158,49 @@ QProcessEnvironment XSession::Environment() const {
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("no-session-bus")));
     return env;
+}
+
+QImage XSession::Screen() const {
+    QFile file(dir_.filePath(QStringLiteral("Xvfb_screen0")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray d = file.readAll();
+    // An XWD file: a header of 32-bit big-endian words, a colour table, then the pixels.
+    auto word = [&d](int i) {
+        const auto* p = reinterpret_cast<const uint8_t*>(d.constData()) + 4 * i;
+        return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    };
+    if (d.size() < 100) return {};
+    const uint32_t header = word(0), width = word(4), height = word(5), byte_order = word(7);
+    const uint32_t bits = word(11), line = word(12), colours = word(19);
+    const qsizetype start = header + 12 * colours;
+    if (bits != 32 || d.size() < start + static_cast<qsizetype>(line) * height) return {};
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    for (uint32_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(d.constData()) + start + y * line;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = row + 4 * x;
+            out[x] = byte_order == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[1], p[2], p[3]);
+        }
+    }
+    return image;
+}
+
+bool XSession::XDo(const QStringList& args) const {
+    QProcess tool;
+    tool.setProcessEnvironment(Environment());
+    tool.start(QStringLiteral("xdotool"), args);
+    return tool.waitForFinished(kStartLimitMs) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > ms) return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
 }

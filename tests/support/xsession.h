@@ -10,9 +10,14 @@
 // handles a key's release before the X server's next event is queued, which is how key
 // repeats reach a window unflagged. PQ_TEST_X_ALL_CORES=1 in the environment lets them run on
 // every processor the test may use.
+//
+// The screen is read from the frame-buffer file that the server keeps up to date (-fbdir), so a
+// test sees the pixels a user would.
 #pragma once
 
+#include <QImage>
 #include <QProcess>
+#include <QStringList>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <functional>
@@ -36,6 +41,10 @@ public:
     // For QProcess::setChildProcessModifier of a program that is to run on the display: it
     // ends with the test process and runs on the session's processor.
     std::function<void()> ProgramSetup() const;
+    // The screen as the server holds it now (a null image when it cannot be read).
+    QImage Screen() const;
+    // Runs xdotool with these arguments on the display; true when it ended with status 0.
+    bool XDo(const QStringList& args) const;
 
 private:
     bool StartServer();
@@ -49,3 +58,6 @@ private:
     std::string error_;
     int cpu_ = -1;  // the processor of the session; -1: all the test may use
 };
+
+// Lets the test's own event loop run while waiting until `done` holds or `ms` have passed.
+bool WaitFor(const std::function<bool()>& done, int ms);
