@@ -44,10 +44,12 @@ TEST(InitialImages, RadioImagesLoadAndUnpack) {
         EXPECT_EQ(b[130], model);
 
         pack::UnpackDefaultImage(image, {&image, false});
-        // One call-list entry (the one the references of a new document name), in slot 0.
-        EXPECT_EQ(layout::GetWord(image, places::kCallListCount), 1);
+        // Two call-list entries (the individual entry and the talk group that the references of
+        // a new document name), in slots 0 and 1.
+        EXPECT_EQ(layout::GetWord(image, places::kCallListCount), 2);
         EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable), 0);
-        for (int i : {1, 250, 499}) EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2 * i), 500);
+        EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2), 1);
+        for (int i : {2, 250, 499}) EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2 * i), 500);
         for (int c : {1, 127}) {
             EXPECT_EQ(std::memcmp(b + 68010, b + 68010 + 26 * c, 26), 0) << c;
             EXPECT_EQ(std::memcmp(b + 102516, b + 102516 + 32 * c, 32), 0) << c;
