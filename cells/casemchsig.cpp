@@ -277,8 +277,10 @@ void SignalType(CellFrame& f) {
     int32_t value = f.Rec.SigType;
     const char* key = conventional ? "GI_Sheet_Sel_Mch_Dig_Signal_Mark" : "GI_Sheet_Sel_Mch_Dig_Signal2_Mark";
     if (EditListPickMark(f.Capsule, key, &value, &f.Result) == 1) {
+        const bool changed = value != f.Rec.SigType;
         f.Rec.SigType = value;
         CommitChannel(f, true);
+        if (changed) UseReferencedProfiles(f.Rec);
         f.RefreshFlags |= RefreshAll;
     }
     if (f.Rec.SigType != 0 && !conventional) {

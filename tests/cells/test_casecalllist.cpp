@@ -64,6 +64,9 @@ protected:
         // other entries and point those places away from them.
         imgbits::SetBE16(Img(), kConvStatWord, 0xFFFF);
         imgbits::SetBE16(Img(), kConvGpsWord, 0xFFFF);
+        // Its digital profiles name entries 0 and 1 (the lists of the channel template): none
+        // is counted.
+        for (ChKind kind : {kKindDigiProfConv, kKindDigiProfSst, kKindDigiProfMst}) ImageSetProfileCount(Img(), 0, kind);
     }
     cmcEeprom& Img() { return bench.document.document; }
     void Options(std::initializer_list<int> bits) {

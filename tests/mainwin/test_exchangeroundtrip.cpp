@@ -155,7 +155,9 @@ TEST(ExchangeRoundTrip, EntriesAddedOnTheCallListPageReadBack) {
     constexpr size_t kConvId = 3, kSingleId = 4, kFreq1 = 6, kFirstBlank = 17, kSingleBlank = 18,
                      kTwoToneBlank = 20;
     // Positions of some of the entries added.
-    constexpr size_t kByName = 1, kByConv = 5, kSingleOff = 6, kTwoToneOff = 9, kByNumber = 14;
+    constexpr size_t kDefaultEntries = 2;  // the entries of a new document
+    constexpr size_t kByName = kDefaultEntries, kByConv = kDefaultEntries + 4, kSingleOff = kDefaultEntries + 5,
+                     kTwoToneOff = kDefaultEntries + 8, kByNumber = kDefaultEntries + 13;
     const std::vector<std::vector<PageEdit>> added = {
         {{cells::CL_CallList_Name, 'A', nullptr}},  // the segment editor takes the key
         {{cells::CL_CallList_RingerType, kKeySpace, nullptr}},
@@ -186,7 +188,7 @@ TEST(ExchangeRoundTrip, EntriesAddedOnTheCallListPageReadBack) {
         ScriptedFileDialogs dialogs;
         Rows exported;
         ExpectCallListReadsBack(rig, dialogs, exported);
-        ASSERT_EQ(exported.size(), added.size() + 1);
+        ASSERT_EQ(exported.size(), added.size() + kDefaultEntries);
         for (size_t k = kFirstBlank; k < kFirstBlank + 5; ++k) EXPECT_EQ(exported[kByName][k], "1") << k;
         EXPECT_EQ(exported[kByConv][kConvId], "5");
         EXPECT_EQ(exported[kByConv][kFirstBlank], "0");
@@ -199,8 +201,8 @@ TEST(ExchangeRoundTrip, EntriesAddedOnTheCallListPageReadBack) {
     });
 }
 
-// Rows of the call list cleared by the row command (the last entry and the one the template's
-// list holds) start again as added entries do: the export of them reads back.
+// Rows of the call list cleared by the row command (those the template's list holds and those
+// past it) start again as added entries do: the export of them reads back.
 TEST(ExchangeRoundTrip, ClearedCallListRowsReadBack) {
     ForEachNewDocument([&](MainRig& rig) {
         rig.Show();
@@ -212,24 +214,25 @@ TEST(ExchangeRoundTrip, ClearedCallListRowsReadBack) {
             EditOnPage(rig, {cells::CL_CallList_NXDN_Id_Conv, id[0], id}, index);
             ASSERT_EQ(ImageCallListCount(rig.Main().Document), index + 1);
         }
+        const int count = ImageCallListCount(rig.Main().Document);
         RowCommandState st;
         st.command = kRowClear;
         st.selectionFlags = kSelRows;
         st.selFirst = 0;
-        st.selLast = 2;
+        st.selLast = count - 1;
         rig.boxes.Answer(kIdOk);
         datCh record(&rig.Main().Document);
-        record.Decode(kKindCallList, 2);
-        RunRowCommand(st, record, 0, 2, 0);
+        record.Decode(kKindCallList, count - 1);
+        RunRowCommand(st, record, 0, count - 1, 0);
         rig.Deliver();
         ASSERT_EQ(rig.boxes.Shown().size(), 1u);  // the clear question
-        EXPECT_EQ(ImageCallListCount(rig.Main().Document), 3);
+        EXPECT_EQ(ImageCallListCount(rig.Main().Document), count);
         ScriptedFileDialogs dialogs;
         Rows exported;
         const size_t asked = rig.boxes.Shown().size();
         ExpectCallListReadsBack(rig, dialogs, exported, asked);
-        ASSERT_EQ(exported.size(), 3u);
-        EXPECT_EQ(exported[2][3], exported[0][3]);  // the typed ID is gone with the rest
+        ASSERT_EQ(exported.size(), static_cast<size_t>(count));
+        EXPECT_EQ(exported.back()[3], exported[0][3]);  // the typed ID is gone with the rest
     });
 }
 

@@ -20,6 +20,7 @@
 #include "tests/mainwin/channelerror.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/mainwin/optionwords.h"
+#include "tests/mainwin/pagemarks.h"
 
 namespace {
 
@@ -35,24 +36,6 @@ public:
     }
     std::vector<std::string> error_names;
 };
-
-// The cells of the sheet on show that carry an error mark, as "row,col id".
-std::vector<std::string> MarkedCells(cuiSheet& sheet) {
-    std::vector<std::string> marked;
-    for (int row = 0; row < sheet.RowsBuilt(); ++row) {
-        for (int col = 0; col < sheet.ColsBuilt(); ++col) {
-            cmcCellObj& cell = sheet.GetCellAt(col, row);
-            if (cell.CellId == cells::kNoCellId) continue;
-            cmcCellCapsule capsule;
-            capsule.Cell = &cell;
-            capsule.Owner = sheet.Owner();
-            sheet.RunCellHandler(capsule, 0);
-            if (capsule.MarkError)
-                marked.push_back(std::to_string(row) + "," + std::to_string(col) + " id " + std::to_string(cell.CellId));
-        }
-    }
-    return marked;
-}
 
 TEST(InitialImages, CleanAndUnchangedUnderEveryOptionWord) {
     for (const int model : {0, 1}) {
@@ -80,8 +63,10 @@ TEST(InitialImages, CleanAndUnchangedUnderEveryOptionWord) {
                 if (!cell || !cell->Name || !seen.insert(*cell->Name).second) continue;
                 rig.Select(node);
                 if (!main.CurrentSheet) continue;
-                for (const std::string& at : MarkedCells(*main.CurrentSheet))
-                    errors << main.CurrentSheet->GetSpec() << " " << at << "\n";
+                for (const CellMark& mark : MarkedCells(*main.CurrentSheet))
+                    if (mark.error)
+                        errors << main.CurrentSheet->GetSpec() << " " << mark.row << "," << mark.col << " id "
+                               << mark.cell->CellId << "\n";
                 // The page that changed the document and the first byte it changed.
                 const std::vector<uint8_t> after(main.Document.Bytes(), main.Document.Bytes() + main.Document.Size());
                 const auto differ = std::mismatch(before.begin(), before.end(), after.begin());
