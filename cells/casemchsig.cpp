@@ -340,9 +340,10 @@ void IndividualList(CellFrame& f) {
         f.Rec.IndList = value;
         CommitChannel(f, true);
     }
-    if (!ChannelInVexaBank(f) && !ChannelInRptBank(f) && f.Rec.InUse != 0 &&
-        f.Rec.IndList >= GetListCount(kKindDigInv))
-        f.Capsule.MarkError = 1;
+    // No error mark for a list number past the individual-ID list's count: this model keeps no
+    // individual-ID list (its count is an editor-side word that every open sets to 0 and no
+    // page can raise), so every used channel would carry an error nobody can clear, which the
+    // warning check does not count either.
 }
 
 void DpmrCallList(CellFrame& f) {

@@ -171,6 +171,7 @@ TEST(ReopenMarks, ANewDocumentKeepsItsMarksThroughSaveAndReopen) {
         for (const Marks* m : {&before, &after}) {
             EXPECT_TRUE(m->tree.empty()) << testing::PrintToString(*m);
             EXPECT_TRUE(m->checked.empty()) << testing::PrintToString(*m);
+            EXPECT_TRUE(m->page.empty()) << testing::PrintToString(*m);
             EXPECT_EQ(m->errors + m->warnings, 0) << testing::PrintToString(*m);
         }
     }
