@@ -40,11 +40,6 @@ void RunOnDisplay() {
     const QString name = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
     QProcessEnvironment env = session.Environment();
     env.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
-    // The X keyboard library reads atom names with strndup from buffers without an end mark,
-    // which AddressSanitizer's strict string checks take for an overflow.
-    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
-        env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS")) +
-                                                       QStringLiteral(":strict_string_checks=0"));
     for (const char* gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT", "GTEST_REPEAT"})
         env.remove(QString::fromLatin1(gtest));
     QProcess test;

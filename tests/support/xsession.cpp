@@ -157,6 +157,11 @@ QProcessEnvironment XSession::Environment() const {
     // display (dbus-launch).
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("no-session-bus")));
+    // The X keyboard library reads atom names with strndup from buffers without an end mark,
+    // which AddressSanitizer's strict string checks take for an overflow.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
     return env;
 }
 

@@ -36,7 +36,8 @@ public:
     // ":n".
     const QString& Display() const { return display_; }
     // The environment of a program that is to run on the display: the test's own with the
-    // display, the xcb platform, a runtime folder of the session's and no D-Bus session bus.
+    // display, the xcb platform, a runtime folder of the session's, no D-Bus session bus and
+    // no strict string checks of AddressSanitizer (the X keyboard library trips them).
     QProcessEnvironment Environment() const;
     // For QProcess::setChildProcessModifier of a program that is to run on the display: it
     // ends with the test process and runs on the session's processor.
