@@ -29,6 +29,7 @@
 #include "image/callrefs.h"
 #include "image/datCh.h"
 #include "image/document.h"
+#include "image/listops.h"
 #include "platform/messagebox.h"
 
 namespace cells {
@@ -89,12 +90,12 @@ void GreyDashes(CellFrame& f) {
 
 void Store(CellFrame& f) { CommitRecord(f); }
 
-// The same entry of the default image (the initial image of the model).
+// The same entry of the default image (the initial image of the model); past the default
+// image's list, the entry that a new entry starts from there, whose values are valid ones.
 datCh DefaultEntry(int index) {
     const DocumentHost* host = GetDocumentHost();
-    datCh r(host ? const_cast<cmcEeprom*>(&host->DefaultImage()) : nullptr);
-    if (host != nullptr) r.Decode(kKindCallList, index);
-    return r;
+    if (host == nullptr) return datCh(nullptr);
+    return TemplateCallListEntry(host->DefaultImage(), index);
 }
 
 // ---- Switching an ID or a code Off ----

@@ -213,6 +213,7 @@ void GroupRxId(CellFrame& f) {
         if (!was_in_use) {
             ApplyGroupSignalling(f.Rec);
             f.Rec.StoreAndReload();
+            UseReferencedProfiles(f.Rec);
         }
     }
     FocusChannelProfile(f);

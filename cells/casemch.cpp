@@ -187,11 +187,9 @@ void RxFrequency(CellFrame& f) {
     const bool was_in_use = f.Rec.InUse != 0;
     if (EditChannelFrequency(f.Capsule, f.Rec, true, &f.Result) == 1) {
         if (!CurrentModelOptions().OptNxdnConv) f.Rec.SigType = 0;
-        if (!was_in_use) {
-            ApplyNewChannelDefaults(f.Rec);
-            UseReferencedAnalogProfile(f.Rec);
-        }
+        if (!was_in_use) ApplyNewChannelDefaults(f.Rec);
         CommitChannel(f, false);
+        if (!was_in_use) UseReferencedProfiles(f.Rec);
         f.RefreshFlags |= RefreshAll;
     }
     if (f.Key() == kKeyNone && f.Rec.RxFreq == 0) f.Capsule.Text.clear();

@@ -49,9 +49,11 @@ void TrunkProfile(CellFrame& f, int32_t datChFields::*field, ChKind kind, bool v
     }
     int32_t value = f.Rec.*field;
     if (EditProfileNumber(f.Capsule, &value, &f.Result, static_cast<int>(kind)) == 1) {
+        const bool was_in_use = f.Rec.InUse != 0;
         f.Rec.*field = value;
         f.Rec.VexaTrkUse = 1;
         f.Rec.StoreAndReload();
+        if (!was_in_use) UseReferencedProfiles(f.Rec);
         f.RefreshFlags |= RefreshAll;
     }
     if (f.Key() == kKeyNone && f.Rec.VexaTrkUse == 0) f.Capsule.Text.clear();

@@ -277,8 +277,10 @@ void SignalType(CellFrame& f) {
     int32_t value = f.Rec.SigType;
     const char* key = conventional ? "GI_Sheet_Sel_Mch_Dig_Signal_Mark" : "GI_Sheet_Sel_Mch_Dig_Signal2_Mark";
     if (EditListPickMark(f.Capsule, key, &value, &f.Result) == 1) {
+        const bool changed = value != f.Rec.SigType;
         f.Rec.SigType = value;
         CommitChannel(f, true);
+        if (changed) UseReferencedProfiles(f.Rec);
         f.RefreshFlags |= RefreshAll;
     }
     if (f.Rec.SigType != 0 && !conventional) {
@@ -338,9 +340,10 @@ void IndividualList(CellFrame& f) {
         f.Rec.IndList = value;
         CommitChannel(f, true);
     }
-    if (!ChannelInVexaBank(f) && !ChannelInRptBank(f) && f.Rec.InUse != 0 &&
-        f.Rec.IndList >= GetListCount(kKindDigInv))
-        f.Capsule.MarkError = 1;
+    // No error mark for a list number past the individual-ID list's count: this model keeps no
+    // individual-ID list (its count is an editor-side word that every open sets to 0 and no
+    // page can raise), so every used channel would carry an error nobody can clear, which the
+    // warning check does not count either.
 }
 
 void DpmrCallList(CellFrame& f) {

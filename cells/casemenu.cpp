@@ -152,6 +152,8 @@ void FontSize(CellFrame& f) {
     if (Enter(f)) {
         env->FontSizePercentage = f.Index;
         TheCellHost().CloseMainSheet();
+        // Widths remembered at the old size would cut the values drawn at the new one.
+        TheCellHost().ResetColWidths();
         if (view.AdjustWindowOpen != 0) TheEvMan().Send(ev::RebuildAdjustSheet);
         if (view.MchWindowForm) {
             TheEvMan().Send(ev::RebuildMchSheet);

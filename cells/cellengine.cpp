@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "cells/casekit.h"
@@ -629,6 +630,16 @@ void CategoryStage(CellFrame& f) {
 
 // ---- Common end ----
 
+// Whether the call may change a value: a key, a typed or picked value or a row command.
+bool IsEditCall(const cmcCellCapsule& c) { return c.Key != 0 || c.Mode != 0 || c.Command != 0; }
+
+// Whether the memory channel behind the frame differs now from `before`.
+bool ChannelChanged(const CellFrame& f, const datChFields& before) {
+    datCh now(f.Image);
+    now.Decode(GetChannelKind(), f.Index);
+    return static_cast<const datChFields&>(now) != before;
+}
+
 int CommonEnd(CellFrame& f) {
     cmcCellCapsule& c = f.Capsule;
     if (f.Rec.Kind != 0) f.RefreshFlags |= RefreshIndex;
@@ -637,7 +648,7 @@ int CommonEnd(CellFrame& f) {
         ImageHookStub(1, f.BankOneUsed);
         TheEvMan().Send(ev::RerunTreeUpdate);
     }
-    if (c.Key != 0 || c.Mode != 0 || c.Command != 0) {
+    if (IsEditCall(c)) {
         CellHost& host = TheCellHost();
         host.RestartWarningCountdown();
         host.RefreshModifiedState();
@@ -694,6 +705,11 @@ int ProcessCell(indActiveCell& active, cmcCellCapsule& capsule, int notify) {
         }
     }
     PrepareRanges(f, shared);
+    // A memory channel is shown twice, in its bank's page and in the memory-channel pane: a
+    // change made through either shows in the other at once, also where the cell only stores.
+    std::optional<datChFields> channel_before;
+    if (notify != 0 && IsEditCall(capsule) && f.Image != nullptr && f.RecKind == static_cast<int>(GetChannelKind()))
+        channel_before = f.Rec;
     capsule.MoveCategory = f.Category;
     capsule.MoveCellId = f.CellId;
     capsule.MoveIndex = f.Index;
@@ -708,7 +724,9 @@ int ProcessCell(indActiveCell& active, cmcCellCapsule& capsule, int notify) {
         const CellCaseFn fn = id >= 0 && id < kDispatchSize ? Table().fns[id] : &NotBuiltCase;
         if (fn) fn(f);
     }
-    return CommonEnd(f);
+    const int result = CommonEnd(f);
+    if (channel_before && ChannelChanged(f, *channel_before)) NotifyMemoryChannelWindow(capsule);
+    return result;
 }
 
 // ---- Dispatch ----

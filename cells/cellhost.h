@@ -171,6 +171,9 @@ public:
     // the memo key to be posted again, and, when a help-pane layout restore is pending and the
     // help pane is docked, giving the pane hosts their saved geometry and clearing the mark.
     virtual void CloseMainSheet() {}
+    // Drops the remembered column widths of every sheet, so that each sheet measures its
+    // columns again (the font size changed).
+    virtual void ResetColWidths() {}
     virtual void RebuildTree() {}
     virtual void ShowSheet(const std::string& /*ref*/) {}
     virtual void MarkMemoRepost() {}

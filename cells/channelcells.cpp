@@ -13,6 +13,7 @@
 #include "common/cmcGTex.h"
 #include "common/eventcodes.h"
 #include "common/fatal.h"
+#include "image/convert.h"
 #include "image/document.h"
 #include "image/imageops.h"
 #include "image/pack.h"
@@ -140,8 +141,11 @@ void ApplyNewChannelDefaults(datCh& record) {
     }
 }
 
-void UseReferencedAnalogProfile(const datCh& record) {
-    if (!record.Image || !record.UsesAnalogSignal() || record.AnaProf < 0 ||
+void UseReferencedProfiles(const datCh& record) {
+    if (!record.Image || record.InUse == 0) return;
+    convert::UseChannelDigitalProfile(*record.Image, record);
+    // A channel of a VEXA bank names no analog signalling profile.
+    if (IsVEXABank(BankOfChannel(record.Index)) || !record.UsesAnalogSignal() || record.AnaProf < 0 ||
         record.AnaProf >= ProfileCapacity(kKindAnaProfSignaling))
         return;
     datCh profile(record.Image);

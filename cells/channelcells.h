@@ -90,9 +90,15 @@ void CheckChannelFrequency(CellFrame& frame, int32_t frequency, bool receive_sid
 
 // The signal types of a channel that becomes used, from the model options.
 void ApplyNewChannelDefaults(datCh& record);
-// A channel that becomes used with analog signalling puts the analog signalling profile it
-// refers to in use (and into the list's count), whether or not the options show that list.
-void UseReferencedAnalogProfile(const datCh& record);
+// A used channel that has just come to name profiles (it became used, its signal type changed,
+// its VEXA trunking use came on) puts them in use as opening the document would: the digital
+// profile it names (single-site trunking in a VEXA bank, else conventional while it uses
+// digital signalling) with the channel's call type and lists, and outside VEXA banks, while it
+// uses analog signalling, the analog signalling profile it names, fitted to the model options
+// as the profile page's new entries are; each list's count covers the entry, whether or not the
+// options show that list. Profiles already in use are left as they are. Reopening the document
+// therefore finds every referenced profile in use, and the marks stay what they were.
+void UseReferencedProfiles(const datCh& record);
 
 }  // namespace cells
 

@@ -28,7 +28,7 @@ std::string_view Significant(std::string_view text) {
 
 // ---- The table of saved settings ----
 
-enum class Rule { AsStored, Clamp, NonZeroFlag, ViewType, ModelOptions };
+enum class Rule { AsStored, Clamp, NonZeroFlag, ViewType, ModelOptions, Screen };
 
 struct IntRow {
     int32_t indEnviron::*field;
@@ -67,7 +67,7 @@ const char* const kRecentNames[] = {"Recent0", "Recent1", "Recent2", "Recent3", 
 using E = indEnviron;
 
 // Every saved setting in the order it is read; the form positions are saved between the two
-// Setup groups.
+// Setup groups. Window geometry loads clamped to what a screen can hold.
 const std::vector<Row>& Rows() {
     static const std::vector<Row> rows = [] {
         std::vector<Row> r = {
@@ -94,37 +94,37 @@ const std::vector<Row>& Rows() {
             {kView, "Toolbar Visible", IntRow{&E::ToolbarVisible, Rule::NonZeroFlag}},
             {kView, "FontSize Printer", IntRow{&E::FontSizePrinter, Rule::Clamp, 8, 12}},
             {kView, "ViewType", IntRow{&E::ViewType, Rule::ViewType}},
-            {kWindow, "Left", IntRow{&E::MainLeft}},
-            {kWindow, "Top", IntRow{&E::MainTop}},
-            {kWindow, "Width", IntRow{&E::MainWidth}},
-            {kWindow, "Height", IntRow{&E::MainHeight}},
-            {kWindow, "SplitterV", IntRow{&E::SplitterV}},
-            {kWindow, "DockMemWinTop", IntRow{&E::DockMemWinTop}},
-            {kWindow, "DockMemWinLeft", IntRow{&E::DockMemWinLeft}},
-            {kWindow, "DockMemWinHeight", IntRow{&E::DockMemWinHeight}},
-            {kWindow, "DockMemWinWidth", IntRow{&E::DockMemWinWidth}},
-            {kWindow, "DockMchWinTop", IntRow{&E::DockMchWinTop}},
-            {kWindow, "DockMchWinLeft", IntRow{&E::DockMchWinLeft}},
-            {kWindow, "DockMchWinHeight", IntRow{&E::DockMchWinHeight}},
-            {kWindow, "DockMchWinWidth", IntRow{&E::DockMchWinWidth}},
-            {kWindow, "DockPHelpWinTop", IntRow{&E::DockPHelpWinTop}},
-            {kWindow, "DockPHelpWinLeft", IntRow{&E::DockPHelpWinLeft}},
-            {kWindow, "DockPHelpWinHeight", IntRow{&E::DockPHelpWinHeight}},
-            {kWindow, "DockPHelpWinWidth", IntRow{&E::DockPHelpWinWidth}},
-            {kWindow, "FloatPHelpWinHeight", IntRow{&E::FloatPHelpWinHeight}},
-            {kWindow, "FloatPHelpWinWidth", IntRow{&E::FloatPHelpWinWidth}},
-            {kWindow, "MdlImgWinHeight", IntRow{&E::MdlImgWinHeight}},
-            {kWindow, "MdlImgWinWidth", IntRow{&E::MdlImgWinWidth}},
-            {kWindow, "MdlImgWinSplitHeight", IntRow{&E::MdlImgWinSplitHeight}},
-            {kWindow, "MdlImgWinSplitWidth", IntRow{&E::MdlImgWinSplitWidth}},
-            {kWindow, "S_MemWinHeight", IntRow{&E::S_MemWinHeight}},
-            {kWindow, "S_MemWinHeightWithMCH", IntRow{&E::S_MemWinHeightWithMCH}},
-            {kWindow, "S_MemWinHeightWithHelp", IntRow{&E::S_MemWinHeightWithHelp}},
-            {kWindow, "S_MemWinHeightWithMCHandHelp", IntRow{&E::S_MemWinHeightWithMCHandHelp}},
-            {kWindow, "S_MchWinHeight", IntRow{&E::S_MchWinHeight}},
-            {kWindow, "S_MchWinHeightWithHelp", IntRow{&E::S_MchWinHeightWithHelp}},
-            {kWindow, "S_HelpWinHeight", IntRow{&E::S_HelpWinHeight}},
-            {kWindow, "S_HelpWinHeightWithMCH", IntRow{&E::S_HelpWinHeightWithMCH}},
+            {kWindow, "Left", IntRow{&E::MainLeft, Rule::Screen}},
+            {kWindow, "Top", IntRow{&E::MainTop, Rule::Screen}},
+            {kWindow, "Width", IntRow{&E::MainWidth, Rule::Screen}},
+            {kWindow, "Height", IntRow{&E::MainHeight, Rule::Screen}},
+            {kWindow, "SplitterV", IntRow{&E::SplitterV, Rule::Screen}},
+            {kWindow, "DockMemWinTop", IntRow{&E::DockMemWinTop, Rule::Screen}},
+            {kWindow, "DockMemWinLeft", IntRow{&E::DockMemWinLeft, Rule::Screen}},
+            {kWindow, "DockMemWinHeight", IntRow{&E::DockMemWinHeight, Rule::Screen}},
+            {kWindow, "DockMemWinWidth", IntRow{&E::DockMemWinWidth, Rule::Screen}},
+            {kWindow, "DockMchWinTop", IntRow{&E::DockMchWinTop, Rule::Screen}},
+            {kWindow, "DockMchWinLeft", IntRow{&E::DockMchWinLeft, Rule::Screen}},
+            {kWindow, "DockMchWinHeight", IntRow{&E::DockMchWinHeight, Rule::Screen}},
+            {kWindow, "DockMchWinWidth", IntRow{&E::DockMchWinWidth, Rule::Screen}},
+            {kWindow, "DockPHelpWinTop", IntRow{&E::DockPHelpWinTop, Rule::Screen}},
+            {kWindow, "DockPHelpWinLeft", IntRow{&E::DockPHelpWinLeft, Rule::Screen}},
+            {kWindow, "DockPHelpWinHeight", IntRow{&E::DockPHelpWinHeight, Rule::Screen}},
+            {kWindow, "DockPHelpWinWidth", IntRow{&E::DockPHelpWinWidth, Rule::Screen}},
+            {kWindow, "FloatPHelpWinHeight", IntRow{&E::FloatPHelpWinHeight, Rule::Screen}},
+            {kWindow, "FloatPHelpWinWidth", IntRow{&E::FloatPHelpWinWidth, Rule::Screen}},
+            {kWindow, "MdlImgWinHeight", IntRow{&E::MdlImgWinHeight, Rule::Screen}},
+            {kWindow, "MdlImgWinWidth", IntRow{&E::MdlImgWinWidth, Rule::Screen}},
+            {kWindow, "MdlImgWinSplitHeight", IntRow{&E::MdlImgWinSplitHeight, Rule::Screen}},
+            {kWindow, "MdlImgWinSplitWidth", IntRow{&E::MdlImgWinSplitWidth, Rule::Screen}},
+            {kWindow, "S_MemWinHeight", IntRow{&E::S_MemWinHeight, Rule::Screen}},
+            {kWindow, "S_MemWinHeightWithMCH", IntRow{&E::S_MemWinHeightWithMCH, Rule::Screen}},
+            {kWindow, "S_MemWinHeightWithHelp", IntRow{&E::S_MemWinHeightWithHelp, Rule::Screen}},
+            {kWindow, "S_MemWinHeightWithMCHandHelp", IntRow{&E::S_MemWinHeightWithMCHandHelp, Rule::Screen}},
+            {kWindow, "S_MchWinHeight", IntRow{&E::S_MchWinHeight, Rule::Screen}},
+            {kWindow, "S_MchWinHeightWithHelp", IntRow{&E::S_MchWinHeightWithHelp, Rule::Screen}},
+            {kWindow, "S_HelpWinHeight", IntRow{&E::S_HelpWinHeight, Rule::Screen}},
+            {kWindow, "S_HelpWinHeightWithMCH", IntRow{&E::S_HelpWinHeightWithMCH, Rule::Screen}},
             {kSetup, "ModelType", IntRow{&E::ModelType}},
             {kSetup, "ModelOptionFlag", IntRow{&E::ModelOptionFlags, Rule::ModelOptions}},
             {kSetup, "ModelOptionInit", IntRow{&E::ModelOptionInit}},
@@ -322,6 +322,9 @@ bool indEnviron::ReadAll(const SettingsFile& file) {
                 case Rule::ModelOptions:
                     NormaliseModelOptions(v);
                     break;
+                case Rule::Screen:
+                    v = ClampToScreen(v);
+                    break;
             }
             this->*(r->field) = v;
         } else if (const auto* b = std::get_if<ByteFlagRow>(&row.kind)) {
@@ -372,11 +375,17 @@ bool indEnviron::LoadSettings() {
     if (!ok) {
         SetDefaults();
         // No file, or one without this program's settings, is a first start. Anything else
-        // that could not be read is reset, and the old file is kept before it is replaced.
+        // that could not be read is reset: a damaged file is moved aside at the next save, one
+        // with unreadable settings of this program copied aside; what cannot be read at all
+        // stays as it is.
         if (status == SettingsStore::ReadStatus::kUnreadable) {
             settings_reset_ = true;
+        } else if (status == SettingsStore::ReadStatus::kDamaged) {
+            settings_reset_ = true;
+            kept_as_ = places_.user.DamagedFileName();
         } else if (status == SettingsStore::ReadStatus::kOk && file.KeyExists(user_key_)) {
             settings_reset_ = true;
+            kept_as_ = places_.user.DamagedFileName();
             keep_bad_copy_ = true;
         }
     }
@@ -465,7 +474,7 @@ bool indEnviron::SaveSettings() {
             }
         }
         return ok;
-    }, keep_bad_copy_);
+    }, keep_bad_copy_ ? kept_as_ : std::string());
     if (saved) keep_bad_copy_ = false;
     return saved;
 }
@@ -485,10 +494,10 @@ stFormPosition* indEnviron::FindFormPosition(const std::string& name) {
     }
     stFormPosition p;
     p.Name = name;
-    p.Left = values[0];
-    p.Top = values[1];
-    p.Width = values[2];
-    p.Height = values[3];
+    p.Left = ClampToScreen(values[0]);
+    p.Top = ClampToScreen(values[1]);
+    p.Width = ClampToScreen(values[2]);
+    p.Height = ClampToScreen(values[3]);
     p.WindowState = values[4];
     p.CurCol = p.CurRow = p.LeftCol = p.TopRow = -1;
     p.Open = 0;

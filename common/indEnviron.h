@@ -206,13 +206,17 @@ public:
     void SetDefaults();
     // Writes every setting in one atomic update of the file; false when it failed. When the
     // load found settings of this program that could not be read, the old file is first kept
-    // as "<file>.bad".
+    // under `SettingsKeptAs`.
     bool SaveSettings();
     // The save at exit, done once (by the first instance, with valid settings); the destructor
     // does it when nobody did before. False when the settings could not be written.
     bool SaveAtExit();
     // True when the load met a settings file it could not read, so the defaults apply.
     bool SettingsWereReset() const { return settings_reset_; }
+    // Where such a file is kept when the settings are next saved ("<file>.bad", ".bad2" ...
+    // when taken); empty when it is left as it is (it could not be read at all: a folder, a
+    // named pipe, no right to read it), which also means that no save can replace it.
+    const std::string& SettingsKeptAs() const { return kept_as_; }
     const std::string& SettingsFilePath() const { return places_.user.FilePath(); }
 
     // The default main window bounds on the given work area.
@@ -322,7 +326,8 @@ private:
     int modal_count_ = 0;
     bool modal_counting_ = false;
     bool settings_reset_ = false;   // the load could not read the settings file
-    bool keep_bad_copy_ = false;    // the next save first keeps the old file as ".bad"
+    std::string kept_as_;           // where a reset file is kept (empty: left as it is)
+    bool keep_bad_copy_ = false;    // the next save first keeps a copy of the old file there
     bool saved_at_exit_ = false;
 };
 

@@ -17,7 +17,14 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstdlib>
+#include <optional>
 #include <vector>
+
+#ifdef PQ_HAVE_XCB
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "common/comportlist.h"
 #include "flashloader/clsGTex.h"
@@ -68,28 +75,93 @@ bool IsEnterKey(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Whether the X server holds the key with the X key code `code` down now; nothing where the
+// program has no X connection (another window system, the offscreen platform).
+std::optional<bool> ServerKeyDown(quint32 code) {
+#ifdef PQ_HAVE_XCB
+    if (code == 0 || code > 255 || qGuiApp == nullptr) return std::nullopt;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return std::nullopt;
+    xcb_query_keymap_reply_t* reply = xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    if (reply == nullptr) return std::nullopt;
+    const bool down = ((reply->keys[code / 8] >> (code % 8)) & 1) != 0;
+    std::free(reply);
+    return down;
+#else
+    (void)code;
+    return std::nullopt;
+#endif
+}
+
 }  // namespace
 
-// Watches the Enter key in every window of the program (an application event filter): a box
-// takes the press that closes it, the window below only the repeats and the release.
+// Follows Enter in every window of the program as the window system delivers it (an
+// application event filter on the events that reach a window: a box takes the press that
+// closes it, the window below only the repeats and the release), and tells a new stroke of
+// the key from a repeat of a held one.
+//
+// Under X a held key repeats as a release and a press with one time stamp, and Qt flags the
+// pair as a repeat only when the press is already queued as the release is handled; on a
+// loaded machine many pairs come unflagged. So a press is a repeat when it carries the flag
+// or follows a release of the key with its own time stamp: judged by the events' times,
+// never by when they arrive. Whether the key is down is the X server's word where there is
+// one, since a box that is destroyed before the release that closed it was delivered takes
+// that release with it; elsewhere the events tell, and a new stroke of a key never seen
+// going up shows that its release was lost.
 class EnterKeyWatch : public QObject {
 public:
-    bool down = false;
-    uint64_t releases = 0;
+    // The key is held down now.
+    bool Down() const {
+        if (const std::optional<bool> server = ServerKeyDown(code_)) return *server;
+        return down_;
+    }
+    // How often the key was seen going up.
+    uint64_t Ups() const { return ups_; }
+    // `press`, an Enter press, is a new stroke and no repeat.
+    bool IsStroke(const QKeyEvent& press) {
+        // A press sent to a widget directly has not passed a window.
+        if (&press != last_press_ || press.timestamp() != last_press_time_) Note(press);
+        return stroke_;
+    }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (IsEnterKey(event)) {
-            const auto* key = static_cast<const QKeyEvent*>(event);
-            if (event->type() == QEvent::KeyPress) {
-                down = true;
-            } else if (!key->isAutoRepeat() && down) {
-                down = false;
-                ++releases;
-            }
-        }
+        if (watched->isWindowType() && IsEnterKey(event)) Note(*static_cast<const QKeyEvent*>(event));
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    void Note(const QKeyEvent& key) {
+        const bool after_own_release =
+            type_ == QEvent::KeyRelease && key.key() == key_ && key.timestamp() == time_;
+        if (key.type() == QEvent::KeyPress) {
+            stroke_ = !key.isAutoRepeat() && !after_own_release;
+            if (stroke_ && down_) ++ups_;  // the release went unseen
+            down_ = true;
+            last_press_ = &key;
+            last_press_time_ = key.timestamp();
+        } else if (!ServerKeyDown(key.nativeScanCode()).value_or(false)) {
+            // A release while the server still holds the key is a repeat's.
+            down_ = false;
+            ++ups_;
+        }
+        type_ = key.type();
+        key_ = key.key();
+        time_ = key.timestamp();
+        if (key.nativeScanCode() != 0) code_ = key.nativeScanCode();
+    }
+
+    bool down_ = false;
+    uint64_t ups_ = 0;
+    // The last event noted, and the last press with its judgement.
+    QEvent::Type type_ = QEvent::None;
+    int key_ = 0;
+    quint64 time_ = 0;
+    quint32 code_ = 0;
+    const QKeyEvent* last_press_ = nullptr;
+    quint64 last_press_time_ = 0;
+    bool stroke_ = false;
 };
 
 TForm1::TForm1(LoaderWindowConfig config, QWidget* owner)
@@ -352,12 +424,12 @@ void TForm1::ShowComPortDialog() {
 }
 
 void TForm1::NoteBoxClosed() {
-    enter_down_at_box_ = enter_watch_->down;
-    releases_at_box_ = enter_watch_->releases;
+    enter_down_at_box_ = enter_watch_->Down();
+    ups_at_box_ = enter_watch_->Ups();
 }
 
 bool TForm1::EnterHeldFromBox() const {
-    return enter_down_at_box_ && enter_watch_->releases == releases_at_box_;
+    return enter_down_at_box_ && enter_watch_->Ups() == ups_at_box_;
 }
 
 void TForm1::SetPumpRunning(bool running) {
@@ -370,11 +442,12 @@ void TForm1::SetPumpRunning(bool running) {
 
 void TForm1::keyPressEvent(QKeyEvent* event) {
     // Enter means OK, the default button, wherever the focus is, and nothing while OK is
-    // disabled; a held key's repeats are no new presses, nor is any press before the key
-    // that closed a box has been released. Esc means Cancel. Keys a focused
-    // button does not take (Enter, Esc) arrive here.
+    // disabled; a held key's repeats are no new strokes, and the key that closed a box counts
+    // again only once it has gone up. Esc means Cancel. Keys a focused button does not take
+    // (Enter, Esc) arrive here.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!event->isAutoRepeat() && !EnterHeldFromBox() && button_start_->isEnabled()) button_start_->click();
+        if (enter_watch_->IsStroke(*event) && !EnterHeldFromBox() && button_start_->isEnabled())
+            button_start_->click();
         return;
     }
     if (event->key() == Qt::Key_Escape) {

@@ -9,9 +9,9 @@
 // COM-port dialog's modal loop runs.
 //
 // Keys: Enter means OK while OK is enabled and nothing otherwise, but neither a held Enter nor
-// the Enter that closed a box starts a run: after a box, Enter counts again only once the key
-// has been released (the repeats that reach the window need not carry the auto-repeat flag).
-// Esc means Cancel. The focus
+// the Enter that closed a box starts a run: a press counts only as a new stroke of the key
+// (the repeats that reach the window need not carry the auto-repeat flag), and after a box
+// only once the key has gone up (the X server says where there is one). Esc means Cancel. The focus
 // follows the button that acts: OK while the sequence is idle, Cancel during a run. Space
 // presses OK, and Cancel or Exit only where the user put the focus (Tab or a click), so no
 // stray key press ends or cancels a write.
@@ -110,7 +110,7 @@ private:
     void ShowMemo();
     void UpdateButtons();
     // After a box or dialog of the window closed: Enter is ignored until the key that closed
-    // it (if it is still down) has been released.
+    // it, if it is still down, has gone up.
     void NoteBoxClosed();
     bool EnterHeldFromBox() const;
 
@@ -143,11 +143,11 @@ private:
     LoaderPortDialog* com_dialog_ = nullptr;
     QLineEdit* com_dialog_edit_ = nullptr;
 
-    // Enter across all windows of the program: down or not, and its releases counted.
+    // Enter across all windows of the program: down or not, strokes and repeats.
     std::unique_ptr<EnterKeyWatch> enter_watch_;
-    // Enter was down when the last box closed, and the release count then.
+    // Enter was down when the last box closed, and how often it had gone up by then.
     bool enter_down_at_box_ = false;
-    uint64_t releases_at_box_ = 0;
+    uint64_t ups_at_box_ = 0;
 };
 
 // Width of the Start, Cancel and Exit buttons for a progress bar of `bar_width` pixels: a

@@ -603,19 +603,22 @@ void RepairMarkedTexts(cmcEeprom& image, const cmcEeprom& def) {
     }
 }
 
+void UseChannelDigitalProfile(cmcEeprom& image, const datCh& channel) {
+    if (IsVexa(image, BankOf(image, channel.Index))) {
+        FillDigitalProfile(image, kKindDigiProfSst, channel.DigiProfSst, channel);
+    } else if (channel.UsesDigSignal()) {
+        FillDigitalProfile(image, kKindDigiProfConv, channel.DigiProfConv, channel);
+    }
+}
+
 void ChannelsToProfiles(cmcEeprom& image, const ConvertContext& c) {
     datCh ch(&image);
     const int total = TotalChannels(image);
     for (int i = 0; i < total; ++i) {
         ch.Decode(c.channelKind, i);
         if (!ch.InUse) continue;
-        const int bank = BankOf(image, i);
-        if (IsVexa(image, bank)) {
-            FillDigitalProfile(image, kKindDigiProfSst, ch.DigiProfSst, ch);
-            continue;
-        }
-        if (ch.UsesDigSignal()) FillDigitalProfile(image, kKindDigiProfConv, ch.DigiProfConv, ch);
-        if (ch.UsesAnalogSignal()) FillAnalogProfile(image, c, ch);
+        UseChannelDigitalProfile(image, ch);
+        if (!IsVexa(image, BankOf(image, i)) && ch.UsesAnalogSignal()) FillAnalogProfile(image, c, ch);
     }
 }
 

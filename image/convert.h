@@ -72,6 +72,11 @@ void RebuildCallListOrders(cmcEeprom& image, const cmcEeprom& defaultImage);
 // Load passes.
 void RepairMarkedTexts(cmcEeprom& image, const cmcEeprom& defaultImage);
 void ChannelsToProfiles(cmcEeprom& image, const ConvertContext& context);
+// The digital part of that pass for one channel in use (decoded at its index from `image`):
+// the single-site trunking profile it names in a VEXA bank, else, when it uses digital
+// signalling, its conventional profile; an entry not yet in use is put in use with the
+// channel's call type and lists, and the list's count covers it.
+void UseChannelDigitalProfile(cmcEeprom& image, const datCh& channel);
 // Save passes.
 void JoinBankFields(cmcEeprom& image);
 void DropTrunkChannelsFromScans(cmcEeprom& image);

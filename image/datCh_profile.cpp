@@ -3,6 +3,7 @@
 #include "image/datCh_codecs.h"
 #include "image/document.h"
 #include "image/imagebits.h"
+#include "image/profilerecords.h"
 #include "image/recordfields.h"
 
 using namespace imgbits;
@@ -33,16 +34,16 @@ void EncodeDigiProf(datCh& r, cmcEeprom& img, int i) {
 // ---- Analog profiles: records J (5 bytes), K (5), I (11) and M (9) ----
 
 int RecordJ(int i) {
-    return 153420 + 5 * i;
+    return AnalogProfileRecordSpan(kAnaRecordJ, i).first;
 }
 int RecordK(int i) {
-    return 153580 + 5 * i;
+    return AnalogProfileRecordSpan(kAnaRecordK, i).first;
 }
 int RecordI(int i) {
-    return 153740 + 11 * i;
+    return AnalogProfileRecordSpan(kAnaRecordI, i).first;
 }
 int RecordM(int i) {
-    return 154092 + 9 * i;
+    return AnalogProfileRecordSpan(kAnaRecordM, i).first;
 }
 
 void DecodeCommonFields(datCh& r, const cmcEeprom& img, int j) {
@@ -116,9 +117,9 @@ void DecodeAnaSignaling(datCh& r, const cmcEeprom& img, int i) {
     }
     r.MdcSystem = img.GetByte(j + 3);
     r.SigTypeBits = GetSigTypeBits(img, j + 4);
-    const ModelOptionFlags opt = CurrentModelOptions();
-    if (opt.Opt2T5T && opt.Opt2Tone) DecodeTwoToneFields(r, img, RecordK(i));
-    if (opt.Opt2T5T && opt.Opt5Tone) DecodeFiveToneFields(r, img, RecordI(i));
+    const unsigned records = AnalogProfileRecords(kKindAnaProfSignaling);
+    if (records & kAnaRecordK) DecodeTwoToneFields(r, img, RecordK(i));
+    if (records & kAnaRecordI) DecodeFiveToneFields(r, img, RecordI(i));
 }
 
 void EncodeAnaSignaling(datCh& r, cmcEeprom& img, int i) {
@@ -128,12 +129,12 @@ void EncodeAnaSignaling(datCh& r, cmcEeprom& img, int i) {
     for (int v = 0; v < 4; ++v) SetBit(img, j, v, r.AnaSig == v);
     img.SetByte(j + 3, static_cast<uint8_t>(r.MdcSystem));
     SetSigTypeBits(img, j + 4, r.SigTypeBits);
-    const ModelOptionFlags opt = CurrentModelOptions();
-    if (opt.Opt2T5T && opt.Opt2Tone) {
+    const unsigned records = AnalogProfileRecords(kKindAnaProfSignaling);
+    if (records & kAnaRecordK) {
         EncodeTwoToneFields(r, img, RecordK(i));
         SetBit(img, RecordK(i), 7, Bit(r.ProfOn, 0));
     }
-    if (opt.Opt2T5T && opt.Opt5Tone) {
+    if (records & kAnaRecordI) {
         EncodeFiveToneFields(r, img, RecordI(i));
         SetBit(img, RecordI(i), 7, Bit(r.ProfOn, 0));
     }
@@ -182,6 +183,46 @@ void EncodeAnaMsk(datCh& r, cmcEeprom& img, int i) {
 }
 
 }  // namespace
+
+unsigned AnalogProfileRecords(ChKind kind, const ModelOptionFlags& options) {
+    switch (kind) {
+        case kKindAnaProfSignaling: {
+            unsigned records = kAnaRecordJ;
+            if (options.Opt2T5T && options.Opt2Tone) records |= kAnaRecordK;
+            if (options.Opt2T5T && options.Opt5Tone) records |= kAnaRecordI;
+            return records;
+        }
+        case kKindAnaProfCommon:
+            return kAnaRecordJ;
+        case kKindAnaProf2Tone:
+            return kAnaRecordK;
+        case kKindAnaProf5Tone:
+            return kAnaRecordI;
+        case kKindAnaProfMsk:
+            return kAnaRecordM;
+        default:
+            return 0;
+    }
+}
+
+unsigned AnalogProfileRecords(ChKind kind) {
+    return AnalogProfileRecords(kind, CurrentModelOptions());
+}
+
+AnalogRecordSpan AnalogProfileRecordSpan(unsigned record, int i) {
+    switch (record) {
+        case kAnaRecordJ:
+            return {153420 + 5 * i, 5};
+        case kAnaRecordK:
+            return {153580 + 5 * i, 5};
+        case kAnaRecordI:
+            return {153740 + 11 * i, 11};
+        case kAnaRecordM:
+            return {154092 + 9 * i, 9};
+        default:
+            return {};
+    }
+}
 
 const datChCodec kDigiProfConvCodec = {DecodeDigiProf<149836>, EncodeDigiProf<149836>};
 const datChCodec kDigiProfSstCodec = {DecodeDigiProf<150732>, EncodeDigiProf<150732>};

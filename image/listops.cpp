@@ -18,6 +18,7 @@
 #include "image/imageops.h"
 #include "image/imageplaces.h"
 #include "image/pack.h"
+#include "image/profilerecords.h"
 
 using namespace imgbits;
 
@@ -55,20 +56,65 @@ bool IsProfileKind(ChKind kind) {
     return kind >= kKindDigiProfConv && kind <= kKindAnaProfMsk;
 }
 
-// The analog signalling (59) and common (60) profiles share one record per index: the kind
-// whose records `kind` shares, 0 for the other kinds.
-ChKind SharedRecordKind(ChKind kind) {
-    if (kind == kKindAnaProfSignaling) return kKindAnaProfCommon;
-    if (kind == kKindAnaProfCommon) return kKindAnaProfSignaling;
-    return 0;
+constexpr ChKind kAnalogProfileKinds[] = {kKindAnaProfSignaling, kKindAnaProfCommon, kKindAnaProf2Tone,
+                                          kKindAnaProf5Tone, kKindAnaProfMsk};
+
+// The kinds whose records overlap those of `kind` under the model's options, as their codecs
+// read and write them: the signalling profile (59) with the common profile (60) always, with
+// the 2-tone (61) and 5-tone (62) profiles while it reads their records.
+std::vector<ChKind> SharedRecordKinds(ChKind kind) {
+    std::vector<ChKind> kinds;
+    const unsigned own = AnalogProfileRecords(kind);
+    if (own == 0) return kinds;
+    for (const ChKind other : kAnalogProfileKinds)
+        if (other != kind && (AnalogProfileRecords(other) & own) != 0) kinds.push_back(other);
+    return kinds;
 }
 
-// True when the kind that shares the records of `kind` still counts record s as its own: the
-// record may neither be shifted nor replaced.
-bool IsSharedRecordInUse(ChKind kind, int s) {
-    const ChKind other = SharedRecordKind(kind);
-    return other != 0 && GetProfileCount(other) > s;
+// The kinds sharing records with `kind` that still count entry `row` as theirs. Every command
+// that writes entries from `row` on would change or shift their profiles.
+std::vector<ChKind> KindsHoldingSharedRow(ChKind kind, int row) {
+    std::vector<ChKind> holders;
+    for (const ChKind other : SharedRecordKinds(kind))
+        if (GetProfileCount(other) > row) holders.push_back(other);
+    return holders;
 }
+
+bool IsSharedRecordInUse(ChKind kind, int row) {
+    return !KindsHoldingSharedRow(kind, row).empty();
+}
+
+// The records of entry `row` that `kind` shares with kinds still counting that entry.
+unsigned RecordsHeldByOthers(ChKind kind, int row) {
+    unsigned held = 0;
+    for (const ChKind other : KindsHoldingSharedRow(kind, row)) held |= AnalogProfileRecords(other);
+    return held & AnalogProfileRecords(kind);
+}
+
+// The bytes of some records of one entry, kept aside while the entry is reset.
+class HeldRecords {
+public:
+    HeldRecords(const cmcEeprom& image, unsigned records, int row) : records_(records), row_(row) {
+        ForEachByte([&](int address) { bytes_.push_back(image.GetByte(address)); });
+    }
+    void Restore(cmcEeprom& image) const {
+        size_t at = 0;
+        ForEachByte([&](int address) { image.SetByte(address, bytes_[at++]); });
+    }
+
+private:
+    template <class Visit>
+    void ForEachByte(Visit visit) const {
+        for (const unsigned r : kAnaRecords) {
+            if (!(records_ & r)) continue;
+            const AnalogRecordSpan span = AnalogProfileRecordSpan(r, row_);
+            for (int k = 0; k < span.length; ++k) visit(span.first + k);
+        }
+    }
+    unsigned records_;
+    int row_;
+    std::vector<uint8_t> bytes_;
+};
 
 bool IsDocumentSize(const cmcEeprom& image) {
     return image.Size() >= places::kDocumentSize;
@@ -229,6 +275,33 @@ void SetSlotWord(cmcEeprom& image, int i, int slot) {
     SetBE16(image, places::kCallListSlots + 2 * i, slot);
 }
 
+// The template entry whose content a new call-list entry at position i takes: entry i while
+// the template's list holds it, else its first entry; -1 when its list is empty.
+int TemplateCallListSource(const cmcEeprom& templ, int i) {
+    const int count = ImageCallListCount(templ);
+    if (i >= 0 && i < count) return i;
+    return count > 0 ? 0 : -1;
+}
+
+// Both tone side records of entry i's slot become those of its template entry (the encoder
+// writes only the side record of the tone family in use); past the template's list neither
+// family has a code. Nothing when the template's list is empty.
+void ResetCallListSideRecords(cmcEeprom& image, const cmcEeprom& templ, int i) {
+    constexpr int kTwoToneOffByte = 10;  // bit 0: no 2-tone code
+    constexpr int kFiveToneOffByte = 0;  // bit 0: no 5-tone code
+    const int from = TemplateCallListSource(templ, i);
+    if (from < 0) return;
+    const int slot = SlotWord(image, i);
+    const int source = SlotWord(templ, from);
+    if (slot >= kMaxCallListSlot || source >= kMaxCallListSlot) return;
+    for (const int table : {places::kCallListTwoTone, places::kCallListFiveTone})
+        image.WriteBlock(table + places::kCallListSideSize * slot,
+                         templ.Bytes() + table + places::kCallListSideSize * source, places::kCallListSideSize);
+    if (from == i) return;
+    SetBit(image, places::kCallListTwoTone + places::kCallListSideSize * slot + kTwoToneOffByte, 0, true);
+    SetBit(image, places::kCallListFiveTone + places::kCallListSideSize * slot + kFiveToneOffByte, 0, true);
+}
+
 // The home-repeater marks a record keeps when it lands at place `at` of the lists of bank
 // group - 1.
 void KeepHomeMarksInGroup(datCh& r, int at, int group, ChKind second_kind) {
@@ -346,7 +419,12 @@ void MoveRows(RowCommandState& st, datCh& record, int low, int high, int d) {
     if (d < 0 && !(low < sel.first)) return;
     if (d > 0 && !(sel.last < high)) return;
     if (!IsRowRangeValid(kind, std::min(sel.first, sel.first + d), std::max(sel.last, sel.last + d))) return;
-    MoveListBlock(*record.Image, kind, sel.first, sel.last, d);
+    if (IsSharedRecordInUse(kind, std::min(sel.first, sel.first + d))) {
+        // Moving the rows would move the other list's profiles with them, or only half of them.
+        ErrorBox("GI_AppMess_ListErr_SharedProfile", false);
+        return;
+    }
+    if (!MoveListBlock(*record.Image, kind, sel.first, sel.last, d)) return;
     SetSelection(st, sel.first + d, sel.last + d);
     st.jumpIndex = d > 0 ? sel.last + d : sel.first + d;
     st.jumpRequest = 1;
@@ -371,6 +449,23 @@ void ClearHomeMarks(cmcEeprom& image, ChKind kind, int from, int to) {
     }
 }
 
+// The clear question. Rows whose records another list still counts take that list's profiles
+// with them: the question names them.
+bool ConfirmClear(ChKind kind, const Selection& sel) {
+    const std::vector<ChKind> holders = KindsHoldingSharedRow(kind, sel.first);
+    if (holders.empty()) return TheRowCommandHost().AskOkCancel("GI_AppMess_Conv_Clear") == kIdOk;
+    std::string text = LookupTextBlock("GI_AppMess_Conv_ClearShared");
+    for (const ChKind other : holders) {
+        const int last = std::min(sel.last, GetProfileCount(other) - 1);
+        text += "\n" + LookupText("GI_AppMess_SharedProfileName", other - kKindAnaProfSignaling) + " " +
+                std::to_string(sel.first + 1);
+        if (last > sel.first) text += "-" + std::to_string(last + 1);
+    }
+    text += "\n\n" + LookupTextBlock("GI_AppMess_Conv_Clear");
+    const uint32_t flags = mb::kOkCancel | mb::kIconWarning | mb::kDefButton2 | mb::kTopmost;
+    return ShowAppMessage(text, LookupText("GI_Sys_AppTitle", 0), flags) == kIdOk;
+}
+
 void ClearRows(datCh& record, const RowCommandState& st, int low, int high) {
     const ChKind kind = record.Kind;
     if (!KindRowClear(kind)) return;
@@ -380,12 +475,19 @@ void ClearRows(datCh& record, const RowCommandState& st, int low, int high) {
     if (sel.first > sel.last || !IsRowRangeValid(kind, sel.first, sel.last)) return;
     const cmcEeprom* templ = TemplateImage();
     if (!templ || !IsDocumentSize(*templ)) return;
-    if (TheRowCommandHost().AskOkCancel("GI_AppMess_Conv_Clear") != kIdOk) return;
+    if (!ConfirmClear(kind, sel)) return;
     cmcEeprom& image = *record.Image;
     ClearHomeMarks(image, kind, std::min(record.Index, sel.first), sel.last);
-    datClipCh rows;
-    rows.Copy(const_cast<cmcEeprom*>(templ), kind, sel.first, sel.Count());  // copying only reads
-    rows.PasteKeepFlags(&image, kind, sel.first, sel.Count());
+    if (kind == kKindCallList) {
+        // A cleared entry starts again as an added one does: past the template's list, a row
+        // of the template would be a blank record whose IDs and tones no call-list file takes.
+        int changes = 0;
+        for (int r = sel.first; r <= sel.last; ++r) ResetRecordFromTemplate(image, *templ, kind, r, changes);
+    } else {
+        datClipCh rows;
+        rows.Copy(const_cast<cmcEeprom*>(templ), kind, sel.first, sel.Count());  // copying only reads
+        rows.PasteKeepFlags(&image, kind, sel.first, sel.Count());
+    }
     if (kind == kKindTrunkChId) {
         TheEvMan().Send(ev::RepaintAll);  // the trunk channel-ID tables have no entries to sort here
     } else {
@@ -566,8 +668,11 @@ void InsertRows(RowCommandState& st, datCh& record, int bank) {
             ErrorBox("GI_AppMess_ListErr_SharedProfile", false);
             return;
         }
+        // Rows inserted at the end of a profile list are appended one after the other, so that
+        // each one takes the place it ends up in (a record another list counts stays as it is).
+        const bool appends = IsProfileKind(kind) && b == GetProfileCount(kind);
         for (int k = 0; k < sel.Count(); ++k) {
-            const InsertRule rule = InsertRuleOf(kind, bank, b);
+            const InsertRule rule = InsertRuleOf(kind, bank, appends ? b + k : b);
             if (rule.full) {
                 ErrorBox("GI_AppMess_ChErr_Overflow", false);
                 break;
@@ -700,11 +805,31 @@ bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count,
     return InsertListEntry(image, templ, count, kind, s, 0, changes);
 }
 
+datCh TemplateCallListEntry(const cmcEeprom& templ, int i) {
+    // Decoding only reads the template.
+    datCh t(const_cast<cmcEeprom*>(&templ));
+    const int from = TemplateCallListSource(templ, i);
+    t.Decode(kKindCallList, from < 0 ? i : from);
+    t.Index = i;
+    if (from >= 0 && from != i) {
+        t.ListNo = i + 1;  // the number an entry appended by the call-list import gets too
+        t.NxdnConvOff = t.NxdnSingleOff = t.NxdnMultiOff = 1;
+        t.NxdnIdMultiHi = 1;  // what the multi-site ID keeps while it is Off
+        t.MdcOff = t.MskOff = t.TwoToneOff = t.FiveToneOff = 1;
+    }
+    return t;
+}
+
 void ResetRecordFromTemplate(cmcEeprom& image, const cmcEeprom& templ, ChKind kind, int i, int& changes) {
     if (!IsDocumentSize(image) || !IsDocumentSize(templ)) return;
     // Decoding only reads the template.
     datCh t(const_cast<cmcEeprom*>(&templ));
-    t.Decode(kind, i);
+    if (kind == kKindCallList) {
+        t = TemplateCallListEntry(templ, i);
+        ResetCallListSideRecords(image, templ, i);
+    } else {
+        t.Decode(kind, i);
+    }
     datCh current(&image);
     current.Decode(kind, i);
     t.Attr = current.Attr;
@@ -722,10 +847,11 @@ bool IsRangeEmpty(cmcEeprom& image, ChKind kind, int first, int last) {
     return true;
 }
 
-void MoveListBlock(cmcEeprom& image, ChKind kind, int first, int last, int d) {
-    if (!IsDocumentSize(image) || (d != 1 && d != -1) || first > last) return;
+bool MoveListBlock(cmcEeprom& image, ChKind kind, int first, int last, int d) {
+    if (!IsDocumentSize(image) || (d != 1 && d != -1) || first > last) return false;
     const int neighbour = d > 0 ? last + 1 : first - 1;
-    if (!IsRowRangeValid(kind, std::min(first, neighbour), std::max(last, neighbour))) return;
+    if (!IsRowRangeValid(kind, std::min(first, neighbour), std::max(last, neighbour))) return false;
+    if (IsSharedRecordInUse(kind, std::min(first, neighbour))) return false;
     FixRefsMove(image, kind, first, last, d);
     cmcClipCh side;
     cmcClipCh block;
@@ -741,6 +867,7 @@ void MoveListBlock(cmcEeprom& image, ChKind kind, int first, int last, int d) {
         map[d > 0 ? first : last] = neighbour;
         RemapAllCallListRefs(image, map);
     }
+    return true;
 }
 
 // ---- Row commands ----
@@ -846,14 +973,12 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
                 return false;
             const int count = GetProfileCount(kind);
             if (s < 0 || s > count || count >= ProfileCapacity(kind)) return false;
-            if (IsSharedRecordInUse(kind, s)) {
-                // A record the other kind already uses: an append takes it as it is; an
-                // insert in the middle would shift the other kind's records.
-                if (s < count) return false;
-                IncProfileCount(kind);
-                return true;
-            }
+            // An insert in the middle would shift records another kind counts; an append keeps
+            // them as they are and takes its starting values for the rest.
+            if (s < count && IsSharedRecordInUse(kind, s)) return false;
+            const HeldRecords held(image, RecordsHeldByOthers(kind, s), s);
             if (!InsertListEntry(image, templ, count + 1, kind, s, 1, changes)) return false;
+            held.Restore(image);
             datCh p(&image);
             p.Decode(kind, s);
             if (kind <= kKindDpmrProfTrunk) {

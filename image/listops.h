@@ -8,6 +8,12 @@
 // The row commands (copy, paste, move up and down, clear, delete, insert) act on the document
 // image; deletions and insertions travel as events to the main controller, which carries them
 // out with ApplyListEditEvent.
+//
+// Some analog profile lists share their image records (image/profilerecords.h). No command on
+// one of them changes or shifts an entry that a list sharing its records still counts: insert,
+// delete and move of such rows are refused with a message, clear asks first and names the other
+// list's profiles that it clears too, and an append keeps the shared records as they are (only
+// putting the entry in use).
 #pragma once
 
 #include <cstdint>
@@ -39,8 +45,14 @@ bool InsertListEntry(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind
                      int& changes);
 bool InsertListEntryNoGroup(cmcEeprom& image, const cmcEeprom& templ, int count, ChKind kind, int s,
                             int& changes);
-// Record i of the image becomes record i of the template, keeping its own attribute word.
+// Record i of the image becomes record i of the template, keeping its own attribute word. A
+// call-list entry takes TemplateCallListEntry, with both of its tone side records.
 void ResetRecordFromTemplate(cmcEeprom& image, const cmcEeprom& templ, ChKind kind, int i, int& changes);
+// The call-list entry that the template gives position i: its entry i while its list holds
+// one there; past its list, its first entry numbered i + 1 with every ID and code switched Off,
+// so that a new entry names none of that entry's IDs and keeps values that the page and the
+// call-list file take; what position i decodes to when its list is empty.
+datCh TemplateCallListEntry(const cmcEeprom& templ, int i);
 // True when no record first..last of the kind has Present.
 bool IsRangeEmpty(cmcEeprom& image, ChKind kind, int first, int last);
 
@@ -54,9 +66,10 @@ void FixRefsDelete(cmcEeprom& image, ChKind kind, int s);
 void FixRefsInsert(cmcEeprom& image, ChKind kind, int s);
 void FixRefsMove(cmcEeprom& image, ChKind kind, int first, int last, int d);
 
-// Moves the block first..last of a list by d (-1 up, +1 down) with its references; the caller
-// checks that the neighbour row exists.
-void MoveListBlock(cmcEeprom& image, ChKind kind, int first, int last, int d);
+// Moves the block first..last of a list by d (-1 up, +1 down) with its references. Returns
+// false, changing nothing, when the neighbour row does not exist or when another profile list
+// still counts an entry whose records the move would exchange.
+bool MoveListBlock(cmcEeprom& image, ChKind kind, int first, int last, int d);
 
 // ---- Row commands ----
 

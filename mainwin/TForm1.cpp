@@ -72,6 +72,8 @@ TForm1::TForm1(indMain& main) : main_(main) {
     setMinimumSize(kMinWidth, kMinHeight);
     WinRect bounds = WinRect::FromSize(env->MainLeft, env->MainTop, env->MainWidth, env->MainHeight);
     if (env->MainWidth <= 0 || env->MainHeight <= 0) bounds = indEnviron::DefaultMainBounds(DesktopWorkArea());
+    // Remembered bounds larger than the monitors hold shrink to them, so the corners fit on.
+    bounds = FitSizeToMonitors(bounds);
     setGeometry(bounds.left, bounds.top, std::max(bounds.Width(), kMinWidth), std::max(bounds.Height(), kMinHeight));
     KeepFormCornersOnMonitors(this);
 

@@ -336,7 +336,11 @@ void cuiMain::LoadInitialFile(const std::string& path, cmcEeprom& image, int ran
     cmcKpdFile file;
     SetUpCloneFile(file, &image);
     const CloneAddressRanges ranges = NewAddressRanges(range_kind);
-    if (file.LoadFromFile(path, &ranges) == kKpdOk) return;
+    const int result = file.Read(path, &ranges);
+    if (result == kKpdOk) return;
+    // The reader's message names the file: it lies beside the program, not where the user chose.
+    ShowAppMessage(KpdFileErrorText(result) + "\n\n" + path, LookupText("GI_Sys_AppTitle"),
+                   mb::kOk | mb::kIconWarning | mb::kTopmost);
     MessageBoxRequest request;
     request.text = FormatTextArgs("Cannot open '%s'.", {path});
     request.caption = ProgramFileName();
@@ -740,6 +744,8 @@ void cuiMain::CloseSheet() {
     if (CurrentSheet->GridPanel()) CurrentSheet->GridPanel()->hide();
     DisposeSheet(std::move(CurrentSheet));
 }
+
+void cuiMain::ResetColWidths() { cuiSheet::ResetColWidthKeys(); }
 
 bool cuiMain::FindSheetPosition(const std::string& key, int* col, int* row, int* left_col, int* top_row) const {
     *col = *row = *left_col = *top_row = 0;

@@ -374,6 +374,7 @@ public:
     void ShowRingerWindow(const cmcCellCapsule&, const std::string&) override {}
     int ExitFromMenu = 0;  // the exit command of the File menu closes the main form
     void CloseMainSheet() override { CloseSheet(); }
+    void ResetColWidths() override;
     bool KeptSheetShown() const override { return kept_sheet_shown_; }
     CellAutoSaveList* AutoSaveList() override;
     // The security-setting edit switch: switching on asks the caution first; a change rebuilds

@@ -249,7 +249,9 @@ int cuiMain::OpenDocumentOp(const std::string& path, bool as_untitled) {
 
 // The notes beside an opened clone file become the memo file. Only a readable notes file is
 // taken: a clone file (the opened file itself, when it ends in ".mem"), a folder, a named
-// pipe or an unreadable file is left alone with a message, and the open stands.
+// pipe, a file far too large or an unreadable file is left alone with a message saying why,
+// and the open stands without notes: the notes of the file opened before do not stay. With
+// no companion at all the notes stay as they are.
 void cuiMain::TakeMemoCompanion(const std::string& companion) {
     const ReadFileResult file = ReadOutsideFile(companion, kMaxCompanionSize);
     const char* refusal = nullptr;
@@ -262,12 +264,18 @@ void cuiMain::TakeMemoCompanion(const std::string& companion) {
         case ReadFileStatus::kNotRegular:
             refusal = "GI_Mess_FileErr_MemNotRegular";
             break;
+        case ReadFileStatus::kTooLarge:
+            refusal = "GI_Mess_FileErr_MemTooLarge";
+            break;
         default:
             refusal = "GI_Mess_FileErr_MemUnreadable";
             break;
     }
     if (refusal != nullptr) {
-        ShowDocumentWarning(MainForm, FormatTextArgs(LookupTextBlock(refusal), {companion}));
+        // The size limit is named where the text asks for it.
+        const std::string limit = std::to_string(kMaxCompanionSize >> 20) + " MiB";
+        ShowDocumentWarning(MainForm, FormatTextArgs(LookupTextBlock(refusal), {companion, limit}));
+        ClearMemos();
         return;
     }
     const std::string memo = EnsureMemoFile();

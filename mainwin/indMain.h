@@ -88,8 +88,9 @@ public:
     // The model's listener on the event hub (mainwin/treeprune.cpp): tree rebuild (26), tree
     // pruning and bank nodes (27) and the coalesced refresh request (28).
     void OnModelEvent(const cmcEvRec& event);
-    // Event 27: drops the branches of the modes and options that are off and rebuilds the
-    // bank nodes under the memory-channel node.
+    // Event 27: drops the branches of the modes and options that are off, rebuilds the bank
+    // nodes under the memory-channel node and runs the warning check again, so that the new
+    // nodes carry their marks at once.
     void PruneTree();
     // Sends the adjustment channel to a radio in adjustment mode (empty until the
     // adjustment commands exist).

@@ -1,6 +1,7 @@
 #include "mainwin/startup.h"
 
 #include <QPointer>
+#include <cstdio>
 #include <exception>
 #include <memory>
 
@@ -22,10 +23,30 @@ namespace {
 // Set by EndProgramBySignal while RunProgram runs.
 bool g_end_by_signal = false;
 
+// After a termination signal nobody may be there to answer a box: each box on the way out (a
+// settings file that cannot be written, notes that cannot be stored) writes its text to standard
+// error instead and answers as its close box would.
+class StandardErrorBoxes : public MessageBoxBackend {
+public:
+    int Show(const MessageBoxRequest& request) override {
+        std::fprintf(stderr, "%s: %s\n", request.caption.c_str(), request.text.c_str());
+        std::fflush(stderr);
+        return MessageBoxCloseAnswer(request.flags);
+    }
+};
+StandardErrorBoxes g_signal_boxes;
+// The backend in force before the signal, put back when RunProgram ends.
+MessageBoxBackend* g_boxes_before_signal = nullptr;
+bool g_signal_boxes_in_force = false;
+
 }  // namespace
 
 void EndProgramBySignal() {
     g_end_by_signal = true;
+    if (!g_signal_boxes_in_force) {
+        g_boxes_before_signal = SetMessageBoxBackend(&g_signal_boxes);
+        g_signal_boxes_in_force = true;
+    }
     // The boxes and dialogs, innermost first, answer as their close box does; one that refuses
     // to close is hidden, which ends its loop all the same.
     for (int i = 0; i < 64; ++i) {
@@ -125,9 +146,13 @@ int RunProgram(const StartupOptions& options) {
             options_dialog = std::make_unique<TForm2>(form.get());
             form->show();
             if (globals->Settings().SettingsWereReset()) {
+                // Says what becomes of the old file: kept aside, or left as it is.
                 const std::string& path = globals->Settings().SettingsFilePath();
-                ShowAppMessage(FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, path + ".bad"}),
-                               LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
+                const std::string& kept = globals->Settings().SettingsKeptAs();
+                const std::string text =
+                    kept.empty() ? FormatTextArgs(LookupTextBlock("GI_Mess_Settings_ResetUnreadable"), {path})
+                                 : FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, kept});
+                ShowAppMessage(text, LookupText("GI_Sys_AppTitle", 0), mb::kOk | mb::kIconWarning | mb::kTopmost);
             }
             options_dialog->ShowAtFirstStart();
             // An end asked for inside the first-start dialog (or a box before it) must not
@@ -143,5 +168,9 @@ int RunProgram(const StartupOptions& options) {
     g_end_by_signal = false;
     options_dialog.reset();
     globals.reset();
+    if (g_signal_boxes_in_force) {
+        SetMessageBoxBackend(g_boxes_before_signal);
+        g_signal_boxes_in_force = false;
+    }
     return status;
 }

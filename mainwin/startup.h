@@ -76,5 +76,6 @@ int RunProgram(const StartupOptions& options);
 // every box or dialog that is open closes as its close box would, every event loop ends and
 // no new one waits, and RunProgram then closes the main form without a question (the settings
 // are written as at a normal close) and returns 0. The same in every state: with the
-// first-start dialog, any box or none open.
+// first-start dialog, any box or none open. No box shows after it: what a box would say on the
+// way out (such as settings that could not be saved) goes to standard error.
 void EndProgramBySignal();

@@ -114,6 +114,10 @@ void indMain::PruneTree() {
         if (QTreeWidgetItem* next = NodeAfter(view->currentItem())) view->setCurrentItem(next);
     }
 
+    // The nodes made anew (the banks) and the ancestors of the nodes that went take their marks
+    // now: the check of the rebuild ran before the bank nodes were there.
+    CheckWarnings(nullptr, nullptr);
+
     TheEvMan().Send(ev::RewriteSheetTitle);
     TheEvMan().Send(ev::TreeUpdated);
 }

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 namespace {
 
@@ -50,7 +52,38 @@ void RemoveStaleTemporaries(const std::string& folder) {
     ::closedir(dir);
 }
 
+// The system's limit of links followed in one path.
+constexpr int kMaxLinkDepth = 40;
+
+// The path a save to `path` writes: `path` itself, or when it is a symbolic link the path the
+// link (or chain of links) ends at, whether that exists or not. A relative link is read from the
+// link's folder. None for a chain too long (a loop) or a link that cannot be read.
+std::optional<std::string> SaveTarget(const std::string& path) {
+    std::string current = path;
+    for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
+        struct stat st {};
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+        std::vector<char> buffer(PATH_MAX + 1);
+        const ssize_t n = ::readlink(current.c_str(), buffer.data(), buffer.size());
+        if (n <= 0 || static_cast<size_t>(n) >= buffer.size()) return std::nullopt;
+        std::string target(buffer.data(), static_cast<size_t>(n));
+        if (target[0] != '/') {
+            const size_t slash = current.rfind('/');
+            if (slash != std::string::npos) target.insert(0, current, 0, slash + 1);
+        }
+        current = std::move(target);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
+
+std::string UnusedSideName(const std::string& path, const std::string& suffix) {
+    std::string name = path + suffix;
+    struct stat st {};
+    for (int n = 2; n <= 99 && ::lstat(name.c_str(), &st) == 0; ++n) name = path + suffix + std::to_string(n);
+    return name;
+}
 
 bool WriteAllToFd(int fd, const std::string& data) {
     size_t done = 0;
@@ -67,8 +100,11 @@ bool IsAtomicTempName(const std::string& name) {
     return IsTempName(name.c_str());
 }
 
-AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string& content,
+AtomicWriteResult WriteFileAtomically(const std::string& given_path, const std::string& content,
                                       std::optional<mode_t> mode) {
+    const std::optional<std::string> target = SaveTarget(given_path);
+    if (!target) return AtomicWriteResult::kCannotCreate;
+    const std::string& path = *target;
     const size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
@@ -90,6 +126,8 @@ AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string
             mode = 0666 & ~mask;
         }
     }
+    // A saved file never runs with another user's or group's rights.
+    *mode &= ~static_cast<mode_t>(S_ISUID | S_ISGID);
     bool ok = WriteAllToFd(fd, content) && ::fsync(fd) == 0;
     ok = ok && ::fchmod(fd, *mode) == 0;
     ok = ::close(fd) == 0 && ok;

@@ -14,12 +14,19 @@ enum class AtomicWriteResult {
     kWriteFailed,   // writing, flushing or renaming failed; nothing was changed
 };
 
-// Writes `content` as the file `path`. The new file gets `mode` when given, else the old
-// file's permissions, else those the process's umask gives a new file; the temporary file is
-// user-only until just before it takes the file's place. Temporary files of earlier saves
-// into the folder that were left behind (by a save that was killed) are removed first.
+// Writes `content` as the file `path`. A path that is a symbolic link is written through: the
+// file the link (or chain of links) ends at is replaced, from a temporary file beside it, and
+// the link stays. The new file gets `mode` when given, else the old file's permissions, else
+// those the process's umask gives a new file, never with the set-user-ID or set-group-ID bit;
+// the temporary file is user-only until just before it takes the file's place. Temporary files
+// of earlier saves into the folder that were left behind (by a save that was killed) are
+// removed first.
 AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string& content,
                                       std::optional<mode_t> mode = std::nullopt);
+
+// A name to keep a file aside under: "<path><suffix>", or when that names something already
+// "<path><suffix>2", "<path><suffix>3" ... up to "<path><suffix>99" (the last when all are taken).
+std::string UnusedSideName(const std::string& path, const std::string& suffix);
 
 // True for the name of a save's temporary file (".<name>" + a fixed marker + six characters).
 bool IsAtomicTempName(const std::string& name);

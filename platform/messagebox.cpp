@@ -47,17 +47,16 @@ QMessageBox::Icon IconOf(uint32_t flags) {
     }
 }
 
-// The answer when the box is closed without a button (Escape or the window's close button):
+}  // namespace
+
 // Cancel where there is one, OK for a box with only OK; boxes without either cannot be
 // dismissed that way on the original system, and we answer their last button (No, Ignore).
-int CloseAnswer(uint32_t flags) {
+int MessageBoxCloseAnswer(uint32_t flags) {
     const std::vector<int> answers = MessageBoxAnswers(flags);
     for (int a : answers)
         if (a == kIdCancel) return a;
     return answers.back();
 }
-
-}  // namespace
 
 std::vector<int> MessageBoxAnswers(uint32_t flags) {
     switch (flags & 0xF) {
@@ -109,7 +108,7 @@ int QtMessageBoxBackend::Show(const MessageBoxRequest& request) {
     for (int a : answers) buttons |= ButtonOf(a);
     box.setStandardButtons(buttons);
     box.setDefaultButton(ButtonOf(MessageBoxDefaultAnswer(request.flags)));
-    box.setEscapeButton(ButtonOf(CloseAnswer(request.flags)));
+    box.setEscapeButton(ButtonOf(MessageBoxCloseAnswer(request.flags)));
     if (request.flags & (mb::kTopmost | mb::kSystemModal)) box.setWindowFlag(Qt::WindowStaysOnTopHint, true);
 
     // Centre the box in the work area of its monitor.
@@ -127,11 +126,11 @@ int QtMessageBoxBackend::Show(const MessageBoxRequest& request) {
 
     box.exec();
     QAbstractButton* clicked = box.clickedButton();
-    if (clicked == nullptr) return CloseAnswer(request.flags);
+    if (clicked == nullptr) return MessageBoxCloseAnswer(request.flags);
     const QMessageBox::StandardButton pressed = box.standardButton(clicked);
     for (int a : answers)
         if (ButtonOf(a) == pressed) return a;
-    return CloseAnswer(request.flags);
+    return MessageBoxCloseAnswer(request.flags);
 }
 
 ScriptedMessageBoxes::ScriptedMessageBoxes() {

@@ -60,6 +60,8 @@ struct MessageBoxRequest {
 std::vector<int> MessageBoxAnswers(uint32_t flags);
 // The answer of the default button.
 int MessageBoxDefaultAnswer(uint32_t flags);
+// The answer when the box is closed without a button (Escape or the window's close button).
+int MessageBoxCloseAnswer(uint32_t flags);
 
 class MessageBoxBackend {
 public:

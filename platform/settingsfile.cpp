@@ -395,7 +395,7 @@ SettingsFile SettingsStore::Read(ReadStatus* status) const {
     bool missing = false;
     ReadStatus result = ReadStatus::kUnreadable;
     if (ReadWholeFile(path_, text, missing)) {
-        if (file.Parse(text)) result = ReadStatus::kOk;
+        result = file.Parse(text) ? ReadStatus::kOk : ReadStatus::kDamaged;
     } else if (missing) {
         result = ReadStatus::kMissing;
     }
@@ -403,7 +403,11 @@ SettingsFile SettingsStore::Read(ReadStatus* status) const {
     return file;
 }
 
-bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, bool keep_copy) const {
+std::string SettingsStore::DamagedFileName() const {
+    return UnusedSideName(path_, ".bad");
+}
+
+bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, const std::string& keep_copy_as) const {
     if (!writable_) return false;
     const std::string folder = FolderOf(path_);
     if (!MakeFolders(folder)) return false;
@@ -427,9 +431,9 @@ bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, boo
         bool kept = true;
         if (read && !file.Parse(text)) {
             // Keep the unreadable file for a person to look at; start afresh.
-            kept = ::rename(path_.c_str(), (path_ + ".bad").c_str()) == 0;
-        } else if (read && keep_copy) {
-            kept = WriteFileAtomically(path_ + ".bad", text, 0600) == AtomicWriteResult::kOk;
+            kept = ::rename(path_.c_str(), DamagedFileName().c_str()) == 0;
+        } else if (read && !keep_copy_as.empty()) {
+            kept = WriteFileAtomically(keep_copy_as, text, 0600) == AtomicWriteResult::kOk;
         }
         if (kept && change(file)) {
             ok = WriteFileAtomically(path_, file.Serialize(), 0600) == AtomicWriteResult::kOk;

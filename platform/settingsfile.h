@@ -94,19 +94,22 @@ public:
     enum class ReadStatus {
         kMissing,     // no file
         kOk,          // read and parsed
-        kUnreadable,  // there is something that could not be read (not a regular file, no
-                      // permission) or parsed
+        kUnreadable,  // there is something that cannot be read (not a regular file, no
+                      // permission, a read error); no update can replace it either
+        kDamaged,     // read, but not parsed; the next update moves it aside
     };
     // A snapshot of the file: empty when it does not exist or cannot be read or parsed.
     SettingsFile Read(ReadStatus* status = nullptr) const;
     // Reads the file, lets `change` edit it and writes it back atomically (temporary file,
     // flush, rename), holding a lock so that two processes do not lose each other's writes.
     // The change returns false to write nothing. False when the store is read-only, the
-    // change declined or anything on disk failed; the old file is then untouched. A file that
-    // cannot be parsed is moved aside as "<file>.bad" first; with `keep_copy` a copy of a file
-    // that was read is written there as well before it is replaced (nothing is written when
-    // that fails).
-    bool Update(const std::function<bool(SettingsFile&)>& change, bool keep_copy = false) const;
+    // change declined or anything on disk failed (a file that cannot be read is never
+    // replaced); the old file is then untouched. A file that cannot be parsed is moved aside
+    // first, as `DamagedFileName`; with `keep_copy_as` a copy of a file that was read is
+    // written under that name before it is replaced (nothing is written when that fails).
+    bool Update(const std::function<bool(SettingsFile&)>& change, const std::string& keep_copy_as = {}) const;
+    // The name a damaged file is kept under: "<file>.bad", or ".bad2", ".bad3" ... when taken.
+    std::string DamagedFileName() const;
 
 private:
     std::string path_;

@@ -171,6 +171,21 @@ WinRect KeepCornersOnMonitors(const WinRect& form) {
     return WinRect::FromSize(form.left - dx, form.top - dy, form.Width(), form.Height());
 }
 
+WinRect FitSizeToMonitors(const WinRect& rect) {
+    const std::vector<MonitorArea> monitors = Monitors();
+    WinRect box = monitors.front().work;
+    for (const MonitorArea& m : monitors) {
+        box.left = std::min(box.left, m.work.left);
+        box.top = std::min(box.top, m.work.top);
+        box.right = std::max(box.right, m.work.right);
+        box.bottom = std::max(box.bottom, m.work.bottom);
+    }
+    if (rect.Width() <= box.Width() && rect.Height() <= box.Height()) return rect;
+    const WinRect work = WorkAreaOfRect(rect);
+    return WinRect::FromSize(rect.left, rect.top, std::min(rect.Width(), work.Width()),
+                             std::min(rect.Height(), work.Height()));
+}
+
 void CenterControlOver(QWidget* control, const QWidget* other) {
     if (control == nullptr || other == nullptr) return;
     const WinRect r = CenterRectOver(WindowRect(control), WindowRect(other));

@@ -4,10 +4,19 @@
 // windows in screen coordinates.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
 class QWidget;
+
+// The largest coordinate or size a screen can hold (the window system's coordinates are 16-bit).
+// Window geometry from outside (the settings file) is clamped to it before any arithmetic, so
+// sums of such values never overflow.
+inline constexpr int kScreenLimit = 32767;
+inline int ClampToScreen(int value) {
+    return std::clamp(value, -kScreenLimit, kScreenLimit);
+}
 
 // A rectangle as the window system gives it: right and bottom lie just outside.
 struct WinRect {
@@ -16,8 +25,11 @@ struct WinRect {
     int right = 0;
     int bottom = 0;
 
+    // Each value is first clamped to what a screen can hold.
     static WinRect FromSize(int left, int top, int width, int height) {
-        return {left, top, left + width, top + height};
+        left = ClampToScreen(left);
+        top = ClampToScreen(top);
+        return {left, top, left + ClampToScreen(width), top + ClampToScreen(height)};
     }
     int Width() const { return right - left; }
     int Height() const { return bottom - top; }
@@ -53,6 +65,10 @@ WinRect CenterRectOver(const WinRect& rect, const WinRect& other);
 // Shifts a form so that each of its four corners lies in the work area of the monitor nearest
 // that corner.
 WinRect KeepCornersOnMonitors(const WinRect& form);
+// A rectangle larger than the box round all monitors' work areas (whose corners can therefore
+// never all lie on them) shrinks, its left and top kept, to at most the work area of its
+// monitor; any other rectangle stays as it is (a window may span monitors).
+WinRect FitSizeToMonitors(const WinRect& rect);
 
 // The same on windows (their frames, in screen coordinates).
 WinRect WindowRect(const QWidget* window);

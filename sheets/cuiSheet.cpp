@@ -26,6 +26,7 @@
 #include "image/imageplaces.h"
 #include "image/listops.h"
 #include "platform/panel.h"
+#include "platform/workarea.h"
 
 namespace {
 
@@ -305,6 +306,7 @@ void cuiSheet::LoadBasicCell() {
         text += Format("{(Font=,,,%d,,,)}", print_font_height_);
     else
         text += Format("{(Font=,,,%%%d,,,)}", Environ() ? Environ()->FontSizePercentage : 100);
+    measured_font_size_ = Environ() ? Environ()->FontSizePercentage : 100;
     if (printer_ && print_font_ratio_ != 100) text += Format("{(Font=,,,%%%d,,,)}", print_font_ratio_);
     basic_cell_ = std::make_unique<cmcCellObj>();
     ParseCellDefinition(*basic_cell_, text, nullptr, nullptr);
@@ -774,10 +776,11 @@ void cuiSheet::LoadColWidths() {
     const std::vector<int32_t> widths = Environ()->RegReadIntegers(SettingsRoot::CurrentUser, path, names);
     for (size_t i = 0; i < columns.size(); ++i) {
         const int c = columns[i];
-        const int32_t stored = widths[i];
-        if (stored == -1) continue;
+        if (widths[i] == -1) continue;
+        // A width from the settings file is at most what a screen can hold.
+        const int stored = std::clamp(widths[i], 0, kScreenLimit);
         if (!printer_) {
-            grid_->SetColWidth(c, std::max(0, stored));
+            grid_->SetColWidth(c, stored);
         } else if (factor > 0) {
             const int w = static_cast<int>(std::floor(stored * factor + 0.5));
             grid_->SetColWidth(c, std::max(0, std::min(w, grid_->ColWidth(c))));
@@ -788,6 +791,9 @@ void cuiSheet::LoadColWidths() {
 
 void cuiSheet::SaveColWidths() {
     if (printer_ || !Environ() || !grid_ || cells_.empty()) return;
+    // Widths measured at another font size are not remembered: the font size changed while
+    // the sheet was on show, and the sheets measure again at the new size.
+    if (measured_font_size_ != Environ()->FontSizePercentage) return;
     const std::string group = GetColWidthGroup(SplitSheetSpec(sheet_ref_).key);
     if (group.empty()) return;
     const int ref = ColWidthReferenceRow(grid_->FixedRows());

@@ -355,6 +355,8 @@ private:
     clsSheeRowAtr row_attrs_;
     bool reset_col_widths_ = false;
     bool loading_col_widths_ = false;
+    // The "FontSize Percentage" the sheet measured its columns at.
+    int32_t measured_font_size_ = 0;
     std::unique_ptr<CellLoopCounters> loop_counters_ = std::make_unique<CellLoopCounters>();
     std::unique_ptr<cmcCellObj> basic_cell_;
     std::vector<clsSheetCellId> cells_;

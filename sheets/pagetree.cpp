@@ -86,6 +86,8 @@ void cuiSheet::BuildPageTree() {
         page_tree_->installEventFilter(new PageKeyFilter(page_tree_, this));
     }
     page_panel_->setEnabled(true);
+    // Made after its owner was shown, the panel stays hidden until it is shown itself.
+    page_panel_->show();
     page_panel_->raise();
     page_tree_->hide();
     page_node_ = 0;
@@ -109,14 +111,16 @@ void cuiSheet::BuildPageTree() {
         make(first, selected, -1);
         const std::vector<CellTreeNode> children = host.TreeChildren(selected);
         for (CellTreeNode child : children) make(new QTreeWidgetItem(first), child, GetPageOverlay(child));
-        // A node without pages says in one line what it groups (its "_Empty" text), when the
-        // text table has one.
-        if (children.empty())
-            if (const std::optional<std::string> line = texts_->TryLookup(key_ + "_Empty", 0)) {
+        // A node without pages says what it groups (the lines of its "_Empty" text, one tree
+        // line each), when the text table has that text.
+        if (children.empty() && texts_->TryLookup(key_ + "_Empty", 0)) {
+            std::istringstream lines(LookupTextBlock(*texts_, key_ + "_Empty"));
+            for (std::string line; std::getline(lines, line);) {
                 auto* note = new QTreeWidgetItem(first);
-                note->setText(0, QString::fromStdString(*line));
+                note->setText(0, QString::fromStdString(line));
                 note->setFlags(Qt::ItemIsEnabled);
             }
+        }
         first->setExpanded(true);
     }
     AlignChildren(owner_);

@@ -82,9 +82,7 @@ void ShowMemoMessage(const char* key, const std::string& path, const std::string
 // that name is taken), before the file is written anew; says so. False when no copy could be
 // kept (nothing is then written).
 bool KeepUnreadableMemo(const std::string& path, const ReadFileResult& file) {
-    std::string kept = path + ".bad";
-    struct stat st {};
-    for (int n = 2; n <= 99 && ::lstat(kept.c_str(), &st) == 0; ++n) kept = path + ".bad" + std::to_string(n);
+    const std::string kept = UnusedSideName(path, ".bad");
     // Bytes in hand are copied; a file that could not be read at all is moved aside whole.
     const bool ok = file.status == ReadFileStatus::kOk
                         ? WriteFileAtomically(kept, file.bytes, 0600) == AtomicWriteResult::kOk
@@ -133,6 +131,11 @@ std::string EnsureMemoFile() {
         ::close(fd);
     }
     return path;
+}
+
+bool ClearMemos() {
+    const std::string path = EnsureMemoFile();
+    return !path.empty() && WriteFileAtomically(path, "\xFF\xFE", 0600) == AtomicWriteResult::kOk;
 }
 
 bool StoreMemo(const std::string& label, const QString& note) {

@@ -20,6 +20,10 @@ inline constexpr char kMemoFileName[] = "PQ6110K.mem";
 // private folder could be had).
 std::string EnsureMemoFile();
 
+// Empties the memo file (only the bytes FF FE stay), as when the notes of the file opened before
+// must not travel on with the next one. False when it could not be written.
+bool ClearMemos();
+
 // Stores the note of a cell label; an empty note removes the label's section. False when the
 // file could not be written (the old file then stays as it was).
 bool StoreMemo(const std::string& label, const QString& note);

@@ -73,9 +73,23 @@ std::vector<std::string> Words(const std::string& line) {
     return words;
 }
 
+// Whether the radio file carries the byte: the image part below the packed area (the packing
+// rewrites the packed area from the blocks), or the static place of a block. Anything else (an
+// editor-only table or count) would be dropped silently on the way into the file.
+bool CarriedByRadioFile(long address) {
+    if (address >= layout::kRadioFirst && address < layout::kPackedStart) return true;
+    return std::any_of(layout::kBlocks.begin(), layout::kBlocks.end(), [&](const layout::BlockInfo& block) {
+        return address >= block.offset && address < block.offset + block.Length();
+    });
+}
+
 void Put(Output& out, long address, const std::vector<uint8_t>& bytes, const std::string& where) {
     if (!out.image.WriteBlock(address, bytes.data(), static_cast<int64_t>(bytes.size())))
         Fail(where, "outside the image");
+    if (!out.radio) return;
+    for (size_t i = 0; i < bytes.size(); ++i)
+        if (!CarriedByRadioFile(address + static_cast<long>(i)))
+            Fail(where, "byte " + std::to_string(address + static_cast<long>(i)) + " is not carried by the file");
 }
 
 void RepeatFirstElement(cmcEeprom& image, const layout::BlockInfo& block) {

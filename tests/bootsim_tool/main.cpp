@@ -3,7 +3,7 @@
 // Point a loader's port at the path (its settings' Ports table) and press Start.
 //
 //   bootsim [--older] [--echo] [--alter-echo N] [--drop-after N] [--reply-delay MS]
-//           [--fault NAME [--fault-index N]]
+//           [--fault NAME [--fault-index N] [--first-run-only]]
 //
 // Without --older it plays the current variant's boot loader (PQ7720L), with it the older
 // variant's (flash).
@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     while (g_stop == 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     sim.WithModel([](bootsim::BootSim& model) {
-        std::printf("runs completed: %d\nbytes received: %lld\ndata frames of the last run: %zu\n",
-                    model.RunsCompleted(), static_cast<long long>(model.BytesReceived()),
+        std::printf("runs begun: %d\nruns completed: %d\nbytes received: %lld\ndata frames of the last run: %zu\n",
+                    model.RunsBegun(), model.RunsCompleted(), static_cast<long long>(model.BytesReceived()),
                     model.DataAddresses().size());
         if (model.ReceivedSum())
             std::printf("sum received: %04X (%s)\n", *model.ReceivedSum(),

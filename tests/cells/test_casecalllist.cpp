@@ -64,6 +64,9 @@ protected:
         // other entries and point those places away from them.
         imgbits::SetBE16(Img(), kConvStatWord, 0xFFFF);
         imgbits::SetBE16(Img(), kConvGpsWord, 0xFFFF);
+        // Its digital profiles name entries 0 and 1 (the lists of the channel template): none
+        // is counted.
+        for (ChKind kind : {kKindDigiProfConv, kKindDigiProfSst, kKindDigiProfMst}) ImageSetProfileCount(Img(), 0, kind);
     }
     cmcEeprom& Img() { return bench.document.document; }
     void Options(std::initializer_list<int> bits) {
@@ -326,7 +329,13 @@ TEST_F(CallListCells, RowAppend) {
     EXPECT_EQ(call.EventsOf(ev::InsertCallListEntry)[0].a, 0);
     EXPECT_EQ(call.EventsOf(ev::InsertCallListEntry)[0].b, 499);
     EXPECT_EQ(ImageCallListCount(Img()), 500);
-    EXPECT_EQ(Entry(499).NxdnIdConv, 1);  // stepped from the new entry's 0
+    // The new entry starts from the default image's entry with its IDs Off; Space switches the
+    // ID on and steps it (no other individual entry keeps an ID on here).
+    datCh first(&bench.document.defaults);
+    first.Decode(kKindCallList, 0);
+    EXPECT_EQ(Entry(499).NxdnIdType, first.NxdnIdType);
+    EXPECT_EQ(Entry(499).NxdnConvOff, 0);
+    EXPECT_EQ(Entry(499).NxdnIdConv, first.NxdnIdConv + 1);
     EXPECT_EQ(Entry(499).Sel, 0);
 
     // Full: the overflow box, no event, nothing shown.

@@ -140,6 +140,80 @@ TEST_F(MchCells, ANewAnalogChannelPutsItsAnalogProfileInUse) {
     EXPECT_EQ(bench.Record(kKindAnaProfSignaling, 1).ProfOn, 0);
 }
 
+// Each road on which a used channel comes to name a profile puts that profile in use as opening
+// the document does (the channel's call type and lists, the list's count covering it), so that
+// its reference is not marked now and cleared by a save and reopen; a profile already in use
+// keeps its own values.
+TEST_F(MchCells, AChannelThatComesToNameAProfilePutsItInUse) {
+    struct Case {
+        const char* road;
+        ChKind kind;    // of the profile the channel names
+        bool new_row;   // the road starts on the new-channel row
+        std::function<void(int row)> set_up, run;
+        int reference_cell;  // the channel's cell that marks a switched-off profile; 0: none
+    };
+    const Case cases[] = {
+        {"a receive frequency typed on the new-channel row", kKindDigiProfConv, true,
+         [this](int row) { bench.Key(Cell(CL_Mch_FreqR, row), '1'); },
+         [this](int row) { bench.Typed(Cell(CL_Mch_FreqR, row), "145.5"); }, CL_DigiProConv_ProfListSel},
+        {"the signal type made digital", kKindDigiProfConv, false,
+         [this](int row) { Edit(row, [](datCh& r) { r.SigType = 0; }); },
+         [this](int row) { bench.Pick(Cell(CL_Mch_Dig_Sig, row), Option(FlexMark, 3)); },
+         CL_DigiProConv_ProfListSel},
+        {"the signal type made analog", kKindAnaProfSignaling, false,
+         [this](int row) { Edit(row, [](datCh& r) { r.SigType = 3; }); },
+         [this](int row) { bench.Pick(Cell(CL_Mch_Dig_Sig, row), Option(FlexMark, 0)); }, CL_AnaPro_SigListSel},
+        {"a single-site profile picked for an unused VEXA channel", kKindDigiProfSst, false,
+         [this](int row) {
+             SetVEXABank(0, true);
+             Edit(row, [](datCh& r) { r.VexaTrkUse = 0; });
+         },
+         [this](int row) { bench.Pick(Cell(CL_DigiProSst_ProfListSel, row), Option(Flex0, 5)); },
+         CL_DigiProSst_ProfListSel},
+        {"an LTR group given to an unused channel", kKindDigiProfConv, false,
+         [this](int row) {
+             SetRptBank(0, true);
+             Edit(row, [](datCh& r) { r.SigType = 3; r.GrpRxId = 0; });
+         },
+         [this](int row) { bench.Typed(Cell(CL_Grp_RxId, row), "5"); }, 0},
+    };
+    Options({kDigital, kNxdnConv, kNxdnSst, k2T5T, k2Tone});
+    for (const Case& c : cases) {
+        for (const bool already_in_use : {false, true}) {
+            SCOPED_TRACE(testing::Message() << c.road << (already_in_use ? ", profile in use" : ""));
+            SetVEXABank(0, false);
+            SetRptBank(0, false);
+            const int row = c.new_row ? NewRow() : first_;
+            c.set_up(row);
+            // The channel names entry 5 of each list, which holds other lists than the channel.
+            Edit(row, [](datCh& r) {
+                r.DigiProfConv = r.DigiProfSst = r.AnaProf = 5;
+                r.IndList = 4;
+                r.TgList = 7;
+                r.ChangeCallType = 1;
+            });
+            bench.EditRecord(c.kind, 5, [&](datCh& p) {
+                p.ProfOn = already_in_use ? 1 : 0;
+                p.IndList = p.TgList = 0x7FFF;
+                p.ChangeCallType = 0;
+            });
+            SetProfileCount(already_in_use ? 6 : 1, c.kind);
+            c.run(row);
+            const datCh channel = Rec(row);
+            ASSERT_EQ(channel.InUse, 1);
+            const datCh profile = bench.Record(c.kind, 5);
+            EXPECT_EQ(profile.ProfOn, 1);
+            EXPECT_EQ(GetProfileCount(c.kind), 6);
+            if (c.kind != kKindAnaProfSignaling) {
+                EXPECT_EQ(profile.IndList, already_in_use ? 0x7FFF : 4);
+                EXPECT_EQ(profile.TgList, already_in_use ? 0x7FFF : 7);
+                EXPECT_EQ(profile.ChangeCallType, already_in_use ? 0 : 1);
+            }
+            if (c.reference_cell != 0) EXPECT_FALSE(bench.Draw(Cell(c.reference_cell, row)).error);
+        }
+    }
+}
+
 TEST_F(MchCells, NewRowShowsNothingWithoutAKey) {
     EXPECT_EQ(bench.Draw(Cell(CL_Mch_FreqR, NewRow())).text, "");
     EXPECT_EQ(bench.Draw(Cell(CL_Mch_No, NewRow())).text, "");  // the engine's empty row

@@ -193,7 +193,7 @@ TEST_F(MenuCells, EachCommandReachesItsOperationOnEnterOnly) {
         {CL_Menu_Model_Option, 0, true, {"ShowModelOptions 1"}},
         {CL_Menu_KeyLoad, 0, true, {"ShowKeyLoadWindow " + std::to_string(CL_Menu_KeyLoad)}},
         {CL_Menu_Lang, 0, true, {"ShowLanguageDialog " + std::to_string(CL_Menu_Lang)}},
-        {CL_Menu_View_FontSize, 120, true, {"CloseMainSheet"}},
+        {CL_Menu_View_FontSize, 120, true, {"CloseMainSheet", "ResetColWidths"}},
         {CL_Menu_View_Type, 2, true, {"CloseMainSheet", "RebuildTree"}},
     };
     for (const Case& c : cases) {

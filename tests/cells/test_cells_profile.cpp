@@ -154,6 +154,52 @@ TEST_F(ProfileCells, EveryAnalogKindIsPutInUseThroughItsCells) {
     }
 }
 
+// A profile added through any of its cells is in use, the name cells too, also where the
+// entry's records belong to a list that shares them (the signalling profiles of a new
+// document hold one entry that is not in use).
+TEST_F(ProfileCells, AProfileAddedThroughAnyOfItsCellsIsInUse) {
+    struct Case {
+        ChKind kind;
+        int cell_id;
+        const char* category;
+        int key;
+        ChKind sharing;  // the list that holds the entry's records (0: none)
+    };
+    const Case cases[] = {
+        {kKindAnaProfCommon, CL_AnaProf_Com_Name, "CT_AnaProf_Common", kKeyEnter, kKindAnaProfSignaling},
+        {kKindAnaProfCommon, CL_AnaProf_Com_Name, "CT_AnaProf_Common", 'A', kKindAnaProfSignaling},
+        {kKindAnaProfCommon, CL_AnaProf_Mch_Moni, "CT_AnaProf_Common", kKeySpace, kKindAnaProfSignaling},
+        {kKindAnaProfSignaling, CL_AnaProf_Com_Name, "CT_AnaProf_Signaling", kKeyEnter, kKindAnaProfCommon},
+        {kKindAnaProfSignaling, CL_AnaProf_Mch_SigType_Type, "CT_AnaProf_Signaling", kKeySpace,
+         kKindAnaProfCommon},
+        {kKindAnaProf2Tone, CL_AnaProf_2Tone_Name, "CT_AnaProf_2Tone", kKeyEnter, kKindAnaProfSignaling},
+        {kKindAnaProf2Tone, CL_AnaProf_Mch_2Tone, "CT_AnaProf_2Tone", kKeySpace, kKindAnaProfSignaling},
+        {kKindAnaProf5Tone, CL_AnaProf_5Tone_Name, "CT_AnaProf_5Tone", kKeyEnter, kKindAnaProfSignaling},
+        {kKindAnaProf5Tone, CL_AnaProf_Mch_Pos, "CT_AnaProf_5Tone", kKeySpace, kKindAnaProfSignaling},
+        {kKindAnaProfMsk, CL_AnaProf_MSK_Name, "CT_AnaProf_MSK", kKeyEnter, 0},
+        {kKindAnaProfMsk, CL_AnaProf_Mch_Msk_SendStatus, "CT_AnaProf_MSK", kKeySpace, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool shared : {true, false}) {
+            SCOPED_TRACE(testing::Message() << c.category << " cell " << c.cell_id << " key " << c.key
+                                            << (shared ? ", records shared" : ""));
+            // The signalling profile reads the 2-tone record with the 2-tone option, the 5-tone
+            // record without it.
+            bench.document.SetOption(k2Tone, c.kind != kKindAnaProf5Tone);
+            bench.document.SetOption(k5Tone, c.kind == kKindAnaProf5Tone);
+            for (const ChKind kind : {kKindAnaProfSignaling, kKindAnaProfCommon, kKindAnaProf2Tone,
+                                      kKindAnaProf5Tone, kKindAnaProfMsk})
+                SetProfileCount(0, kind);
+            if (shared && c.sharing != 0) Profiles(c.sharing, 1, false);
+            bench.Key(Cell(c.cell_id, 0, c.category), c.key);
+            EXPECT_EQ(GetProfileCount(c.kind), 1);
+            EXPECT_EQ(bench.Record(c.kind, 0).ProfOn, 1);
+            if (shared && c.sharing != 0) EXPECT_EQ(GetProfileCount(c.sharing), 1);
+        }
+    }
+    bench.document.SetOption(k5Tone, true);
+}
+
 TEST_F(ProfileCells, NamesAreEditedButNotKept) {
     Profiles(kKindDigiProfConv, 2);
     Profiles(kKindAnaProfCommon, 2);

@@ -121,6 +121,14 @@ TEST_F(EnvironTest, LoadRules) {
         {"Setup", "ModelOptionFlag", 0x480, &indEnviron::ModelOptionFlags, 0x480},
         {"Setup", "ModelOptionFlag", 0x4C1, &indEnviron::ModelOptionFlags, 0x441},
         {"Window Position", "Width", 1500, &indEnviron::MainWidth, 1500},
+        // Window geometry is clamped to what a screen can hold.
+        {"Window Position", "Left", INT32_MAX, &indEnviron::MainLeft, 32767},
+        {"Window Position", "Top", INT32_MIN, &indEnviron::MainTop, -32767},
+        {"Window Position", "Height", INT32_MAX, &indEnviron::MainHeight, 32767},
+        {"Window Position", "SplitterV", INT32_MAX, &indEnviron::SplitterV, 32767},
+        {"Window Position", "DockMemWinHeight", INT32_MAX, &indEnviron::DockMemWinHeight, 32767},
+        {"Window Position", "MdlImgWinSplitWidth", INT32_MIN, &indEnviron::MdlImgWinSplitWidth, -32767},
+        {"Window Position", "S_HelpWinHeightWithMCH", -40000, &indEnviron::S_HelpWinHeightWithMCH, -32767},
         {"Setup", "Language", 2, &indEnviron::Language, 2},
         {"Setup", "Language", -1, &indEnviron::Language, 0},
     };
@@ -166,6 +174,7 @@ TEST_F(EnvironTest, UnreadableValuesFallBackToTheDefaults) {
         const bool reset = std::string(c.what) != "no settings at all";
         auto env = Make();
         EXPECT_EQ(env->SettingsWereReset(), reset) << c.what;
+        EXPECT_EQ(env->SettingsKeptAs(), reset ? UserFile() + ".bad" : "") << c.what;
         EXPECT_EQ(env->BBT, indEnviron::kValidMarker) << c.what;
         EXPECT_EQ(env->ComPort, 1) << c.what;
         EXPECT_EQ(env->FontSizePercentage, 80) << c.what;
@@ -182,27 +191,44 @@ TEST_F(EnvironTest, UnreadableValuesFallBackToTheDefaults) {
     }
 }
 
-// A settings file that cannot be parsed is reset and moved aside; a folder in its place is
-// reset too, and the save at exit reports that it failed.
+// A settings file that cannot be parsed is reset and moved aside at the save, under the first
+// free name (".bad", then ".bad2" ...), which the load names beforehand; a folder or a named
+// pipe in its place is reset too and left as it is, and the save at exit reports that it
+// failed.
 TEST_F(EnvironTest, UnreadableSettingsFilesAreResetAndKept) {
     ::mkdir((Dir() + "/user").c_str(), 0700);
-    std::ofstream(UserFile(), std::ios::binary) << "garbage\n";
-    auto env = Make();
-    EXPECT_TRUE(env->SettingsWereReset());
-    EXPECT_EQ(env->ComPort, 1);
-    EXPECT_TRUE(env->SaveAtExit());
-    EXPECT_EQ(Slurp(UserFile() + ".bad"), "garbage\n");
-    EXPECT_EQ(User().Read().ReadInteger(kGlobal, "ComPort"), 1);
-    env.reset();
-
-    ::unlink(UserFile().c_str());
-    ASSERT_EQ(::mkdir(UserFile().c_str(), 0700), 0);
-    env = Make();
-    EXPECT_TRUE(env->SettingsWereReset());
-    EXPECT_FALSE(env->SaveAtExit());
-    EXPECT_TRUE(env->SaveAtExit());  // once only
-    env.reset();
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(UserFile())).isDir());
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        std::string kept_as;  // "" left as it is
+    };
+    const Case cases[] = {
+        {"damaged file", [this] { std::ofstream(UserFile(), std::ios::binary) << "garbage\n"; }, ".bad"},
+        {"second damaged file", [this] { std::ofstream(UserFile(), std::ios::binary) << "garbage 2\n"; }, ".bad2"},
+        {"folder", [this] { ASSERT_EQ(::mkdir(UserFile().c_str(), 0700), 0); }, ""},
+        {"named pipe", [this] { ASSERT_EQ(::mkfifo(UserFile().c_str(), 0600), 0); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::rmdir(UserFile().c_str());
+        ::unlink(UserFile().c_str());
+        c.make();
+        const std::string before = c.kept_as.empty() ? std::string() : Slurp(UserFile());
+        auto env = Make();
+        EXPECT_TRUE(env->SettingsWereReset());
+        EXPECT_EQ(env->ComPort, 1);
+        EXPECT_EQ(env->SettingsKeptAs(), c.kept_as.empty() ? "" : UserFile() + c.kept_as);
+        if (!c.kept_as.empty()) {
+            EXPECT_TRUE(env->SaveAtExit());
+            EXPECT_EQ(Slurp(UserFile() + c.kept_as), before);
+            EXPECT_EQ(User().Read().ReadInteger(kGlobal, "ComPort"), 1);
+        } else {
+            EXPECT_FALSE(env->SaveAtExit());
+            EXPECT_TRUE(env->SaveAtExit());  // once only
+        }
+        env.reset();
+        EXPECT_EQ(Slurp(UserFile() + ".bad"), "garbage\n");  // an earlier kept file stays
+    }
 }
 
 TEST_F(EnvironTest, ValuesReadBeforeAFailureKeepWhatHasNoDefault) {
@@ -324,6 +350,22 @@ TEST_F(EnvironTest, FormPositions) {
     EXPECT_EQ(p->TopRow, -1);
     EXPECT_EQ(p->Open, 0);
     EXPECT_EQ(env->FormPositions().front().Name, "Memo");
+    env.reset();
+
+    // Bounds from the file are clamped to what a screen can hold; the window state stays.
+    Edit([](SettingsFile& f) {
+        for (const char* name : {"Memo_Left", "Memo_Width", "Memo_WindowState"})
+            f.WriteInteger(kKey + "\\EditForm Position", name, INT32_MAX);
+        f.WriteInteger(kKey + "\\EditForm Position", "Memo_Top", INT32_MIN);
+    });
+    env = Make();
+    p = env->FindFormPosition("Memo");
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->Left, 32767);
+    EXPECT_EQ(p->Top, -32767);
+    EXPECT_EQ(p->Width, 32767);
+    EXPECT_EQ(p->Height, 201);
+    EXPECT_EQ(p->WindowState, INT32_MAX);
     env.reset();
 
     // A record with a value missing is not loaded.

@@ -2,7 +2,10 @@
 // scripted write sequence, and a text table with lines of the test's own.
 #pragma once
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QPushButton>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
@@ -149,6 +152,15 @@ inline std::string ReadyPrompt(int number) {
 // and from there its focused control, as the window system delivers them.
 inline void Type(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window->windowHandle(), key, modifiers);
+}
+
+// A key event as the window system hands it to `window`, with the time stamp `time` (ms) and
+// the auto-repeat flag as given.
+inline void SendKey(QWindow* window, QEvent::Type type, Qt::Key key, quint64 time, bool repeat = false) {
+    const QString text = key == Qt::Key_Return || key == Qt::Key_Enter ? QStringLiteral("\r") : QString();
+    QKeyEvent event(type, key, Qt::NoModifier, text, repeat);
+    event.setTimestamp(time);
+    QCoreApplication::sendEvent(window, &event);
 }
 
 // The caption of the loader window's button that has the focus; "(window)" when the keys go

@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "flashloader/clsMainSeq.h"
 #include "flashloader/clsMainSeqOld.h"
@@ -50,6 +51,10 @@ public:
     int first_error = 0;
     int error_state = -1;  // the state whose step failed first
     int max_progress = 0;
+    // Steps StepUntil may take. Under a simulated clock it bounds a sequence that never gets
+    // there; a transport in real time sets 0 (no bound on steps), since a fast machine takes
+    // millions of steps while the bytes are on the line: two minutes of real time bound it.
+    int64_t step_limit = 4000000;
 
     int Step() {
         const int before = seq->GetState();
@@ -66,12 +71,12 @@ public:
         return err;
     }
 
-    // Steps until `done`, at most max_steps steps and two minutes of real time.
-    bool StepUntil(const std::function<bool()>& done, int64_t max_steps = 4000000) {
+    // Steps until `done`, at most step_limit steps (when set) and two minutes of real time.
+    bool StepUntil(const std::function<bool()>& done) {
         QElapsedTimer timer;
         timer.start();
         for (int64_t i = 0; !done(); ++i) {
-            if (i >= max_steps || timer.elapsed() > 120000) return false;
+            if ((step_limit > 0 && i >= step_limit) || timer.elapsed() > 120000) return false;
             Step();
         }
         return true;
@@ -121,3 +126,19 @@ protected:
 };
 using SeqRig = BasicSeqRig<clsMainSeq>;
 using OldSeqRig = BasicSeqRig<clsMainSeqOld>;
+
+// With the simulated boot loader's fault in the first run only: that run ends with `error`,
+// and the next one completes; both count as begun.
+template <class Seq>
+void ExpectOnlyTheFirstRunFails(bootsim::Options options, int error) {
+    options.fault_first_run_only = true;
+    BasicSeqRig<Seq> rig(options);
+    ASSERT_TRUE(rig.StepUntilReady());
+    EXPECT_EQ(rig.Run(), error);
+    EXPECT_EQ(rig.sim.RunsBegun(), 1);
+    EXPECT_EQ(rig.Run(), 0);
+    EXPECT_EQ(rig.sim.RunsBegun(), 2);
+    EXPECT_EQ(rig.sim.RunsCompleted(), 1);
+    EXPECT_EQ(rig.seq->GetRunCount(), 1);
+    EXPECT_EQ(rig.sim.Problems(), std::vector<std::string>{});
+}

@@ -17,6 +17,7 @@ TEST(BootSimArgs, SwitchesSetTheirOptions) {
         int reply_delay;
         bootsim::Fault fault;
         int fault_index;
+        bool first_run_only = false;
     };
     const Case cases[] = {
         {{}, false, false, -1, -1, 0, bootsim::Fault::None, 0},
@@ -26,6 +27,8 @@ TEST(BootSimArgs, SwitchesSetTheirOptions) {
         {{"--drop-after", "300", "--reply-delay", "20"}, false, false, -1, 300, 20, bootsim::Fault::None, 0},
         {{"--older", "--fault", "wrong-firm-addr"}, true, false, -1, -1, 0, bootsim::Fault::WrongFirmAddr, 0},
         {{"--fault", "no-data-ack", "--fault-index", "3"}, false, false, -1, -1, 0, bootsim::Fault::NoDataAck, 3},
+        {{"--fault", "wrong-aa-answer", "--first-run-only"}, false, false, -1, -1, 0, bootsim::Fault::WrongAAAnswer, 0,
+         true},
     };
     for (const Case& c : cases) {
         std::string line;
@@ -40,6 +43,7 @@ TEST(BootSimArgs, SwitchesSetTheirOptions) {
         EXPECT_EQ(o->reply_delay_ms, c.reply_delay);
         EXPECT_EQ(o->fault, c.fault);
         EXPECT_EQ(o->fault_index, c.fault_index);
+        EXPECT_EQ(o->fault_first_run_only, c.first_run_only);
     }
 }
 
@@ -51,6 +55,7 @@ TEST(BootSimArgs, AnythingElseIsRefused) {
     const std::string usage = bootsim::UsageText();
     EXPECT_NE(usage.find("--older"), std::string::npos);
     EXPECT_NE(usage.find("wrong-firm-addr"), std::string::npos);
+    EXPECT_NE(usage.find("--first-run-only"), std::string::npos);
 }
 
 }  // namespace

@@ -320,6 +320,102 @@ TEST(LoaderWindow, StepsWaitWhileAnErrorBoxIsOpen) {
     SetMessageBoxBackend(previous);
 }
 
+// Enter where no X server can be asked (another window system; here offscreen): each press is
+// judged by the key events themselves. A run starts on Enter at the prompt; it fails, and an
+// error box shows that takes the keys it is given; the window then gets the keys that follow.
+// A key event is a press or release with its time stamp and auto-repeat flag.
+TEST(LoaderWindow, EnterStrokesAndRepeatsByTheirEventsWithoutAnXServer) {
+    struct Key {
+        QEvent::Type type;
+        quint64 time;
+        bool flagged = false;
+    };
+    const auto press = [](quint64 time, bool flagged = false) { return Key{QEvent::KeyPress, time, flagged}; };
+    const auto release = [](quint64 time, bool flagged = false) { return Key{QEvent::KeyRelease, time, flagged}; };
+    // A held key's repeats from `time` on, as an X server sends them: a release and a press
+    // with one time stamp, flagged by Qt or not, every 40 ms.
+    const auto repeats = [](quint64 time, int count, bool flagged) {
+        std::vector<Key> keys;
+        for (int i = 0; i < count; ++i, time += 40) {
+            const bool flag = flagged && i % 2 == 1;
+            keys.push_back({QEvent::KeyRelease, time, flag});
+            keys.push_back({QEvent::KeyPress, time, flag});
+        }
+        return keys;
+    };
+    const auto join = [](std::initializer_list<std::vector<Key>> parts) {
+        std::vector<Key> keys;
+        for (const auto& part : parts) keys.insert(keys.end(), part.begin(), part.end());
+        return keys;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Key> at_prompt, on_box, after_box;
+        int runs;
+    };
+    const Case cases[] = {
+        {"held through the box, then one Enter",
+         {press(100), release(180)},
+         {press(1000)},
+         join({repeats(1660, 20, true), {release(2500), press(4000), release(4080)}}),
+         2},
+        {"held through the box, repeats never flagged",
+         {press(100), release(180)},
+         {press(1000)},
+         join({repeats(1660, 20, false), {release(2500)}}),
+         1},
+        {"short Enter whose release went with the box, then one Enter",
+         {press(100), release(180)},
+         {press(1000)},
+         {press(3000), release(3080)},
+         2},
+        {"held at the prompt while the run fails; a repeat closes the box",
+         join({{press(100)}, repeats(760, 6, false)}),
+         {release(1000), press(1000)},
+         join({repeats(1040, 12, false), {release(1600)}}),
+         1},
+        {"repeats as flagged presses alone, then one Enter",
+         {press(100), release(180)},
+         {press(1000)},
+         {press(1660, true), press(1700, true), press(1740, true), release(1760), press(3000), release(3080)},
+         2},
+    };
+    // A box that takes the keys the case gives it, in a window of its own.
+    struct KeyedBoxes : ScriptedMessageBoxes {
+        int Show(const MessageBoxRequest& request) override {
+            QWidget box;
+            box.show();
+            for (const Key& key : keys) SendKey(box.windowHandle(), key.type, Qt::Key_Return, key.time, key.flagged);
+            return ScriptedMessageBoxes::Show(request);
+        }
+        std::vector<Key> keys;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoaderGlobals globals;
+        KeyedBoxes boxes;
+        boxes.keys = c.on_box;
+        ScriptedWindow w;
+        w.window->show();
+        w.StartUp();
+        // A step after each key, as the window's timer runs between them.
+        const auto type = [&](const std::vector<Key>& keys) {
+            for (const Key& key : keys) {
+                SendKey(w.window->windowHandle(), key.type, Qt::Key_Return, key.time, key.flagged);
+                w.Steps(1);
+            }
+        };
+        type(c.at_prompt);
+        ASSERT_EQ(w.seq->runs_started, 1);
+        w.seq->Then(S::Standby, 0, 5);
+        w.seq->Then(S::Ready);
+        w.Steps(2);
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        type(c.after_box);
+        EXPECT_EQ(w.seq->runs_started, c.runs);
+    }
+}
+
 TEST(LoaderWindow, CancelDuringARun) {
     LoaderGlobals globals;
     ScriptedWindow w;

@@ -20,97 +20,9 @@
 
 #include "flashloader/loaderini.h"
 #include "flashloader/loaderportdialog.h"
-#include "flashloader/loadervariants.h"
-#include "platform/messagebox.h"
-#include "platform/portresolver.h"
-#include "tests/flashloader/loaderwindowrig.h"
-#include "tests/support/bootsim_pty.h"
-#include "tests/support/testutil.h"
+#include "tests/flashloader/windowrun.h"
 
 namespace {
-
-constexpr int kPort = 11;
-constexpr int kRunTimeoutMs = 120000;
-
-struct Variant {
-    LoaderVariant variant;
-    const char* title;
-    const char* banner;
-    int ready;
-    bootsim::Options options;
-};
-
-void PrintTo(const Variant& v, std::ostream* os) {
-    *os << v.title;
-}
-
-bootsim::Options OlderOptions() {
-    bootsim::Options options;
-    options.older = true;
-    return options;
-}
-
-Variant Current() {
-    return {LoaderVariant::Current, "PQ-7720L", "PQ-7720L Rev.1.7", 6, {}};
-}
-
-Variant Older() {
-    return {LoaderVariant::Older, "PQ-7720M", "PQ-7720M Rev.1.2", 7, OlderOptions()};
-}
-
-std::string Banner(const Variant& v) {
-    return std::string(v.banner) +
-           "\r\nFlash Loader for RT-Q5520H/Q6520H Series Only.\r\n"
-           "Keep the transceiver powered and connected until the writing has completed.\r\n";
-}
-
-std::string SumLine(TForm1& form) {
-    char line[16];
-    std::snprintf(line, sizeof line, "Sum=$%04X", static_cast<unsigned>(form.Sequence().RomSum()));
-    return line;
-}
-
-// The window of a variant on the simulated boot loader behind port kPort.
-class WindowRun {
-public:
-    // With `real_boxes` the error boxes are Qt's own, for a test to close with keys.
-    explicit WindowRun(const Variant& v, bootsim::Options options, const std::string& device = {},
-                       bool real_boxes = false)
-        : variant(v), globals(v.variant), sim(options) {
-        if (!real_boxes) scripted.emplace();
-        SetPortOverrides({{kPort, device.empty() ? sim.SlavePath() : device}});
-        globals.Environ().SetComPort(kPort);
-        window.reset(static_cast<TForm1*>(MakeLoaderWindow(v.variant).release()));
-        window->show();
-        window->activateWindow();
-    }
-    ~WindowRun() {
-        window.reset();
-        SetPortOverrides({});
-    }
-
-    bool AtReadyWithPrompt(int number) {
-        return form().Sequence().GetState() == variant.ready && form().StartButton()->isEnabled() &&
-               form().Memo().Text().size() >= ReadyPrompt(number).size() &&
-               form().Memo().Text().ends_with(ReadyPrompt(number));
-    }
-    bool WaitReady(int number, int timeout_ms = kRunTimeoutMs) {
-        return PumpEventsUntil([&] { return AtReadyWithPrompt(number); }, timeout_ms);
-    }
-    std::string StartUpMemo() {
-        std::string memo = Banner(variant);
-        if (form().Sequence().IsPlaceholderFirmware())
-            memo += "Placeholder firmware: written only to a simulated radio (a pseudo-terminal).\r\n";
-        return memo + "\r\n" + SumLine(form()) + "\r\n" + ReadyPrompt(1);
-    }
-    TForm1& form() { return *window; }
-
-    Variant variant;
-    LoaderGlobals globals;
-    std::optional<ScriptedMessageBoxes> scripted;
-    bootsim::BootSimPty sim;
-    std::unique_ptr<TForm1> window;
-};
 
 class LoaderWindowEndToEnd : public ::testing::TestWithParam<Variant> {};
 
@@ -194,63 +106,6 @@ TEST_P(LoaderWindowEndToEnd, CancelThenRunAgain) {
 }
 
 // ---- Keys as a user types them ----
-
-// The open modal box or dialog, else the loader window.
-QWidget* KeyboardWindow(TForm1& form) {
-    QWidget* modal = QApplication::activeModalWidget();
-    return modal != nullptr && modal->isVisible() ? modal : &form;
-}
-
-QMessageBox* OpenBox() {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    return box != nullptr && box->isVisible() ? box : nullptr;
-}
-
-// Steps that each wait for a condition and then act. A timer checks the conditions and each
-// act runs from a timer of its own, so the steps go on inside the modal loops of the boxes
-// and dialogs that an act opens.
-class Script {
-public:
-    Script() {
-        timer_.setInterval(2);
-        QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Tick(); });
-        timer_.start();
-    }
-    void Then(std::string name, std::function<bool()> when, std::function<void()> act) {
-        steps_.push_back({std::move(name), std::move(when), std::move(act)});
-    }
-    bool Done() const { return !steps_.empty() && steps_.back().finished; }
-    // The first step that has not finished, for a failure's message.
-    std::string Waiting() const {
-        for (const Step& step : steps_)
-            if (!step.finished) return step.name;
-        return "nothing";
-    }
-
-private:
-    struct Step {
-        std::string name;
-        std::function<bool()> when;
-        std::function<void()> act;
-        bool started = false;
-        bool finished = false;
-    };
-    void Tick() {
-        if (next_ >= steps_.size()) return;
-        if (next_ > 0 && !steps_[next_ - 1].started) return;
-        if (!steps_[next_].when()) return;
-        Step& step = steps_[next_++];
-        QTimer::singleShot(0, &timer_, [&step] {
-            step.started = true;
-            step.act();
-            step.finished = true;
-        });
-    }
-
-    QTimer timer_;
-    std::deque<Step> steps_;
-    size_t next_ = 0;
-};
 
 class LoaderWindowKeys : public ::testing::TestWithParam<Variant> {};
 
@@ -351,30 +206,36 @@ TEST_P(LoaderWindowKeys, EnterThatClosesAnErrorBoxDoesNotReachTheWindow) {
     EXPECT_NE(memo.find(frame, first + frame.size()), std::string::npos) << memo;
 }
 
-// A box that the user closes with Enter and holds the key down: the press goes to the box, as
-// the window system hands it to the box the user sees.
+// A box that the user closes with Enter and holds the key down: the press goes to the box's
+// window, as the window system hands it to the box the user sees.
 class HeldEnterBoxes : public ScriptedMessageBoxes {
 public:
+    static constexpr quint64 kPressed = 50000;  // the press's time stamp (ms)
     int Show(const MessageBoxRequest& request) override {
         QWidget box;
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
-        QApplication::sendEvent(&box, &press);
+        box.show();
+        SendKey(box.windowHandle(), QEvent::KeyPress, Qt::Key_Return, kPressed);
         return ScriptedMessageBoxes::Show(request);
     }
 };
 
 // Enter held on "Error in bitrate setting.": the box closes, the key's repeats reach the window
-// while it goes back to the prompt and after (with and without the auto-repeat flag, which the
-// window system does not always set there), and no run starts until the key was released.
+// while it goes back to the prompt and after, as an X server sends them (a release and a press
+// with one time stamp, with and without the auto-repeat flag, which Qt does not always set),
+// and no run starts until the key was released.
 TEST_P(LoaderWindowKeys, EnterHeldThroughAnErrorBoxStartsNoRun) {
     bootsim::Options options = GetParam().options;
     options.fault = bootsim::Fault::WrongAAAnswer;
     WindowRun run(GetParam(), options, {}, true);
     HeldEnterBoxes boxes;
     TForm1& form = run.form();
-    const auto repeat = [&](bool flagged) {
-        qt_handleKeyEvent(form.windowHandle(), QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier,
-                          QStringLiteral("\r"), flagged);
+    quint64 time = HeldEnterBoxes::kPressed + 660;
+    int repeats = 0;
+    const auto repeat = [&] {
+        const bool flagged = repeats++ % 2 == 1;
+        SendKey(form.windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time, flagged);
+        SendKey(form.windowHandle(), QEvent::KeyPress, Qt::Key_Return, time, flagged);
+        time += 40;
     };
     ASSERT_TRUE(run.WaitReady(1, 10000));
     Type(&form, Qt::Key_Return);
@@ -382,12 +243,12 @@ TEST_P(LoaderWindowKeys, EnterHeldThroughAnErrorBoxStartsNoRun) {
     EXPECT_NE(boxes.Shown()[0].text.find("in bitrate setting."), std::string::npos) << boxes.Shown()[0].text;
     ASSERT_TRUE(PumpEventsUntil(
         [&] {
-            repeat(false);
+            repeat();
             return run.AtReadyWithPrompt(1) || form.Sequence().IsBusy();
         },
         10000));
     for (int i = 0; i < 20; ++i) {
-        repeat(i % 2 == 0);
+        repeat();
         QCoreApplication::processEvents();
     }
     EXPECT_FALSE(form.Sequence().IsBusy());
@@ -396,8 +257,8 @@ TEST_P(LoaderWindowKeys, EnterHeldThroughAnErrorBoxStartsNoRun) {
     EXPECT_EQ(Focused(form), "OK");
 
     // Released, the key counts again: the next Enter is the retry.
-    QTest::keyRelease(form.windowHandle(), Qt::Key_Return);
-    Type(&form, Qt::Key_Return);
+    SendKey(form.windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time);
+    SendKey(form.windowHandle(), QEvent::KeyPress, Qt::Key_Return, time + 500);
     EXPECT_TRUE(form.Sequence().IsBusy());
     EXPECT_TRUE(PumpEventsUntil([&] { return boxes.Shown().size() == 2; }, kRunTimeoutMs));
 }
@@ -493,9 +354,9 @@ TEST_P(LoaderWindowKeys, AClickOnExitEndsTheProgramDuringARun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LoaderWindowKeys, ::testing::Values(Current(), Older()),
-                         [](const auto& info) { return std::string(info.param.title).substr(3); });
+                         [](const auto& info) { return VariantName(info.param); });
 
 INSTANTIATE_TEST_SUITE_P(Variants, LoaderWindowEndToEnd, ::testing::Values(Current(), Older()),
-                         [](const auto& info) { return std::string(info.param.title).substr(3); });
+                         [](const auto& info) { return VariantName(info.param); });
 
 }  // namespace

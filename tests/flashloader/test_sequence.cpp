@@ -165,6 +165,12 @@ TEST(clsMainSeq, EachFaultEndsTheRunWithItsErrorInReadyWithThePortClosed) {
     }
 }
 
+TEST(clsMainSeq, AFaultOfTheFirstRunOnlyLetsTheNextRunComplete) {
+    Options options;
+    options.fault = Fault::WrongAAAnswer;
+    ExpectOnlyTheFirstRunFails<clsMainSeq>(options, clsMainSeq::Bitrate);
+}
+
 TEST(clsMainSeq, TimeOutsKeepTheirLengths) {
     // No 0x55: the wake constant goes out every 50 ms until 5 s after Boot_Check_Setup.
     {

@@ -292,6 +292,12 @@ TEST(clsMainSeqOld, EachFaultEndsTheRunWithItsError) {
     }
 }
 
+TEST(clsMainSeqOld, AFaultOfTheFirstRunOnlyLetsTheNextRunComplete) {
+    Options options = Older();
+    options.fault = Fault::WrongAAAnswer;
+    ExpectOnlyTheFirstRunFails<Seq>(options, Seq::Bitrate);
+}
+
 TEST(clsMainSeqOld, TimeOutsKeepTheirLengths) {
     // No answer to the first 0x00: 5,000 ms from Boot_Check_Setup.
     Options options = Older();
@@ -429,6 +435,7 @@ public:
     static constexpr int kPort = 12;
 
     explicit OldPtyRun(Options options, clsFirmwareSet firmware) : sim(options) {
+        step_limit = 0;  // real time: the line, not the step count, sets the pace
         SetPortOverrides({{kPort, sim.SlavePath()}});
         seq = std::make_unique<Seq>(nullptr, std::move(firmware));
         seq->SetPortNumber(kPort);

@@ -28,6 +28,7 @@ constexpr int kPort = 11;
 class PtyRun : public SeqStepper {
 public:
     explicit PtyRun(Options options = {}) : sim(options) {
+        step_limit = 0;  // real time: the line, not the step count, sets the pace
         SetPortOverrides({{kPort, sim.SlavePath()}});
         seq = std::make_unique<clsMainSeq>();
         seq->SetPortNumber(kPort);

@@ -3,12 +3,20 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QPainter>
+#include <QPrinter>
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <functional>
+#include <set>
 #include <span>
+#include <tuple>
 
+#include "cells/cellcapsule.h"
+#include "cells/cellengine.h"
+#include "common/indEnviron.h"
 #include "common/qtfontcolor.h"
+#include "image/document.h"
 #include "image/callrefs.h"
 #include "image/datCh.h"
 #include "image/imageplaces.h"
@@ -43,7 +51,7 @@ std::string FileNameOf(const std::string& text) {
     return name;
 }
 
-GalleryRig::GalleryRig(const InitialImage& image, uint32_t option_word, bool panes) {
+GalleryRig::GalleryRig(const InitialImage& image, uint32_t option_word, bool panes, int font_size) {
     Settings().ModelOptionInit = 1;
     Settings().ModelOptionFlags = static_cast<int32_t>(option_word);
     Main().SetOptionFlagsFromWord(option_word);
@@ -60,6 +68,7 @@ GalleryRig::GalleryRig(const InitialImage& image, uint32_t option_word, bool pan
     if ((Settings().HelpPaneOn == 1) != panes) ClickMenu("CL_Menu_View_HelpWin");
     if ((Settings().MemoPaneOn == 1) != panes) ClickMenu("CL_Menu_View_MemoWin");
     if ((Settings().MchWinWanted == 1) != panes) ClickMenu("CL_Menu_View_MchWin");
+    if (font_size != 0 && font_size != Settings().FontSizePercentage) ChooseFontSize(font_size);
 }
 
 void GalleryRig::Deliver() {
@@ -76,6 +85,44 @@ void GalleryRig::ClickMenu(const char* cell_name) {
     if (!item) return;
     item->trigger();
     Deliver();
+}
+
+namespace {
+
+// The View menu's font-size items, depth first.
+void CollectFontSizeItems(const cuiMenu& menu, QAction* start, std::vector<QAction*>& out) {
+    for (QAction* item : menu.SubItems(start)) {
+        if (const cmcCellObj* cell = cuiMenu::CellOf(item); cell && cell->CellId == cells::CL_Menu_View_FontSize)
+            out.push_back(item);
+        CollectFontSizeItems(menu, item, out);
+    }
+}
+
+std::vector<QAction*> FontSizeItems(indMain& main) {
+    std::vector<QAction*> items;
+    if (main.Menu) CollectFontSizeItems(*main.Menu, nullptr, items);
+    return items;
+}
+
+}  // namespace
+
+std::vector<int> GalleryRig::FontSizesOffered() {
+    std::vector<int> sizes;
+    for (QAction* item : FontSizeItems(Main())) sizes.push_back(cuiMenu::CellOf(item)->Index);
+    return sizes;
+}
+
+bool GalleryRig::ChooseFontSize(int percent) {
+    for (QAction* item : FontSizeItems(Main()))
+        if (cuiMenu::CellOf(item)->Index == percent) {
+            item->trigger();
+            Deliver();
+            // The controller's task opens the closed page again (its step, run here at once).
+            if (!Main().CurrentSheet) Main().ReopenSheet();
+            Deliver();
+            return true;
+        }
+    return false;
 }
 
 std::vector<std::string> GalleryRig::PageNames() {
@@ -116,22 +163,64 @@ void GalleryRig::TuneChannels() {
     Deliver();
 }
 
-void FillEveryList(GalleryRig& rig) {
-    rig.GiveBanksChannels(places::kMaxChannels / places::kBankCount);
-    while (GetListCount(kKindCallList) < kCallListEntries / 2)
+namespace {
+
+// The call list up to `call_entries` and every profile list up to what `profile_entries`
+// answers for it (through the controller's insert events).
+void FillLists(GalleryRig& rig, int call_entries, const std::function<int(ChKind)>& profile_entries) {
+    while (GetListCount(kKindCallList) < call_entries)
         TheEvMan().Send(ev::InsertCallListEntry, 0, GetListCount(kKindCallList));
     for (int k = static_cast<int>(kKindDigiProfConv); k <= static_cast<int>(kKindAnaProfMsk); ++k) {
         const ChKind kind = static_cast<ChKind>(k);
         if (kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk) continue;  // lists without rows of their own
-        const int half = (ProfileCapacity(kind) + 1) / 2;
-        for (int guard = 0; GetProfileCount(kind) < half && guard < half; ++guard)
+        const int wanted = std::min(profile_entries(kind), ProfileCapacity(kind));
+        for (int guard = 0; GetProfileCount(kind) < wanted && guard < wanted; ++guard)
             TheEvMan().Send(ev::InsertProfileEntry, k, GetProfileCount(kind));
     }
     TheEvMan().Send(ev::UpdateTree);
     rig.Deliver();
 }
 
+}  // namespace
+
+void GalleryRig::GiveListsEntries(int count) {
+    FillLists(*this, count, [count](ChKind) { return count; });
+    // An entry of a profile list shows its values once it is in use, as the first key on its
+    // row makes it.
+    for (int k = static_cast<int>(kKindDigiProfConv); k <= static_cast<int>(kKindAnaProfMsk); ++k) {
+        const ChKind kind = static_cast<ChKind>(k);
+        if (kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk) continue;
+        for (int i = 0; i < std::min(count, GetProfileCount(kind)); ++i) {
+            datCh entry(&Main().Document);
+            entry.Decode(kind, i);
+            if (entry.ProfOn != 0) continue;
+            if (kind >= kKindAnaProfSignaling) entry.FitAnalogSignalingOptions();
+            else entry.ProfOn = 1;
+            entry.StoreAndReload();
+        }
+    }
+    TheEvMan().Send(ev::UpdateTree);
+    Deliver();
+}
+
+void FillEveryList(GalleryRig& rig) {
+    rig.GiveBanksChannels(places::kMaxChannels / places::kBankCount);
+    FillLists(rig, kCallListEntries / 2, [](ChKind kind) { return (ProfileCapacity(kind) + 1) / 2; });
+}
+
 namespace {
+
+// The corners of what a cell drew as segment-font characters (their triangles).
+struct Extent {
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    bool Empty() const { return left > right; }
+    void Add(const CellPoint& p) {
+        left = std::min(left, p.x);
+        right = std::max(right, p.x);
+        top = std::min(top, p.y);
+        bottom = std::max(bottom, p.y);
+    }
+};
 
 // The grid's canvas on an image, recording each line of text written with its measures.
 class MeasuringCanvas : public QtSheetCanvas {
@@ -152,13 +241,17 @@ public:
         shapes += "/" + std::to_string(fill) + ";";
         QtSheetCanvas::Polygon(points, pen_width, pen, fill);
     }
+    // Filled triangles are the segments of segment-font characters.
     void FillPolygon(std::span<const CellPoint> points) override {
         for (const CellPoint& p : points) shapes += std::to_string(p.x) + "," + std::to_string(p.y) + " ";
         shapes += "/" + std::to_string(BrushColor()) + ";";
+        if (points.size() == 3)
+            for (const CellPoint& p : points) segments.Add(p);
         QtSheetCanvas::FillPolygon(points);
     }
     std::vector<Line> lines;
     std::string shapes;
+    Extent segments;
 };
 
 std::string CellName(const cmcCellObj& cell) {
@@ -173,10 +266,18 @@ std::vector<int> ColumnLefts(cuiGrid& grid) {
     return left;
 }
 
-// Draws one cell through the sheet's painter (the owner of a span paints the whole span);
-// answers the lines it wrote.
-std::vector<MeasuringCanvas::Line> DrawOne(cuiSheet& sheet, QImage& scratch, const std::vector<int>& left, int col,
-                                           int row, std::string* shapes = nullptr) {
+struct DrawnCell {
+    std::vector<MeasuringCanvas::Line> lines;
+    std::string shapes;
+    Extent segments;
+    bool ShowsNothing() const {
+        return segments.Empty() &&
+               std::all_of(lines.begin(), lines.end(), [](const MeasuringCanvas::Line& l) { return l.text.empty(); });
+    }
+};
+
+// Draws one cell through the sheet's painter (the owner of a span paints the whole span).
+DrawnCell DrawOne(cuiSheet& sheet, QImage& scratch, const std::vector<int>& left, int col, int row) {
     cuiGrid& grid = *sheet.Grid();
     QPainter painter(&scratch);
     MeasuringCanvas canvas(painter, &scratch, grid.palette());
@@ -189,21 +290,55 @@ std::vector<MeasuringCanvas::Line> DrawOne(cuiSheet& sheet, QImage& scratch, con
         throw;
     }
     sheet.SetPaintCanvas(nullptr);
-    if (shapes) *shapes = canvas.shapes;
-    return canvas.lines;
+    return {std::move(canvas.lines), std::move(canvas.shapes), canvas.segments};
 }
 
-}  // namespace
+// A name of full length whose characters all reach from the top of the character cell to its
+// bottom.
+constexpr const char* kFullName = "ENG1FIRE";
 
-PageFindings MeasurePage(const std::string& page, cuiSheet& sheet, bool every_row) {
+// Draws the cell once it holds a name of full length: the name is typed into it as a user
+// types it, and the document is put back after the drawing.
+DrawnCell DrawWithFullName(cuiSheet& sheet, QImage& scratch, const std::vector<int>& left, int col, int row) {
+    cmcEeprom* document = DocumentImageOrNull();
+    if (!document) return {};
+    const cmcEeprom before(*document);
+    DrawnCell drawn;
+    try {
+        cmcCellCapsule capsule;
+        sheet.FillCapsule(col, row, capsule);
+        capsule.Mode = kModeTyped;
+        capsule.Key = kKeyNone;
+        capsule.InputText = kFullName;
+        sheet.RunCellHandler(capsule, 1);
+        drawn = DrawOne(sheet, scratch, left, col, row);
+    } catch (...) {
+        document->Assign(before);
+        cells::ForgetPaintShare();
+        throw;
+    }
+    document->Assign(before);
+    cells::ForgetPaintShare();
+    return drawn;
+}
+
+// The measures of the rows of one sheet on a scratch image of the device's resolution.
+PageFindings MeasureSheet(const std::string& page, cuiSheet& sheet, bool every_row, const QPaintDevice& device) {
     PageFindings out;
     cuiGrid* grid = sheet.Grid();
     if (!grid) return out;
     const std::vector<int> left = ColumnLefts(*grid);
-    const int width = std::clamp(left.back(), 1, 8000);
-    int tallest = 1;
-    for (int r = 0; r < grid->RowCount(); ++r) tallest = std::max(tallest, grid->RowHeight(r));
-    QImage scratch(width, std::min(tallest, 2000), QImage::Format_RGB32);
+    // The measures come from the canvas's calls, not from pixels: a small image takes the
+    // drawing. Fonts bind to the resolution of the device they draw on: it takes the device's.
+    QImage scratch(8, 8, QImage::Format_RGB32);
+    scratch.setDotsPerMeterX(qRound(device.logicalDpiX() / 0.0254));
+    scratch.setDotsPerMeterY(qRound(device.logicalDpiY() / 0.0254));
+    // The cells that may show a segment-font text: one of each column, cell and row height.
+    struct Candidate {
+        int col, row, span_right;
+    };
+    std::vector<Candidate> candidates;
+    std::set<std::tuple<int, int, int>> seen;
     const int rows = grid->RowCount();
     for (int r = 0; r < rows; ++r) {
         if (!every_row && r >= 64 && r < rows - 2) continue;
@@ -230,7 +365,8 @@ PageFindings MeasurePage(const std::string& page, cuiSheet& sheet, bool every_ro
             if (cell.JoinLeft) continue;
             int span_right = left[c + 1];
             for (int k = c + 1; k < grid->ColCount() && sheet.GetCellAt(k, r).JoinLeft; ++k) span_right = left[k + 1];
-            for (const MeasuringCanvas::Line& line : DrawOne(sheet, scratch, left, c, r)) {
+            const DrawnCell drawn = DrawOne(sheet, scratch, left, c, r);
+            for (const MeasuringCanvas::Line& line : drawn.lines) {
                 if (line.text.empty()) continue;
                 ++out.texts_checked;
                 const std::string where = "row " + std::to_string(r) + " col " + std::to_string(c) + " index " +
@@ -246,8 +382,62 @@ PageFindings MeasurePage(const std::string& page, cuiSheet& sheet, bool every_ro
                                             where + ": \"" + line.text + "\" " + std::to_string(line.width) +
                                                 " px in " + std::to_string(span_right - left[c]) + " px"});
             }
+            const bool may_show_name = cell.CellId != cells::kNoCellId && (!drawn.segments.Empty() || drawn.ShowsNothing());
+            if (may_show_name && seen.insert({c, cell.CellId, height}).second) candidates.push_back({c, r, span_right});
         }
     }
+    // Segment-font texts, each drawn with a name of full length (after the rows above, as the
+    // typing may add an entry to a list).
+    for (const Candidate& at : candidates) {
+        if (at.row >= grid->RowCount()) continue;
+        const cmcCellObj& cell = sheet.GetCellAt(at.col, at.row);
+        const Extent seg = DrawWithFullName(sheet, scratch, left, at.col, at.row).segments;
+        if (seg.Empty()) continue;
+        ++out.texts_checked;
+        const int height = grid->RowHeight(at.row);
+        const std::string where = "row " + std::to_string(at.row) + " col " + std::to_string(at.col) + ": \"" +
+                                  kFullName + "\" ";
+        const int capitals = QFontMetrics(ToQFont(sheet.GetCellFont(cell)), &scratch).capHeight();
+        if (seg.bottom - seg.top < capitals)
+            out.findings.push_back({"segment-height", page, CellName(cell),
+                                    where + std::to_string(seg.bottom - seg.top) + " px high, the capitals of the grid's font " +
+                                        std::to_string(capitals) + " px (column " +
+                                        std::to_string(at.span_right - left[at.col]) + " px, row " +
+                                        std::to_string(height) + " px)"});
+        if (seg.left < left[at.col] || seg.right > at.span_right || seg.top < 0 || seg.bottom > height)
+            out.findings.push_back({"cut-text", page, CellName(cell),
+                                    where + "drawn over x " + std::to_string(seg.left - left[at.col]) + ".." +
+                                        std::to_string(seg.right - left[at.col]) + ", y " + std::to_string(seg.top) +
+                                        ".." + std::to_string(seg.bottom) + " in " +
+                                        std::to_string(at.span_right - left[at.col]) + " x " + std::to_string(height) +
+                                        " px"});
+    }
+    return out;
+}
+
+}  // namespace
+
+PageFindings MeasurePage(const std::string& page, cuiSheet& sheet, bool every_row) {
+    if (!sheet.Grid()) return {};
+    return MeasureSheet(page, sheet, every_row, *sheet.Grid());
+}
+
+PageFindings MeasurePrintedPage(const std::string& page, indMain& main, bool every_row) {
+    // The program's printer: a high-resolution one, here writing a PDF that is never begun.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    QWidget host;
+    host.setAttribute(Qt::WA_DontShowOnScreen);
+    std::unique_ptr<cuiSheet> sheet = main.CreateSheet(&host, page);
+    if (!sheet) return {};
+    const int size = Environ() ? Environ()->FontSizePrinter : 10;
+    sheet->SetPrinter(&printer);
+    sheet->SetPrintFontHeight(-static_cast<int>(int64_t(size) * printer.logicalDpiY() / 72));
+    sheet->Show();
+    const bool menu_list = page.rfind("[St_MenuCate]GI_Sheet_Sel_MenuCateList", 0) == 0;
+    if (!sheet->Grid() || (!menu_list && !sheet->IsPrintable())) return {};
+    PageFindings out = MeasureSheet(page, *sheet, every_row, printer);
+    for (Finding& f : out.findings) f.check = "printed " + f.check;
     return out;
 }
 
@@ -275,12 +465,14 @@ std::string ShownText(cuiSheet& sheet, int col, int row) {
     QImage scratch(std::clamp(left.back(), 1, 8000), std::clamp(grid->RowHeight(row), 1, 2000), QImage::Format_RGB32);
     int owner = col;
     while (owner > 0 && sheet.GetCellAt(owner, row).JoinLeft) --owner;
-    std::string text, shapes;
-    for (const MeasuringCanvas::Line& line : DrawOne(sheet, scratch, left, owner, row, &shapes)) {
+    const DrawnCell drawn = DrawOne(sheet, scratch, left, owner, row);
+    std::string text;
+    for (const MeasuringCanvas::Line& line : drawn.lines) {
         if (!text.empty()) text += '\n';
         text += line.text;
     }
-    return shapes.empty() ? text : text + " [shapes " + std::to_string(std::hash<std::string>{}(shapes)) + "]";
+    return drawn.shapes.empty() ? text
+                                : text + " [shapes " + std::to_string(std::hash<std::string>{}(drawn.shapes)) + "]";
 }
 
 }  // namespace gallery

@@ -1,8 +1,9 @@
-// The page gallery's rig: the real main window started in-process for one initial image and
-// one model option word, with or without the memory-channel window and the panes; the banks
-// given channels; the pages of the settings tree found by name; and the measurements of a
-// page that a picture alone would not prove (row heights, shown texts that fit their columns,
-// the status bar).
+// The page gallery's rig: the real main window started in-process for one initial image, one
+// model option word and one font size, with or without the memory-channel window and the
+// panes; the banks given channels; the pages of the settings tree found by name; and the
+// measurements of a page that a picture alone would not prove (row heights, shown texts that
+// fit their columns, segment-font texts as high as the grid's text, the status bar), on the
+// screen and as printed.
 #pragma once
 
 #include <QAction>
@@ -53,11 +54,18 @@ std::string OutputFolder();
 std::string FileNameOf(const std::string& text);
 
 struct GalleryRig : MainRig {
-    GalleryRig(const InitialImage& image, uint32_t option_word, bool panes);
+    // `font_size`: the View menu's font size (percent) the window is switched to before any
+    // page opens; 0 keeps the size a first start gives.
+    GalleryRig(const InitialImage& image, uint32_t option_word, bool panes, int font_size = 0);
     // Delivers the posted events and what they post in turn, with the window work they queue.
     void Deliver();
     // Runs the View menu's command of that cell.
     void ClickMenu(const char* cell_name);
+    // The font sizes (percent) the View menu offers, in its order.
+    std::vector<int> FontSizesOffered();
+    // Chooses a font size through the View menu, as a user does (the page on show opens again
+    // at the new size); false when the menu offers no such size.
+    bool ChooseFontSize(int percent);
     // The sheet references of every node of the settings tree, in tree order.
     std::vector<std::string> PageNames();
     // Opens the page of that node through the tree; false when the node is gone.
@@ -66,6 +74,9 @@ struct GalleryRig : MainRig {
     void GiveBanksChannels(int per_bank);
     // Puts a frequency on every channel of every bank, so that their rows show values.
     void TuneChannels();
+    // Gives the call list and every profile list `count` entries (at most each one's room), the
+    // profiles' entries in use.
+    void GiveListsEntries(int count);
 };
 
 // Every bank filled with channels up to its share of the 128 channels, the call list and
@@ -81,8 +92,15 @@ struct PageFindings {
 // Draws the rows of the current sheet that the check covers (every row, or the first 64 and
 // the last ones in the sample) through the sheet's own cell painter onto a measuring canvas:
 // every row drawing text at least as high as the text's line, every shown line inside its
-// cell (or the cell's span of joined columns).
+// cell (or the cell's span of joined columns). Segment-font texts: each column's cells that
+// show one, or show nothing, are given a name of full length (typed into the cell, the
+// document put back after the drawing); its characters must be at least as high as the
+// capitals of the cell's font and lie inside the cell.
 PageFindings MeasurePage(const std::string& page, cuiSheet& sheet, bool every_row);
+// The same on the page as printed: its sheet built for a printer as the page printer builds it
+// (the printer font of the settings, the remembered widths scaled to it) and drawn at the
+// printer's resolution. Nothing for a page that is not printed.
+PageFindings MeasurePrintedPage(const std::string& page, indMain& main, bool every_row);
 // The status bar at least as high as its font's line and the panels' margins.
 std::vector<Finding> MeasureStatusBar(const std::string& page, indMain& main);
 

@@ -1,7 +1,11 @@
 // The generated initial clone files load through the reader and unpack as default images.
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "common/cmcEeprom.h"
 #include "common/cmcGTex.h"
@@ -44,10 +48,12 @@ TEST(InitialImages, RadioImagesLoadAndUnpack) {
         EXPECT_EQ(b[130], model);
 
         pack::UnpackDefaultImage(image, {&image, false});
-        // One call-list entry (the one the references of a new document name), in slot 0.
-        EXPECT_EQ(layout::GetWord(image, places::kCallListCount), 1);
+        // Two call-list entries (the individual entry and the talk group that the references of
+        // a new document name), in slots 0 and 1.
+        EXPECT_EQ(layout::GetWord(image, places::kCallListCount), 2);
         EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable), 0);
-        for (int i : {1, 250, 499}) EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2 * i), 500);
+        EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2), 1);
+        for (int i : {2, 250, 499}) EXPECT_EQ(layout::GetWord(image, layout::kCallSlotTable + 2 * i), 500);
         for (int c : {1, 127}) {
             EXPECT_EQ(std::memcmp(b + 68010, b + 68010 + 26 * c, 26), 0) << c;
             EXPECT_EQ(std::memcmp(b + 102516, b + 102516 + 32 * c, 32), 0) << c;
@@ -82,6 +88,42 @@ TEST(InitialImages, ExtendedImageLoads) {
         EXPECT_EQ(LoadInitial(LookupText("GI_App_ExtendedInitialFile", model), image, {{0, 11999}, {1, 0}}),
                   kKpdOk);
         EXPECT_EQ(image.Bytes()[11999], 0);
+    }
+}
+
+// The generator refuses a description line whose bytes the radio file would not carry (an
+// editor-only table or count, the packed area that packing rewrites), naming the byte, instead
+// of dropping it; the image part below the packed area is carried.
+TEST(InitialImages, TheGeneratorRefusesBytesTheFileDoesNotCarry) {
+    std::ifstream shipped(std::string(PQ_SOURCE_DIR) + "/image/gen/initial-images.txt");
+    std::stringstream text;
+    text << shipped.rdbuf();
+    const std::string description = text.str();
+    const std::string first_radio = "radio PQ6110K_Lmr.kpd\n";
+    const size_t at = description.find(first_radio);
+    ASSERT_NE(at, std::string::npos);
+    struct Case {
+        const char* line;
+        const char* refusal;  // empty: generated
+    } cases[] = {
+        {"set 137162 00 01", "byte 137162 is not carried by the file"},  // the individual-ID list count
+        {"set 3000 01", "byte 3000 is not carried by the file"},         // the packed area
+        {"set 2200 01", ""},                                           // the own-ID block
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        QTemporaryDir dir;
+        std::string changed = description;
+        changed.insert(at + first_radio.size(), std::string(c.line) + "\n");
+        const std::string path = dir.path().toStdString() + "/images.txt";
+        std::ofstream(path) << changed;
+        QProcess generator;
+        generator.start(QString::fromStdString(BinDir() + "/../tools/pq_geninitial"),
+                        {QString::fromStdString(path), dir.path()});
+        ASSERT_TRUE(generator.waitForFinished(60000));
+        const std::string errors = generator.readAllStandardError().toStdString();
+        EXPECT_EQ(generator.exitCode(), c.refusal[0] ? 1 : 0) << errors;
+        if (c.refusal[0]) EXPECT_NE(errors.find(c.refusal), std::string::npos) << errors;
     }
 }
 

@@ -1,7 +1,7 @@
 // Profile lists through the row commands and the controller's list events: the analog
-// signalling and common profiles share their records, so an append of one takes the record the
-// other already uses and a shift of a used record is refused; every profile added is in use,
-// and no operation touches another kind's records or counts.
+// signalling and common profiles share their records, so an append of one keeps the fields of
+// the record the other already uses and a shift of a used record is refused; every profile
+// added is in use, and no operation touches another kind's records or counts.
 #include "tests/image/test_listops_fixture.h"
 
 namespace {
@@ -120,6 +120,7 @@ TEST_F(ProfileListTest, SharedRecordsOfSignallingAndCommonProfiles) {
         const int count = GetProfileCount(c.kind);
         const std::vector<uint8_t> j_before = Bytes(kJ);
         const std::vector<uint8_t> others_before = OthersBytes();
+        const datCh other_before = Rec(other, c.row);
         const size_t shown = boxes.Shown().size();
         if (c.op == kDelete)
             Delete(c.kind, c.row);
@@ -134,10 +135,16 @@ TEST_F(ProfileListTest, SharedRecordsOfSignallingAndCommonProfiles) {
         const std::vector<uint8_t> j_after = Bytes(kJ);
         EXPECT_TRUE(std::equal(j_before.begin(), j_before.begin() + 5 * c.row, j_after.begin()));
         switch (c.result) {
-            case Case::kKept:
-                EXPECT_EQ(j_after, j_before);
+            case Case::kKept: {
+                // The entry keeps the other list's fields; the append puts it in use.
+                EXPECT_EQ(Rec(c.kind, c.row).ProfOn, 1);
+                datCh kept = Rec(other, c.row);
+                EXPECT_EQ(kept.ProfOn, 1);
+                kept.ProfOn = other_before.ProfOn;
+                EXPECT_TRUE(static_cast<datChFields&>(kept) == static_cast<const datChFields&>(other_before));
                 EXPECT_EQ(Rec(kKindAnaProfSignaling, 0).Log, 5);
                 break;
+            }
             case Case::kTemplate: {
                 const datCh added = Rec(c.kind, c.row);
                 EXPECT_EQ(added.ProfOn, 1);

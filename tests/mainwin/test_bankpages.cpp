@@ -1,10 +1,13 @@
 // The bank pages and a bank's channel page through the real main window: their rows are as
-// high as a line of text, the pick cells of a channel store what Space picks, and the page
-// paints with the memory-channel window open.
+// high as a line of text, the pick cells of a channel store what Space picks, the page paints
+// with the memory-channel window open, and an edit in the page or in the memory-channel pane
+// shows in the other at once.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFontMetrics>
+#include <QKeyEvent>
 
 #include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
@@ -19,6 +22,8 @@
 #include "sheets/cuiTree.h"
 #include "platform/statusbar.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/mainwin/toppages.h"
+#include "tests/support/drawnpixels.h"
 
 namespace {
 
@@ -51,6 +56,12 @@ struct BankRig : MainRig {
         Select(node);
         ASSERT_NE(Main().CurrentSheet, nullptr) << spec;
         ASSERT_EQ(SheetSpec(), spec);
+    }
+    // Opens the memory-channel window beside the page on show (View > Memory channel window).
+    void OpenMchWindow() {
+        if (Settings().MchWinWanted == 1) Click("CL_Menu_View_MchWin");
+        Click("CL_Menu_View_MchWin");
+        ASSERT_TRUE(Settings().View.MchWindowForm && Settings().View.MchWindowForm->isVisible());
     }
     // The column of the cell id in a row of the current sheet; -1 when none.
     int ColumnOf(int cell_id, int row) {
@@ -114,9 +125,7 @@ TEST(BankPages, ChannelPagePaintsWithTheMemoryChannelWindowOpen) {
     BankRig rig;
     rig.AddChannels(0, 4);
     rig.Open("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
-    if (rig.Settings().MchWinWanted == 1) rig.Click("CL_Menu_View_MchWin");
-    rig.Click("CL_Menu_View_MchWin");
-    ASSERT_TRUE(rig.Settings().View.MchWindowForm && rig.Settings().View.MchWindowForm->isVisible());
+    rig.OpenMchWindow();
     for (int i = 0; i < 3; ++i) {
         rig.Open("[St_Bank]GI_Sheet_BankOp,Bank 0");
         rig.Open("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
@@ -127,17 +136,129 @@ TEST(BankPages, ChannelPagePaintsWithTheMemoryChannelWindowOpen) {
     EXPECT_NE(rig.Main().CurrentSheet, nullptr);
 }
 
-// The "Radio menu" node groups no pages in this model: its page says so in one line.
-TEST(BankPages, RadioMenuPageSaysWhatItGroups) {
+// Types `text` into the current cell of `grid` as a user does: the first character opens the
+// cell's editor, which takes the keyboard focus; the rest and Enter go where the focus is.
+void TypeInto(cuiGrid* grid, const QString& text) {
+    auto press = [](QWidget* w, int key, const QString& typed) {
+        QKeyEvent down(QEvent::KeyPress, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(w, &down);
+        QKeyEvent up(QEvent::KeyRelease, key, Qt::NoModifier, typed);
+        QApplication::sendEvent(w, &up);
+    };
+    grid->window()->activateWindow();
+    QApplication::processEvents();
+    grid->setFocus();
+    for (const QChar c : text) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr);
+        press(focus, c.unicode(), QString(c));
+    }
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    press(focus, Qt::Key_Return, QString("\r"));
+}
+
+// The grid of the memory-channel pane.
+cuiGrid* PaneGrid(BankRig& rig) {
+    QWidget* pane = rig.Settings().View.ChannelPane;
+    if (!pane) return nullptr;
+    for (cuiGrid* grid : pane->findChildren<cuiGrid*>())
+        if (grid->isVisible()) return grid;
+    return nullptr;
+}
+
+QRect ToQRect(const WinRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
+
+// The row of the sheet whose cell in column `col` is the cell of that id and index; -1 when
+// none.
+int RowOf(cuiSheet& sheet, int col, int cell_id, int index) {
+    for (int r = 0; r < sheet.Grid()->RowCount(); ++r)
+        if (sheet.GetCellAt(col, r).CellId == cell_id && sheet.GetCellAt(col, r).Index == index) return r;
+    return -1;
+}
+
+// New document, four unused channels in bank 1, its page open with the memory-channel pane: a
+// receive frequency typed in the pane shows in the bank's grid at once (the cell stores the
+// channel without the notice that makes the other view repaint).
+TEST(BankPages, AFrequencyTypedInTheMemoryChannelPaneShowsInTheBankGrid) {
     BankRig rig;
-    rig.Open("GI_Sheet_Menu_Top");
-    QStringList lines;
-    for (QTreeWidget* tree : rig.form->findChildren<QTreeWidget*>())
-        if (tree != rig.TreeView() && tree->topLevelItemCount() == 1)
-            for (int i = 0; i < tree->topLevelItem(0)->childCount(); ++i) lines << tree->topLevelItem(0)->child(i)->text(0);
-    rig.form->grab().save(QString::fromStdString(Picture("radio-menu-page")));
-    ASSERT_EQ(lines.size(), 1);
-    EXPECT_EQ(lines[0].toStdString(), LookupText("GI_Sheet_Menu_Top_Empty", 0));
+    for (int i = 0; i < 4; ++i) TheEvMan().Send(ev::InsertChannel, 0, BankFirstChannel(0));
+    TheEvMan().Send(ev::UpdateTree);
+    rig.Deliver();
+    rig.Open("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
+    rig.OpenMchWindow();
+    cuiSheet& bank = *rig.Main().CurrentSheet;
+    const int rx_col = rig.ColumnOf(cells::CL_Mch_FreqR, 1);
+    ASSERT_GE(rx_col, 0);
+    // The pane shows the bank's first channel and, the channel being unused, its channel sheet
+    // ("GI_Sheet_None", RX MHz in row 1 of its value column).
+    const int channel = BankFirstChannel(0);
+    const int row = RowOf(bank, rx_col, cells::CL_Mch_FreqR, channel);
+    ASSERT_GE(row, 0);
+    cuiGrid* pane = PaneGrid(rig);
+    ASSERT_NE(pane, nullptr);
+    pane->MoveCursorTo(1, 1, true, true);
+    TypeInto(pane, "451.125");
+    if (testing::Test::HasFatalFailure()) return;
+    rig.Deliver();
+    datCh record(&rig.Main().Document);
+    record.Decode(GetChannelKind(), channel);
+    ASSERT_EQ(record.RxFreq, 451'125'000);
+    const QRect cell = ToQRect(bank.Grid()->CellRect(rx_col, row));
+    EXPECT_GT(InkPixels(RenderedPixels(bank.Grid()->viewport(), cell)), 0);
+    EXPECT_TRUE(ShowsCurrentPixels(bank.Grid()->viewport(), cell)) << "the bank grid still shows no frequency";
+}
+
+// The reverse: a channel stored through the grid has the pane repaint what it shows (with a
+// used channel under the cursor that is the channel's profile list); a change of another
+// record does not.
+TEST(BankPages, AChannelStoredThroughTheGridRepaintsTheMemoryChannelPane) {
+    BankRig rig;
+    rig.AddChannels(0, 2);
+    rig.Open("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
+    rig.OpenMchWindow();
+    cuiSheet& bank = *rig.Main().CurrentSheet;
+    const int rx_col = rig.ColumnOf(cells::CL_Mch_FreqR, 1);
+    ASSERT_GE(rx_col, 0);
+    const int row = RowOf(bank, rx_col, cells::CL_Mch_FreqR, BankFirstChannel(0));
+    ASSERT_GE(row, 0);
+    struct Case {
+        const char* typed;
+        int repaints;
+    } cases[] = {{"152.5", 1}, {"152.5", 0}};  // the second stores the same value: no change
+    for (const Case& c : cases) {
+        CodeLog log;
+        const std::string typed = c.typed;
+        bank.SendKey(rx_col, row, 0, 0, &typed);  // as the cell's editor commits it
+        EXPECT_EQ(log.Count(ev::RepaintMchWindow), c.repaints) << c.typed;
+    }
+}
+
+// The top pages show their page tree on the screen: the node's line and a line with its
+// picture for each child; "Radio menu", which groups no pages in this model, the lines of its
+// "_Empty" text; "Trunking" opens its own page.
+TEST(BankPages, TopPagesShowTheirPageTree) {
+    BankRig rig;
+    rig.AddChannels(0, 1);
+    std::vector<QTreeWidgetItem*> tops;
+    QTreeWidgetItem* root = rig.TreeView()->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    for (int i = 0; i < root->childCount(); ++i) {
+        const cmcCellObj* cell = cuiTree::CellOf(root->child(i));
+        if (cell && cell->Name && IsTopPageKey(SplitSheetSpec(*cell->Name).key)) tops.push_back(root->child(i));
+    }
+    ASSERT_EQ(tops.size(), 4u);
+    for (QTreeWidgetItem* node : tops) {
+        const std::string text = node->text(0).toStdString();
+        SCOPED_TRACE(text);
+        rig.Select(node);
+        rig.Deliver();
+        ASSERT_NE(rig.Main().CurrentSheet, nullptr);
+        for (const std::string& fault : TopPageFaults(rig.Main())) ADD_FAILURE() << fault;
+        if (text == LookupText("GI_AppInd_ModelOption_CheckBoxText", 11))  // the trunk-network node
+            EXPECT_EQ(rig.Main().CurrentSheet->Key(), "GI_Sheet_Trunk_Top");
+        rig.form->grab().save(QString::fromStdString(Picture(("top-page-" + rig.Main().CurrentSheet->Key()).c_str())));
+    }
 }
 
 }  // namespace

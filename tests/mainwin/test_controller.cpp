@@ -190,8 +190,9 @@ struct Recorded {
 struct EventLog {
     EventLog() { TheEvMan().AddListener(&EventLog::On, this); }
     ~EventLog() { TheEvMan().RemoveListener(&EventLog::On, this); }
+    // Questions (the warning check's cells ask the sheets) are no replies.
     static void On(void* self, const cmcEvRec& e) {
-        static_cast<EventLog*>(self)->events.push_back({e.code, e.a, e.b});
+        if (e.mode != cmcEvRec::Asked) static_cast<EventLog*>(self)->events.push_back({e.code, e.a, e.b});
     }
     // The codes after the list event itself.
     std::vector<int> Replies() const {

@@ -2,11 +2,13 @@
 // New, Open with its failures, Save with its comment and memo companion, the close query.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "common/cmcEvMan.h"
@@ -247,7 +249,8 @@ TEST(Documents, MemoCompanionTravelsWithTheFile) {
 
 // The notes companion "<name>.mem": a save never names the clone file so that the companion is
 // the file itself, never writes the notes over a file that is not a notes file, and an open
-// never takes a clone file, a folder or a named pipe as notes; each refusal says so in a box.
+// never takes a clone file, a folder or a named pipe as notes (it opens without notes); each
+// refusal says so in a box.
 TEST(Documents, TheMemoCompanionNeverReplacesOrReadsAnotherFile) {
     DocRig rig;
     indMain& m = rig.Main();
@@ -305,9 +308,7 @@ TEST(Documents, TheMemoCompanionNeverReplacesOrReadsAnotherFile) {
         }
     }
 
-    // Opens: the clone file opens; the notes stay as they were, with a box saying why.
-    ASSERT_TRUE(StoreMemo("CL_Test_Label", "kept"));
-    const std::string memo_before = ReadAll(memo);
+    // Opens: the clone file opens without notes, with a box saying why.
     std::ofstream(f + "c.mem", std::ios::binary | std::ios::trunc) << clone;  // a clone file named *.mem
     std::ofstream(f + "h.kpd", std::ios::binary) << clone;
     std::ofstream(f + "h.mem", std::ios::binary) << clone;  // its companion is a clone file too
@@ -329,16 +330,74 @@ TEST(Documents, TheMemoCompanionNeverReplacesOrReadsAnotherFile) {
     for (const OpenCase& c : opens) {
         SCOPED_TRACE(c.file);
         rig.Settings().View.MemoSection = "CL_Test_Label";
+        ASSERT_TRUE(StoreMemo("CL_Test_Label", "of the file before"));
         const size_t shown = rig.boxes.Shown().size();
         ASSERT_EQ(m.OpenDocumentOp(f + c.file, false), 0);
         EXPECT_EQ(m.GetDocumentFileName(), f + c.file);
         EXPECT_EQ(rig.Settings().View.MemoSection, "CL_Null");  // the open ran to its end
-        EXPECT_EQ(ReadAll(memo), memo_before);
+        EXPECT_EQ(ReadAll(memo), "\xFF\xFE");
         ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
         EXPECT_EQ(rig.boxes.Shown().back().text, FormatTextArgs(LookupTextBlock(c.key), {c.companion}));
         EXPECT_EQ(rig.boxes.Shown().back().text.find("basic_filebuf"), std::string::npos);
     }
-    EXPECT_EQ(LoadMemo("CL_Test_Label"), "kept");
+    EXPECT_EQ(LoadMemo("CL_Test_Label"), "");
+}
+
+// The notes of a file opened before never travel on: A is opened with its notes, then B whose
+// companion is refused (a folder, a named pipe, a clone file, a file far too large; the box
+// says which), and B saved as C: C's companion holds no note of A. With no companion beside B
+// at all the notes stay, as they always have.
+TEST(Documents, NotesOfTheFileOpenedBeforeDoNotTravelOn) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string& f = rig.folder;
+    rig.Settings().View.MemoFilePath = EnsureMemoFile();
+    ASSERT_TRUE(StoreMemo("CL_Test_Label", "note of A"));
+    const std::string a = rig.Saved("a.kpd");
+    const std::string notes_of_a = ReadAll(f + "a.mem");
+    const std::string clone = ReadAll(a);
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;  // makes B's companion
+        const char* key;                               // the box; null: no companion, no box
+    };
+    const Case cases[] = {
+        {"folder", [](const std::string& p) { ASSERT_TRUE(QDir().mkpath(QString::fromStdString(p))); },
+         "GI_Mess_FileErr_MemNotRegular"},
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "GI_Mess_FileErr_MemNotRegular"},
+        {"clone file", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << clone; },
+         "GI_Mess_FileErr_MemIsClone"},
+        {"too large",
+         [](const std::string& p) {
+             std::ofstream(p, std::ios::binary) << "\xFF\xFE";
+             ASSERT_EQ(::truncate(p.c_str(), (64 << 20) + 1), 0);
+         },
+         "GI_Mess_FileErr_MemTooLarge"},
+        {"none", [](const std::string&) {}, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(m.OpenDocumentOp(a, false), 0);
+        ASSERT_EQ(LoadMemo("CL_Test_Label"), "note of A");
+        const std::string b = f + "b_" + c.name + ".kpd";
+        std::ofstream(b, std::ios::binary) << clone;
+        const std::string b_notes = f + "b_" + c.name + ".mem";
+        c.make(b_notes);
+        const size_t shown = rig.boxes.Shown().size();
+        ASSERT_EQ(m.OpenDocumentOp(b, false), 0);
+        const std::string saved = rig.Saved(std::string("c_") + c.name + ".kpd");
+        const std::string notes_of_c = ReadAll(f + "c_" + c.name + ".mem");
+        if (c.key == nullptr) {
+            EXPECT_EQ(notes_of_c, notes_of_a);
+            EXPECT_EQ(rig.boxes.Shown().size(), shown);
+            continue;
+        }
+        EXPECT_EQ(notes_of_c, "\xFF\xFE");
+        EXPECT_EQ(LoadMemo("CL_Test_Label"), "");
+        ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(rig.boxes.Shown().back().text, FormatTextArgs(LookupTextBlock(c.key), {b_notes, "64 MiB"}));
+    }
 }
 
 // A named pipe chosen as a clone file is refused at once with a message; nothing waits for it.

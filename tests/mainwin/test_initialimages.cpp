@@ -1,6 +1,7 @@
 // Every shipped initial image, opened under each option word of the model-option dialog's
 // typical choices: every page of the tree shows without an error mark on any cell, the warning
-// check finds no error, no tree node is marked and showing the pages changes nothing.
+// check finds no error and no warning, no tree node carries a mark and showing the pages
+// changes nothing.
 #include <gtest/gtest.h>
 
 #include <QTreeWidgetItem>
@@ -16,21 +17,12 @@
 #include "common/eventcodes.h"
 #include "image/datCh.h"
 #include "image/imageops.h"
+#include "tests/mainwin/channelerror.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/mainwin/optionwords.h"
+#include "tests/mainwin/pagemarks.h"
 
 namespace {
-
-struct OptionWord {
-    uint32_t word;
-    const char* what;
-};
-
-constexpr OptionWord kWords[] = {
-    {0x040, "default"},        {0x7FF, "all on"},           {0x043, "NXDN conventional"},
-    {0x045, "single-site"},    {0x049, "multi-site"},       {0x050, "LTR"},
-    {0x460, "analog 2-tone"},  {0x4A0, "analog 5-tone"},    {0x160, "TOLQ"},
-    {0x260, "MDC"},
-};
 
 // The main controller with the names the warning check files under errors.
 class RecordingMain : public indMain {
@@ -44,24 +36,6 @@ public:
     }
     std::vector<std::string> error_names;
 };
-
-// The cells of the sheet on show that carry an error mark, as "row,col id".
-std::vector<std::string> MarkedCells(cuiSheet& sheet) {
-    std::vector<std::string> marked;
-    for (int row = 0; row < sheet.RowsBuilt(); ++row) {
-        for (int col = 0; col < sheet.ColsBuilt(); ++col) {
-            cmcCellObj& cell = sheet.GetCellAt(col, row);
-            if (cell.CellId == cells::kNoCellId) continue;
-            cmcCellCapsule capsule;
-            capsule.Cell = &cell;
-            capsule.Owner = sheet.Owner();
-            sheet.RunCellHandler(capsule, 0);
-            if (capsule.MarkError)
-                marked.push_back(std::to_string(row) + "," + std::to_string(col) + " id " + std::to_string(cell.CellId));
-        }
-    }
-    return marked;
-}
 
 TEST(InitialImages, CleanAndUnchangedUnderEveryOptionWord) {
     for (const int model : {0, 1}) {
@@ -89,8 +63,10 @@ TEST(InitialImages, CleanAndUnchangedUnderEveryOptionWord) {
                 if (!cell || !cell->Name || !seen.insert(*cell->Name).second) continue;
                 rig.Select(node);
                 if (!main.CurrentSheet) continue;
-                for (const std::string& at : MarkedCells(*main.CurrentSheet))
-                    errors << main.CurrentSheet->GetSpec() << " " << at << "\n";
+                for (const CellMark& mark : MarkedCells(*main.CurrentSheet))
+                    if (mark.error)
+                        errors << main.CurrentSheet->GetSpec() << " " << mark.row << "," << mark.col << " id "
+                               << mark.cell->CellId << "\n";
                 // The page that changed the document and the first byte it changed.
                 const std::vector<uint8_t> after(main.Document.Bytes(), main.Document.Bytes() + main.Document.Size());
                 const auto differ = std::mismatch(before.begin(), before.end(), after.begin());
@@ -106,9 +82,11 @@ TEST(InitialImages, CleanAndUnchangedUnderEveryOptionWord) {
             main.CheckWarnings(&error_count, &warning_count);
             rig.Settle();
             EXPECT_EQ(error_count, 0);
+            EXPECT_EQ(warning_count, 0);
             for (const std::string& name : recording.error_names) ADD_FAILURE() << "check error: " << name;
+            // No mark at all: neither an error nor a warning.
             for (QTreeWidgetItem* node : main.Tree->Nodes())
-                EXPECT_NE(cuiTree::OverlayOf(node), 0) << node->text(0).toStdString();
+                EXPECT_EQ(cuiTree::OverlayOf(node), -1) << node->text(0).toStdString();
             EXPECT_FALSE(main.IsModified());
         }
     }
@@ -121,14 +99,7 @@ TEST(TreeMarks, TheBankNodeKeepsTheMarkOfItsChannel) {
     rig.MakeForm();
     rig.Show();
     indMain& main = rig.Main();
-    // Channel 1 of bank 1 with a receive frequency outside every band.
-    SetBankChannelCount(0, 1);
-    datCh channel(&main.Document);
-    channel.Decode(GetChannelKind(), 0);
-    channel.RxFreq = 1'000'000;
-    channel.TxFreq = 1'000'000;
-    channel.Encode(GetChannelKind(), 0);
-    TheEvMan().Send(ev::UpdateTree);
+    PutAChannelOutsideTheBands(rig);
     rig.Settle();
     const std::string bank_name = "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0";
     QTreeWidgetItem* bank = main.Tree->FindNodeByName(bank_name);

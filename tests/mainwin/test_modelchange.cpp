@@ -167,8 +167,9 @@ TEST(ModelChange, MissingFileAtRunTimeChangesNothing) {
     EXPECT_FALSE(m.Default.Differs(def));
     EXPECT_FALSE(m.Extended.Differs(ext));
     EXPECT_FALSE(m.Document.Differs(doc));
-    // The question, the reader's message and "Cannot open".
+    // The question, the reader's message naming the file and "Cannot open".
     ASSERT_EQ(rig.boxes.Shown().size(), 3u);
+    EXPECT_NE(rig.boxes.Shown()[1].text.find(folder + "PQ6110K_Pmr.kpd"), std::string::npos);
     EXPECT_EQ(rig.boxes.Shown()[2].text, "Cannot open '" + folder + "PQ6110K_Pmr.kpd'.");
 }
 

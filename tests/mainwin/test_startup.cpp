@@ -1,6 +1,8 @@
 // Start-up and exit of the program: the window with its tree and first sheet, every node of
 // the shipped tree, the damaged initial file, a second instance.
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -25,6 +27,7 @@
 #include "platform/statusbar.h"
 #include "sheets/cuiTree.h"
 #include "common/textutil.h"
+#include "image/kpdfile.h"
 #include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/support/shippedtexts.h"
@@ -91,32 +94,45 @@ TEST(Startup, EveryNodeOfTheShippedTreeOpens) {
     EXPECT_EQ(named, static_cast<int>(nodes.size()));
 }
 
+// A model image beside the program that is damaged or missing ends start-up before any window:
+// the reader's message naming the file, then "Cannot open".
 TEST(Startup, DamagedInitialFileEndsStartUpBeforeAnyWindow) {
-    QTemporaryDir data;
-    const std::string folder = CopyOfDataFiles(data);
-    // Damage the model's initial image: its data lines no longer read.
-    const std::string path = folder + "PQ6110K_Lmr.kpd";
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << "not a clone file\r\n";
-    }
-    QTemporaryDir dir;
-    StartupOptions options;
-    options.places = TempPlaces(dir);
-    options.program_folder = folder;
-    bool ran = false;
-    options.run = [&](TForm1&) {
-        ran = true;
-        return 0;
+    struct Case {
+        const char* what;
+        const char* name;
+        int code;
     };
-    ScriptedMessageBoxes boxes;
-    EXPECT_EQ(RunProgram(options), 1);
-    EXPECT_FALSE(ran);
-    ASSERT_EQ(boxes.Shown().size(), 2u);
-    EXPECT_EQ(boxes.Shown()[1].text, "Cannot open '" + path + "'.");
-    EXPECT_NE(boxes.Shown()[1].flags & mb::kIconError, 0u);
-    EXPECT_NE(boxes.Shown()[1].flags & mb::kTopmost, 0u);
-    for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(dynamic_cast<TForm1*>(w)) << "a main form exists";
+    for (const Case& c : {Case{"damaged", "PQ6110K_Lmr.kpd", kKpdFormat}, Case{"missing", "PQ6110K_Ext.kpd", kKpdFileOpen}}) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir data;
+        const std::string folder = CopyOfDataFiles(data);
+        const std::string path = folder + c.name;
+        if (c.code == kKpdFileOpen) {
+            std::remove(path.c_str());
+        } else {
+            // Its data lines no longer read.
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << "not a clone file\r\n";
+        }
+        QTemporaryDir dir;
+        StartupOptions options;
+        options.places = TempPlaces(dir);
+        options.program_folder = folder;
+        bool ran = false;
+        options.run = [&](TForm1&) {
+            ran = true;
+            return 0;
+        };
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(RunProgram(options), 1);
+        EXPECT_FALSE(ran);
+        ASSERT_EQ(boxes.Shown().size(), 2u);
+        ScopedShippedTexts shipped;
+        EXPECT_EQ(boxes.Shown()[0].text, KpdFileErrorText(c.code) + "\n\n" + path);
+        EXPECT_EQ(boxes.Shown()[1].text, "Cannot open '" + path + "'.");
+        EXPECT_NE(boxes.Shown()[1].flags & mb::kIconError, 0u);
+        EXPECT_NE(boxes.Shown()[1].flags & mb::kTopmost, 0u);
+        for (QWidget* w : QApplication::topLevelWidgets()) EXPECT_FALSE(dynamic_cast<TForm1*>(w)) << "a main form exists";
+    }
 }
 
 // A text-table file that is missing or cut short ends start-up before any lookup, with a box
@@ -196,23 +212,72 @@ TEST(Startup, RunProgramShowsTheFormAndWritesTheSettingsAtExit) {
     EXPECT_GT(after.MainWidth, 0);
 }
 
-// Settings that could not be read are reset with one box at start (the old file kept beside
-// it); settings that cannot be written get a box at exit.
+// Window geometry at the ends of the integer range in the settings file opens the main window
+// on the monitor, no larger than it, and lays out its panes without overflow; what is saved at
+// exit is that window's geometry.
+TEST(Startup, GeometryBeyondTheScreenOpensTheWindowOnTheMonitor) {
+    const WinRect work{0, 0, 1280, 984};
+    SetMonitorsForTest({{{0, 0, 1280, 1024}, work}});
+    for (const int32_t extreme : {INT32_MAX, INT32_MIN}) {
+        SCOPED_TRACE(extreme);
+        QTemporaryDir dir;
+        {
+            indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+            seed.ModelOptionInit = 1;  // no first-start dialog
+            seed.MainLeft = seed.MainTop = extreme;
+            seed.MainWidth = seed.MainHeight = INT32_MAX;
+            seed.SplitterV = seed.DockMemWinHeight = seed.DockPHelpWinHeight = extreme;
+            seed.S_MemWinHeight = seed.S_MchWinHeight = seed.S_HelpWinHeight = extreme;
+        }
+        StartupOptions options;
+        options.places = TempPlaces(dir);
+        options.program_folder = BinDir() + "/";
+        QRect shown;
+        options.run = [&](TForm1& form) {
+            QCoreApplication::processEvents();
+            shown = form.geometry();
+            form.close();
+            return 0;
+        };
+        ScriptedMessageBoxes boxes;
+        EXPECT_EQ(RunProgram(options), 0);
+        // On the monitor and no larger than its work area (the frame's few pixels apart).
+        EXPECT_TRUE(shown.left() >= work.left && shown.left() < work.right) << shown.left();
+        EXPECT_TRUE(shown.top() >= work.top && shown.top() < work.bottom) << shown.top();
+        EXPECT_LE(shown.width(), work.Width());
+        EXPECT_LE(shown.height(), work.Height());
+        indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+        EXPECT_LE(after.MainWidth, work.Width());
+        EXPECT_LE(after.MainHeight, work.Height());
+    }
+    SetMonitorsForTest({});
+}
+
+// Settings that could not be read are reset with one box at start that says what becomes of
+// the old file: a damaged one is kept beside it (under the first free name), a folder or a
+// named pipe is left as it is; settings that cannot be written get a box at exit.
 TEST(Startup, ResetAndUnsavedSettingsAreSaid) {
     struct Case {
         const char* name;
-        bool folder;  // a folder in the settings file's place, else a damaged file
+        const char* place;  // "file" a damaged file, "kept" the same with a kept file beside it,
+                            // "folder", "pipe"
+        const char* kept;   // the name the old file is kept under, "" left as it is
     };
-    for (const Case& c : {Case{"damaged file", false}, Case{"folder", true}}) {
+    for (const Case& c : {Case{"damaged file", "file", ".bad"}, Case{"second damaged file", "kept", ".bad2"},
+                          Case{"folder", "folder", ""}, Case{"named pipe", "pipe", ""}}) {
         SCOPED_TRACE(c.name);
         QTemporaryDir dir;
         const indEnviron::Places places = TempPlaces(dir);
         const std::string path = places.user.FilePath();
+        const std::string place = c.place;
         QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
-        if (c.folder) {
+        if (place == "folder") {
             QDir().mkpath(QString::fromStdString(path));
+        } else if (place == "pipe") {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
         } else {
             std::ofstream(path, std::ios::binary) << "[\"Software\"]\n\"BBT\"=int:\n";
+            if (place == "kept") std::ofstream(path + ".bad", std::ios::binary) << "older";
         }
         StartupOptions options;
         options.places = places;
@@ -234,13 +299,17 @@ TEST(Startup, ResetAndUnsavedSettingsAreSaid) {
         std::vector<std::string> texts;
         for (const auto& shown : boxes.Shown()) texts.push_back(shown.text);
         ASSERT_GE(texts.size(), 1u);
-        EXPECT_EQ(texts[0], FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, path + ".bad"}));
+        const std::string kept = path + c.kept;
+        EXPECT_EQ(texts[0], *c.kept ? FormatTextArgs(LookupTextBlock("GI_Mess_Settings_Reset"), {path, kept})
+                                    : FormatTextArgs(LookupTextBlock("GI_Mess_Settings_ResetUnreadable"), {path}));
         EXPECT_EQ(std::count(texts.begin(), texts.end(), texts[0]), 1);
-        if (c.folder) {
-            EXPECT_EQ(texts.back(), FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path}));
-        } else {
-            EXPECT_EQ(ReadAll(path + ".bad"), "[\"Software\"]\n\"BBT\"=int:\n");
+        if (*c.kept) {
+            EXPECT_EQ(ReadAll(kept), "[\"Software\"]\n\"BBT\"=int:\n");
             EXPECT_EQ(texts.back().find("could not be saved"), std::string::npos);
+            if (place == "kept") EXPECT_EQ(ReadAll(path + ".bad"), "older");
+        } else {
+            EXPECT_EQ(texts.back(), FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path}));
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".bad")));
         }
     }
 }
@@ -326,6 +395,34 @@ TEST(Startup, TermEndsTheProgramTheSameWayWithAndWithoutADialogOpen) {
     }
 }
 
+// Raises SIGTERM once a modal box or dialog is up. Should the end be lost (or a question wait),
+// its guard hides the boxes and ends every loop with 9 after 30 s.
+class TermWhenModal {
+public:
+    TermWhenModal() {
+        QObject::connect(&poll_, &QTimer::timeout, [this] {
+            if (!raised && QApplication::activeModalWidget() != nullptr) {
+                raised = true;
+                ::raise(SIGTERM);
+            }
+        });
+        poll_.start(5);
+        guard_.setSingleShot(true);
+        QObject::connect(&guard_, &QTimer::timeout, [this] {
+            guarded = true;
+            while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
+            QCoreApplication::exit(9);
+        });
+        guard_.start(30000);
+    }
+    bool raised = false;   // the signal was raised
+    bool guarded = false;  // the guard ended the loops
+
+private:
+    QTimer poll_;
+    QTimer guard_;
+};
+
 // Qt's own boxes, each request recorded.
 class RecordedQtBoxes : public QtMessageBoxBackend {
 public:
@@ -358,25 +455,10 @@ TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
     options.run = [&](TForm1&) {
         TheMain()->MarkModified();
         QTimer::singleShot(0, [&] { answer = ShowAppMessage("Open box", "Test", mb::kYesNoCancel); });
-        bool raised = false;
-        QTimer poll;
-        QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!raised && QApplication::activeModalWidget() != nullptr) {
-                raised = true;
-                ::raise(SIGTERM);
-            }
-        });
-        poll.start(5);
-        // Should the end be lost (or a question wait), the guard closes the boxes and ends.
-        QTimer guard;
-        guard.setSingleShot(true);
-        QObject::connect(&guard, &QTimer::timeout, [&] {
-            closed_by_guard = true;
-            while (QWidget* modal = QApplication::activeModalWidget()) modal->hide();
-            QCoreApplication::exit(9);
-        });
-        guard.start(30000);
-        return QApplication::exec();
+        TermWhenModal term;
+        const int status = QApplication::exec();
+        closed_by_guard = term.guarded;
+        return status;
     };
     ASSERT_TRUE(InstallCloseSignals(EndProgramBySignal));
     const int status = RunProgram(options);
@@ -387,6 +469,74 @@ TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Open box"});
     indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
     EXPECT_GT(after.MainWidth, 0);
+}
+
+// Standard error of this process written to a file while it lives.
+class CapturedStandardError {
+public:
+    explicit CapturedStandardError(const std::string& path) : path_(path) {
+        std::fflush(stderr);
+        saved_ = ::dup(2);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, 2);
+        ::close(fd);
+    }
+    ~CapturedStandardError() { Restore(); }
+    // Ends the capture; what was written.
+    std::string Text() {
+        Restore();
+        return ReadAll(path_);
+    }
+
+private:
+    void Restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        saved_ = -1;
+    }
+    std::string path_;
+    int saved_ = -1;
+};
+
+// SIGTERM with a settings file that cannot be written (a folder or a named pipe in its place):
+// the program ends with no box after the signal; what the box would have said goes to standard
+// error. The signal comes while the first-start dialog is up, as at the first start of a user
+// whose settings file is broken.
+TEST(Startup, TermWithUnwritableSettingsShowsNoBox) {
+    for (const char* place : {"folder", "named pipe"}) {
+        SCOPED_TRACE(place);
+        QTemporaryDir dir;
+        const indEnviron::Places places = TempPlaces(dir);
+        const std::string path = places.user.FilePath();
+        QDir().mkpath(QFileInfo(QString::fromStdString(path)).path());
+        if (std::string(place) == "folder") {
+            QDir().mkpath(QString::fromStdString(path));
+        } else {
+            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
+        }
+        StartupOptions options;
+        options.places = places;
+        options.program_folder = BinDir() + "/";
+        options.run = [](TForm1&) { return QApplication::exec(); };
+        ScriptedMessageBoxes boxes;
+        TermWhenModal term;
+        ASSERT_TRUE(InstallCloseSignals(EndProgramBySignal));
+        CapturedStandardError captured(dir.path().toStdString() + "/stderr.txt");
+        const int status = RunProgram(options);
+        const std::string written = captured.Text();
+        RemoveCloseSignals();
+        EXPECT_TRUE(term.raised);
+        EXPECT_FALSE(term.guarded);
+        EXPECT_EQ(status, 0);
+        ScopedShippedTexts shipped;
+        const std::string not_saved = FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path});
+        // The one box is the start-up box that says the settings were reset.
+        ASSERT_EQ(boxes.Shown().size(), 1u);
+        EXPECT_EQ(boxes.Shown()[0].text, FormatTextArgs(LookupTextBlock("GI_Mess_Settings_ResetUnreadable"), {path}));
+        EXPECT_NE(written.find(not_saved), std::string::npos) << written;
+    }
 }
 
 }  // namespace

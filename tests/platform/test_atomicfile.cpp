@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "platform/atomicfile.h"
 
@@ -106,4 +108,71 @@ TEST(AtomicFile, AKilledSaveLeavesAPrivateTemporaryThatALaterSaveRemoves) {
     ASSERT_EQ(WriteFileAtomically(folder + "c.kpd", "c"), AtomicWriteResult::kOk);
     ::umask(mask);
     EXPECT_EQ(ModeOf(folder + "c.kpd"), 0644u);
+}
+
+// A save through a symbolic link replaces the file the link ends at, from a temporary file
+// beside that file, and the link stays a link: absolute and relative links, a chain of links,
+// a link whose file does not exist yet. A loop of links is refused and changes nothing.
+TEST(AtomicFile, SavesThroughSymbolicLinks) {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
+    ASSERT_TRUE(QDir(dir.path()).mkpath("links"));
+    const std::string target = base + "/real/radio.kpd";
+    std::ofstream(target) << "old";
+    ::chmod(target.c_str(), 0640);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // link name in links/, its text
+        std::string file;                                        // the file the save must write
+    };
+    const Case cases[] = {
+        {"absolute", {{"a.kpd", target}}, target},
+        {"relative", {{"b.kpd", "../real/radio.kpd"}}, target},
+        {"chain", {{"c1.kpd", "c2.kpd"}, {"c2.kpd", "../real/radio.kpd"}}, target},
+        {"to a file not there yet", {{"d.kpd", "../real/new.kpd"}}, base + "/real/new.kpd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, text] : c.links) ASSERT_EQ(::symlink(text.c_str(), (base + "/links/" + name).c_str()), 0);
+        const std::string link = base + "/links/" + c.links.front().first;
+        ASSERT_EQ(WriteFileAtomically(link, c.what), AtomicWriteResult::kOk);
+        EXPECT_EQ(ReadAll(c.file), c.what);
+        EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
+        if (c.file == target) EXPECT_EQ(ModeOf(target), 0640u);
+    }
+    // No temporary file is left in either folder.
+    for (const char* folder : {"/links", "/real"})
+        for (const QString& name : QDir(QString::fromStdString(base + folder)).entryList(QDir::Files | QDir::Hidden))
+            EXPECT_FALSE(IsAtomicTempName(name.toStdString())) << name.toStdString();
+    ASSERT_EQ(::symlink("loop2", (base + "/links/loop1").c_str()), 0);
+    ASSERT_EQ(::symlink("loop1", (base + "/links/loop2").c_str()), 0);
+    EXPECT_EQ(WriteFileAtomically(base + "/links/loop1", "x"), AtomicWriteResult::kCannotCreate);
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/links/loop1")).isSymLink());
+}
+
+// A saved file never keeps the set-user-ID or set-group-ID bit, whether its mode is the old
+// file's or given.
+TEST(AtomicFile, ASavedFileNeverRunsWithOtherRights) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/tool";
+    std::ofstream(path) << "old";
+    ASSERT_EQ(::chmod(path.c_str(), 06755), 0);
+    ASSERT_EQ(WriteFileAtomically(path, "new"), AtomicWriteResult::kOk);
+    EXPECT_EQ(ModeOf(path), 0755u);
+    ASSERT_EQ(WriteFileAtomically(path, "newer", 06640), AtomicWriteResult::kOk);
+    EXPECT_EQ(ModeOf(path), 0640u);
+}
+
+TEST(AtomicFile, SideNamesCountOnPastTakenOnes) {
+    QTemporaryDir dir;
+    const std::string path = dir.path().toStdString() + "/settings.conf";
+    EXPECT_EQ(UnusedSideName(path, ".bad"), path + ".bad");
+    std::ofstream(path + ".bad") << "1";
+    EXPECT_EQ(UnusedSideName(path, ".bad"), path + ".bad2");
+    // A dangling link takes its name too.
+    ASSERT_EQ(::symlink("gone", (path + ".bad2").c_str()), 0);
+    EXPECT_EQ(UnusedSideName(path, ".bad"), path + ".bad3");
+    for (int n = 3; n <= 99; ++n) std::ofstream(path + ".bad" + std::to_string(n)) << n;
+    EXPECT_EQ(UnusedSideName(path, ".bad"), path + ".bad99");
 }

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -157,14 +160,38 @@ TEST_F(SettingsStoreTest, DeclinedChangeOrReadOnlyStoreWritesNothing) {
     EXPECT_EQ(machine.Read().ReadInteger("A", "x"), 1);
 }
 
+// A file that cannot be parsed reads as empty and is moved aside at the next update, under the
+// first free name: ".bad", then ".bad2" ..., so an earlier kept file stays.
 TEST_F(SettingsStoreTest, AnUnreadableFileIsKeptAsideAndReadsEmpty) {
     SettingsStore store(Path(), true);
     ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteInteger("A", "x", 1); }));
-    { std::ofstream(Path(), std::ios::trunc) << "garbage\n"; }
-    EXPECT_TRUE(store.Read().Empty());
-    ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteInteger("B", "y", 2); }));
-    EXPECT_EQ(Slurp(Path() + ".bad"), "garbage\n");
-    EXPECT_EQ(store.Read().ReadInteger("B", "y"), 2);
+    for (const char* kept : {".bad", ".bad2", ".bad3"}) {
+        SCOPED_TRACE(kept);
+        { std::ofstream(Path(), std::ios::trunc) << "garbage" << kept << "\n"; }
+        SettingsStore::ReadStatus status = SettingsStore::ReadStatus::kOk;
+        EXPECT_TRUE(store.Read(&status).Empty());
+        EXPECT_EQ(status, SettingsStore::ReadStatus::kDamaged);
+        EXPECT_EQ(store.DamagedFileName(), Path() + kept);
+        ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteInteger("B", "y", 2); }));
+        EXPECT_EQ(Slurp(Path() + kept), std::string("garbage") + kept + "\n");
+        EXPECT_EQ(store.Read().ReadInteger("B", "y"), 2);
+    }
+    EXPECT_EQ(Slurp(Path() + ".bad"), "garbage.bad\n");
+}
+
+// A settings file that is a symbolic link (kept with the user's other settings elsewhere) is
+// updated where the link points, and stays a link.
+TEST_F(SettingsStoreTest, ALinkedFileIsUpdatedWhereItLies) {
+    const std::string real = dir_.path().toStdString() + "/dotfiles.conf";
+    { std::ofstream(real) << "[\"A\"]\n\"x\"=int:1\n"; }
+    QDir().mkpath(QFileInfo(QString::fromStdString(Path())).path());
+    ASSERT_EQ(::symlink(real.c_str(), Path().c_str()), 0);
+    SettingsStore store(Path(), true);
+    ASSERT_TRUE(store.Update([](SettingsFile& f) { return f.WriteInteger("A", "x", 2); }));
+    EXPECT_TRUE(QFileInfo(QString::fromStdString(Path())).isSymLink());
+    SettingsFile file;
+    ASSERT_TRUE(file.Parse(Slurp(real)));
+    EXPECT_EQ(file.ReadInteger("A", "x"), 2);
 }
 
 TEST_F(SettingsStoreTest, ProgramFilesFollowTheXdgFolders) {

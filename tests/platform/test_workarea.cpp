@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
+#include <limits>
 
 #include "platform/messagebox.h"
 #include "platform/workarea.h"
@@ -76,6 +77,41 @@ TEST_F(TwoMonitors, FormCornersAreBroughtOntoMonitors) {
         {WinRect::FromSize(-10, -10, 4000, 1200), WinRect::FromSize(0, 0, 4000, 1200)},
     };
     for (const Case& c : cases) EXPECT_EQ(KeepCornersOnMonitors(c.in), c.out) << c.in.left << "," << c.in.top;
+}
+
+// Rectangles from outside values never overflow: every value is first clamped to what a screen
+// can hold, so right, bottom, width and height are exact.
+TEST(WinRectSize, ValuesAreClampedToTheScreen) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    const struct {
+        int left, top, width, height;
+        WinRect expected;
+    } cases[] = {
+        {10, 20, 300, 200, {10, 20, 310, 220}},
+        {kMax, kMax, kMax, kMax, {32767, 32767, 65534, 65534}},
+        {kMin, kMin, kMin, kMin, {-32767, -32767, -65534, -65534}},
+        {kMin, 0, kMax, 0, {-32767, 0, 0, 0}},
+        {32767, -32767, 32768, 40000, {32767, -32767, 65534, 0}},
+    };
+    for (const auto& c : cases) {
+        const WinRect r = WinRect::FromSize(c.left, c.top, c.width, c.height);
+        EXPECT_EQ(r, c.expected) << c.left << "," << c.top << " " << c.width << "x" << c.height;
+        EXPECT_EQ(r.Width(), c.expected.right - c.expected.left);
+    }
+}
+
+// A rectangle larger than the box round both monitors' work areas keeps its left and top and
+// shrinks to the work area of its monitor, where the corner rule then puts it; one that fits
+// the box (a window across both monitors) stays as it is.
+TEST_F(TwoMonitors, OversizedRectanglesShrinkToTheirMonitor) {
+    EXPECT_EQ(FitSizeToMonitors(WinRect::FromSize(5, 6, 32767, 32767)), WinRect::FromSize(5, 6, 1920, 1040));
+    EXPECT_EQ(FitSizeToMonitors(WinRect::FromSize(5, 6, 3200, 900)), WinRect::FromSize(5, 6, 3200, 900));
+    EXPECT_EQ(FitSizeToMonitors(WinRect::FromSize(5, 6, 800, 1041)), WinRect::FromSize(5, 6, 800, 1040));
+    const WinRect far = WinRect::FromSize(32767, 32767, 32767, 32767);
+    EXPECT_EQ(KeepCornersOnMonitors(FitSizeToMonitors(far)), right_);
+    const WinRect before = WinRect::FromSize(-32767, -32767, 32767, 32767);
+    EXPECT_EQ(KeepCornersOnMonitors(FitSizeToMonitors(before)), left_);
 }
 
 TEST_F(TwoMonitors, KeepControlOnMonitorMovesAWindow) {

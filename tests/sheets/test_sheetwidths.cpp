@@ -76,6 +76,25 @@ TEST(SheetWidths, ResetDropsEveryGroupAndWritesThisOne) {
     EXPECT_EQ(Stored(bench, "WGroup", 0), 1);
 }
 
+// A sheet that goes after the font size changed keeps its widths to itself: they were measured
+// at the old size (the remembered ones were dropped by the change).
+TEST(SheetWidths, SheetOfAnotherFontSizeSavesNoWidths) {
+    SheetBench bench({WidthSheet("GI_Sheet_W")}, {"GI_Sheet_W:WGroup"});
+    bench.settings->FontSizePercentage = 80;
+    {
+        auto sheet = bench.Open("GI_Sheet_W");
+        sheet->Grid()->SetColWidth(0, 77);
+        bench.settings->FontSizePercentage = 100;
+        cuiSheet::ResetColWidthKeys();
+    }
+    EXPECT_EQ(Stored(bench, "WGroup", 0), -1);
+    {
+        auto sheet = bench.Open("GI_Sheet_W");  // measured and remembered at 100 %
+        sheet->Grid()->SetColWidth(0, 88);
+    }
+    EXPECT_EQ(Stored(bench, "WGroup", 0), 88);
+}
+
 TEST(SheetWidths, ChooserNeitherLoadsNorSaves) {
     SheetBench bench({WidthSheet("GI_Sheet_W")}, {"GI_Sheet_W:WGroup"});
     bench.settings->RegWriteInteger(SettingsRoot::CurrentUser, Path(bench, "WGroup"), 77, "0");
@@ -112,4 +131,15 @@ TEST(SheetWidths, UnchangedWidthsLeaveTheFileAloneAndAChangeKeepsTheOtherValues)
     EXPECT_EQ(Stored(bench, "WGroup", 1), -1);
     EXPECT_EQ(Stored(bench, "WGroup", 2), 40);
     EXPECT_EQ(Stored(bench, "WGroup", 9), 5);
+}
+
+// Widths from the settings file are at most what a screen can hold: the largest and smallest
+// stored integers load as 32767 and 0, so sums of widths cannot overflow.
+TEST(SheetWidths, StoredWidthsAreClampedToTheScreen) {
+    SheetBench bench({WidthSheet("GI_Sheet_W")}, {"GI_Sheet_W:WGroup"});
+    bench.settings->RegWriteInteger(SettingsRoot::CurrentUser, Path(bench, "WGroup"), INT32_MAX, "0");
+    bench.settings->RegWriteInteger(SettingsRoot::CurrentUser, Path(bench, "WGroup"), INT32_MIN, "2");
+    auto sheet = bench.Open("GI_Sheet_W");
+    EXPECT_EQ(sheet->Grid()->ColWidth(0), 32767);
+    EXPECT_EQ(sheet->Grid()->ColWidth(2), 0);
 }

@@ -38,6 +38,10 @@ void BootSim::ResetProtocol() {
     ResetRelay();
 }
 
+Fault BootSim::ActiveFault() const {
+    return options_.fault_first_run_only && runs_begun_ > 1 ? Fault::None : options_.fault;
+}
+
 void BootSim::Problem(std::string text) {
     if (problems_.size() < 50) problems_.push_back(std::move(text));
 }
@@ -87,6 +91,12 @@ void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int li
         int sent_baud = line_baud;
         if (options_.speed_sampled_late && phase_ == Phase::Idle && baud_ == 9600 && line_baud == 38400)
             sent_baud = baud_;
+        // After the faulty first run the radio's boot code has given up and waits again: a
+        // byte at 9,600 baud while it listens at 38,400 opens the next run.
+        if (sent_baud != baud_ && options_.fault_first_run_only && runs_begun_ == 1 && sent_baud == 9600) {
+            ResetProtocol();
+            output_.clear();
+        }
         if (sent_baud != baud_) {
             Problem("byte " + Hex(byte) + " at " + std::to_string(sent_baud) +
                     " baud while the radio listens at " + std::to_string(baud_));
@@ -100,7 +110,7 @@ void BootSim::Receive(const uint8_t* bytes, size_t count, int64_t now_ms, int li
 }
 
 void BootSim::Byte(uint8_t byte, int64_t now_ms) {
-    const Fault fault = options_.fault;
+    const Fault fault = ActiveFault();
     switch (phase_) {
         case Phase::Idle:
         case Phase::FirmUp:
@@ -209,6 +219,7 @@ void BootSim::Frame(const std::vector<uint8_t>& body, int64_t now_ms) {
         case Phase::Idle:
             if (body == kSpeed) {
                 // A new run: what the last one left to look at is cleared.
+                ++runs_begun_;
                 writer_length_ = 0;
                 writer_.clear();
                 firmups_.clear();
@@ -282,7 +293,7 @@ void BootSim::DataFrame(const std::vector<uint8_t>& body, int64_t now_ms) {
             fields.push_back(body[i]);
         }
     }
-    const Fault fault = options_.fault;
+    const Fault fault = ActiveFault();
     switch (body[0]) {
         case 0x00: {
             if (fields.size() != 3 + 128) {
@@ -407,7 +418,7 @@ void BootSim::RelayPayloadByte(uint8_t byte, int64_t now_ms) {
 }
 
 void BootSim::OlderInnerByte(uint8_t byte, int64_t now_ms) {
-    const Fault fault = options_.fault;
+    const Fault fault = ActiveFault();
     switch (phase_) {
         case Phase::OldLoopZero:
             if (byte != 0x00) {

@@ -68,6 +68,10 @@ enum class Phase {
 struct Options {
     Fault fault = Fault::None;
     int fault_index = 0;
+    // The fault is played in the first run only; after it the boot code waits again (the
+    // next run's first byte at 9,600 baud restarts it) and later runs are answered as they
+    // should be.
+    bool fault_first_run_only = false;
     // The cable returns every byte sent; with alter_echo_at >= 0 the echo of that byte
     // (counted from 0 over everything received) comes back changed.
     bool echo_cable = false;
@@ -123,6 +127,8 @@ public:
     bool SumMatched() const { return sum_matched_; }
     std::optional<uint16_t> EndSum() const { return end_sum_; }
     int RunsCompleted() const { return runs_completed_; }
+    // Runs begun: speed-change frames taken while the boot code waited for one.
+    int RunsBegun() const { return runs_begun_; }
     int WakeConstantsReceived() const { return wakes_; }
     int64_t BytesReceived() const { return received_; }
     // Protocol breaches seen (bytes at the wrong line speed, bad frames, blocks out of order,
@@ -145,6 +151,8 @@ private:
     void Frame(const std::vector<uint8_t>& body, int64_t now_ms);
     void DataFrame(const std::vector<uint8_t>& body, int64_t now_ms);
     void Problem(std::string text);
+    // The fault of the options, while it is played.
+    Fault ActiveFault() const;
     // Older protocol.
     void RelayByte(uint8_t byte, int64_t now_ms);
     void RelayPayloadByte(uint8_t byte, int64_t now_ms);
@@ -178,6 +186,7 @@ private:
     bool sum_matched_ = false;
     std::optional<uint16_t> end_sum_;
     int runs_completed_ = 0;
+    int runs_begun_ = 0;
     std::vector<std::string> problems_;
     // Relay frame parser (older protocol).
     int relay_pos_ = 0;  // bytes of the current relay frame so far (0: outside a frame)

@@ -49,6 +49,8 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
         long long n = 0;
         if (arg == "--echo") {
             options.echo_cable = true;
+        } else if (arg == "--first-run-only") {
+            options.fault_first_run_only = true;
         } else if (arg == "--older") {
             options.older = true;
         } else if (arg == "--alter-echo" && value && ParseNumber(*value, 0, kAny, &n)) {
@@ -77,8 +79,9 @@ std::optional<Options> ParseArgs(const std::vector<std::string>& args) {
 std::string UsageText() {
     std::string text =
         "usage: bootsim [--older] [--echo] [--alter-echo N] [--drop-after N] [--reply-delay MS]\n"
-        "               [--fault NAME [--fault-index N]]\n"
+        "               [--fault NAME [--fault-index N] [--first-run-only]]\n"
         "--older plays the older variant's boot loader (for flash), else the current one (for PQ7720L)\n"
+        "--first-run-only plays the fault in the first run only\n"
         "faults:";
     for (const auto& entry : FaultNames()) text += " " + entry.first;
     return text + "\n";

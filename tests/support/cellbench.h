@@ -173,6 +173,7 @@ public:
     intptr_t MainMenuIdentity() const override { return main_menu; }
     int EditTopSubItemCount() const override { return edit_top_sub_items; }
     void CloseMainSheet() override { Log("CloseMainSheet"); }
+    void ResetColWidths() override { Log("ResetColWidths"); }
     void RebuildTree() override { Log("RebuildTree"); }
     void ShowSheet(const std::string& sheet_ref) override { Log("ShowSheet", sheet_ref); }
     void MarkMemoRepost() override { Log("MarkMemoRepost"); }

@@ -1,0 +1,212 @@
+// Enter in the real loader window under a real X server, typed with xdotool, so that the keys
+// and the key's auto-repeat reach the window as the window system delivers them, against the
+// simulated boot loader whose first run fails at the bit-rate step (an error box):
+// - Enter held 1.5 s on the error box closes it and starts no run;
+// - a short Enter on the box, then one Enter at the prompt a second later starts a run;
+// - Enter held at the prompt while the first run fails starts that run only.
+//
+// Each test runs in two processes: the test program starts an X server of its own with a
+// window manager (XSession) and runs the same test again on that display with the xcb
+// platform; there the window runs and the keys are typed.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProcess>
+
+#include "tests/flashloader/windowrun.h"
+#include "tests/support/xsession.h"
+
+namespace {
+
+// Set in the environment of the test's second process, the one on the X display.
+constexpr const char* kOnDisplay = "PQ_TEST_ON_X_DISPLAY";
+// Limits of waits that end as soon as their condition holds.
+constexpr int kCaseLimitMs = 120000;
+constexpr int kProcessLimitMs = 300000;
+
+bool OnDisplay() {
+    return qEnvironmentVariableIsSet(kOnDisplay);
+}
+
+// Runs the current test again in a process on an X display of its own; the test passes when it
+// passes there.
+void RunOnDisplay() {
+    XSession session;
+    ASSERT_TRUE(session.Ready()) << session.Error();
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString name = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
+    QProcessEnvironment env = session.Environment();
+    env.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
+    for (const char* gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT", "GTEST_REPEAT"})
+        env.remove(QString::fromLatin1(gtest));
+    QProcess test;
+    test.setProcessEnvironment(env);
+    test.setProcessChannelMode(QProcess::MergedChannels);
+    test.setChildProcessModifier(session.ProgramSetup());
+    test.start(QCoreApplication::applicationFilePath(),
+               {QStringLiteral("--gtest_filter=") + name, QStringLiteral("--gtest_repeat=1")});
+    const bool finished = test.waitForFinished(kProcessLimitMs);
+    if (!finished) {
+        test.kill();
+        test.waitForFinished();
+    }
+    // Indented, so that its lines are not taken for this process's own.
+    const std::string output = "  | " + test.readAll().replace("\n", "\n  | ").toStdString();
+    ASSERT_TRUE(finished) << "the test on " << session.Display().toStdString() << " did not end\n" << output;
+    EXPECT_EQ(test.exitStatus(), QProcess::NormalExit) << output;
+    EXPECT_EQ(test.exitCode(), 0) << output;
+    EXPECT_NE(output.find("[       OK ] " + name.toStdString()), std::string::npos) << output;
+}
+
+// xdotool on the display: keys go through the X server as from a keyboard. One command line
+// at a time, without waiting, so that the window goes on meanwhile.
+class Keyboard {
+public:
+    ~Keyboard() {
+        if (!process_.waitForFinished(10000)) process_.kill();
+    }
+    void Type(const QStringList& args) {
+        EXPECT_TRUE(Idle()) << args.join(' ').toStdString();
+        process_.start(QStringLiteral("xdotool"), args);
+        EXPECT_TRUE(process_.waitForStarted(10000)) << "xdotool did not start";
+    }
+    bool Idle() const { return process_.state() == QProcess::NotRunning; }
+
+private:
+    QProcess process_;
+};
+
+// "keydown Return, sleep 1.5, keyup Return".
+QStringList HeldEnter() {
+    return {QStringLiteral("keydown"), QStringLiteral("Return"), QStringLiteral("sleep"), QStringLiteral("1.5"),
+            QStringLiteral("keyup"), QStringLiteral("Return")};
+}
+
+// One Enter, pressed and released as xdotool types a key.
+QStringList Enter() {
+    return {QStringLiteral("key"), QStringLiteral("Return")};
+}
+
+// Counts the message boxes shown.
+class BoxCount : public QObject {
+public:
+    BoxCount() { QCoreApplication::instance()->installEventFilter(this); }
+    ~BoxCount() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<QMessageBox*>(watched) != nullptr) ++shown;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// True once `ms` have passed since it was first asked.
+std::function<bool()> After(int ms) {
+    auto timer = std::make_shared<QElapsedTimer>();
+    return [timer, ms] {
+        if (!timer->isValid()) timer->start();
+        return timer->elapsed() >= ms;
+    };
+}
+
+// The window of a variant on the simulated boot loader whose first run fails at the bit-rate
+// step, with Qt's own boxes, and a keyboard on the display.
+class XRun {
+public:
+    explicit XRun(const Variant& v) : run(v, FirstRunFails(v), {}, true) {}
+
+    static bootsim::Options FirstRunFails(const Variant& v) {
+        bootsim::Options options = v.options;
+        options.fault = bootsim::Fault::WrongAAAnswer;
+        options.fault_first_run_only = true;
+        return options;
+    }
+    TForm1& form() { return run.form(); }
+    // The prompt of run `number` on show and the window has the keyboard.
+    std::function<bool()> PromptWithKeyboard(int number) {
+        return [this, number] {
+            return OpenBox() == nullptr && run.AtReadyWithPrompt(number) && form().isActiveWindow();
+        };
+    }
+    // An error box on show with the keyboard.
+    static bool BoxWithKeyboard() { return OpenBox() != nullptr && OpenBox()->isActiveWindow(); }
+    std::string Memo() { return form().Memo().Text(); }
+
+    WindowRun run;
+    Keyboard keys;
+    BoxCount boxes;
+};
+
+class LoaderWindowUnderX : public ::testing::TestWithParam<Variant> {
+protected:
+    void SetUp() override {
+        if (OnDisplay()) ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+    }
+};
+
+TEST_P(LoaderWindowUnderX, EnterHeldThroughAnErrorBoxStartsNoRun) {
+    if (!OnDisplay()) return RunOnDisplay();
+    XRun x(GetParam());
+    Script script;
+    script.Then("prompt", x.PromptWithKeyboard(1), [&] { x.keys.Type(Enter()); });
+    script.Then("error box", XRun::BoxWithKeyboard, [&] {
+        EXPECT_EQ(x.run.RunsBegun(), 1);
+        x.keys.Type(HeldEnter());
+    });
+    script.Then("key released", [&] { return x.keys.Idle(); }, [] {});
+    // Whatever the key brought is delivered by then.
+    script.Then("a second later", After(1000), [] {});
+    ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
+    EXPECT_EQ(OpenBox(), nullptr);
+    EXPECT_FALSE(x.form().Sequence().IsBusy()) << x.Memo();
+    EXPECT_TRUE(x.run.AtReadyWithPrompt(1)) << x.Memo();
+    EXPECT_EQ(x.run.RunsBegun(), 1);
+    EXPECT_EQ(x.boxes.shown, 1);
+}
+
+TEST_P(LoaderWindowUnderX, OneEnterAfterABoxStartsARun) {
+    if (!OnDisplay()) return RunOnDisplay();
+    XRun x(GetParam());
+    Script script;
+    script.Then("prompt", x.PromptWithKeyboard(1), [&] { x.keys.Type(Enter()); });
+    // A short tap: the release follows the press at once, while the box is going.
+    script.Then("error box", XRun::BoxWithKeyboard,
+                [&] { x.keys.Type({QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("0"), QStringLiteral("Return")}); });
+    script.Then("prompt after the box", x.PromptWithKeyboard(1), [] {});
+    script.Then("a second later", After(1000), [&] { x.keys.Type(Enter()); });
+    script.Then("key typed", [&] { return x.keys.Idle(); }, [] {});
+    script.Then("typed a second ago", After(1000), [] {});
+    ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
+    ASSERT_TRUE(x.form().Sequence().IsBusy()) << x.Memo();
+    EXPECT_TRUE(PumpEventsUntil([&] { return x.run.RunsBegun() == 2; }, 10000)) << x.Memo();
+    EXPECT_EQ(x.boxes.shown, 1);
+}
+
+TEST_P(LoaderWindowUnderX, EnterHeldAtThePromptStartsOneRun) {
+    if (!OnDisplay()) return RunOnDisplay();
+    XRun x(GetParam());
+    Script script;
+    // Held until the first run has failed and at least 1.5 s.
+    script.Then("prompt", x.PromptWithKeyboard(1), [&] { x.keys.Type({QStringLiteral("keydown"), QStringLiteral("Return")}); });
+    auto held = After(1500);
+    script.Then("run failed", [&] { return held() && x.boxes.shown > 0 && x.keys.Idle(); },
+                [&] { x.keys.Type({QStringLiteral("keyup"), QStringLiteral("Return")}); });
+    script.Then("key released", [&] { return x.keys.Idle(); }, [] {});
+    script.Then("a second later", After(1000), [] {
+        // The repeats may have closed the box; should it stand, Enter closes it.
+        if (OpenBox() != nullptr) OpenBox()->accept();
+    });
+    ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
+    EXPECT_FALSE(x.form().Sequence().IsBusy()) << x.Memo();
+    EXPECT_EQ(x.run.RunsBegun(), 1);
+    EXPECT_EQ(x.boxes.shown, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Variants, LoaderWindowUnderX, ::testing::Values(Current(), Older()),
+                         [](const auto& info) { return VariantName(info.param); });
+
+}  // namespace

@@ -1,0 +1,197 @@
+// The program under a real X server, used as a user uses it: started, the first-start question
+// answered, a saved document with an error opened through File > Open, the branch that holds
+// the error selected, expanded and collapsed; the error marks of the settings tree and of the
+// branch's top page read from the screen.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "common/cmcGTex.h"
+#include "tests/mainwin/channelerror.h"
+#include "tests/mainwin/mainrig.h"
+#include "tests/support/shippedtexts.h"
+#include "tests/support/xsession.h"
+
+namespace {
+
+constexpr int kWaitMs = 60000;  // only a broken set-up waits this long
+
+// A patch of the error mark's red on the screen.
+struct Patch {
+    QRect box;
+    int pixels = 0;
+};
+
+bool IsMarkRed(QRgb c) {
+    return qRed(c) >= 170 && qGreen(c) <= 80 && qBlue(c) <= 80;
+}
+
+// The patches of mark red on `screen` whose pixels are not red on `before` (the tool bar's red
+// arrow is there from the start), of at least a few pixels, left to right.
+std::vector<Patch> NewRedPatches(const QImage& screen, const QImage& before) {
+    const int w = screen.width(), h = screen.height();
+    std::vector<uint8_t> mask(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            mask[static_cast<size_t>(y) * w + x] =
+                IsMarkRed(screen.pixel(x, y)) && !IsMarkRed(before.pixel(x, y));
+    std::vector<Patch> patches;
+    std::vector<QPoint> stack;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!mask[static_cast<size_t>(y) * w + x]) continue;
+            Patch patch;
+            patch.box = QRect(x, y, 1, 1);
+            stack.push_back({x, y});
+            mask[static_cast<size_t>(y) * w + x] = 0;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                ++patch.pixels;
+                patch.box |= QRect(p, QSize(1, 1));
+                for (const QPoint d : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+                    const QPoint q = p + d;
+                    if (q.x() < 0 || q.y() < 0 || q.x() >= w || q.y() >= h) continue;
+                    uint8_t& m = mask[static_cast<size_t>(q.y()) * w + q.x()];
+                    if (m) {
+                        m = 0;
+                        stack.push_back(q);
+                    }
+                }
+            }
+            if (patch.pixels >= 6) patches.push_back(patch);
+        }
+    std::sort(patches.begin(), patches.end(),
+              [](const Patch& a, const Patch& b) { return a.box.x() < b.box.x(); });
+    return patches;
+}
+
+// The screen once it has stopped changing.
+QImage SettledScreen(const XSession& x) {
+    QImage last = x.Screen();
+    WaitFor(
+        [&] {
+            QThread::msleep(150);
+            const QImage now = x.Screen();
+            const bool same = now == last;
+            last = now;
+            return same;
+        },
+        kWaitMs);
+    return last;
+}
+
+// The marks on the screen: in the settings tree (new red patches of the size of its
+// pictures), and on the top page of a branch, which shows the marks of the branch's nodes
+// again in its larger pictures.
+struct Marks {
+    std::vector<Patch> tree, page;
+};
+Marks MarksOnScreen(const XSession& x, const QImage& before) {
+    constexpr int kTreePicture = 16;
+    Marks marks;
+    for (const Patch& p : NewRedPatches(SettledScreen(x), before))
+        (p.box.width() <= kTreePicture && p.box.height() <= kTreePicture ? marks.tree : marks.page)
+            .push_back(p);
+    return marks;
+}
+
+std::string Where(const std::vector<Patch>& marks) {
+    std::string text;
+    for (const Patch& p : marks)
+        text += " (" + std::to_string(p.box.x()) + "," + std::to_string(p.box.y()) + " " +
+                std::to_string(p.box.width()) + "x" + std::to_string(p.box.height()) + ")";
+    return text.empty() ? " none" : text;
+}
+
+TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndCollapse) {
+    QTemporaryDir dir;
+    const std::string document = dir.path().toStdString() + "/bank-error.kpd";
+    {
+        // The document: the first bank's one channel receives outside every band.
+        MainRig rig;
+        rig.MakeForm();
+        rig.Show();
+        PutAChannelOutsideTheBands(rig);
+        rig.Deliver();
+        ASSERT_EQ(rig.Main().SaveDocumentOp(document), 0);
+    }
+    ScopedShippedTexts texts;
+    XSession x;
+    ASSERT_TRUE(x.Ready()) << x.Error();
+
+    // The program as a user starts it: its own settings, the first start.
+    QProcessEnvironment env = x.Environment();
+    const QString home = dir.path() + "/home";
+    ::mkdir((home.toStdString()).c_str(), 0700);
+    ::mkdir((home + "/run").toStdString().c_str(), 0700);
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", home + "/run");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    // A window found while it is still being mapped (or one that goes while a dialog closes)
+    // refuses the focus: tried again until it takes it.
+    auto focus = [&](const std::string& title) {
+        return WaitFor(
+            [&] {
+                return x.XDo({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(title),
+                              "windowfocus", "--sync"});
+            },
+            kWaitMs);
+    };
+    // The first-start question: OK keeps the default choice.
+    ASSERT_TRUE(focus(LookupText("GI_AppInd_ModelOption_TitleText", 0)));
+    ASSERT_TRUE(x.XDo({"key", "Return"}));
+    const std::string title = LookupText("GI_Sys_AppTitle", 0);
+    ASSERT_TRUE(focus(title));
+    const QImage before = SettledScreen(x);
+
+    // File > Open, the document's path typed into the dialog.
+    ASSERT_TRUE(x.XDo({"key", "ctrl+o"}));
+    ASSERT_TRUE(WaitFor([&] { return !(x.Screen() == before); }, kWaitMs));
+    SettledScreen(x);
+    ASSERT_TRUE(x.XDo({"type", "--delay", "5", QString::fromStdString(document)}));
+    ASSERT_TRUE(x.XDo({"key", "Return"}));
+    ASSERT_TRUE(focus("bank-error.kpd"));  // the caption names the document
+
+    // At once: one mark, on the closed memory-channel branch.
+    const Marks opened = MarksOnScreen(x, before);
+    x.Screen().save(QString::fromStdString(BinDir() + "/../tests/realwindow-opened.png"));
+    ASSERT_EQ(opened.tree.size(), 1u) << "tree marks after the open:" << Where(opened.tree);
+    const QRect branch = opened.tree[0].box;
+
+    // A click on the branch's mark selects it and opens its top page, which shows the bank's
+    // line with the mark; Right expands the branch, Left collapses it. The branch's row,
+    // selected, draws its picture tinted; the bank's is not.
+    ASSERT_TRUE(x.XDo({"mousemove", QString::number(branch.center().x()),
+                       QString::number(branch.center().y()), "click", "1"}));
+    ASSERT_TRUE(x.XDo({"mousemove", "0", "0"}));  // the pointer off the marks it would cover
+    ASSERT_TRUE(x.XDo({"key", "Right"}));
+    const Marks expanded = MarksOnScreen(x, before);
+    x.Screen().save(QString::fromStdString(BinDir() + "/../tests/realwindow-expanded.png"));
+    ASSERT_EQ(expanded.tree.size(), 1u) << "tree marks with the branch open:" << Where(expanded.tree);
+    EXPECT_GT(expanded.tree[0].box.y(), branch.bottom()) << "the bank's node lies below its branch";
+    ASSERT_EQ(expanded.page.size(), 1u) << "marks on the branch's top page:" << Where(expanded.page);
+    EXPECT_GT(expanded.page[0].box.x(), branch.right());
+    // Up moves the selection off the branch again.
+    ASSERT_TRUE(x.XDo({"key", "Left", "Up"}));
+    const Marks collapsed = MarksOnScreen(x, before);
+    x.Screen().save(QString::fromStdString(BinDir() + "/../tests/realwindow-collapsed.png"));
+    ASSERT_EQ(collapsed.tree.size(), 1u)
+        << "tree marks with the branch closed again:" << Where(collapsed.tree);
+    EXPECT_EQ(collapsed.tree[0].box, branch);
+
+    program.terminate();  // ends the program as a closed session does
+    EXPECT_TRUE(program.waitForFinished(kWaitMs));
+}
+
+}  // namespace

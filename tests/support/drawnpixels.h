@@ -1,0 +1,43 @@
+// What a window shows on the screen, as opposed to what its widgets would draw now: the
+// offscreen platform keeps each window's backing store as it was last painted, so a part that
+// was never repainted after a change still shows the old pixels there, while QWidget::grab
+// draws everything afresh.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QScreen>
+#include <QWidget>
+
+// The pixels of `rect` (in `widget`'s coordinates) as the widget's window last painted them.
+inline QImage DrawnPixels(QWidget* widget, const QRect& rect) {
+    QWidget* window = widget->window();
+    const QPoint at = widget->mapTo(window, rect.topLeft());
+    return window->screen()
+        ->grabWindow(window->winId(), at.x(), at.y(), rect.width(), rect.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The pixels of `rect` as the widget draws them now.
+inline QImage RenderedPixels(QWidget* widget, const QRect& rect) {
+    return widget->grab(rect).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Whether the screen shows what the widget draws now in `rect`.
+inline bool ShowsCurrentPixels(QWidget* widget, const QRect& rect) {
+    return DrawnPixels(widget, rect) == RenderedPixels(widget, rect);
+}
+
+// The number of pixels of `image` that are darker than `limit` (0..255) in every channel: the
+// ink of text drawn on a light ground.
+inline int InkPixels(const QImage& image, int limit = 128) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.red() < limit && c.green() < limit && c.blue() < limit) ++n;
+        }
+    return n;
+}

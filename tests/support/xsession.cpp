@@ -1,0 +1,211 @@
+#include "tests/support/xsession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+#include <csignal>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+namespace {
+
+// Limits of waits that end as soon as the program is ready; only a broken set-up reaches them.
+constexpr int kStartLimitMs = 30000;
+
+QString Quoted(const QString& path) {
+    return QLatin1Char('\'') + path + QLatin1Char('\'');
+}
+
+}  // namespace
+
+XSession::XSession() {
+    if (!dir_.isValid() || !QDir().mkpath(dir_.filePath(QStringLiteral("runtime")))) {
+        error_ = "no temporary folder for the X session";
+        return;
+    }
+    // A runtime folder as the programs want it: the user's own.
+    QFile::setPermissions(dir_.filePath(QStringLiteral("runtime")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!qEnvironmentVariableIsSet("PQ_TEST_X_ALL_CORES")) {
+        cpu_ = ::sched_getcpu();
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        if (cpu_ < 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(cpu_, &allowed))
+            cpu_ = -1;
+    }
+    if (StartServer()) StartWindowManager();
+}
+
+std::function<void()> XSession::ProgramSetup() const {
+    const int cpu = cpu_;
+    // Runs in the forked child: only calls that are safe there.
+    return [cpu] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (cpu >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(cpu, &one);
+            ::sched_setaffinity(0, sizeof one, &one);
+        }
+    };
+}
+
+XSession::~XSession() {
+    Stop(window_manager_);
+    Stop(server_);
+}
+
+void XSession::Stop(QProcess& process) {
+    if (process.state() == QProcess::NotRunning) return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
+bool XSession::StartServer() {
+    // The server writes the display number it took to a pipe once clients can connect.
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) {
+        error_ = "no pipe for the X server's display number";
+        return false;
+    }
+    const int write_end = fds[1];
+    server_.setProgram(QStringLiteral("Xvfb"));
+    server_.setArguments({QStringLiteral("-displayfd"), QString::number(write_end), QStringLiteral("-screen"),
+                          QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                          QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-fbdir"),
+                          dir_.path(), QStringLiteral("-ardelay"),
+                          QStringLiteral("660"), QStringLiteral("-arinterval"), QStringLiteral("40")});
+    server_.setProcessChannelMode(QProcess::MergedChannels);
+    server_.setStandardOutputFile(dir_.filePath(QStringLiteral("xvfb.log")));
+    server_.setChildProcessModifier([write_end, setup = ProgramSetup()] {
+        ::fcntl(write_end, F_SETFD, 0);  // the server inherits the pipe's write end
+        setup();
+    });
+    server_.start();
+    ::close(write_end);
+    const bool started = server_.waitForStarted(kStartLimitMs);
+
+    std::string number;
+    QElapsedTimer timer;
+    timer.start();
+    while (started && timer.elapsed() < kStartLimitMs && (number.empty() || number.back() != '\n')) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1) break;
+        number += c;
+    }
+    ::close(fds[0]);
+    if (number.size() < 2 || number.back() != '\n') {
+        error_ = started ? "the X server (Xvfb) gave no display number" : "the X server (Xvfb) did not start";
+        return false;
+    }
+    number.pop_back();
+    display_ = QStringLiteral(":") + QString::fromStdString(number);
+    return true;
+}
+
+bool XSession::StartWindowManager() {
+    // The window manager runs its start-up command once it manages the screen.
+    const QString ready = dir_.filePath(QStringLiteral("wm-ready"));
+    QProcessEnvironment env = Environment();
+    env.insert(QStringLiteral("HOME"), dir_.path());
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.filePath(QStringLiteral("cache")));
+    env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
+    window_manager_.setProcessEnvironment(env);
+    window_manager_.setProgram(QStringLiteral("openbox"));
+    window_manager_.setArguments({QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                  QStringLiteral("touch ") + Quoted(ready)});
+    window_manager_.setProcessChannelMode(QProcess::MergedChannels);
+    window_manager_.setStandardOutputFile(dir_.filePath(QStringLiteral("openbox.log")));
+    window_manager_.setChildProcessModifier(ProgramSetup());
+    window_manager_.start();
+    if (!window_manager_.waitForStarted(kStartLimitMs)) {
+        error_ = "the window manager (openbox) did not start";
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    while (!QFileInfo::exists(ready)) {
+        if (window_manager_.state() == QProcess::NotRunning || timer.elapsed() > kStartLimitMs) {
+            error_ = "the window manager (openbox) did not come up on " + display_.toStdString();
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return true;
+}
+
+QProcessEnvironment XSession::Environment() const {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display_);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("runtime")));
+    // No session bus: without an address the D-Bus library would try to start one for the
+    // display (dbus-launch).
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+               QStringLiteral("unix:path=") + dir_.filePath(QStringLiteral("no-session-bus")));
+    // The X keyboard library reads atom names with strndup from buffers without an end mark,
+    // which AddressSanitizer's strict string checks take for an overflow.
+    if (env.contains(QStringLiteral("ASAN_OPTIONS")))
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":strict_string_checks=0"));
+    return env;
+}
+
+QImage XSession::Screen() const {
+    QFile file(dir_.filePath(QStringLiteral("Xvfb_screen0")));
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const QByteArray d = file.readAll();
+    // An XWD file: a header of 32-bit big-endian words, a colour table, then the pixels.
+    auto word = [&d](int i) {
+        const auto* p = reinterpret_cast<const uint8_t*>(d.constData()) + 4 * i;
+        return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+    };
+    if (d.size() < 100) return {};
+    const uint32_t header = word(0), width = word(4), height = word(5), byte_order = word(7);
+    const uint32_t bits = word(11), line = word(12), colours = word(19);
+    const qsizetype start = header + 12 * colours;
+    if (bits != 32 || d.size() < start + static_cast<qsizetype>(line) * height) return {};
+    QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+    for (uint32_t y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const uint8_t*>(d.constData()) + start + y * line;
+        auto* out = reinterpret_cast<QRgb*>(image.scanLine(static_cast<int>(y)));
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* p = row + 4 * x;
+            out[x] = byte_order == 0 ? qRgb(p[2], p[1], p[0]) : qRgb(p[1], p[2], p[3]);
+        }
+    }
+    return image;
+}
+
+bool XSession::XDo(const QStringList& args) const {
+    QProcess tool;
+    tool.setProcessEnvironment(Environment());
+    tool.start(QStringLiteral("xdotool"), args);
+    return tool.waitForFinished(kStartLimitMs) && tool.exitStatus() == QProcess::NormalExit &&
+           tool.exitCode() == 0;
+}
+
+bool WaitFor(const std::function<bool()>& done, int ms) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > ms) return false;
+        QCoreApplication::processEvents();
+        QThread::msleep(20);
+    }
+    return true;
+}

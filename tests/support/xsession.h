@@ -1,0 +1,64 @@
+// A private X session for tests of key handling that depends on the window system: a virtual
+// X server (Xvfb) on a display number that it picks itself among the free ones, so test
+// processes side by side never share a display, and a window manager (openbox) on it. Keys
+// typed there with xdotool go through the server's own keyboard handling, auto-repeat
+// included (660 ms delay, 25 repeats a second, set here so that the server's defaults do not
+// matter). Both programs end with the object, or with the test process should it die.
+//
+// The session's programs, and the program that a test runs on the display, share one
+// processor (one that the test may use): as on a loaded machine, the window then often
+// handles a key's release before the X server's next event is queued, which is how key
+// repeats reach a window unflagged. PQ_TEST_X_ALL_CORES=1 in the environment lets them run on
+// every processor the test may use.
+//
+// The screen is read from the frame-buffer file that the server keeps up to date (-fbdir), so a
+// test sees the pixels a user would.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QStringList>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <functional>
+#include <string>
+
+class XSession {
+public:
+    XSession();
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    bool Ready() const { return error_.empty(); }
+    // Why the session could not be started.
+    const std::string& Error() const { return error_; }
+    // ":n".
+    const QString& Display() const { return display_; }
+    // The environment of a program that is to run on the display: the test's own with the
+    // display, the xcb platform, a runtime folder of the session's, no D-Bus session bus and
+    // no strict string checks of AddressSanitizer (the X keyboard library trips them).
+    QProcessEnvironment Environment() const;
+    // For QProcess::setChildProcessModifier of a program that is to run on the display: it
+    // ends with the test process and runs on the session's processor.
+    std::function<void()> ProgramSetup() const;
+    // The screen as the server holds it now (a null image when it cannot be read).
+    QImage Screen() const;
+    // Runs xdotool with these arguments on the display; true when it ended with status 0.
+    bool XDo(const QStringList& args) const;
+
+private:
+    bool StartServer();
+    bool StartWindowManager();
+    static void Stop(QProcess& process);
+
+    QTemporaryDir dir_;
+    QProcess server_;
+    QProcess window_manager_;
+    QString display_;
+    std::string error_;
+    int cpu_ = -1;  // the processor of the session; -1: all the test may use
+};
+
+// Lets the test's own event loop run while waiting until `done` holds or `ms` have passed.
+bool WaitFor(const std::function<bool()>& done, int ms);
