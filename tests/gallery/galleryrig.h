@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QTreeWidgetItemIterator>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,17 @@ struct InitialImage {
     int model_type;
 };
 inline constexpr InitialImage kInitialImages[] = {{"Lmr", 0}, {"Pmr", 1}};
+
+// One initial image under one option word: a parameter of the gallery's tests, named
+// "<image>_<word>".
+struct ImageWordCase {
+    int image;  // index into kInitialImages
+    int word;   // index into kOptionWords
+};
+inline std::string CaseName(const ImageWordCase& c) {
+    return std::string(kInitialImages[c.image].name) + "_" + kOptionWords[c.word].name;
+}
+inline void PrintTo(const ImageWordCase& c, std::ostream* out) { *out << CaseName(c); }
 
 // PQ_SWEEP_ALL=1: every page, option word, pane layout, cell and row instead of the sample;
 // PQ_SWEEP_ALL=pages: the same but for the rows of repeating blocks, of which the first, a

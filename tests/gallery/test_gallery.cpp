@@ -27,28 +27,17 @@ namespace {
 
 constexpr int kSampleStride = 3;
 
-struct GalleryCase {
-    int image;
-    int word;
-};
-
-std::vector<GalleryCase> Cases() {
-    std::vector<GalleryCase> cases;
+std::vector<ImageWordCase> Cases() {
+    std::vector<ImageWordCase> cases;
     for (int i = 0; i < static_cast<int>(std::size(kInitialImages)); ++i)
         for (int w = 0; w < static_cast<int>(std::size(kOptionWords)); ++w) cases.push_back({i, w});
     return cases;
 }
 
-std::string CaseName(const GalleryCase& c) {
-    return std::string(kInitialImages[c.image].name) + "_" + kOptionWords[c.word].name;
-}
-
-void PrintTo(const GalleryCase& c, std::ostream* out) { *out << CaseName(c); }
-
-class Gallery : public ::testing::TestWithParam<GalleryCase> {};
+class Gallery : public ::testing::TestWithParam<ImageWordCase> {};
 
 TEST_P(Gallery, EveryPageOpensPaintsAndMeasures) {
-    const GalleryCase c = GetParam();
+    const ImageWordCase c = GetParam();
     const int number = c.image * static_cast<int>(std::size(kOptionWords)) + c.word;
     const bool everything = RunEverything();
     std::vector<bool> layouts;
@@ -130,7 +119,7 @@ TEST_P(Gallery, EveryPageOpensPaintsAndMeasures) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, Gallery, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<GalleryCase>& info) { return CaseName(info.param); });
+                         [](const ::testing::TestParamInfo<ImageWordCase>& info) { return CaseName(info.param); });
 
 // The column widths of the page on show and of the memory-channel window's sheet.
 struct ShownWidths {

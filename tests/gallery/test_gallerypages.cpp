@@ -90,13 +90,8 @@ TEST(FirstStart, ANewDocumentIsCleanUnderEveryOptionWordOfTheDialog) {
     ReportFindings(findings);
 }
 
-struct TopPagesCase {
-    int image;
-    int word;
-};
-
-std::vector<TopPagesCase> TopPagesCases() {
-    std::vector<TopPagesCase> cases;
+std::vector<ImageWordCase> TopPagesCases() {
+    std::vector<ImageWordCase> cases;
     for (int i = 0; i < static_cast<int>(std::size(kInitialImages)); ++i)
         for (int w = 0; w < static_cast<int>(std::size(kOptionWords)); ++w) {
             const std::string name = kOptionWords[w].name;
@@ -105,18 +100,10 @@ std::vector<TopPagesCase> TopPagesCases() {
     return cases;
 }
 
-std::string CaseName(const TopPagesCase& c) {
-    return std::string(kInitialImages[c.image].name) + "_" + kOptionWords[c.word].name;
-}
-
-void PrintTo(const TopPagesCase& c, std::ostream* out) {
-    *out << CaseName(c);
-}
-
-class TopPages : public ::testing::TestWithParam<TopPagesCase> {};
+class TopPages : public ::testing::TestWithParam<ImageWordCase> {};
 
 TEST_P(TopPages, ShowTheirPageTreeOnTheScreen) {
-    const TopPagesCase c = GetParam();
+    const ImageWordCase c = GetParam();
     GalleryRig rig(kInitialImages[c.image], kOptionWords[c.word].word, false);
     rig.GiveBanksChannels(1);
     // Every font size of the View menu in the full run; the sample takes one a case, in turn.
@@ -144,7 +131,7 @@ TEST_P(TopPages, ShowTheirPageTreeOnTheScreen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, TopPages, ::testing::ValuesIn(TopPagesCases()),
-                         [](const ::testing::TestParamInfo<TopPagesCase>& info) {
+                         [](const ::testing::TestParamInfo<ImageWordCase>& info) {
                              return CaseName(info.param);
                          });
 
