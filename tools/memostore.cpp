@@ -24,6 +24,8 @@ namespace {
 // Memo files of a program hold a few thousand notes at most; anything far larger is not one.
 constexpr size_t kMaxMemoFileSize = 64L * 1024 * 1024;
 
+// A memo file without notes: the byte-order mark of UTF-16LE alone.
+constexpr char kEmptyMemoFile[] = "\xFF\xFE";
 constexpr char kImagePrefix[] = "CL_MdlImgDisp_";
 constexpr char kKeyDisplayPrefix[] = "CL_KDisp_";
 
@@ -123,7 +125,7 @@ std::string EnsureMemoFile() {
     path = folder + kMemoFileName;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
-        if (!WriteAllToFd(fd, "\xFF\xFE")) {
+        if (!WriteAllToFd(fd, kEmptyMemoFile)) {
             ::close(fd);
             ::unlink(path.c_str());
             return path;
@@ -135,7 +137,7 @@ std::string EnsureMemoFile() {
 
 bool ClearMemos() {
     const std::string path = EnsureMemoFile();
-    return !path.empty() && WriteFileAtomically(path, "\xFF\xFE", 0600) == AtomicWriteResult::kOk;
+    return !path.empty() && WriteFileAtomically(path, kEmptyMemoFile, 0600) == AtomicWriteResult::kOk;
 }
 
 bool StoreMemo(const std::string& label, const QString& note) {
