@@ -84,6 +84,13 @@ bool IsSharedRecordInUse(ChKind kind, int row) {
     return !KindsHoldingSharedRow(kind, row).empty();
 }
 
+// Whether deleting entry `row` would shift or change a profile that a list sharing its records
+// still counts. Deleting the list's last entry shifts nothing: only the list's count changes,
+// and the records the other lists count are kept as they are (as an append keeps them).
+bool DeleteMovesSharedRecords(ChKind kind, int row) {
+    return row != GetProfileCount(kind) - 1 && IsSharedRecordInUse(kind, row);
+}
+
 // The records of entry `row` that `kind` shares with kinds still counting that entry.
 unsigned RecordsHeldByOthers(ChKind kind, int row) {
     unsigned held = 0;
@@ -579,7 +586,9 @@ void DeleteRows(RowCommandState& st, datCh& record, int bank) {
     const int b = std::min(record.Index, sel.first);
     if (!IsRowRangeValid(kind, b, sel.last)) return;
     cmcEeprom& image = *record.Image;
-    if (IsSharedRecordInUse(kind, b)) {  // the record would shift under the kind that shares it
+    // Rows whose records would shift under the kind that shares them; the last row alone may
+    // go (the list's only row is refused below, as for every list that must keep one).
+    if (DeleteMovesSharedRecords(kind, b) || (sel.Count() > 1 && IsSharedRecordInUse(kind, b))) {
         ErrorBox("GI_AppMess_ListErr_SharedProfile", false);
         return;
     }
@@ -997,8 +1006,11 @@ bool ApplyListEditEvent(int code, intptr_t a, intptr_t b) {
             if (a < 0 || !IsProfileKind(kind) || kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk)
                 return false;
             const int count = std::min(GetProfileCount(kind), ProfileCapacity(kind));
-            if (s < 0 || s >= count || IsSharedRecordInUse(kind, s)) return false;
+            if (s < 0 || s >= count || DeleteMovesSharedRecords(kind, s)) return false;
+            // The last entry: the records another kind counts stay as they are.
+            const HeldRecords held(image, RecordsHeldByOthers(kind, s), s);
             DeleteListEntry(image, templ, count, kind, s, 1, changes);
+            held.Restore(image);
             DecProfileCount(kind);
             return true;
         }

@@ -13,7 +13,8 @@
 // one of them changes or shifts an entry that a list sharing its records still counts: insert,
 // delete and move of such rows are refused with a message, clear asks first and names the other
 // list's profiles that it clears too, and an append keeps the shared records as they are (only
-// putting the entry in use).
+// putting the entry in use). Deleting a list's last row (of two or more) shifts nothing: it is
+// allowed and, like an append, keeps the records the other list counts.
 #pragma once
 
 #include <cstdint>

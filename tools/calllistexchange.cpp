@@ -154,6 +154,18 @@ bool IdTypeOf(const cmcEeprom& image, const CallListStaging& s, int record) {
     return TestBit(image, MainRecord(record) + 25, 7);
 }
 
+// An entry appended at `position` starts as the page's Insert starts one: its index entry names
+// the record, which takes the template's entry of that position (past the template's list,
+// every ID and code Off); the file's columns are then stored over it. So an ID or a code that
+// the file carries no column for is not switched on by whatever the record held before.
+void StartAppendedEntry(cmcEeprom& image, int position, int record) {
+    SetBE16(image, places::kCallListSlots + 2 * position, record);
+    const DocumentHost* host = GetDocumentHost();
+    if (host == nullptr) return;
+    int changes = 0;
+    ResetRecordFromTemplate(image, host->DefaultImage(), kKindCallList, position, changes);
+}
+
 // The entry at `position` is the list's last: its index entry names the record, its used bit
 // is set and the count takes it in.
 void AppendCallListEntry(cmcEeprom& image, int position, int record) {
@@ -186,6 +198,7 @@ public:
         const int count = ImageCallListCount(image_);
         const int record = CallListRecordFor(image_, row, count);
         if (record < 0) return;
+        StartAppendedEntry(image_, row, record);
         for (int type : types) StoreCallListColumn(image_, staging_, type, row, record);
         // A refused field leaves its entry marked as having no value for it.
         const int m = MainRecord(record);

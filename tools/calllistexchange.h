@@ -54,7 +54,8 @@ inline constexpr int kCallListColumnCount = 24;
 enum CallListMarker : int { kMarkConv, kMarkSingle, kMarkMdc, kMarkTwoTone, kMarkFiveTone, kMarkerCount };
 
 // What the readers of one row staged for the stores; reset at the start of each row. A column
-// with nothing staged stores nothing (the record keeps its bytes).
+// with nothing staged stores nothing: the appended entry keeps what it started from, the
+// template's entry of its position (as the page's Insert gives it).
 struct CallListStaging {
     std::array<std::optional<int>, kColPosition + 1> value;  // numbers, by column type
     std::optional<std::array<uint8_t, 8>> name;

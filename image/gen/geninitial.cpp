@@ -13,6 +13,7 @@
 //   set ADDRESS BYTE...            bytes from an address
 //   fill ADDRESS COUNT BYTE        COUNT copies of a byte
 //   words ADDRESS COUNT WORD       COUNT big-endian copies of a word
+//   copies ADDRESS COUNT STRIDE BYTE...  COUNT copies of the bytes, STRIDE bytes apart
 //   text ADDRESS LENGTH "TEXT"     a text padded with blanks to LENGTH bytes
 //   marker ADDRESS                 the maker marker
 //   repeat BLOCK                   element 0 of a list block copied into all its elements, at once
@@ -123,6 +124,14 @@ void Apply(const std::vector<std::string>& w, Output* out, const std::string& wh
             bytes.push_back(static_cast<uint8_t>(word));
         }
         Put(*out, Number(w[1], 10, where), bytes, where);
+    } else if (op == "copies") {
+        if (w.size() < 5) Fail(where, "copies needs bytes");
+        std::vector<uint8_t> bytes;
+        for (size_t i = 4; i < w.size(); ++i) bytes.push_back(static_cast<uint8_t>(Number(w[i], 16, where)));
+        const long stride = Number(w[3], 10, where);
+        if (stride < static_cast<long>(bytes.size())) Fail(where, "copies would overlap");
+        for (long i = 0, at = Number(w[1], 10, where); i < Number(w[2], 10, where); ++i, at += stride)
+            Put(*out, at, bytes, where);
     } else if (op == "text") {
         need(4);
         if (w[3].size() < 2 || w[3].front() != '"') Fail(where, "text needs a quoted text");

@@ -97,7 +97,7 @@ TEST_F(ProfileListTest, SharedRecordsOfSignallingAndCommonProfiles) {
         Op op;
         int row;
         int c59, c60;  // counts before
-        enum { kKept, kTemplate, kShifted, kRefused } result;
+        enum { kKept, kTemplate, kShifted, kRefused, kLastRowGone } result;
     };
     const Case cases[] = {
         {"first common profile of a new document", kKindAnaProfCommon, kAppend, 0, 1, 0, Case::kKept},
@@ -110,6 +110,10 @@ TEST_F(ProfileListTest, SharedRecordsOfSignallingAndCommonProfiles) {
         {"common delete of a used signalling record", kKindAnaProfCommon, kDelete, 0, 1, 2, Case::kRefused},
         {"signalling delete of a used common record", kKindAnaProfSignaling, kDelete, 2, 4, 3, Case::kRefused},
         {"signalling delete past the common count", kKindAnaProfSignaling, kDelete, 2, 4, 2, Case::kShifted},
+        {"common delete of its last row, a used signalling record", kKindAnaProfCommon, kDelete, 1, 3, 2,
+         Case::kLastRowGone},
+        {"signalling delete of its last row, a used common record", kKindAnaProfSignaling, kDelete, 2, 3, 3,
+         Case::kLastRowGone},
     };
     const std::vector<uint8_t> start(Img().Bytes(), Img().Bytes() + Img().Size());
     for (const Case& c : cases) {
@@ -153,6 +157,9 @@ TEST_F(ProfileListTest, SharedRecordsOfSignallingAndCommonProfiles) {
             }
             case Case::kShifted:
                 EXPECT_NE(j_after, j_before);
+                break;
+            case Case::kLastRowGone:  // only the count changes: the shared record stays
+                EXPECT_EQ(j_after, j_before);
                 break;
             case Case::kRefused:
                 EXPECT_EQ(j_after, j_before);

@@ -4,7 +4,8 @@
 // the 5-tone profile while the model has those options. No row command on one list changes or
 // shifts a profile that a list sharing its records still counts: insert, delete and move are
 // refused with a message, clear asks first and names the other list's profiles, and an append
-// keeps the other list's fields (only putting the entry in use).
+// keeps the other list's fields (only putting the entry in use). Deleting the last row shifts
+// nothing: it is allowed and keeps the records the other list counts.
 #include "tests/image/test_listops_fixture.h"
 
 namespace {
@@ -62,7 +63,8 @@ bool Shares(ChKind a, ChKind b, uint32_t word) {
     return false;
 }
 
-enum class Command { Append, AppendTwo, Insert, Delete, MoveUp, MoveDown, ClearOk, ClearCancel };
+enum class Command { Append, AppendTwo, Insert, Delete, DeleteLast, DeleteLastTwo, MoveUp, MoveDown, ClearOk,
+                     ClearCancel };
 
 struct CommandCase {
     Command command;
@@ -77,6 +79,8 @@ constexpr CommandCase kCommands[] = {
     {Command::AppendTwo, "append two rows", kRowInsert, 0, 3, 4, 3},
     {Command::Insert, "insert", kRowInsert, 0, 1, 1, 1},
     {Command::Delete, "delete", kRowDelete, kIdOk, 1, 1, 1},
+    {Command::DeleteLast, "delete the last row", kRowDelete, kIdOk, 2, 2, 2},
+    {Command::DeleteLastTwo, "delete the last two rows", kRowDelete, kIdOk, 1, 2, 1},
     {Command::MoveUp, "move up", kRowMoveUp, 0, 2, 2, 1},
     {Command::MoveDown, "move down", kRowMoveDown, 0, 1, 1, 1},
     {Command::ClearOk, "clear (OK)", kRowClear, kIdOk, 1, 1, 1},
@@ -172,7 +176,8 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                         if (other != kind)
                             EXPECT_EQ(GetProfileCount(other), others.Of(other)) << "count of " << other;
 
-                    const bool refused = !holders.empty() && !IsAppend(c.command) && !IsClear(c.command);
+                    const bool refused = !holders.empty() && !IsAppend(c.command) && !IsClear(c.command) &&
+                                         c.command != Command::DeleteLast;
                     if (refused || (c.command == Command::ClearCancel)) {
                         EXPECT_FALSE(Img().Differs(before_image)) << "the image changed";
                         EXPECT_EQ(GetProfileCount(kind), kCount);
@@ -245,6 +250,15 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                             EXPECT_EQ(GetProfileCount(kind), kCount - 1);
                             EXPECT_TRUE(SameFields(Decoded(Img(), kind, 1), Decoded(before_image, kind, 2)));
                             break;
+                        case Command::DeleteLast:
+                            EXPECT_EQ(GetProfileCount(kind), kCount - 1);
+                            for (int i = 0; i < kCount - 1; ++i)
+                                EXPECT_TRUE(SameFields(Decoded(Img(), kind, i), Decoded(before_image, kind, i))) << i;
+                            break;
+                        case Command::DeleteLastTwo:
+                            EXPECT_EQ(GetProfileCount(kind), kCount - 2);
+                            EXPECT_TRUE(SameFields(Decoded(Img(), kind, 0), Decoded(before_image, kind, 0)));
+                            break;
                         case Command::MoveUp:
                         case Command::MoveDown:
                             EXPECT_EQ(GetProfileCount(kind), kCount);
@@ -256,6 +270,27 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                     }
                 }
             }
+        }
+    }
+}
+
+// The only row of a list stays, whether or not another list shares its records: the list must
+// keep one entry.
+TEST_F(SharedProfileTest, TheOnlyRowOfASharedListStays) {
+    for (const uint32_t word : {0x040u, 0x460u, 0x4A0u}) {
+        for (const ChKind kind : kAnalogKinds) {
+            SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << word << std::dec << ", kind " << kind);
+            Prepare(word, kind, kOtherCounts[0]);
+            SetProfileCount(1, kind);
+            const cmcEeprom before(Img());
+            ScriptedMessageBoxes answers;
+            answers.Answer(kIdOk);  // the delete question, when it is asked
+            RowCommandState st = Selection(kRowDelete, 0, 0);
+            Run(st, kind, 0, 0, 0);
+            EXPECT_EQ(GetProfileCount(kind), 1);
+            EXPECT_FALSE(Img().Differs(before));
+            ASSERT_FALSE(answers.Shown().empty());
+            EXPECT_EQ(answers.Shown().back().text, LookupTextBlock("GI_AppMess_ListErr_NoList"));
         }
     }
 }

@@ -236,4 +236,179 @@ TEST(ExchangeRoundTrip, ClearedCallListRowsReadBack) {
     });
 }
 
+// ---- Through a saved file ----
+
+// The option words of the round trip through a saved file: the typical choices (all on runs as
+// 0x77F) and the 2-tone and 5-tone options beside the digital systems.
+constexpr uint32_t kFileWords[] = {0x040, 0x043, 0x045, 0x049, 0x050, 0x460, 0x4A0, 0x767, 0x7A7, 0x77F};
+
+// The fields of a call-list entry that the file carries, by the records that hold them (the
+// entry number apart: an imported entry is numbered by its place).
+void CopyMainColumns(datCh& to, const datCh& from) {
+    to.Name = from.Name;
+    to.RingerType = from.RingerType;
+    to.NxdnIdType = from.NxdnIdType;
+    to.NxdnIdConv = from.NxdnIdConv;
+    to.NxdnIdSingle = from.NxdnIdSingle;
+    to.MdcId = from.MdcId;
+    to.Sel = from.Sel;
+    to.NxdnConvOff = from.NxdnConvOff;
+    to.NxdnSingleOff = from.NxdnSingleOff;
+    to.MdcOff = from.MdcOff;
+}
+void CopyTwoToneColumns(datCh& to, const datCh& from) {
+    to.TwoToneFreq1 = from.TwoToneFreq1;
+    to.TwoToneFreq2 = from.TwoToneFreq2;
+    to.TwoTonePeriod1 = from.TwoTonePeriod1;
+    to.TwoTonePeriod2 = from.TwoTonePeriod2;
+    to.TwoToneOff = from.TwoToneOff;
+}
+void CopyFiveToneColumns(datCh& to, const datCh& from) {
+    to.TxCode = from.TxCode;
+    to.InputDigit = from.InputDigit;
+    to.Update = from.Update;
+    to.AbcDec = from.AbcDec;
+    to.AbcAud = from.AbcAud;
+    to.FiveToneOff = from.FiveToneOff;
+}
+
+datCh Entry(MainRig& rig, int position) {
+    datCh r(&rig.Main().Document);
+    r.Decode(kKindCallList, position);
+    return r;
+}
+
+bool SameFields(const datCh& a, const datCh& b) {
+    return static_cast<const datChFields&>(a) == static_cast<const datChFields&>(b);
+}
+
+// Every field of a call-list entry that differs between two decodings, by name.
+std::string Differences(const datCh& a, const datCh& b) {
+    std::string text;
+    auto check = [&](const char* name, bool same) {
+        if (!same) text += std::string(" ") + name;
+    };
+#define PQ_FIELD(f) check(#f, a.f == b.f)
+    PQ_FIELD(Name); PQ_FIELD(RingerType); PQ_FIELD(Sel); PQ_FIELD(MdcOff); PQ_FIELD(MskOff);
+    PQ_FIELD(VibrationType); PQ_FIELD(ListNo); PQ_FIELD(PrevLink); PQ_FIELD(NextLink);
+    PQ_FIELD(NxdnIdConv); PQ_FIELD(NxdnIdSingle); PQ_FIELD(NxdnIdMultiLo); PQ_FIELD(NxdnIdMultiHi);
+    PQ_FIELD(NxdnIdType); PQ_FIELD(NxdnConvOff); PQ_FIELD(NxdnSingleOff); PQ_FIELD(NxdnMultiOff);
+    PQ_FIELD(MdcId); PQ_FIELD(MdcStrip); PQ_FIELD(MskId); PQ_FIELD(MskIdHigh); PQ_FIELD(MskIdFlag);
+    PQ_FIELD(TwoToneFreq1); PQ_FIELD(TwoToneFreq2); PQ_FIELD(TwoTonePeriod1); PQ_FIELD(TwoTonePeriod2);
+    PQ_FIELD(TwoToneOff); PQ_FIELD(AbcDec); PQ_FIELD(AbcAud); PQ_FIELD(FiveToneOff); PQ_FIELD(TxCode);
+    PQ_FIELD(InputDigit); PQ_FIELD(Update); PQ_FIELD(DigitSet);
+#undef PQ_FIELD
+    return text;
+}
+
+// Exports the call list of the document on show, imports the file again (no message), checks
+// every appended entry, saves, opens the file again and checks them once more. An appended
+// entry equals the entry it came from in every column of the file and, in every other field,
+// the entry that the page's Insert gives its position (`TemplateCallListEntry`). The file keeps
+// one tone family, the one of the model's option; opened again, the other family of every
+// entry is a new entry's.
+void ExpectReadsBackThroughAFile(MainRig& rig, const std::string& name) {
+    SCOPED_TRACE(name);
+    indMain& main = rig.Main();
+    const std::string folder = rig.dir.path().toStdString() + "/";
+    ScriptedFileDialogs dialogs;
+    const int n = ImageCallListCount(main.Document);
+    ASSERT_GE(n, 2);
+    const size_t shown = rig.boxes.Shown().size();
+    dialogs.Answer(folder + name + ".tsv");
+    ASSERT_EQ(ExportCallList(), 0);
+    dialogs.Answer(folder + name + ".tsv");
+    EXPECT_EQ(ImportCallList(), 0);
+    for (size_t b = shown; b < rig.boxes.Shown().size(); ++b) ADD_FAILURE() << rig.boxes.Shown()[b].text;
+    ASSERT_EQ(ImageCallListCount(main.Document), 2 * n);
+
+    const bool two_tone = main.Options.Opt2Tone;
+    auto check = [&](const char* when, bool both_families) {
+        SCOPED_TRACE(when);
+        for (int q = n; q < 2 * n; ++q) {
+            const datCh original = Entry(rig, q - n);
+            const datCh templ = TemplateCallListEntry(main.DefaultImage(), q);
+            datCh want = templ;
+            CopyMainColumns(want, original);
+            if (both_families || two_tone) CopyTwoToneColumns(want, original);
+            if (both_families || !two_tone) CopyFiveToneColumns(want, original);
+            const datCh copy = Entry(rig, q);
+            EXPECT_TRUE(SameFields(copy, want)) << "position " << q << ":" << Differences(copy, want);
+        }
+        if (both_families) return;
+        for (int q = 0; q < 2 * n; ++q) {
+            const datCh templ = TemplateCallListEntry(main.DefaultImage(), q);
+            datCh want = Entry(rig, q);
+            if (two_tone)
+                CopyFiveToneColumns(want, templ);
+            else
+                CopyTwoToneColumns(want, templ);
+            EXPECT_TRUE(SameFields(Entry(rig, q), want)) << "position " << q << ":" << Differences(Entry(rig, q), want);
+        }
+    };
+    check("imported", true);
+    const std::string path = folder + name + ".kpd";
+    ASSERT_EQ(main.SaveDocumentOp(path), 0);
+    ASSERT_EQ(main.NewDocumentOp(), 1);
+    ASSERT_EQ(main.OpenDocumentOp(path, false), 0);
+    ASSERT_EQ(ImageCallListCount(main.Document), 2 * n);
+    check("saved and opened again", false);
+    for (size_t b = shown; b < rig.boxes.Shown().size(); ++b) ADD_FAILURE() << rig.boxes.Shown()[b].text;
+}
+
+// Every document the program makes reads back its own call-list file, also through a saved
+// file: a new document, a document opened again after entries were added on the call-list
+// page, and one that took a refused and a partial row from a file. Imported entries switch on
+// no ID and no code that their file does not carry.
+TEST(ExchangeRoundTrip, EveryDocumentReadsBackThroughASavedFile) {
+    for (const uint32_t word : kFileWords) {
+        SCOPED_TRACE(testing::Message() << "word 0x" << std::hex << word);
+        MainRig rig({}, {}, [&](indEnviron& s) {
+            s.ModelOptionFlags = static_cast<int32_t>(indMain::NormalisedOptionWord(word));
+        });
+        rig.MakeForm();
+        rig.Show();
+        rig.form->resize(2400, 700);  // every column of the page in view
+        rig.Settle();
+        indMain& main = rig.Main();
+        const std::string folder = rig.dir.path().toStdString() + "/";
+
+        ExpectReadsBackThroughAFile(rig, "new");
+
+        // Entries added on the call-list page, saved and opened again.
+        ASSERT_EQ(main.NewDocumentOp(), 1);
+        rig.Select(main.Tree->FindNodeByName("GI_Sheet_CallList"));
+        const std::vector<PageEdit> added = {
+            {cells::CL_CallList_Name, 'A', nullptr},
+            {cells::CL_CallList_NXDN_Id_Conv, '5', "5"},
+            {cells::CL_CallList_2T_Freq1, '6', "600.0"},
+            {cells::CL_CallList_5T_Code, '1', "12345"},
+        };
+        for (const PageEdit& e : added) {
+            const int index = ImageCallListCount(main.Document);
+            EditOnPage(rig, e, index);
+            ASSERT_EQ(ImageCallListCount(main.Document), index + 1) << cells::CellIdName(e.cell);
+        }
+        ASSERT_EQ(main.SaveDocumentOp(folder + "added.kpd"), 0);
+        ASSERT_EQ(main.NewDocumentOp(), 1);
+        ASSERT_EQ(main.OpenDocumentOp(folder + "added.kpd", false), 0);
+        ExpectReadsBackThroughAFile(rig, "reopened");
+
+        // A row with a refused 2-tone frequency and a row of name and frequencies only.
+        ASSERT_EQ(main.NewDocumentOp(), 1);
+        std::string file = LookupText(kCallListSectionKey, 0) + "\r\n";
+        file += LookupText(kCallListSectionKey, 1) + "\t" + LookupText(kCallListSectionKey, 7) + "\t" +
+                LookupText(kCallListSectionKey, 8) + "\r\n";
+        file += "Refused\t2499\t15000\r\nPartial\t6000\t7000\r\n#\r\n";
+        std::ofstream(folder + "rows.tsv", std::ios::binary) << file;
+        ScriptedFileDialogs dialogs;
+        dialogs.Answer(folder + "rows.tsv");
+        const size_t shown = rig.boxes.Shown().size();
+        EXPECT_EQ(ImportCallList(), 1);
+        ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);  // the refused frequency
+        EXPECT_EQ(ImageCallListCount(main.Document), 4);
+        ExpectReadsBackThroughAFile(rig, "refused");
+    }
+}
+
 }  // namespace

@@ -369,14 +369,71 @@ TEST_F(Exchange, RowsWithoutUsedAndPositionColumnsAreAppended) {
     EXPECT_EQ(host.rebuild_count, 1);
 }
 
-TEST_F(Exchange, AShortRowStoresOnlyItsFields) {
-    Put16(M(1) + 18, 777);  // what record 1 held before
-    EXPECT_EQ(Import(Head({1, 3, 4}) + "A\t1\t100\r\nB\r\n#\r\n"), 0);
-    EXPECT_EQ(Get16(kCount), 2);
-    EXPECT_EQ(Get16(M(0) + 18), 100);
-    EXPECT_EQ(Img().GetByte(M(1)), 'B');
-    EXPECT_EQ(Get16(M(1) + 18), 777);
-    EXPECT_FALSE(Bit(M(1) + 25, 7));
+// An appended entry starts as the page's Insert starts one, from the template's entry of its
+// position (past the template's list: its first entry with every ID and code Off, numbered by
+// its place, with both tone side records); a row stores only its own fields over it, and a
+// refused field keeps the template's value. Nothing the record held before is left: no ID is
+// switched on that the file does not carry.
+TEST_F(Exchange, AnAppendedEntryStartsFromTheTemplatesEntry) {
+    cmcEeprom& t = doc.defaults;
+    auto put16 = [&](int a, int v) {
+        t.SetByte(a, static_cast<uint8_t>(v >> 8));
+        t.SetByte(a + 1, static_cast<uint8_t>(v));
+    };
+    // The template's list: one entry in slot 0 with every ID on.
+    put16(kCount, 1);
+    put16(kIndex, 0);
+    t.SetByte(kUsedBits, 0x80);
+    t.SetByte(M(0) + 11, 3);  // vibration type
+    put16(M(0) + 12, 1);
+    put16(M(0) + 18, 4321);
+    put16(M(0) + 20, 12);
+    put16(M(0) + 22, 0x0203);  // multi-site ID
+    t.SetByte(M(0) + 24, 4);
+    put16(M(0) + 30, 0x0abc);
+    t.SetByte(M(0) + 34, 0x12);  // MSK ID 1234
+    t.SetByte(M(0) + 35, 0x34);
+    put16(T(0), 10000);
+    put16(T(0) + 2, 15000);
+    t.SetByte(T(0) + 4, 7);
+    for (int k = 0; k < 8; ++k) t.SetByte(F(0) + 2 + k, static_cast<uint8_t>(0x11 * (k + 1)));
+    // The document's list holds one entry; what the records after it held before: an ID, and
+    // no ID or code Off.
+    SetList({0});
+    for (int r : {1, 2, 3}) {
+        Put16(M(r) + 18, 777);
+        Put16(M(r) + 22, 0x0909);
+        Put16(T(r), 0);
+    }
+
+    EXPECT_EQ(Import(Head({1, 3, 4, 7}) + "A\t1\t100\t3000\r\nB\r\nC\t0\t0\t2499\r\n#\r\n"), 1);
+    ASSERT_EQ(boxes.Shown().size(), 1u);  // C's frequency is refused
+    EXPECT_EQ(Get16(kCount), 4);
+    for (int p : {1, 2, 3}) {
+        SCOPED_TRACE(p);
+        EXPECT_EQ(Img().GetByte(M(p) + 11), 3);
+        EXPECT_EQ(Get16(M(p) + 12), p + 1);  // numbered by its place
+        EXPECT_EQ(Get16(M(p) + 20), 12);
+        EXPECT_EQ(Get16(M(p) + 22), 0x0203);
+        EXPECT_EQ(Get16(M(p) + 30), 0x0abc);
+        EXPECT_EQ(Get16(M(p) + 34), 0x1234);
+        // Every ID and code Off: conventional, single-site, multi-site, MDC, MSK, 2-tone, 5-tone.
+        EXPECT_EQ(Img().GetByte(M(p) + 25) & 0x07, 0x07);
+        EXPECT_EQ(Img().GetByte(M(p) + 10) & 0x0C, 0x0C);
+        EXPECT_TRUE(Bit(T(p) + 10, 0));
+        EXPECT_TRUE(Bit(F(p), 0));
+        EXPECT_EQ(Get16(T(p) + 2), 15000);
+        EXPECT_EQ(Img().GetByte(T(p) + 4), 7);
+        for (int k = 0; k < 8; ++k) EXPECT_EQ(Img().GetByte(F(p) + 2 + k), 0x11 * (k + 1)) << k;
+    }
+    EXPECT_EQ(Img().GetByte(M(1)), 'A');
+    EXPECT_EQ(Get16(M(1) + 18), 100);
+    EXPECT_EQ(Get16(T(1)), 3000);
+    EXPECT_TRUE(Bit(M(1) + 25, 7));
+    EXPECT_EQ(Img().GetByte(M(2)), 'B');  // the short row: its name only
+    EXPECT_EQ(Get16(M(2) + 18), 4321);
+    EXPECT_EQ(Get16(T(2)), 10000);
+    EXPECT_EQ(Get16(T(3)), 10000);  // the refused frequency keeps the template's
 }
 
 TEST_F(Exchange, ARefusedIdMarksItsBlankBitWhereverItsColumnStands) {
