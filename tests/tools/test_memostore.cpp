@@ -173,6 +173,7 @@ TEST_F(MemoStore, AFileNotReadWholeIsKeptBesideItBeforeItIsRewritten) {
 // last line without one), and one that would make the file larger than the limit is refused,
 // the file as it was.
 TEST_F(MemoStore, AStoreChangesNoBytesNeedlesslyAndNeverGrowsPastTheLimit) {
+    ScriptedMessageBoxes boxes;
     const std::string path = Path("m.mem");
     env->View.MemoFilePath = path;
     const std::string utf8 = "[CL_A]\nText=\"a\"";
@@ -194,6 +195,7 @@ TEST_F(MemoStore, AStoreChangesNoBytesNeedlesslyAndNeverGrowsPastTheLimit) {
     EXPECT_EQ(static_cast<size_t>(st.st_size), big.size());
     EXPECT_TRUE(ReadFile(path) == big);
     EXPECT_FALSE(MemoExists("CL_New"));
+    EXPECT_TRUE(boxes.Shown().empty());
 }
 
 TEST_F(MemoStore, StoreKeepsOtherLinesAndAddsKeysToTheirSection) {
