@@ -227,10 +227,10 @@ struct cmcKpdFile::Variant {
     std::string codeText;
 };
 
-const char* KpdFileErrorKey(int code) {
+const char* KpdFileErrorKey(int code, KpdFileAction action) {
     switch (code) {
         case kKpdFileOpen:
-            return "GI_Mess_FileErr_FileOpen";
+            return action == KpdFileAction::kSave ? "GI_Mess_FileErr_FileAccess" : "GI_Mess_FileErr_FileOpen";
         case kKpdFileAccess:
             return "GI_Mess_FileErr_FileAccess";
         case kKpdModel:
@@ -360,7 +360,7 @@ int cmcKpdFile::Write(const std::string& path, const CloneAddressRanges& ranges)
 
 int cmcKpdFile::SaveToFile(const std::string& path, const CloneAddressRanges& ranges) {
     const int result = Write(path, ranges);
-    ShowKpdFileError(result);
+    ShowKpdFileError(result, KpdFileAction::kSave);
     return result;
 }
 

@@ -35,12 +35,18 @@ enum KpdFileResult : int {
     kKpdNotRegular = 11, // not a regular file (a folder, a FIFO, a device): not opened
 };
 
-// The text key of a result's message; empty for 0 and 1 (and unknown codes).
-const char* KpdFileErrorKey(int code);
-// The message text of a result: "GI_Mess_FileErr_Headline", a blank line, the code's text.
-std::string KpdFileErrorText(int code);
+// Whether a result comes from reading a file or from saving one: a save's message says that the
+// file was not saved, and never that it could not be used or opened.
+enum class KpdFileAction { kRead, kSave };
+
+// The text key of a result's message; empty for 0 and 1 (and unknown codes). A save that could
+// not make or write its file says so with "GI_Mess_FileErr_FileAccess".
+const char* KpdFileErrorKey(int code, KpdFileAction action = KpdFileAction::kRead);
+// The message text of a result: the headline ("GI_Mess_FileErr_Headline", line 0 for a read,
+// line 1 for a save), a blank line, the code's text.
+std::string KpdFileErrorText(int code, KpdFileAction action = KpdFileAction::kRead);
 // Shows the message box of a result; codes 0 and 1 show nothing.
-void ShowKpdFileError(int code);
+void ShowKpdFileError(int code, KpdFileAction action = KpdFileAction::kRead);
 
 // What the writer takes from the program that holds the document. Filled from the
 // registered document host; tests set their own.

@@ -5,19 +5,19 @@
 #include "platform/messagebox.h"
 
 namespace {
-std::string Text(const char* key) {
-    return LookupText(key, 0);
+std::string Text(const char* key, int line = 0) {
+    return LookupText(key, line);
 }
 }  // namespace
 
-std::string KpdFileErrorText(int code) {
-    const char* key = KpdFileErrorKey(code);
+std::string KpdFileErrorText(int code, KpdFileAction action) {
+    const char* key = KpdFileErrorKey(code, action);
     if (*key == '\0') return {};
-    return Text("GI_Mess_FileErr_Headline") + "\n\n" + Text(key);
+    return Text("GI_Mess_FileErr_Headline", action == KpdFileAction::kSave ? 1 : 0) + "\n\n" + Text(key);
 }
 
-void ShowKpdFileError(int code) {
-    if (*KpdFileErrorKey(code) == '\0') return;
-    ShowAppMessage(KpdFileErrorText(code), Text("GI_Sys_AppTitle"),
+void ShowKpdFileError(int code, KpdFileAction action) {
+    if (*KpdFileErrorKey(code, action) == '\0') return;
+    ShowAppMessage(KpdFileErrorText(code, action), Text("GI_Sys_AppTitle"),
                    mb::kOk | mb::kIconWarning | mb::kTopmost);
 }

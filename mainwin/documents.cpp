@@ -50,9 +50,6 @@ void TrimRight(std::string& text) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
 }
 
-// Notes files are small; anything far larger is not one.
-constexpr size_t kMaxCompanionSize = 64L * 1024 * 1024;
-
 enum class FileKind { kNotes, kCloneFile, kOther };
 
 // What a file's bytes are: notes when they start with a byte-order mark (FF FE, FE FF,
@@ -82,10 +79,19 @@ FileKind KindOfFile(const std::string& bytes) {
     return FileKind::kOther;
 }
 
-// True when two paths name the same place (after making them absolute and clean).
-bool SamePath(const std::string& a, const std::string& b) {
-    return QDir::cleanPath(QFileInfo(QString::fromStdString(a)).absoluteFilePath()) ==
-           QDir::cleanPath(QFileInfo(QString::fromStdString(b)).absoluteFilePath());
+// The notes file of a clone file: beside the file itself, under its name with ".mem". A clone
+// file reached through a symbolic link (or a chain of them) is the file the link ends at, which
+// a save writes and an open reads; the link's own folder has nothing to do with it. `path`
+// itself when the chain cannot be followed (a loop: the save or open fails and says so).
+std::string NotesFileOf(const std::string& path) {
+    return WithExtension(SaveTarget(path).value_or(path), ".mem");
+}
+
+// True when saving to `path` would write the clone data into the file the notes are written
+// to: the notes file, followed through its links, is the very file the save replaces.
+bool NotesFileIsTheFile(const std::string& path) {
+    const std::optional<std::string> target = CanonicalSaveTarget(path);
+    return target && CanonicalSaveTarget(NotesFileOf(path)) == target;
 }
 
 void ShowDocumentWarning(QWidget* owner, const std::string& text) {
@@ -241,7 +247,7 @@ int cuiMain::OpenDocumentOp(const std::string& path, bool as_untitled) {
     RebuildTree();
     // The notes of the file come with it, only when it was opened.
     if (result == 0) {
-        TakeMemoCompanion(WithExtension(path, ".mem"));
+        TakeMemoCompanion(NotesFileOf(path));
         if (indEnviron* env = Environ()) env->View.MemoSection = "CL_Null";
     }
     return result;
@@ -253,7 +259,7 @@ int cuiMain::OpenDocumentOp(const std::string& path, bool as_untitled) {
 // and the open stands without notes: the notes of the file opened before do not stay. With
 // no companion at all the notes stay as they are.
 void cuiMain::TakeMemoCompanion(const std::string& companion) {
-    const ReadFileResult file = ReadOutsideFile(companion, kMaxCompanionSize);
+    const ReadFileResult file = ReadOutsideFile(companion, kMaxMemoFileSize);
     const char* refusal = nullptr;
     switch (file.status) {
         case ReadFileStatus::kMissing:
@@ -273,7 +279,7 @@ void cuiMain::TakeMemoCompanion(const std::string& companion) {
     }
     if (refusal != nullptr) {
         // The size limit is named where the text asks for it.
-        const std::string limit = std::to_string(kMaxCompanionSize >> 20) + " MiB";
+        const std::string limit = std::to_string(kMaxMemoFileSize >> 20) + " MiB";
         ShowDocumentWarning(MainForm, FormatTextArgs(LookupTextBlock(refusal), {companion, limit}));
         ClearMemos();
         return;
@@ -285,7 +291,7 @@ void cuiMain::TakeMemoCompanion(const std::string& companion) {
 // Copies the memo file beside a saved clone file. A file of that name that is not a notes
 // file (nor empty) is never written over.
 void cuiMain::WriteMemoCompanion(const std::string& memo, const std::string& companion) {
-    const ReadFileResult existing = ReadOutsideFile(companion, kMaxCompanionSize);
+    const ReadFileResult existing = ReadOutsideFile(companion, kMaxMemoFileSize);
     const bool replaceable =
         existing.status == ReadFileStatus::kMissing ||
         (existing.status == ReadFileStatus::kOk &&
@@ -294,10 +300,11 @@ void cuiMain::WriteMemoCompanion(const std::string& memo, const std::string& com
         ShowDocumentWarning(MainForm, FormatTextArgs(LookupTextBlock("GI_Mess_FileErr_MemForeign"), {companion}));
         return;
     }
-    const std::optional<std::string> notes = ReadRegularFile(memo, kMaxCompanionSize);
+    const std::optional<std::string> notes = ReadRegularFile(memo, kMaxMemoFileSize);
     if (!replaceable || !notes || WriteFileAtomically(companion, *notes, 0600) != AtomicWriteResult::kOk)
-        ShowDocumentWarning(MainForm, FormatTextArgs("%s\n\n%s", {LookupTextBlock("GI_Mess_FileErr_Headline"),
-                                                                LookupTextBlock("GI_Mess_FileErr_MemFileOpen")}));
+        // The clone file was saved: the box speaks of the notes only, without the headline of a
+        // clone file that failed.
+        ShowDocumentWarning(MainForm, LookupTextBlock("GI_Mess_FileErr_MemFileOpen"));
 }
 
 int cuiMain::SaveDocumentAsDialogOp() {
@@ -311,8 +318,8 @@ int cuiMain::SaveDocumentAsDialogOp() {
 
 int cuiMain::SaveDocumentOp(const std::string& path) {
     CloseCellEditors();
-    // The notes go beside the file under its name with ".mem": that must not be the file.
-    if (SamePath(WithExtension(path, ".mem"), path)) {
+    // The notes go beside the file written under its name with ".mem": that must not be the file.
+    if (NotesFileIsTheFile(path)) {
         ShowDocumentWarning(MainForm, LookupTextBlock("GI_Mess_FileErr_MemSelfName"));
         return 1;
     }
@@ -341,7 +348,7 @@ int cuiMain::SaveDocumentOp(const std::string& path) {
     SetDocumentFileName(path);
     Pristine = 0;
     TheEvMan().SendText(ev::StoreMemo, "");
-    MemoCompanionName = WithExtension(path, ".mem");
+    MemoCompanionName = NotesFileOf(path);
     if (env && !env->View.MemoFilePath.empty()) WriteMemoCompanion(env->View.MemoFilePath, MemoCompanionName);
     TakeCompareCopy();
     return 0;

@@ -55,9 +55,8 @@ void RemoveStaleTemporaries(const std::string& folder) {
 // The system's limit of links followed in one path.
 constexpr int kMaxLinkDepth = 40;
 
-// The path a save to `path` writes: `path` itself, or when it is a symbolic link the path the
-// link (or chain of links) ends at, whether that exists or not. A relative link is read from the
-// link's folder. None for a chain too long (a loop) or a link that cannot be read.
+}  // namespace
+
 std::optional<std::string> SaveTarget(const std::string& path) {
     std::string current = path;
     for (int depth = 0; depth <= kMaxLinkDepth; ++depth) {
@@ -76,7 +75,20 @@ std::optional<std::string> SaveTarget(const std::string& path) {
     return std::nullopt;
 }
 
-}  // namespace
+std::optional<std::string> CanonicalSaveTarget(const std::string& path) {
+    std::optional<std::string> target = SaveTarget(path);
+    if (!target) return std::nullopt;
+    const size_t slash = target->rfind('/');
+    const std::string name = slash == std::string::npos ? *target : target->substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") return target;
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target->substr(0, slash);
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (real == nullptr) return target;
+    std::string canonical(real);
+    std::free(real);
+    if (canonical.back() != '/') canonical += '/';
+    return canonical + name;
+}
 
 std::string UnusedSideName(const std::string& path, const std::string& suffix) {
     std::string name = path + suffix;

@@ -24,6 +24,16 @@ enum class AtomicWriteResult {
 AtomicWriteResult WriteFileAtomically(const std::string& path, const std::string& content,
                                       std::optional<mode_t> mode = std::nullopt);
 
+// The file a save to `path` writes: `path` itself, or when it is a symbolic link the path the
+// link (or chain of links) ends at, whether that exists yet or not; a relative link is read from
+// the link's folder. None for a loop, a chain longer than the system follows (40 links) or a
+// link that cannot be read.
+std::optional<std::string> SaveTarget(const std::string& path);
+
+// SaveTarget with the links of its folder resolved too (when the folder exists), so that two
+// names that a save would write into the same file give the same text.
+std::optional<std::string> CanonicalSaveTarget(const std::string& path);
+
 // A name to keep a file aside under: "<path><suffix>", or when that names something already
 // "<path><suffix>2", "<path><suffix>3" ... up to "<path><suffix>99" (the last when all are taken).
 std::string UnusedSideName(const std::string& path, const std::string& suffix);

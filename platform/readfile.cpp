@@ -29,6 +29,8 @@ ReadFileResult ReadOutsideFile(const std::string& path, size_t max_size) {
         result.status = ReadFileStatus::kTooLarge;
     } else {
         std::string data;
+        // Room for the whole file at once: large files are not copied as the string grows.
+        data.reserve(static_cast<size_t>(st.st_size) + 1);
         char chunk[65536];
         for (;;) {
             const ssize_t n = ::read(fd, chunk, sizeof chunk);

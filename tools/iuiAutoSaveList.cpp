@@ -396,7 +396,7 @@ void iuiAutoSaveList::OnImport() {
     for (const std::string& file : files) {
         stAutoSaveList_Data header;
         if (ReadAutoSaveHeader(file, header) != 1) {
-            ShowOwnedMessage(form_, LookupTextBlock("GI_Mess_FileErr_Headline"), caption,
+            ShowOwnedMessage(form_, LookupText("GI_Mess_FileErr_Headline", 0), caption,
                              mb::kOk | mb::kIconError | mb::kTopmost);
             continue;
         }

@@ -21,9 +21,6 @@
 
 namespace {
 
-// Memo files of a program hold a few thousand notes at most; anything far larger is not one.
-constexpr size_t kMaxMemoFileSize = 64L * 1024 * 1024;
-
 // A memo file without notes: the byte-order mark of UTF-16LE alone.
 constexpr char kEmptyMemoFile[] = "\xFF\xFE";
 constexpr char kImagePrefix[] = "CL_MdlImgDisp_";
@@ -149,14 +146,16 @@ bool StoreMemo(const std::string& label, const QString& note) {
     ProfileText profile;
     bool whole = file.status == ReadFileStatus::kMissing;
     if (file.status == ReadFileStatus::kOk) profile = ProfileText::Decode(file.bytes, &whole).value_or(ProfileText{});
-    if (!whole && !KeepUnreadableMemo(path, file)) return false;
     const QString section = SectionOf(label);
-    if (note.isEmpty()) {
-        profile.RemoveSection(section);
-    } else {
-        profile.Write(section, kTextKey, u'"' + EscapeNote(note) + u'"');
-    }
-    return WriteFileAtomically(path, profile.Encode(), 0600) == AtomicWriteResult::kOk;
+    const bool changed = note.isEmpty() ? profile.RemoveSection(section)
+                                        : profile.Write(section, kTextKey, u'"' + EscapeNote(note) + u'"');
+    // Written anew, a file takes CR LF line ends in UTF-16LE: a file that was read whole and
+    // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
+    if (whole && !changed) return true;
+    const std::string bytes = profile.Encode();
+    if (bytes.size() > kMaxMemoFileSize) return false;
+    if (!whole && !KeepUnreadableMemo(path, file)) return false;
+    return WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk;
 }
 
 QString LoadMemo(const std::string& label) {

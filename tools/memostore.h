@@ -9,10 +9,16 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 #include <string>
 
 // The memo file's name in the private temporary folder.
 inline constexpr char kMemoFileName[] = "PQ6110K.mem";
+
+// The largest notes file read, taken beside a clone file or written: memo files of a program
+// hold a few thousand notes at most, anything far larger is not one. A store that would make
+// the file larger is refused, so the file always reads back.
+inline constexpr size_t kMaxMemoFileSize = size_t(64) << 20;
 
 // Makes sure the settings store's memo file path names an existing file: when it is empty or
 // names no file, it becomes the default memo file, which is created holding only the bytes
@@ -24,8 +30,9 @@ std::string EnsureMemoFile();
 // must not travel on with the next one. False when it could not be written.
 bool ClearMemos();
 
-// Stores the note of a cell label; an empty note removes the label's section. False when the
-// file could not be written (the old file then stays as it was).
+// Stores the note of a cell label; an empty note removes the label's section. A store that
+// changes nothing leaves the file as it is, byte for byte. False when the file could not be
+// written or would grow past kMaxMemoFileSize (the old file then stays as it was).
 bool StoreMemo(const std::string& label, const QString& note);
 // The note of a cell label, whole; empty when there is none or the file cannot be read.
 QString LoadMemo(const std::string& label);

@@ -122,29 +122,34 @@ bool ProfileText::SectionHasKeys(const QString& section) const {
     return false;
 }
 
-void ProfileText::Write(const QString& section, const QString& key, const QString& value) {
+bool ProfileText::Write(const QString& section, const QString& key, const QString& value) {
     const QString line = key + u'=' + value;
     const int header = FindSection(section);
     if (header < 0) {
         lines_.append(u'[' + section + u']');
         lines_.append(line);
-        return;
+        return true;
     }
     const int end = SectionEnd(header);
     QString k, v;
     int last = header;  // the section's last line that is not blank
     for (int i = header + 1; i < end; ++i) {
         if (SplitKey(lines_[i], k, v) && SameName(k, key)) {
+            if (lines_[i] == line) return false;
             lines_[i] = line;
-            return;
+            return true;
         }
         if (!TrimBlanks(lines_[i]).isEmpty()) last = i;
     }
     lines_.insert(last + 1, line);
+    return true;
 }
 
-void ProfileText::RemoveSection(const QString& section) {
+bool ProfileText::RemoveSection(const QString& section) {
+    bool removed = false;
     for (int header = FindSection(section); header >= 0; header = FindSection(section, header)) {
         lines_.remove(header, SectionEnd(header) - header);
+        removed = true;
     }
+    return removed;
 }

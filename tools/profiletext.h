@@ -27,10 +27,11 @@ public:
     std::optional<QString> Read(const QString& section, const QString& key) const;
     // True when a section of the name holds at least one key.
     bool SectionHasKeys(const QString& section) const;
-    // Sets a key's value (as given: the caller adds quotes where blanks must survive).
-    void Write(const QString& section, const QString& key, const QString& value);
-    // Removes every section of the name with all its lines.
-    void RemoveSection(const QString& section);
+    // Sets a key's value (as given: the caller adds quotes where blanks must survive). False
+    // when the key already held that line, so nothing changed.
+    bool Write(const QString& section, const QString& key, const QString& value);
+    // Removes every section of the name with all its lines. False when there was none.
+    bool RemoveSection(const QString& section);
 
     const QStringList& Lines() const { return lines_; }
 

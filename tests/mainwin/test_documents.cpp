@@ -10,6 +10,8 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <vector>
+#include <algorithm>
 
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
@@ -458,6 +460,216 @@ TEST(Documents, TheToolHostOpensAFileAsAnUntitledDocument) {
     EXPECT_EQ(tools.OpenDocument(rig.folder + "missing.kpd", true), 1);
     EXPECT_EQ(m.Document.GetByte(kFreeByte), 'Z');
     EXPECT_EQ(m.Modified, 1);
+}
+
+// Symbolic links in the tests' folders.
+void Link(const std::string& text, const std::string& at) {
+    ASSERT_EQ(::symlink(text.c_str(), at.c_str()), 0) << at;
+}
+bool IsLink(const std::string& path) {
+    return QFileInfo(QString::fromStdString(path)).isSymLink();
+}
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+// A file read in one piece (the notes at the size limit are large).
+std::string ReadWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    std::string bytes(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+    in.seekg(0);
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+// The notes file is never the file saved: when the file that a save writes (the end of the
+// name's link chain) has, under its name with ".mem", itself as notes file, the save is refused
+// with a box and nothing changes: a link or a chain to the notes file, a target whose notes
+// name is a link to it.
+TEST(Documents, ASaveNeverWritesIntoItsOwnNotes) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    rig.Settings().View.MemoFilePath = EnsureMemoFile();
+    ASSERT_TRUE(StoreMemo("CL_Test_Label", "notes being edited"));
+    const std::string clone = ReadAll(rig.Saved("clone.kpd"));
+    const std::string notes = std::string("\xFF\xFE[\0C\0L\0_\0O\0w\0n\0]\0\r\0\n\0", 22);
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, text
+        std::string file;                                        // the file the links end at
+        std::string bytes;                                       // what it holds
+    };
+    const Case cases[] = {
+        {"a link to its notes", {{"M.kpd", "M.mem"}}, "M.mem", notes},
+        {"a chain to its notes", {{"K.kpd", "K2.kpd"}, {"K2.kpd", "sub/../N.mem"}}, "N.mem", notes},
+        {"its notes name a link to it", {{"T.mem", "T.kpd"}}, "T.kpd", clone},
+    };
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(rig.folder + "sub")));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(rig.folder + c.file, std::ios::binary) << c.bytes;
+        for (const auto& [name, text] : c.links) Link(text, rig.folder + name);
+        const std::string saved = rig.folder + (c.file == "T.kpd" ? c.file : c.links.front().first);
+        rig.Edit(kFreeByte, 'N');
+        const size_t shown = rig.boxes.Shown().size();
+        EXPECT_EQ(m.SaveDocumentOp(saved), 1);
+        EXPECT_EQ(ReadAll(rig.folder + c.file), c.bytes);
+        for (const auto& link : c.links) EXPECT_TRUE(IsLink(rig.folder + link.first));
+        EXPECT_EQ(m.Modified, 1);
+        EXPECT_EQ(m.GetDocumentFileName(), rig.folder + "clone.kpd");
+        ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(rig.boxes.Shown().back().text, LookupTextBlock("GI_Mess_FileErr_MemSelfName"));
+    }
+}
+
+// The notes follow the file written: a save through a link, a chain of links or a link whose
+// file is not there yet writes the notes beside the file the links end at, under its name; the
+// link and what lies beside it stay as they are. Opening the link or the file itself then
+// takes those notes.
+TEST(Documents, TheNotesFollowTheFileALinkNames) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string& f = rig.folder;
+    rig.Settings().View.MemoFilePath = EnsureMemoFile();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(f + "real")));
+    const std::string clone = ReadAll(rig.Saved("clone.kpd"));
+    std::ofstream(f + "real/T.kpd", std::ios::binary) << clone;
+    std::ofstream(f + "real/U.kpd", std::ios::binary) << clone;
+    std::ofstream(f + "L.mem", std::ios::binary) << "\xFF\xFE";  // notes beside the link stay
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, text; the first is saved
+        std::string file;                                        // the file the links end at
+    };
+    const Case cases[] = {
+        {"link", {{"L.kpd", "real/T.kpd"}}, "real/T.kpd"},
+        {"chain", {{"C.kpd", "C2.kpd"}, {"C2.kpd", f + "real/U.kpd"}}, "real/U.kpd"},
+        {"dangling link", {{"D.kpd", "real/V.kpd"}}, "real/V.kpd"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, text] : c.links) Link(text, f + name);
+        const std::string link = f + c.links.front().first;
+        const std::string notes_file = f + c.file.substr(0, c.file.size() - 4) + ".mem";
+        const QString note = QString::fromStdString(std::string("note of the ") + c.what);
+        ASSERT_TRUE(StoreMemo("CL_Test_Label", note));
+        const std::string notes = ReadAll(EnsureMemoFile());
+        rig.Saved(c.links.front().first);
+        EXPECT_EQ(ReadAll(f + c.file).substr(0, 8), clone.substr(0, 8));
+        EXPECT_EQ(ReadAll(notes_file), notes);
+        EXPECT_EQ(m.MemoCompanionName, notes_file);
+        for (const auto& [name, text] : c.links) {
+            EXPECT_TRUE(IsLink(f + name));
+            const std::string beside = f + name.substr(0, name.size() - 4) + ".mem";
+            if (name == "L.kpd") {
+                EXPECT_EQ(ReadAll(beside), "\xFF\xFE");
+            } else {
+                EXPECT_FALSE(Exists(beside)) << beside;
+            }
+        }
+        for (const std::string& opened : {link, f + c.file}) {
+            ASSERT_TRUE(StoreMemo("CL_Test_Label", "of another file"));
+            ASSERT_EQ(m.OpenDocumentOp(opened, false), 0) << opened;
+            EXPECT_EQ(LoadMemo("CL_Test_Label"), note) << opened;
+        }
+    }
+    EXPECT_TRUE(rig.boxes.Shown().empty());
+}
+
+// One limit for the notes. Notes just under and at 64 MiB are taken at open and reach the next
+// save byte for byte, also when the memo pane stores the note it shows (which changes nothing)
+// at the save and again later; notes of one byte more are refused at open with the size
+// message. The notes opened are never changed.
+TEST(Documents, NotesUpToTheLimitTravelWholeAndLargerOnesAreRefusedAtOpen) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string& f = rig.folder;
+    rig.Settings().View.MemoFilePath = EnsureMemoFile();
+    m.ToggleMemoPane(0);
+    ASSERT_TRUE(rig.Settings().View.MemoPane);
+    rig.Settings().View.PrevMemoSection = "CL_Shown";  // the pane shows an empty note
+    const std::string clone = ReadAll(rig.Saved("clone.kpd"));
+    constexpr size_t kLimit = size_t(64) << 20;
+    struct Case {
+        const char* what;
+        size_t size;
+        bool taken;
+    };
+    const Case cases[] = {{"64 MiB - 2", kLimit - 2, true}, {"64 MiB", kLimit, true}, {"64 MiB + 1", kLimit + 1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // One note of one line in UTF-16LE, without a line end after it.
+        std::string notes = std::string("\xFF\xFE[\0C\0L\0_\0B\0i\0g\0]\0\r\0\n\0T\0e\0x\0t\0=\0", 32);
+        const size_t head = notes.size();
+        notes.resize(c.size, '\0');
+        for (size_t i = head; i < c.size; i += 2) notes[i] = 'a';
+        const std::string x = f + "X" + std::to_string(c.size);
+        std::ofstream(x + ".kpd", std::ios::binary) << clone;
+        std::ofstream(x + ".mem", std::ios::binary) << notes;
+        ASSERT_TRUE(ClearMemos());  // the notes before are at the limit: no note fits beside them
+        ASSERT_TRUE(StoreMemo("CL_Test_Label", "of the file before"));
+        const size_t shown = rig.boxes.Shown().size();
+        ASSERT_EQ(m.OpenDocumentOp(x + ".kpd", false), 0);
+        const std::string saved = f + "C" + std::to_string(c.size) + ".kpd";
+        rig.Saved(saved.substr(f.size()));
+        if (c.taken) {
+            EXPECT_EQ(rig.boxes.Shown().size(), shown);
+            EXPECT_TRUE(ReadWhole(saved.substr(0, saved.size() - 4) + ".mem") == notes);
+            TheEvMan().SendText(ev::StoreMemo, "");  // a later store of the pane
+            EXPECT_TRUE(ReadWhole(EnsureMemoFile()) == notes);
+            EXPECT_EQ(rig.boxes.Shown().size(), shown);
+        } else {
+            ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
+            EXPECT_EQ(rig.boxes.Shown().back().text,
+                      FormatTextArgs(LookupTextBlock("GI_Mess_FileErr_MemTooLarge"), {x + ".mem", "64 MiB"}));
+            EXPECT_EQ(ReadAll(saved.substr(0, saved.size() - 4) + ".mem"), "\xFF\xFE");
+        }
+        EXPECT_TRUE(ReadWhole(x + ".mem") == notes);
+        ::unlink((x + ".mem").c_str());
+        ::unlink((saved.substr(0, saved.size() - 4) + ".mem").c_str());
+    }
+}
+
+// A save's box speaks of saving: a save that fails through a link loop, a chain of 41 links or
+// a link into a missing folder says the file was not saved, and never that it could not be
+// used or opened; nothing changes. After a save that worked, notes that cannot be copied are
+// reported without the headline of a clone file that failed.
+TEST(Documents, ASavesBoxSpeaksOfSaving) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string& f = rig.folder;
+    rig.Settings().View.MemoFilePath = EnsureMemoFile();
+    const std::string named = rig.Saved("clone.kpd");
+    Link("loop2.kpd", f + "loop1.kpd");
+    Link("loop1.kpd", f + "loop2.kpd");
+    for (int n = 0; n < 41; ++n) Link("n" + std::to_string(n + 1) + ".kpd", f + "n" + std::to_string(n) + ".kpd");
+    Link("missing/x.kpd", f + "dangling.kpd");
+    const std::string saved_box = LookupText("GI_Mess_FileErr_Headline", 1);
+    for (const char* name : {"loop1.kpd", "n0.kpd", "dangling.kpd"}) {
+        SCOPED_TRACE(name);
+        rig.Edit(kFreeByte, 'F');
+        const size_t shown = rig.boxes.Shown().size();
+        EXPECT_EQ(m.SaveDocumentOp(f + name), 1);
+        EXPECT_TRUE(IsLink(f + name));
+        EXPECT_EQ(m.GetDocumentFileName(), named);
+        EXPECT_EQ(m.Modified, 1);
+        ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
+        const std::string text = rig.boxes.Shown().back().text;
+        EXPECT_EQ(text, KpdFileErrorText(kKpdFileOpen, KpdFileAction::kSave));
+        EXPECT_EQ(text.rfind(saved_box, 0), 0u) << text;
+        EXPECT_NE(text.find("not be saved"), std::string::npos) << text;
+        EXPECT_EQ(text.find("could not be used"), std::string::npos) << text;
+        EXPECT_EQ(text.find("cannot be opened"), std::string::npos) << text;
+    }
+    EXPECT_FALSE(Exists(f + "n41.kpd"));
+    // The clone file is saved; its notes name a link into a missing folder.
+    Link("missing/T.mem", f + "T.mem");
+    const size_t shown = rig.boxes.Shown().size();
+    rig.Saved("T.kpd");
+    EXPECT_EQ(m.Modified, 0);
+    ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
+    EXPECT_EQ(rig.boxes.Shown().back().text, LookupTextBlock("GI_Mess_FileErr_MemFileOpen"));
+    EXPECT_EQ(rig.boxes.Shown().back().text.find("could not be used"), std::string::npos);
 }
 
 }  // namespace

@@ -151,6 +151,38 @@ TEST(AtomicFile, SavesThroughSymbolicLinks) {
     EXPECT_TRUE(QFileInfo(QString::fromStdString(base + "/links/loop1")).isSymLink());
 }
 
+// The file a save writes, as the file system resolves it: two names of one file (a link, a
+// linked folder) give one text; a link whose file is not there yet gives that file; a loop and
+// a chain longer than the system follows (41 links) give none, 40 links are followed.
+TEST(AtomicFile, TheSaveTargetIsTheFileTheLinksEndAt) {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real"));
+    std::ofstream(base + "/real/t.kpd") << "t";
+    ASSERT_EQ(::symlink("real", (base + "/alias").c_str()), 0);
+    ASSERT_EQ(::symlink("alias/t.kpd", (base + "/l.kpd").c_str()), 0);
+    ASSERT_TRUE(QDir(dir.path()).mkpath("real/sub"));
+    ASSERT_EQ(::symlink("real/sub", (base + "/deep").c_str()), 0);
+    ASSERT_EQ(::symlink("deep/../new.kpd", (base + "/d.kpd").c_str()), 0);
+    ASSERT_EQ(::symlink("l2", (base + "/l1").c_str()), 0);
+    ASSERT_EQ(::symlink("l1", (base + "/l2").c_str()), 0);
+    for (int n = 0; n < 41; ++n)
+        ASSERT_EQ(::symlink(("n" + std::to_string(n + 1)).c_str(), (base + "/n" + std::to_string(n)).c_str()), 0);
+    std::ofstream(base + "/n41") << "end";
+    const std::optional<std::string> real = CanonicalSaveTarget(base + "/real/t.kpd");
+    ASSERT_TRUE(real);
+    EXPECT_EQ(real->front(), '/');
+    EXPECT_EQ(CanonicalSaveTarget(base + "/alias/t.kpd"), real);
+    EXPECT_EQ(CanonicalSaveTarget(base + "/l.kpd"), real);
+    EXPECT_EQ(SaveTarget(base + "/l.kpd"), base + "/alias/t.kpd");
+    // ".." after a linked folder is the parent of the folder it links to.
+    EXPECT_EQ(CanonicalSaveTarget(base + "/d.kpd"), CanonicalSaveTarget(base + "/real/new.kpd"));
+    EXPECT_EQ(SaveTarget(base + "/l1"), std::nullopt);
+    EXPECT_EQ(CanonicalSaveTarget(base + "/l1"), std::nullopt);
+    EXPECT_EQ(SaveTarget(base + "/n0"), std::nullopt);
+    EXPECT_EQ(SaveTarget(base + "/n1"), base + "/n41");
+}
+
 // A saved file never keeps the set-user-ID or set-group-ID bit, whether its mode is the old
 // file's or given.
 TEST(AtomicFile, ASavedFileNeverRunsWithOtherRights) {

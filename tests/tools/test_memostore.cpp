@@ -168,6 +168,36 @@ TEST_F(MemoStore, AFileNotReadWholeIsKeptBesideItBeforeItIsRewritten) {
     }
 }
 
+// A store never leaves a file that does not read back: one that changes no line leaves the
+// file as it is, byte for byte (notes from elsewhere keep their encoding, their line ends and a
+// last line without one), and one that would make the file larger than the limit is refused,
+// the file as it was.
+TEST_F(MemoStore, AStoreChangesNoBytesNeedlesslyAndNeverGrowsPastTheLimit) {
+    ScriptedMessageBoxes boxes;
+    const std::string path = Path("m.mem");
+    env->View.MemoFilePath = path;
+    const std::string utf8 = "[CL_A]\nText=\"a\"";
+    WriteFile(path, utf8);
+    EXPECT_TRUE(StoreMemo("CL_A", QStringLiteral("a")));
+    EXPECT_TRUE(StoreMemo("CL_None", QString()));
+    EXPECT_EQ(ReadFile(path), utf8);
+
+    // One note of one line without a line end, two bytes under the limit.
+    std::string big = Utf16(u"[CL_Big]\r\nText=");
+    const size_t head = big.size();
+    big.resize(kMaxMemoFileSize - 2, '\0');
+    for (size_t i = head; i < big.size(); i += 2) big[i] = 'a';
+    WriteFile(path, big);
+    EXPECT_TRUE(StoreMemo("CL_None", QString()));
+    EXPECT_FALSE(StoreMemo("CL_New", QStringLiteral("n")));
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(static_cast<size_t>(st.st_size), big.size());
+    EXPECT_TRUE(ReadFile(path) == big);
+    EXPECT_FALSE(MemoExists("CL_New"));
+    EXPECT_TRUE(boxes.Shown().empty());
+}
+
 TEST_F(MemoStore, StoreKeepsOtherLinesAndAddsKeysToTheirSection) {
     WriteFile(Path("m.mem"), "; head\n[CL_A]\nOther=1\n\n[CL_B]\nText=\"b\"\n");
     env->View.MemoFilePath = Path("m.mem");
