@@ -8,6 +8,7 @@
 // again with one scenario, whose test runs only then (the test process itself draws offscreen).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
@@ -15,10 +16,12 @@
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
 #include "common/eventcodes.h"
 #include "image/datCh.h"
@@ -26,6 +29,7 @@
 #include "image/imageplaces.h"
 #include "platform/popupform.h"
 #include "sheets/cuiFlector.h"
+#include "sheets/cuiTree.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/support/xsession.h"
 
@@ -49,14 +53,13 @@ bool ClickAt(QPoint global) {
     return XDoHere({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
 }
 
-// The window of the program with a channel in each bank, the given option word.
+// The window of the program with a channel in each bank and three call-list entries.
 struct WindowOnDisplay : MainRig {
-    explicit WindowOnDisplay(uint32_t option_word = 0) {
-        if (option_word != 0) {
-            Settings().ModelOptionInit = 1;
-            Settings().ModelOptionFlags = static_cast<int32_t>(option_word);
-            Main().SetOptionFlagsFromWord(option_word);
-        }
+    // The option word as the first start's dialog stores it (0x040: 2-tone, the default).
+    explicit WindowOnDisplay(uint32_t option_word = 0x040) {
+        Settings().ModelOptionInit = 1;
+        Settings().ModelOptionFlags = static_cast<int32_t>(option_word);
+        Main().SetOptionFlagsFromWord(option_word);
         MakeForm();
         Show();
         form->resize(1100, 800);
@@ -185,7 +188,7 @@ TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
 
 TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
     if (!IsScenario("two-tone-chooser")) GTEST_SKIP() << "runs on the display of RealWindowKeys.TwoToneChooser";
-    WindowOnDisplay w(0x040);  // the 2-tone option
+    WindowOnDisplay w;
     const std::string page = "[St_Common]GI_Sheet_2Tone_Decode";
     ASSERT_TRUE(w.Open(page));
     cuiSheet* sheet = w.Main().CurrentSheet.get();
