@@ -62,10 +62,7 @@ public:
         PopupChooser* chooser = PopupChooser::OfForm(form);
         cuiSheet* sheet = chooser ? chooser->Sheet() : nullptr;
         cuiGrid* grid = sheet ? sheet->Grid() : nullptr;
-        if (!grid) {
-            findings_.push_back({"chooser-unknown", page, cell, "a pop-up window that is no chooser"});
-            return;
-        }
+        if (!grid) return;  // a pop-up editor (bit fields, texts), no chooser
         ++checked;
         QCoreApplication::processEvents();
         const std::string list = sheet->Key() + (sheet->GetParam().empty() ? "" : "[" + sheet->GetParam() + "]");
