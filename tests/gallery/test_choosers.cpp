@@ -53,12 +53,18 @@ int InkOverGround(const QImage& image, const QRect& rect) {
     return all - most;
 }
 
+std::string RectText(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
+           std::to_string(r.y());
+}
+
 class ChooserChecker {
 public:
     ChooserChecker(std::vector<Finding>& findings, const ChooserCase& c) : findings_(findings), case_(c) {}
 
-    // Checks the open chooser of `cell` on `page`.
-    void Check(const std::string& page, const std::string& cell, TPopupForm* form) {
+    // Checks the open chooser of `cell` on `page`; its place only when the cell itself lies in
+    // the work area (the rig's window may be wider than the screen).
+    void Check(const std::string& page, const std::string& cell, TPopupForm* form, bool cell_in_work_area) {
         PopupChooser* chooser = PopupChooser::OfForm(form);
         cuiSheet* sheet = chooser ? chooser->Sheet() : nullptr;
         cuiGrid* grid = sheet ? sheet->Grid() : nullptr;
@@ -86,8 +92,10 @@ public:
                                      std::to_string(all_h) + " px in " + std::to_string(view->height()) +
                                      " px, no scroll bar"});
         const QRect work = form->screen() ? form->screen()->availableGeometry() : QRect();
-        if (!work.isEmpty() && !work.contains(form->frameGeometry()))
-            findings_.push_back({"chooser-place", page, cell, where + ": outside the work area"});
+        if (cell_in_work_area && !work.isEmpty() && !work.contains(form->frameGeometry()))
+            findings_.push_back({"chooser-place", page, cell,
+                                 where + ": " + RectText(form->frameGeometry()) + " outside the work area " +
+                                     RectText(work)});
         // The texts inside their cells.
         for (const Finding& f : MeasurePage(page + " > " + list, *sheet, false).findings)
             findings_.push_back({"chooser " + f.check, f.page, cell, f.detail + " at " + std::to_string(case_.size) + " %"});
@@ -98,7 +106,8 @@ public:
         for (int r = 0; r < grid->RowCount(); ++r) {
             for (int c = 0; c < grid->ColCount(); ++c) {
                 const WinRect rect = grid->CellRect(c, r);
-                if (rect.Width() < 3 || rect.Height() < 3) continue;
+                // A row cut off by the bottom of the view may show none of its text.
+                if (rect.Width() < 3 || rect.Height() < 3 || rect.Height() < grid->RowHeight(r)) continue;
                 const QRect in_view(rect.left + 1, rect.top + 1, rect.Width() - 2, rect.Height() - 2);
                 if (!QRect(QPoint(0, 0), view->size()).contains(in_view)) continue;
                 if (ShownText(*sheet, c, r).empty()) continue;
@@ -106,7 +115,8 @@ public:
                 if (InkOverGround(drawn, in_view.translated(origin)) == 0)
                     findings_.push_back({"chooser-blank", page, cell,
                                          where + ": row " + std::to_string(r) + " col " + std::to_string(c) +
-                                             " shows \"" + ShownText(*sheet, c, r) + "\" but nothing is drawn"});
+                                             " shows \"" + ShownText(*sheet, c, r) + "\" but nothing is drawn in " +
+                                             RectText(in_view) + " of the view " + RectText(view->rect())});
                 break;
             }
         }
@@ -157,10 +167,15 @@ bool CheckPage(GalleryRig& rig, const std::string& page, ChooserChecker& checker
             try {
                 ModalCloser closer;
                 sheet->SelectCell(c, r);
+                const WinRect rect = grid->CellRect(c, r);
+                const QRect on_screen(grid->viewport()->mapToGlobal(QPoint(rect.left, rect.top)),
+                                      QSize(rect.Width(), rect.Height()));
+                const QScreen* screen = grid->screen();
+                const bool in_work_area = screen && screen->availableGeometry().contains(on_screen);
                 sheet->SendKey(c, r, kKeyEnter, 0, nullptr);
                 if (TPopupForm* chooser = OpenChooser()) {
                     opened.insert(cell.CellId);
-                    checker.Check(page, name, chooser);
+                    checker.Check(page, name, chooser, in_work_area);
                 }
             } catch (const FatalDefectError& e) {
                 findings.push_back({"defect", page, name, std::string("Enter: ") + e.what()});
