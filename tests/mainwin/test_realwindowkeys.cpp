@@ -130,6 +130,20 @@ const QMenu* MenuOnShow() {
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// Escape closes the menu and leaves the menu bar selected; a second one gives the focus back.
+// They go one at a time: a key that X reports for the menu's window while it closes is lost.
+testing::AssertionResult CloseMenuBackTo(QWidget* grid) {
+    if (!XDoHere({"key", "Escape"})) return testing::AssertionFailure() << "xdotool";
+    if (!WaitFor([] { return !QApplication::activePopupWidget(); }, kWaitMs))
+        return testing::AssertionFailure() << "the menu stays open";
+    if (qobject_cast<QMenuBar*>(QApplication::focusWidget()) && !XDoHere({"key", "Escape"}))
+        return testing::AssertionFailure() << "xdotool";
+    if (WaitFor([&] { return grid->hasFocus(); }, kWaitMs)) return testing::AssertionSuccess();
+    const QWidget* focus = QApplication::focusWidget();
+    return testing::AssertionFailure() << "the focus is on " << (focus ? focus->metaObject()->className() : "nothing")
+                                       << ", not on the grid";
+}
+
 TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
     if (!IsScenario("edit-menu")) GTEST_SKIP() << "runs on the display of RealWindowKeys.EditMenu";
     WindowOnDisplay w;
@@ -153,9 +167,7 @@ TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
     const QMenu* by_key = MenuOnShow();
     ASSERT_EQ(by_key, edit->menu()) << "Alt+E opens the Edit menu";
     const std::vector<std::string> keyboard = ShownItems(by_key);
-    ASSERT_TRUE(XDoHere({"key", "Escape", "Escape"}));
-    ASSERT_TRUE(WaitFor([&] { return !QApplication::activePopupWidget() && grid->hasFocus(); }, kWaitMs))
-        << "the grid has the focus again";
+    ASSERT_TRUE(CloseMenuBackTo(grid));
 
     // By mouse, on the menu bar's Edit.
     QMenuBar* bar = w.form->findChild<QMenuBar*>();
@@ -164,14 +176,31 @@ TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
     const QMenu* by_mouse = MenuOnShow();
     ASSERT_EQ(by_mouse, edit->menu());
     const std::vector<std::string> mouse = ShownItems(by_mouse);
-    ASSERT_TRUE(XDoHere({"key", "Escape"}));
+    ASSERT_TRUE(CloseMenuBackTo(grid));
 
-    std::cout << "Edit menu by keyboard: " << Joined(keyboard) << "\nEdit menu by mouse: " << Joined(mouse) << "\n";
+    // By Alt and the arrows: Alt alone selects the menu bar, Right walks to Edit, Down opens it.
+    ASSERT_TRUE(XDoHere({"key", "alt"}));
+    ASSERT_TRUE(WaitFor([&] { return bar->activeAction() != nullptr; }, kWaitMs)) << "Alt selects the menu bar";
+    for (int i = 0; i < bar->actions().size() && bar->activeAction() != edit; ++i) {
+        const QAction* before = bar->activeAction();
+        ASSERT_TRUE(XDoHere({"key", "Right"}));
+        ASSERT_TRUE(WaitFor([&] { return bar->activeAction() != before; }, kWaitMs));
+    }
+    ASSERT_EQ(bar->activeAction(), edit);
+    ASSERT_TRUE(XDoHere({"key", "Down"}));
+    const QMenu* by_arrows = MenuOnShow();
+    ASSERT_EQ(by_arrows, edit->menu());
+    const std::vector<std::string> arrows = ShownItems(by_arrows);
+    ASSERT_TRUE(CloseMenuBackTo(grid));
+
+    std::cout << "Edit menu by keyboard: " << Joined(keyboard) << "\nEdit menu by mouse: " << Joined(mouse)
+              << "\nEdit menu by Alt and arrows: " << Joined(arrows) << "\n";
     // The cell's commands: the items of its pop-up menu.
     std::vector<std::string> commands;
     for (const QAction* a : sheet->PopupMenu()->actions())
         if (!a->isSeparator()) commands.push_back(a->text().section('\t', 0, 0).remove('&').toStdString());
     EXPECT_EQ(keyboard, mouse);
+    EXPECT_EQ(arrows, mouse);
     EXPECT_GT(keyboard.size(), 2u);
     for (const std::string& item : keyboard) {
         EXPECT_EQ(item.find("No item"), std::string::npos) << "beside the cell's commands: " << item;
@@ -188,9 +217,9 @@ TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
 
 TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
     if (!IsScenario("two-tone-chooser")) GTEST_SKIP() << "runs on the display of RealWindowKeys.TwoToneChooser";
-    WindowOnDisplay w;
+    WindowOnDisplay w(0x460);  // 2-tone signalling: the 2-tone pages show
     const std::string page = "[St_Common]GI_Sheet_2Tone_Decode";
-    ASSERT_TRUE(w.Open(page));
+    ASSERT_TRUE(w.Open(page)) << w.SheetSpec();
     cuiSheet* sheet = w.Main().CurrentSheet.get();
     cuiGrid* grid = sheet->Grid();
     int col = -1, row = -1;
