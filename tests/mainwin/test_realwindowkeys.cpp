@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QProcess>
@@ -18,6 +19,7 @@
 #include <QWindow>
 #include <algorithm>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,6 +110,21 @@ std::vector<std::string> ShownItems(const QMenu* menu) {
         items.push_back(text);
     }
     return items;
+}
+
+// The pixels of `rect` that differ from the colour most of them have: what is drawn over the
+// ground.
+int InkOverGround(const QImage& image, const QRect& rect) {
+    std::map<QRgb, int> counts;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
+    int most = 0, all = 0;
+    for (const auto& [colour, n] : counts) {
+        most = std::max(most, n);
+        all += n;
+    }
+    return all - most;
 }
 
 std::string Joined(const std::vector<std::string>& items) {
@@ -251,8 +268,15 @@ TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
     std::cout << "2-tone decode call-list chooser: " << frame.width() << "x" << frame.height() << " at ("
               << frame.x() << "," << frame.y() << "), " << list->RowCount() << " rows of " << all_h
               << " px, columns of " << all_w << " px\n";
-    QGuiApplication::primaryScreen()->grabWindow(0).save(
-        QString::fromStdString(BinDir() + "/../tests/realwindow-twotone-chooser.png"));
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    screen.save(QString::fromStdString(BinDir() + "/../tests/realwindow-twotone-chooser.png"));
+    // On the screen, each row's number cell shows its number: pixels other than its ground.
+    for (int r = 0; r < list->RowCount(); ++r) {
+        const WinRect cell = list->CellRect(0, r);
+        const QRect on_screen(list->viewport()->mapToGlobal(QPoint(cell.left + 1, cell.top + 1)),
+                              QSize(cell.Width() - 2, cell.Height() - 2));
+        EXPECT_GT(InkOverGround(screen, on_screen), 0) << "row " << r << " shows nothing on the screen";
+    }
     EXPECT_GE(list->viewport()->width(), all_w);
     EXPECT_GE(list->viewport()->height(), all_h);
     EXPECT_EQ(list->RowCount(), 3) << "one row for each call-list entry";
