@@ -294,6 +294,9 @@ void RunOnDisplay(const char* scenario, const char* test) {
     ASSERT_TRUE(x.Ready()) << x.Error();
     QProcessEnvironment env = x.Environment();
     env.insert(kScenarioVar, scenario);
+    // The scenario's process runs just its one test, whatever shard or filter this one runs.
+    for (const char* gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT", "GTEST_REPEAT"})
+        env.remove(QString::fromLatin1(gtest));
     QProcess program;
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
