@@ -38,21 +38,6 @@ std::vector<ChooserCase> Cases() {
     return cases;
 }
 
-// The pixels of `image` inside `rect` that differ from the colour most of them have: what the
-// cell draws over its ground.
-int InkOverGround(const QImage& image, const QRect& rect) {
-    std::map<QRgb, int> counts;
-    const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
-    int most = 0, all = 0;
-    for (const auto& [colour, n] : counts) {
-        most = std::max(most, n);
-        all += n;
-    }
-    return all - most;
-}
-
 std::string RectText(const QRect& r) {
     return std::to_string(r.width()) + "x" + std::to_string(r.height()) + "+" + std::to_string(r.x()) + "+" +
            std::to_string(r.y());

@@ -19,7 +19,6 @@
 #include <QWindow>
 #include <algorithm>
 #include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -33,6 +32,7 @@
 #include "sheets/cuiFlector.h"
 #include "sheets/cuiTree.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/support/drawnpixels.h"
 #include "tests/support/xsession.h"
 
 namespace {
@@ -110,21 +110,6 @@ std::vector<std::string> ShownItems(const QMenu* menu) {
         items.push_back(text);
     }
     return items;
-}
-
-// The pixels of `rect` that differ from the colour most of them have: what is drawn over the
-// ground.
-int InkOverGround(const QImage& image, const QRect& rect) {
-    std::map<QRgb, int> counts;
-    const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
-    int most = 0, all = 0;
-    for (const auto& [colour, n] : counts) {
-        most = std::max(most, n);
-        all += n;
-    }
-    return all - most;
 }
 
 std::string Joined(const std::vector<std::string>& items) {
