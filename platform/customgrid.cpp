@@ -765,7 +765,8 @@ void TCustomGrid::Wheel(const QWheelEvent& event, QPoint pos) {
 void TCustomGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     // A pop-up menu takes the focus only for its own run; the grid keeps it meanwhile. So does
-    // the menu bar opened from the keyboard (Alt+letter, F10), which hands the focus back.
+    // the menu bar opened from the keyboard (Alt+letter, or Alt and the arrows), which hands
+    // the focus back.
     if (event->reason() == Qt::PopupFocusReason) return;
     const bool back_from_menu_bar = static_cast<bool>(menu_bar_watch_);
     EndMenuBarWatch();
