@@ -118,10 +118,9 @@ const Row kRows[] = {
     {CL_Mch_Msk_SendStatus, PQ_CHANNEL_FIELD(MskSendStatus), kMark, "GI_Sheet_Sel_Mch_SendStatus", 4, 0, 2, &NoTolq,
      kStyle, nullptr, true},
     {CL_Mch_Msk_Stn, PQ_CHANNEL_FIELD(StnC), kTyped, "GI_Sheet_Sel_Mch_Msk_ID", 1, 2, 2, &NoTolq, kStyle, nullptr, false},
-    // A numbered list, made from numbers by the option cache.
-    {CL_Mch_TG_List, PQ_CHANNEL_FIELD(TgList), kTyped,
-     "GI_Sheet_Sel_TGList",  // not-a-text-key
-     47, -1, -1, nullptr, kStyle, &AnalogOnly, false},
+    // A numbered list, made from numbers by the option cache; its chooser is a shipped sheet.
+    {CL_Mch_TG_List, PQ_CHANNEL_FIELD(TgList), kTyped, "GI_Sheet_Sel_TGList", 47, -1, -1, nullptr, kStyle,
+     &AnalogOnly, false},
     {CL_Mch_Dig_SendStatus, PQ_CHANNEL_FIELD(DigSendStatus), kMark, "GI_Sheet_Sel_Mch_Dig_SendStatus", 4, 0, 2,
      &AnalogFirst, kStyle, nullptr, true},
 };
@@ -336,7 +335,7 @@ void IndividualList(CellFrame& f) {
     if (AnalogFirst(f)) Greyed(f);
     int32_t value = f.Rec.IndList;
     // A numbered list, made from numbers by the option cache.
-    if (EditListTyped(f.Capsule, "GI_Sheet_Sel_IndList", 46, &value, &f.Result) == 1) {  // not-a-text-key
+    if (EditListTyped(f.Capsule, "GI_Sheet_Sel_IndList", 46, &value, &f.Result) == 1) {
         f.Rec.IndList = value;
         CommitChannel(f, true);
     }

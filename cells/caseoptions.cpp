@@ -92,6 +92,8 @@ void NumberOrNew(CellFrame& f, int count) {
 
 // The digital individual ID list: the row after its entries appends one.
 void InvIdNo(CellFrame& f) { NumberOrNew(f, GetListCount(kKindDigInv)); }
+// The talk-group list: numbered over its entry count (none in this model).
+void TgIdNo(CellFrame& f) { NumberOrNew(f, NumberedListCount("GI_Sheet_Sel_TGList")); }
 void MenuCateNo(CellFrame& f) { NumberOrNew(f, MenuCateCount()); }
 void TrunkSysNo(CellFrame& f) { NumberOrNew(f, TrunkSysRegCount()); }
 void TrunkHNetNo(CellFrame& f) { NumberOrNew(f, TrunkHNetCount()); }
@@ -471,6 +473,7 @@ void RegisterOptionCases() {
     RegisterCellCase(Flex_CallList_ChNo_Ind, &CallListNoOf<&FindCallListInd>);
     RegisterCellCase(Flex_CallList_ChNo_Tg, &CallListNoOf<&FindCallListTg>);
     RegisterCellCase(Flex_InvIDList_ChNo, &InvIdNo);
+    RegisterCellCase(Flex_TgIDList_ChNo, &TgIdNo);
     RegisterCellCase(Flex_MenuCateList_No, &MenuCateNo);
     RegisterCellCase(Flex_Trunk_SysNo, &TrunkSysNo);
     RegisterCellCase(Flex_Trunk_HNetworkNo, &TrunkHNetNo);

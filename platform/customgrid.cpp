@@ -1,7 +1,9 @@
 #include "platform/customgrid.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -762,11 +764,37 @@ void TCustomGrid::Wheel(const QWheelEvent& event, QPoint pos) {
 
 void TCustomGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    // A pop-up menu takes the focus only for its own run; the grid keeps it meanwhile.
-    if (event->reason() != Qt::PopupFocusReason) FocusGained();
+    // A pop-up menu takes the focus only for its own run; the grid keeps it meanwhile. So does
+    // the menu bar opened from the keyboard (Alt+letter, or Alt and the arrows), which hands
+    // the focus back.
+    if (event->reason() == Qt::PopupFocusReason) return;
+    const bool back_from_menu_bar = static_cast<bool>(menu_bar_watch_);
+    EndMenuBarWatch();
+    if (!back_from_menu_bar) FocusGained();
 }
 
 void TCustomGrid::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
-    if (event->reason() != Qt::PopupFocusReason) FocusLost();
+    if (event->reason() == Qt::PopupFocusReason) return;
+    if (event->reason() == Qt::MenuBarFocusReason && qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+        WatchMenuBarFocus();
+        return;
+    }
+    FocusLost();
+}
+
+void TCustomGrid::WatchMenuBarFocus() {
+    if (menu_bar_watch_) return;
+    menu_bar_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        // The menu bar and its menus pass the focus among themselves; anything else (another
+        // widget, another window, none) ends the grid's hold.
+        if (now == this || qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now)) return;
+        EndMenuBarWatch();
+        FocusLost();
+    });
+}
+
+void TCustomGrid::EndMenuBarWatch() {
+    if (menu_bar_watch_) disconnect(menu_bar_watch_);
+    menu_bar_watch_ = {};
 }

@@ -178,8 +178,9 @@ protected:
     // While the left button is held outside the whole cells, every kScrollTimerMs. Base: the
     // current cell steps one cell in each direction.
     virtual void TimedScroll(unsigned directions);
-    // The grid gained or lost the input focus (not counting pop-up menus). Base: the current
-    // cell is repainted.
+    // The grid gained or lost the input focus (not counting pop-up menus, nor the menu bar
+    // opened from the keyboard while the focus goes back to the grid). Base: the current cell
+    // is repainted.
     virtual void FocusGained();
     virtual void FocusLost();
     // A vertical wheel turn of `delta` (positive away from the user). Base: OnMouseWheel, then,
@@ -275,4 +276,9 @@ private:
     QTimer* scroll_timer_ = nullptr;
     int sizing_col_ = -1;     // column being sized, -1 none
     int sizing_offset_ = 0;   // press position left of the column's right edge
+    // The menu bar opened from the keyboard holds the focus that the grid had: the focus is
+    // counted as lost only when it goes on from the menu bar to another widget.
+    QMetaObject::Connection menu_bar_watch_;
+    void WatchMenuBarFocus();
+    void EndMenuBarWatch();
 };

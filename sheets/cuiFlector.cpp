@@ -1,5 +1,7 @@
 #include "sheets/cuiFlector.h"
 
+#include <set>
+
 #include "cells/cellcapsule.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
@@ -19,6 +21,12 @@ std::unique_ptr<cuiSheet> MakePlainSheet(QWidget* owner, const cmcCellCapsule* c
                                          int start_index, cmcGTex& texts, std::string_view key,
                                          TCustomImageList* images) {
     return std::make_unique<cuiSheet>(owner, capsule, start_cell_id, start_index, texts, key, images);
+}
+
+// The choosers whose windows are open.
+std::set<PopupChooser*>& OpenChoosers() {
+    static std::set<PopupChooser*> open;
+    return open;
 }
 
 void CountModal(int open) {
@@ -59,15 +67,23 @@ PopupChooser::PopupChooser(const cmcCellCapsule& capsule, int start_cell_id, int
 
     TheEvMan().AddListener(&EvMethod<PopupChooser, &PopupChooser::OnEvent>, this);
     listening_ = true;
+    OpenChoosers().insert(this);
 }
 
 PopupChooser::~PopupChooser() {
+    OpenChoosers().erase(this);
     CountModal(0);
     // The option chooser hands the help pane back the page of the edited cell.
     const indEnviron* env = Environ();
     if (posts_help_ && env && !env->View.HelpPageName.empty()) TheEvMan().PostText(ev::ShowCellHelp, "");
     if (listening_) TheEvMan().RemoveListener(&EvMethod<PopupChooser, &PopupChooser::OnEvent>, this);
     sheet_.reset();  // tells the pop-ups over its grid (event 1)
+}
+
+PopupChooser* PopupChooser::OfForm(const QWidget* form) {
+    for (PopupChooser* chooser : OpenChoosers())
+        if (form && chooser->form_ == form) return chooser;
+    return nullptr;
 }
 
 void PopupChooser::OnFormKeyDown(int& key) {

@@ -41,6 +41,8 @@ public:
 
     TPopupForm* Form() const { return form_; }
     cuiSheet* Sheet() const { return sheet_.get(); }
+    // The open chooser whose window that is; none for any other window.
+    static PopupChooser* OfForm(const QWidget* form);
 
     // Handlers of the window and the listener.
     void OnFormKeyDown(int& key);

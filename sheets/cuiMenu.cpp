@@ -290,6 +290,12 @@ void cuiMenu::OnEvent(const cmcEvRec& event) {
         BuildLevel(item, key, 0, source);
         const QList<QAction*> subs = SubItems(item);
         for (int i = before; i < subs.size(); ++i) subs[i]->setProperty(kBodyKeyProp, QString::fromStdString(key));
+        // The new items show their states at once, and the items already there answer again
+        // (the placeholder of an empty menu hides once it has company).
+        context_owner_ = 0;
+        context_.reset();
+        for (const QPointer<QAction>& sub : Guarded(SubItems(item)))
+            if (sub) RefreshItem(sub);
         break;
     }
     default:

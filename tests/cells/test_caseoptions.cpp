@@ -70,6 +70,8 @@ TEST_F(OptionCells, RowNumbers) {
         {Flex_CallList_ChNo_1Base, 5, "  5"},
         {Flex_InvIDList_ChNo, 1, "  2"},
         {Flex_InvIDList_ChNo, 4, "(New)"},
+        {Flex_TgIDList_ChNo, 0, "(New)"},  // the talk-group list has no entries in this model
+        {Flex_TgIDList_ChNo, 2, "  3"},
         {Flex_MenuCateList_No, 0, "(New)"},
         {Flex_Trunk_SysNo, 0, "(New)"},
         {Flex_Trunk_AANo, 0, "(New)"},

@@ -165,7 +165,7 @@ TEST(CellVocabTables, CaseClasses) {
                 break;
         }
     }
-    EXPECT_EQ(not_built, 685);
+    EXPECT_EQ(not_built, 684);
     // 650 listed, and the two dPMR typing cells of the call list, whose IDs this model's
     // record does not keep.
     EXPECT_EQ(empty, 652);

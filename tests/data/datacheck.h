@@ -5,7 +5,8 @@
 // Convention (see docs/architecture.md, "Text table"): a string literal that consists only of
 // a key starting with "GI_" or a token starting with "LG_" (letters, digits, '_') is a key
 // the code looks up. A literal ending in '_' is a prefix that the code completes and is not
-// checked; a line holding the marker "not-a-text-key" is skipped.
+// checked; a line holding the marker "not-a-text-key" is skipped. A list key handed to a chooser
+// is never marked: the chooser looks its sheet up.
 #pragma once
 
 #include <set>

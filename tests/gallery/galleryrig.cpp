@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <algorithm>
@@ -473,6 +474,55 @@ std::string ShownText(cuiSheet& sheet, int col, int row) {
     }
     return drawn.shapes.empty() ? text
                                 : text + " [shapes " + std::to_string(std::hash<std::string>{}(drawn.shapes)) + "]";
+}
+
+TPopupForm* OpenPopup() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TPopupForm*>(w); form && form->isVisible()) return form;
+    return nullptr;
+}
+
+QLineEdit* PopupTextBox() {
+    TPopupForm* form = OpenPopup();
+    return form ? form->findChild<QLineEdit*>() : nullptr;
+}
+
+TPopupForm* OpenChooser() {
+    TPopupForm* form = OpenPopup();
+    return form && !form->findChild<QLineEdit*>() ? form : nullptr;
+}
+
+void PressKey(QWidget* target, int qt_key, const QString& text) {
+    if (!target) return;
+    QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, qt_key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &release);
+}
+
+std::set<QWidget*> TopLevels() {
+    std::set<QWidget*> out;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) out.insert(w);
+    return out;
+}
+
+bool Selectable(cuiGrid& grid, int col, int row) {
+    grid.MoveCursorTo(col, row, true, false);
+    return grid.Col() == col && grid.Row() == row;
+}
+
+void CloseLeftovers(GalleryRig& rig, cuiSheet* sheet, const std::set<QWidget*>& before) {
+    for (int i = 0; i < 4; ++i) {
+        if (QLineEdit* box = PopupTextBox()) PressKey(box, Qt::Key_Escape);
+        if (TPopupForm* popup = OpenPopup()) PressKey(popup, Qt::Key_Escape);
+        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    }
+    if (sheet && rig.Main().CurrentSheet.get() == sheet && sheet->Editor() && sheet->Editor()->isVisible())
+        PressKey(sheet->Editor(), Qt::Key_Escape);
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && !before.count(w) && w != rig.form.get()) w->close();
+    rig.Deliver();
 }
 
 }  // namespace gallery

@@ -7,10 +7,14 @@
 #pragma once
 
 #include <QAction>
+#include <QApplication>
+#include <QLineEdit>
+#include <QTimer>
 #include <QImage>
 #include <QTreeWidgetItemIterator>
 #include <cstdint>
 #include <ostream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -18,6 +22,7 @@
 #include "common/cmcEvMan.h"
 #include "common/eventcodes.h"
 #include "image/imageops.h"
+#include "platform/popupform.h"
 #include "sheets/cuiMenu.h"
 #include "sheets/cuiTree.h"
 #include "tests/gallery/knownfaults.h"
@@ -119,5 +124,35 @@ std::vector<Finding> MeasureStatusBar(const std::string& page, indMain& main);
 // What the cell at (col, row) shows when drawn now: its lines joined by '\n', and a mark of
 // the shapes it draws (segment-font texts are polygons).
 std::string ShownText(cuiSheet& sheet, int col, int row);
+
+// ---- Pop-up windows that an edit opens ----
+
+// The visible pop-up window (a chooser or a pop-up editor), if one shows.
+TPopupForm* OpenPopup();
+// The text box of a pop-up text editor (the segment text's escaped text), if one shows.
+QLineEdit* PopupTextBox();
+// The visible pop-up chooser: a pop-up window without a text box.
+TPopupForm* OpenChooser();
+// A key pressed and let go on the widget.
+void PressKey(QWidget* target, int qt_key, const QString& text = {});
+// The visible top-level windows.
+std::set<QWidget*> TopLevels();
+// Whether the sheet lets its cursor stand on the cell (the cursor is moved there to ask).
+bool Selectable(cuiGrid& grid, int col, int row);
+// Closes what an edit left open: the chooser, the in-place editor (without its commit) and
+// the windows the edit opened (those not in `before`).
+void CloseLeftovers(GalleryRig& rig, cuiSheet* sheet, const std::set<QWidget*>& before);
+
+// While an edit runs: a modal window it opens is closed as soon as its loop runs.
+struct ModalCloser {
+    ModalCloser() {
+        timer.setInterval(0);
+        QObject::connect(&timer, &QTimer::timeout, [] {
+            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
+        });
+        timer.start();
+    }
+    QTimer timer;
+};
 
 }  // namespace gallery

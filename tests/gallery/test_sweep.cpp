@@ -208,33 +208,6 @@ struct Edit {
     }
 };
 
-// The visible pop-up window (a chooser or a pop-up editor), if one shows.
-TPopupForm* OpenPopup() {
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (auto* form = dynamic_cast<TPopupForm*>(w); form && form->isVisible()) return form;
-    return nullptr;
-}
-
-// The text box of a pop-up text editor (the segment text's escaped text), if one shows.
-QLineEdit* PopupTextBox() {
-    TPopupForm* form = OpenPopup();
-    return form ? form->findChild<QLineEdit*>() : nullptr;
-}
-
-// The visible pop-up chooser: a pop-up window without a text box.
-TPopupForm* OpenChooser() {
-    TPopupForm* form = OpenPopup();
-    return form && !form->findChild<QLineEdit*>() ? form : nullptr;
-}
-
-void PressKey(QWidget* target, int qt_key, const QString& text = {}) {
-    if (!target) return;
-    QKeyEvent press(QEvent::KeyPress, qt_key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &press);
-    QKeyEvent release(QEvent::KeyRelease, qt_key, Qt::NoModifier, text);
-    QApplication::sendEvent(target, &release);
-}
-
 // The chooser's items: the cells its grid's cursor may stand on.
 std::vector<std::pair<int, int>> ChooserItems(TPopupForm* form) {
     std::vector<std::pair<int, int>> items;
@@ -247,39 +220,6 @@ std::vector<std::pair<int, int>> ChooserItems(TPopupForm* form) {
                 items.push_back({c, r});
         }
     return items;
-}
-
-// Closes what an edit left open: the chooser, the in-place editor (without its commit) and
-// the windows the edit opened.
-void CloseLeftovers(GalleryRig& rig, cuiSheet* sheet, const std::set<QWidget*>& before) {
-    for (int i = 0; i < 4; ++i) {
-        if (QLineEdit* box = PopupTextBox()) PressKey(box, Qt::Key_Escape);
-        if (TPopupForm* popup = OpenPopup()) PressKey(popup, Qt::Key_Escape);
-        if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-    }
-    if (sheet && rig.Main().CurrentSheet.get() == sheet && sheet->Editor() && sheet->Editor()->isVisible())
-        PressKey(sheet->Editor(), Qt::Key_Escape);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->isVisible() && !before.count(w) && w != rig.form.get()) w->close();
-    rig.Deliver();
-}
-
-// While an edit runs: a modal window it opens is closed as soon as its loop runs.
-struct ModalCloser {
-    ModalCloser() {
-        timer.setInterval(0);
-        QObject::connect(&timer, &QTimer::timeout, [] {
-            if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
-        });
-        timer.start();
-    }
-    QTimer timer;
-};
-
-// Whether the sheet lets its cursor stand on the cell (the cursor is moved there to ask).
-bool Selectable(cuiGrid& grid, int col, int row) {
-    grid.MoveCursorTo(col, row, true, false);
-    return grid.Col() == col && grid.Row() == row;
 }
 
 // ---- The sweep of one page ----
@@ -397,13 +337,6 @@ private:
         CloseLeftovers(rig_, rig_.Main().CurrentSheet.get() == sheet ? sheet : nullptr, before);
         rig_.Main().Document.Assign(snapshot);  // what Enter did is checked as its own edit
         return items;
-    }
-
-    std::set<QWidget*> TopLevels() {
-        std::set<QWidget*> out;
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible()) out.insert(w);
-        return out;
     }
 
     // Runs one edit; false after a defect exit.

@@ -17,6 +17,7 @@
 #include "common/qtfontcolor.h"
 #include "image/datCh.h"
 #include "image/imageops.h"
+#include "sheets/cuiFlector.h"
 #include "sheets/cuiGrid.h"
 #include "sheets/cuiMenu.h"
 #include "sheets/cuiTree.h"
@@ -116,6 +117,47 @@ TEST(BankPages, SpaceOnTheChannelPickCellsKeepsTheProgramRunning) {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
         rig.Deliver();
     }
+    EXPECT_EQ(rig.SheetSpec(), "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
+}
+
+// Enter on a channel's talk-group list cell opens its chooser (the numbered list, with no
+// talk-group entries in this model only its "(New)" row), and Enter in the chooser stores the
+// picked row's value; the program goes on.
+TEST(BankPages, EnterOnTheTalkGroupListCellOpensItsChooserAndAPickStores) {
+    BankRig rig;
+    rig.AddChannels(0, 1);
+    const int channel = BankFirstChannel(0);
+    {
+        datCh c(&rig.Main().Document);
+        c.Decode(GetChannelKind(), channel);
+        c.TgList = 7;
+        c.StoreAndReload();
+    }
+    rig.Open("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
+    cuiSheet& sheet = *rig.Main().CurrentSheet;
+    const int row = 1;
+    const int col = rig.ColumnOf(cells::CL_Mch_TG_List, row);
+    ASSERT_GE(col, 0);
+    sheet.Grid()->MoveCursorTo(col, row, true, true);
+    sheet.SendKey(col, row, kKeyEnter, 0, nullptr);
+    rig.Deliver();
+    PopupChooser* chooser = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && PopupChooser::OfForm(w)) chooser = PopupChooser::OfForm(w);
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_NE(chooser->Sheet(), nullptr);
+    EXPECT_EQ(chooser->Sheet()->Key(), "GI_Sheet_Sel_TGList");
+    cuiGrid* list = chooser->Sheet()->Grid();
+    ASSERT_EQ(list->RowCount(), 1);
+    EXPECT_EQ(chooser->Sheet()->GetCellAt(0, 0).CellId, cells::Flex_TgIDList_ChNo);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(list, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, "\r");
+    QApplication::sendEvent(list, &up);
+    rig.Deliver();
+    datCh record(&rig.Main().Document);
+    record.Decode(GetChannelKind(), channel);
+    EXPECT_EQ(record.TgList, 0);
     EXPECT_EQ(rig.SheetSpec(), "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
 }
 

@@ -9,6 +9,8 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
+#include <map>
 
 // The pixels of `rect` (in `widget`'s coordinates) as the widget's window last painted them.
 inline QImage DrawnPixels(QWidget* widget, const QRect& rect) {
@@ -40,4 +42,19 @@ inline int InkPixels(const QImage& image, int limit = 128) {
             if (c.red() < limit && c.green() < limit && c.blue() < limit) ++n;
         }
     return n;
+}
+
+// The pixels of `image` inside `rect` that differ from the colour most of them have: what is
+// drawn over the ground, whatever the colours of ground and ink.
+inline int InkOverGround(const QImage& image, const QRect& rect) {
+    std::map<QRgb, int> counts;
+    const QRect r = rect.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
+    int most = 0, all = 0;
+    for (const auto& [colour, n] : counts) {
+        most = std::max(most, n);
+        all += n;
+    }
+    return all - most;
 }

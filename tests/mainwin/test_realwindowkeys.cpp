@@ -1,0 +1,303 @@
+// The main window under a real X server with a window manager, keys and clicks from xdotool:
+// the Edit menu opened from the keyboard (Alt+E) on a focused cell of a channel page holds the
+// same items as opened with the mouse, the cell's commands without "No item"; and the call-list
+// chooser of the 2-tone decode page opens at the size of its list (a picture of the screen goes
+// beside the test program, build/tests/realwindow-twotone-chooser.png).
+//
+// The window runs in a process of its own on the session's display: this test program started
+// again with one scenario, whose test runs only then (the test process itself draws offscreen).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QWindow>
+#include <algorithm>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cells/cellvocab.h"
+#include "common/cmcEvMan.h"
+#include "common/eventcodes.h"
+#include "image/datCh.h"
+#include "image/imageops.h"
+#include "image/imageplaces.h"
+#include "platform/popupform.h"
+#include "sheets/cuiFlector.h"
+#include "sheets/cuiTree.h"
+#include "tests/mainwin/mainrig.h"
+#include "tests/support/drawnpixels.h"
+#include "tests/support/xsession.h"
+
+namespace {
+
+constexpr int kWaitMs = 60000;  // only a broken set-up waits this long
+constexpr char kScenarioVar[] = "PQ_REAL_WINDOW_SCENARIO";
+
+// ---- In the process on the display ----
+
+bool IsScenario(const char* name) { return qEnvironmentVariable(kScenarioVar) == QLatin1String(name); }
+
+// xdotool on the display this process draws on.
+bool XDoHere(const QStringList& args) {
+    QProcess tool;
+    tool.start(QStringLiteral("xdotool"), args);
+    return tool.waitForFinished(kWaitMs) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+bool ClickAt(QPoint global) {
+    return XDoHere({"mousemove", "--sync", QString::number(global.x()), QString::number(global.y()), "click", "1"});
+}
+
+// The window of the program with a channel in each bank and three call-list entries.
+struct WindowOnDisplay : MainRig {
+    // The option word as the first start's dialog stores it (0x040: 2-tone, the default).
+    explicit WindowOnDisplay(uint32_t option_word = 0x040) {
+        Settings().ModelOptionInit = 1;
+        Settings().ModelOptionFlags = static_cast<int32_t>(option_word);
+        Main().SetOptionFlagsFromWord(option_word);
+        MakeForm();
+        Show();
+        form->resize(1100, 800);
+        Deliver();
+        for (int bank = 0; bank < places::kBankCount; ++bank)
+            if (BankChannelCount(bank) == 0) TheEvMan().Send(ev::InsertChannel, bank, BankFirstChannel(bank));
+        while (GetListCount(kKindCallList) < 3)
+            TheEvMan().Send(ev::InsertCallListEntry, 0, GetListCount(kKindCallList));
+        TheEvMan().Send(ev::UpdateTree);
+        Deliver();
+    }
+    bool Open(const std::string& page) {
+        QTreeWidgetItem* node = Main().Tree ? Main().Tree->FindNodeByName(page) : nullptr;
+        if (!node) return false;
+        Select(node);
+        Deliver();
+        return SheetSpec() == page && Main().CurrentSheet->Grid();
+    }
+    // Clicks a cell of the page as a user does, once the window is on the screen: the window
+    // and the grid take the focus.
+    bool ClickCell(int col, int row) {
+        cuiGrid* grid = Main().CurrentSheet->Grid();
+        if (!WaitFor([&] { return form->windowHandle() && form->windowHandle()->isExposed(); }, kWaitMs)) return false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (!ClickAt(CellCentre(col, row))) return false;
+            if (WaitFor([&] { return grid->hasFocus(); }, 5000)) return true;
+        }
+        return false;
+    }
+    // The screen point of the middle of a cell of the page.
+    QPoint CellCentre(int col, int row) {
+        cuiGrid* grid = Main().CurrentSheet->Grid();
+        const WinRect r = grid->CellRect(col, row);
+        return grid->viewport()->mapToGlobal(QPoint(r.left + r.Width() / 2, r.top + r.Height() / 2));
+    }
+};
+
+// The items a menu shows: captions without the mnemonic mark and shortcut text, "(disabled)"
+// after one that is disabled.
+std::vector<std::string> ShownItems(const QMenu* menu) {
+    std::vector<std::string> items;
+    for (const QAction* a : menu->actions()) {
+        if (!a->isVisible() || a->isSeparator()) continue;
+        std::string text = a->text().section('\t', 0, 0).remove('&').toStdString();
+        if (!a->isEnabled()) text += " (disabled)";
+        items.push_back(text);
+    }
+    return items;
+}
+
+std::string Joined(const std::vector<std::string>& items) {
+    std::string out;
+    for (const std::string& i : items) out += (out.empty() ? "" : " | ") + i;
+    return out;
+}
+
+// The menu that shows, once it is up.
+const QMenu* MenuOnShow() {
+    const QMenu* shown = nullptr;
+    WaitFor(
+        [&] {
+            shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            return shown && shown->isVisible();
+        },
+        kWaitMs);
+    // The items' states as they stand once the events queued by the opening have run.
+    WaitFor([] { return false; }, 200);
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// Escape closes the menu and leaves the menu bar selected; a second one gives the focus back.
+// They go one at a time: a key that X reports for the menu's window while it closes is lost.
+testing::AssertionResult CloseMenuBackTo(QWidget* grid) {
+    if (!XDoHere({"key", "Escape"})) return testing::AssertionFailure() << "xdotool";
+    if (!WaitFor([] { return !QApplication::activePopupWidget(); }, kWaitMs))
+        return testing::AssertionFailure() << "the menu stays open";
+    if (qobject_cast<QMenuBar*>(QApplication::focusWidget()) && !XDoHere({"key", "Escape"}))
+        return testing::AssertionFailure() << "xdotool";
+    if (WaitFor([&] { return grid->hasFocus(); }, kWaitMs)) return testing::AssertionSuccess();
+    const QWidget* focus = QApplication::focusWidget();
+    return testing::AssertionFailure() << "the focus is on " << (focus ? focus->metaObject()->className() : "nothing")
+                                       << ", not on the grid";
+}
+
+TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
+    if (!IsScenario("edit-menu")) GTEST_SKIP() << "runs on the display of RealWindowKeys.EditMenu";
+    WindowOnDisplay w;
+    const std::string page = "[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0";
+    ASSERT_TRUE(w.Open(page));
+    cuiSheet* sheet = w.Main().CurrentSheet.get();
+    cuiGrid* grid = sheet->Grid();
+    int col = -1;
+    for (int c = 0; c < grid->ColCount() && col < 0; ++c)
+        if (sheet->GetCellAt(c, 0).GetCaption() == "Scan incl.") col = c;
+    ASSERT_GE(col, 0) << "the channel page has a Scan incl. column";
+    const int row = grid->FixedRows();
+    // The cell clicked as a user clicks it: the window and the grid take the focus.
+    ASSERT_TRUE(w.ClickCell(col, row));
+    ASSERT_EQ(grid->Col(), col);
+    QAction* edit = w.Main().Menu->FindItemByCell(nullptr, cells::CL_Menu_Edit_Top);
+    ASSERT_TRUE(edit && edit->menu());
+
+    // By keyboard.
+    ASSERT_TRUE(XDoHere({"key", "alt+e"}));
+    const QMenu* by_key = MenuOnShow();
+    ASSERT_EQ(by_key, edit->menu()) << "Alt+E opens the Edit menu";
+    const std::vector<std::string> keyboard = ShownItems(by_key);
+    ASSERT_TRUE(CloseMenuBackTo(grid));
+
+    // By mouse, on the menu bar's Edit.
+    QMenuBar* bar = w.form->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(ClickAt(bar->mapToGlobal(bar->actionGeometry(edit).center())));
+    const QMenu* by_mouse = MenuOnShow();
+    ASSERT_EQ(by_mouse, edit->menu());
+    const std::vector<std::string> mouse = ShownItems(by_mouse);
+    ASSERT_TRUE(CloseMenuBackTo(grid));
+
+    // By Alt and the arrows: Alt alone selects the menu bar, Right walks to Edit, Down opens it.
+    ASSERT_TRUE(XDoHere({"key", "alt"}));
+    ASSERT_TRUE(WaitFor([&] { return bar->activeAction() != nullptr; }, kWaitMs)) << "Alt selects the menu bar";
+    for (int i = 0; i < bar->actions().size() && bar->activeAction() != edit; ++i) {
+        const QAction* before = bar->activeAction();
+        ASSERT_TRUE(XDoHere({"key", "Right"}));
+        ASSERT_TRUE(WaitFor([&] { return bar->activeAction() != before; }, kWaitMs));
+    }
+    ASSERT_EQ(bar->activeAction(), edit);
+    ASSERT_TRUE(XDoHere({"key", "Down"}));
+    const QMenu* by_arrows = MenuOnShow();
+    ASSERT_EQ(by_arrows, edit->menu());
+    const std::vector<std::string> arrows = ShownItems(by_arrows);
+    ASSERT_TRUE(CloseMenuBackTo(grid));
+
+    std::cout << "Edit menu by keyboard: " << Joined(keyboard) << "\nEdit menu by mouse: " << Joined(mouse)
+              << "\nEdit menu by Alt and arrows: " << Joined(arrows) << "\n";
+    // The cell's commands: the items of its pop-up menu.
+    std::vector<std::string> commands;
+    for (const QAction* a : sheet->PopupMenu()->actions())
+        if (!a->isSeparator()) commands.push_back(a->text().section('\t', 0, 0).remove('&').toStdString());
+    EXPECT_EQ(keyboard, mouse);
+    EXPECT_EQ(arrows, mouse);
+    EXPECT_GT(keyboard.size(), 2u);
+    for (const std::string& item : keyboard) {
+        EXPECT_EQ(item.find("No item"), std::string::npos) << "beside the cell's commands: " << item;
+        const std::string caption = item.substr(0, item.find(" (disabled)"));
+        EXPECT_NE(std::find(commands.begin(), commands.end(), caption), commands.end())
+            << caption << " is no command of the cell's pop-up menu";
+    }
+    for (const char* command : {"Copy", "Paste", "Delete"})
+        EXPECT_NE(std::find_if(keyboard.begin(), keyboard.end(),
+                               [&](const std::string& i) { return i.rfind(command, 0) == 0; }),
+                  keyboard.end())
+            << command;
+}
+
+TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
+    if (!IsScenario("two-tone-chooser")) GTEST_SKIP() << "runs on the display of RealWindowKeys.TwoToneChooser";
+    WindowOnDisplay w(0x460);  // 2-tone signalling: the 2-tone pages show
+    const std::string page = "[St_Common]GI_Sheet_2Tone_Decode";
+    ASSERT_TRUE(w.Open(page)) << w.SheetSpec();
+    cuiSheet* sheet = w.Main().CurrentSheet.get();
+    cuiGrid* grid = sheet->Grid();
+    int col = -1, row = -1;
+    for (int r = grid->FixedRows(); r < grid->RowCount() && row < 0; ++r)
+        for (int c = 0; c < grid->ColCount() && row < 0; ++c)
+            if (sheet->GetCellAt(c, r).CellId == cells::CL_2T_Code && sheet->GetCellAt(c, r).Index == 1) {
+                col = c;
+                row = r;
+            }
+    ASSERT_GE(row, 0) << "the page holds the call-list entry of code 1";
+    ASSERT_TRUE(w.ClickCell(col, row));
+    ASSERT_TRUE(XDoHere({"key", "Return"}));
+    TPopupForm* form = nullptr;
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets())
+                if (auto* f = dynamic_cast<TPopupForm*>(top); f && f->isVisible()) form = f;
+            return form != nullptr;
+        },
+        kWaitMs));
+    WaitFor([] { return false; }, 300);  // mapped and painted
+    PopupChooser* chooser = PopupChooser::OfForm(form);
+    ASSERT_NE(chooser, nullptr);
+    cuiGrid* list = chooser->Sheet()->Grid();
+    int all_w = 0, all_h = 0;
+    for (int c = 0; c < list->ColCount(); ++c) all_w += list->ColWidth(c);
+    for (int r = 0; r < list->RowCount(); ++r) all_h += list->RowHeight(r);
+    const QRect frame = form->frameGeometry();
+    std::cout << "2-tone decode call-list chooser: " << frame.width() << "x" << frame.height() << " at ("
+              << frame.x() << "," << frame.y() << "), " << list->RowCount() << " rows of " << all_h
+              << " px, columns of " << all_w << " px\n";
+    const QImage screen = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    screen.save(QString::fromStdString(BinDir() + "/../tests/realwindow-twotone-chooser.png"));
+    // On the screen, each row's number cell shows its number: pixels other than its ground.
+    for (int r = 0; r < list->RowCount(); ++r) {
+        const WinRect cell = list->CellRect(0, r);
+        const QRect on_screen(list->viewport()->mapToGlobal(QPoint(cell.left + 1, cell.top + 1)),
+                              QSize(cell.Width() - 2, cell.Height() - 2));
+        EXPECT_GT(InkOverGround(screen, on_screen), 0) << "row " << r << " shows nothing on the screen";
+    }
+    EXPECT_GE(list->viewport()->width(), all_w);
+    EXPECT_GE(list->viewport()->height(), all_h);
+    EXPECT_EQ(list->RowCount(), 3) << "one row for each call-list entry";
+    // Each entry shows its number and name in a column at least as wide as a line of text.
+    for (int c = 0; c < list->ColCount(); ++c)
+        EXPECT_GE(list->ColWidth(c), list->fontMetrics().height()) << "column " << c;
+    ASSERT_TRUE(XDoHere({"key", "Escape"}));
+}
+
+// ---- In the test process ----
+
+// Runs the scenario's test in a process on a fresh display; its output is shown.
+void RunOnDisplay(const char* scenario, const char* test) {
+    XSession x;
+    ASSERT_TRUE(x.Ready()) << x.Error();
+    QProcessEnvironment env = x.Environment();
+    env.insert(kScenarioVar, scenario);
+    // The scenario's process runs just its one test, whatever shard or filter this one runs.
+    for (const char* gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT", "GTEST_REPEAT"})
+        env.remove(QString::fromLatin1(gtest));
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.setChildProcessModifier(x.ProgramSetup());
+    program.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_filter=RealWindowOnDisplay.") + test});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    ASSERT_TRUE(program.waitForFinished(3 * kWaitMs));
+    const std::string output = program.readAll().toStdString();
+    std::cout << output;
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << "the scenario ran";
+}
+
+TEST(RealWindowKeys, EditMenu) { RunOnDisplay("edit-menu", "EditMenuOfAFocusedCell"); }
+
+TEST(RealWindowKeys, TwoToneChooser) { RunOnDisplay("two-tone-chooser", "TwoToneDecodeCallListChooser"); }
+
+}  // namespace
