@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGuiApplication>
@@ -10,14 +11,17 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QWindow>
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -69,12 +73,6 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-bool IsEnterKey(const QEvent* event) {
-    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease) return false;
-    const int key = static_cast<const QKeyEvent*>(event)->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter;
-}
-
 // Whether the X server holds the key with the X key code `code` down now; nothing where the
 // program has no X connection (another window system, the offscreen platform).
 std::optional<bool> ServerKeyDown(quint32 code) {
@@ -96,80 +94,137 @@ std::optional<bool> ServerKeyDown(quint32 code) {
 
 }  // namespace
 
-// Follows Enter in every window of the program as the window system delivers it (an
+// Follows every key in every window of the program as the window system delivers it (an
 // application event filter on the events that reach a window: a box takes the press that
-// closes it, the window below only the repeats and the release), and tells a new stroke of
-// the key from a repeat of a held one.
+// closes it, the window below only the repeats and the release), and tells a new stroke of a
+// key from a repeat of a held one.
 //
 // Under X a held key repeats as a release and a press with one time stamp, and Qt flags the
 // pair as a repeat only when the press is already queued as the release is handled; on a
 // loaded machine many pairs come unflagged. So a press is a repeat when it carries the flag
 // or follows a release of the key with its own time stamp: judged by the events' times,
-// never by when they arrive. Whether the key is down is the X server's word where there is
+// never by when they arrive. Whether a key is down is the X server's word where there is
 // one, since a box that is destroyed before the release that closed it was delivered takes
 // that release with it; elsewhere the events tell, and a new stroke of a key never seen
 // going up shows that its release was lost.
-class EnterKeyWatch : public QObject {
+//
+// A box or dialog that opens while keys are down takes none of those keys' repeats or
+// releases: each acts on it again only from its next new stroke. So a key held at the prompt
+// while the run fails at once cannot close the error box before the technician has seen it.
+class KeyWatch : public QObject {
 public:
-    // The key is held down now.
-    bool Down() const {
-        if (const std::optional<bool> server = ServerKeyDown(code_)) return *server;
-        return down_;
+    // `key` is held down now (both Enter keys count as one).
+    bool Down(int key) const {
+        const auto it = keys_.find(Folded(key));
+        if (it == keys_.end()) return false;
+        if (const std::optional<bool> server = ServerKeyDown(it->second.code)) return *server;
+        return it->second.down;
     }
-    // How often the key was seen going up.
-    uint64_t Ups() const { return ups_; }
-    // `press`, an Enter press, is a new stroke and no repeat.
+    // How often `key` was seen going up.
+    uint64_t Ups(int key) const {
+        const auto it = keys_.find(Folded(key));
+        return it != keys_.end() ? it->second.ups : 0;
+    }
+    // `press` is a new stroke of its key and no repeat.
     bool IsStroke(const QKeyEvent& press) {
+        const Key& state = keys_[Folded(press.key())];
         // A press sent to a widget directly has not passed a window.
-        if (&press != last_press_ || press.timestamp() != last_press_time_) Note(press);
-        return stroke_;
+        if (&press != state.last_press || press.timestamp() != state.last_press_time) return Note(press).stroke;
+        return state.stroke;
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched->isWindowType() && IsEnterKey(event)) Note(*static_cast<const QKeyEvent*>(event));
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show && watched->isWidgetType()) {
+            Opened(static_cast<QWidget*>(watched));
+        } else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType()) {
+            const auto& key = *static_cast<const QKeyEvent*>(event);
+            if (key.key() != 0 && Held(static_cast<QWindow*>(watched), key, Note(key))) return true;
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
-    void Note(const QKeyEvent& key) {
-        const bool after_own_release =
-            type_ == QEvent::KeyRelease && key.key() == key_ && key.timestamp() == time_;
-        if (key.type() == QEvent::KeyPress) {
-            stroke_ = !key.isAutoRepeat() && !after_own_release;
-            if (stroke_ && down_) ++ups_;  // the release went unseen
-            down_ = true;
-            last_press_ = &key;
-            last_press_time_ = key.timestamp();
-        } else if (!ServerKeyDown(key.nativeScanCode()).value_or(false)) {
+    struct Key {
+        bool down = false;
+        uint64_t ups = 0;
+        quint32 code = 0;  // the X key code, once seen
+        // The last press noted and its judgement.
+        const QKeyEvent* last_press = nullptr;
+        quint64 last_press_time = 0;
+        bool stroke = false;
+    };
+    // A box or dialog that opened while keys were down, and the keys that have not been
+    // pressed anew on it since.
+    struct Guard {
+        QPointer<QWidget> dialog;
+        std::vector<int> held;
+    };
+
+    static int Folded(int key) { return key == Qt::Key_Enter ? Qt::Key_Return : key; }
+
+    const Key& Note(const QKeyEvent& event) {
+        const int id = Folded(event.key());
+        Key& key = keys_[id];
+        const bool after_own_release = type_ == QEvent::KeyRelease && key_ == id && event.timestamp() == time_;
+        if (event.type() == QEvent::KeyPress) {
+            key.stroke = !event.isAutoRepeat() && !after_own_release;
+            if (key.stroke && key.down) ++key.ups;  // the release went unseen
+            key.down = true;
+            key.last_press = &event;
+            key.last_press_time = event.timestamp();
+        } else if (!ServerKeyDown(event.nativeScanCode()).value_or(false)) {
             // A release while the server still holds the key is a repeat's.
-            down_ = false;
-            ++ups_;
+            key.down = false;
+            ++key.ups;
         }
-        type_ = key.type();
-        key_ = key.key();
-        time_ = key.timestamp();
-        if (key.nativeScanCode() != 0) code_ = key.nativeScanCode();
+        type_ = event.type();
+        key_ = id;
+        time_ = event.timestamp();
+        if (event.nativeScanCode() != 0) key.code = event.nativeScanCode();
+        return key;
     }
 
-    bool down_ = false;
-    uint64_t ups_ = 0;
-    // The last event noted, and the last press with its judgement.
+    void Opened(QWidget* widget) {
+        std::erase_if(guards_, [widget](const Guard& g) { return g.dialog.isNull() || g.dialog == widget; });
+        if (!widget->isWindow() || qobject_cast<QDialog*>(widget) == nullptr) return;
+        Guard guard{widget, {}};
+        for (const auto& [id, key] : keys_)
+            if (Down(id)) guard.held.push_back(id);
+        if (!guard.held.empty()) guards_.push_back(std::move(guard));
+    }
+
+    // Whether `event`, which reached `window`, belongs to a key held since a dialog on that
+    // window opened: a repeat or a release, not the key's next new stroke.
+    bool Held(const QWindow* window, const QKeyEvent& event, const Key& key) {
+        for (Guard& guard : guards_) {
+            if (guard.dialog.isNull() || guard.dialog->windowHandle() != window) continue;
+            const auto held = std::find(guard.held.begin(), guard.held.end(), Folded(event.key()));
+            if (held == guard.held.end()) return false;
+            if (event.type() == QEvent::KeyPress && key.stroke) {
+                guard.held.erase(held);
+                return false;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    std::map<int, Key> keys_;
+    // The last event noted.
     QEvent::Type type_ = QEvent::None;
     int key_ = 0;
     quint64 time_ = 0;
-    quint32 code_ = 0;
-    const QKeyEvent* last_press_ = nullptr;
-    quint64 last_press_time_ = 0;
-    bool stroke_ = false;
+    std::vector<Guard> guards_;
 };
 
 TForm1::TForm1(LoaderWindowConfig config, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       config_(std::move(config)),
-      enter_watch_(std::make_unique<EnterKeyWatch>()) {
-    QCoreApplication::instance()->installEventFilter(enter_watch_.get());
+      key_watch_(std::make_unique<KeyWatch>()) {
+    QCoreApplication::instance()->installEventFilter(key_watch_.get());
     setWindowTitle(QStringLiteral("Loading..."));
 
     // Size and place: the outer size from the text table; centred across, at 0.8 of the
@@ -270,7 +325,7 @@ TForm1::~TForm1() {
     ending_ = true;
     pump_.stop();
     for (QPushButton* button : {button_start_, button_cancel_, button_exit_}) button->removeEventFilter(this);
-    QCoreApplication::instance()->removeEventFilter(enter_watch_.get());
+    QCoreApplication::instance()->removeEventFilter(key_watch_.get());
     // The sequence goes first: it closes the serial port.
     sequence_.reset();
 }
@@ -424,12 +479,12 @@ void TForm1::ShowComPortDialog() {
 }
 
 void TForm1::NoteBoxClosed() {
-    enter_down_at_box_ = enter_watch_->Down();
-    ups_at_box_ = enter_watch_->Ups();
+    enter_down_at_box_ = key_watch_->Down(Qt::Key_Return);
+    ups_at_box_ = key_watch_->Ups(Qt::Key_Return);
 }
 
 bool TForm1::EnterHeldFromBox() const {
-    return enter_down_at_box_ && enter_watch_->Ups() == ups_at_box_;
+    return enter_down_at_box_ && key_watch_->Ups(Qt::Key_Return) == ups_at_box_;
 }
 
 void TForm1::SetPumpRunning(bool running) {
@@ -446,7 +501,7 @@ void TForm1::keyPressEvent(QKeyEvent* event) {
     // again only once it has gone up. Esc means Cancel. Keys a focused button does not take
     // (Enter, Esc) arrive here.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (enter_watch_->IsStroke(*event) && !EnterHeldFromBox() && button_start_->isEnabled())
+        if (key_watch_->IsStroke(*event) && !EnterHeldFromBox() && button_start_->isEnabled())
             button_start_->click();
         return;
     }

@@ -11,10 +11,12 @@
 // Keys: Enter means OK while OK is enabled and nothing otherwise, but neither a held Enter nor
 // the Enter that closed a box starts a run: a press counts only as a new stroke of the key
 // (the repeats that reach the window need not carry the auto-repeat flag), and after a box
-// only once the key has gone up (the X server says where there is one). Esc means Cancel. The focus
-// follows the button that acts: OK while the sequence is idle, Cancel during a run. Space
-// presses OK, and Cancel or Exit only where the user put the focus (Tab or a click), so no
-// stray key press ends or cancels a write.
+// only once the key has gone up (the X server says where there is one). A box or dialog that
+// opens while a key is held takes none of that key's repeats or its release: it closes only on
+// a new press (Enter, Esc) or a click. Esc means Cancel. The focus follows the button that
+// acts: OK while the sequence is idle, Cancel during a run. Space presses OK, and Cancel or
+// Exit only where the user put the focus (Tab or a click), so no stray key press ends or
+// cancels a write.
 #pragma once
 
 #include <QString>
@@ -36,7 +38,7 @@ class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class LoaderPortDialog;
-class EnterKeyWatch;
+class KeyWatch;
 
 // What tells the two variants' windows apart.
 struct LoaderWindowConfig {
@@ -143,8 +145,9 @@ private:
     LoaderPortDialog* com_dialog_ = nullptr;
     QLineEdit* com_dialog_edit_ = nullptr;
 
-    // Enter across all windows of the program: down or not, strokes and repeats.
-    std::unique_ptr<EnterKeyWatch> enter_watch_;
+    // The keys across all windows of the program: down or not, strokes and repeats; boxes
+    // and dialogs that open while a key is held wait for its next stroke.
+    std::unique_ptr<KeyWatch> key_watch_;
     // Enter was down when the last box closed, and how often it had gone up by then.
     bool enter_down_at_box_ = false;
     uint64_t ups_at_box_ = 0;

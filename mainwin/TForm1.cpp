@@ -72,10 +72,10 @@ TForm1::TForm1(indMain& main) : main_(main) {
     setMinimumSize(kMinWidth, kMinHeight);
     WinRect bounds = WinRect::FromSize(env->MainLeft, env->MainTop, env->MainWidth, env->MainHeight);
     if (env->MainWidth <= 0 || env->MainHeight <= 0) bounds = indEnviron::DefaultMainBounds(DesktopWorkArea());
-    // Remembered bounds larger than the monitors hold shrink to them, so the corners fit on.
-    bounds = FitSizeToMonitors(bounds);
     setGeometry(bounds.left, bounds.top, std::max(bounds.Width(), kMinWidth), std::max(bounds.Height(), kMinHeight));
-    KeepFormCornersOnMonitors(this);
+    // Remembered bounds larger than the monitors hold shrink to them, so the corners of the
+    // frame, title bar included, fit on; again once the window manager has framed the window.
+    FitFormToMonitors(this);
 
     LoadTreePictures(tree_images_);
     LoadToolBarPictures(bar_images_);

@@ -1,7 +1,9 @@
 #include "platform/workarea.h"
 
+#include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <cstdint>
 #include <limits>
@@ -203,4 +205,56 @@ void KeepFormCornersOnMonitors(QWidget* form) {
     if (form == nullptr) return;
     const WinRect r = KeepCornersOnMonitors(WindowRect(form));
     MoveWindowTo(form, r.left, r.top);
+}
+
+namespace {
+
+// Shrinks the frame of `form`, client area with it, to the monitors where it is larger than
+// they hold.
+void FitFrameSizeToMonitors(QWidget* form) {
+    const WinRect frame = WindowRect(form);
+    const WinRect fitted = FitSizeToMonitors(frame);
+    if (fitted == frame) return;
+    form->resize(std::max(1, form->width() - (frame.Width() - fitted.Width())),
+                 std::max(1, form->height() - (frame.Height() - fitted.Height())));
+}
+
+// Fits a form once more as soon as it shows with a frame round it, and then lets go: where the
+// window system frames it at once, as it shows, else at the move or resize by which the window
+// manager tells that it has framed it. The fit runs once that event is through, so that the
+// form's frame and client area agree, and changes the form only where its frame sticks out; a
+// form maximised by then is left as it is.
+class FitWhenFramed : public QObject {
+public:
+    explicit FitWhenFramed(QWidget* form) : QObject(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) {
+            auto* form = static_cast<QWidget*>(watched);
+            if (form->isVisible() && form->frameGeometry() != form->geometry()) {
+                form->removeEventFilter(this);
+                deleteLater();
+                QTimer::singleShot(0, form, [form] {
+                    if (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
+                        return;
+                    FitFrameSizeToMonitors(form);
+                    const WinRect frame = WindowRect(form);
+                    const WinRect placed = KeepCornersOnMonitors(frame);
+                    if (placed != frame) MoveWindowTo(form, placed.left, placed.top);
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void FitFormToMonitors(QWidget* form) {
+    if (form == nullptr) return;
+    FitFrameSizeToMonitors(form);
+    KeepFormCornersOnMonitors(form);
+    if (!form->isVisible() && form->frameGeometry() == form->geometry()) new FitWhenFramed(form);
 }

@@ -76,3 +76,10 @@ void MoveWindowTo(QWidget* window, int left, int top);
 void CenterControlOver(QWidget* control, const QWidget* other);
 void KeepControlOnMonitor(QWidget* control);
 void KeepFormCornersOnMonitors(QWidget* form);
+// Fits a form's frame, title bar and borders included, to the monitors: a frame larger than
+// the box round all monitors' work areas shrinks, with the client area inside it, to the work
+// area of its monitor (FitSizeToMonitors), then the frame's corners are kept on the monitors.
+// The window system frames a window only once it is shown, and only then are the frame's
+// margins known: until then the frame is taken for the client area, and the form is fitted
+// once more when it shows with its frame.
+void FitFormToMonitors(QWidget* form);

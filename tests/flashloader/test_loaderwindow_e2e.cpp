@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -261,6 +262,66 @@ TEST_P(LoaderWindowKeys, EnterHeldThroughAnErrorBoxStartsNoRun) {
     SendKey(form.windowHandle(), QEvent::KeyPress, Qt::Key_Return, time + 500);
     EXPECT_TRUE(form.Sequence().IsBusy());
     EXPECT_TRUE(PumpEventsUntil([&] { return boxes.Shown().size() == 2; }, kRunTimeoutMs));
+}
+
+// Enter held at the prompt while the run fails at once (a wrong answer to the bit-rate step, a
+// port whose device is missing): the error box opens while the key is down and takes none of
+// its repeats (as an X server sends them: a release and a press with one time stamp, with and
+// without the auto-repeat flag) nor its release; the next new press closes it and starts no run.
+TEST_P(LoaderWindowKeys, ABoxThatOpensWhileEnterIsHeldWaitsForANewPress) {
+    for (const bool missing_device : {false, true}) {
+        SCOPED_TRACE(missing_device ? "missing device" : "wrong bit-rate answer");
+        bootsim::Options options = GetParam().options;
+        options.fault = bootsim::Fault::WrongAAAnswer;
+        options.fault_first_run_only = true;
+        WindowRun run(GetParam(), options, missing_device ? "/nonexistent/loader-test-tty" : "", true);
+        TForm1& form = run.form();
+        quint64 time = 50000;
+        int boxes = 0;
+        int repeats_taken = 0;
+        bool open_after_release = false;
+        Script script;
+        script.Then("prompt", [&] { return run.AtReadyWithPrompt(1); },
+                    [&] { SendKey(form.windowHandle(), QEvent::KeyPress, Qt::Key_Return, time); });
+        script.Then("error box", [&] { return OpenBox() != nullptr; },
+                    [&] {
+                        ++boxes;
+                        QPointer<QMessageBox> box = OpenBox();
+                        QWindow* window = box->windowHandle();
+                        time += 660;
+                        for (int i = 0; i < 20 && OpenBox() == box; ++i, time += 40) {
+                            SendKey(window, QEvent::KeyRelease, Qt::Key_Return, time, i % 2 == 1);
+                            SendKey(window, QEvent::KeyPress, Qt::Key_Return, time, i % 2 == 1);
+                            if (OpenBox() == box) ++repeats_taken;
+                        }
+                        if (OpenBox() != box) return;
+                        SendKey(window, QEvent::KeyRelease, Qt::Key_Return, time);
+                        QCoreApplication::processEvents();
+                        open_after_release = OpenBox() == box;
+                        if (!open_after_release) return;
+                        SendKey(window, QEvent::KeyPress, Qt::Key_Return, time + 2000);
+                        EXPECT_EQ(OpenBox(), nullptr);
+                        // The release reaches the window below.
+                        SendKey(form.windowHandle(), QEvent::KeyRelease, Qt::Key_Return, time + 2080);
+                    });
+        script.Then("prompt after the box", [&] { return OpenBox() == nullptr && run.AtReadyWithPrompt(1); },
+                    [] {});
+        EXPECT_TRUE(PumpEventsUntil([&] { return script.Done(); }, 20000)) << script.Waiting();
+        EXPECT_EQ(repeats_taken, 20);
+        EXPECT_TRUE(open_after_release);
+        for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+        EXPECT_EQ(boxes, 1);
+        EXPECT_FALSE(form.Sequence().IsBusy()) << form.Memo().Text();
+        EXPECT_TRUE(run.AtReadyWithPrompt(1)) << form.Memo().Text();
+        EXPECT_EQ(run.RunsBegun(), missing_device ? 0 : 1);
+        // The error stands once in the memo: one pair of frame lines.
+        const std::string memo = form.Memo().Text();
+        int frames = 0;
+        for (size_t at = memo.find("***********************\r\n"); at != std::string::npos;
+             at = memo.find("***********************\r\n", at + 1))
+            ++frames;
+        EXPECT_EQ(frames, 2) << memo;
+    }
 }
 
 TEST_P(LoaderWindowKeys, EnterInTheComPortDialogStaysThere) {

@@ -3,7 +3,8 @@
 // simulated boot loader whose first run fails at the bit-rate step (an error box):
 // - Enter held 1.5 s on the error box closes it and starts no run;
 // - a short Enter on the box, then one Enter at the prompt a second later starts a run;
-// - Enter held at the prompt while the first run fails starts that run only.
+// - Enter held at the prompt while the first run fails starts that run only;
+// - an error box that opens while Enter is held waits for a new Enter.
 //
 // Each test runs in two processes: the test program starts an X server of its own with a
 // window manager (XSession) and runs the same test again on that display with the xcb
@@ -117,7 +118,8 @@ std::function<bool()> After(int ms) {
 // step, with Qt's own boxes, and a keyboard on the display.
 class XRun {
 public:
-    explicit XRun(const Variant& v) : run(v, FirstRunFails(v), {}, true) {}
+    // `device`: the port's device instead of the simulated boot loader's.
+    explicit XRun(const Variant& v, const std::string& device = {}) : run(v, FirstRunFails(v), device, true) {}
 
     static bootsim::Options FirstRunFails(const Variant& v) {
         bootsim::Options options = v.options;
@@ -204,6 +206,46 @@ TEST_P(LoaderWindowUnderX, EnterHeldAtThePromptStartsOneRun) {
     EXPECT_FALSE(x.form().Sequence().IsBusy()) << x.Memo();
     EXPECT_EQ(x.run.RunsBegun(), 1);
     EXPECT_EQ(x.boxes.shown, 1);
+}
+
+// Enter held 1.5 s at the prompt while the run fails at once (a wrong answer to the bit-rate
+// step, a port whose device is missing): the error box maps during the hold, and neither the
+// key's repeats nor its release close it. It still stands 2 s after the key went up, and one
+// new Enter closes it and starts no run.
+TEST_P(LoaderWindowUnderX, ABoxThatOpensWhileEnterIsHeldStaysForANewEnter) {
+    if (!OnDisplay()) return RunOnDisplay();
+    for (const bool missing_device : {false, true}) {
+        SCOPED_TRACE(missing_device ? "missing device" : "wrong bit-rate answer");
+        XRun x(GetParam(), missing_device ? "/nonexistent/loader-test-tty" : "");
+        bool open_after_release = false;
+        Script script;
+        auto held = After(1500);
+        auto on_box = After(500);
+        script.Then("prompt", x.PromptWithKeyboard(1), [&] {
+            held();
+            x.keys.Type({QStringLiteral("keydown"), QStringLiteral("Return")});
+        });
+        // The key stays down until the box has mapped and taken the keyboard (or has gone
+        // again), and repeats on it.
+        script.Then("error box", [&] { return x.boxes.shown > 0 && (OpenBox() == nullptr || XRun::BoxWithKeyboard()); },
+                    [&] { on_box(); });
+        script.Then("held 1.5 s, and on the box", [&] { return held() && on_box() && x.keys.Idle(); },
+                    [&] { x.keys.Type({QStringLiteral("keyup"), QStringLiteral("Return")}); });
+        script.Then("key released", [&] { return x.keys.Idle(); }, [] {});
+        script.Then("2 s later", After(2000), [&] {
+            open_after_release = OpenBox() != nullptr;
+            if (open_after_release) x.keys.Type(Enter());
+        });
+        script.Then("key typed", [&] { return x.keys.Idle(); }, [] {});
+        script.Then("a second later", After(1000), [] {});
+        ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
+        EXPECT_TRUE(open_after_release) << "the box closed while the key was held or as it went up";
+        EXPECT_EQ(OpenBox(), nullptr);
+        EXPECT_EQ(x.boxes.shown, 1);
+        EXPECT_FALSE(x.form().Sequence().IsBusy()) << x.Memo();
+        EXPECT_TRUE(x.run.AtReadyWithPrompt(1)) << x.Memo();
+        EXPECT_EQ(x.run.RunsBegun(), missing_device ? 0 : 1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Variants, LoaderWindowUnderX, ::testing::Values(Current(), Older()),

@@ -1,17 +1,25 @@
 // The program under a real X server, used as a user uses it: started, the first-start question
 // answered, a saved document with an error opened through File > Open, the branch that holds
 // the error selected, expanded and collapsed; the error marks of the settings tree and of the
-// branch's top page read from the screen.
+// branch's top page read from the screen. And started with remembered window sizes as large
+// as the screen or larger: the window manager's frame round the window lies on the screen.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QThread>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "common/cmcGTex.h"
+#include "common/indEnviron.h"
+#include "platform/settingsfile.h"
 #include "tests/mainwin/channelerror.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/support/shippedtexts.h"
@@ -109,6 +117,25 @@ std::string Where(const std::vector<Patch>& marks) {
     return text.empty() ? " none" : text;
 }
 
+// The folders of a user at `home` (settings under config/, made when missing).
+QProcessEnvironment UserEnvironment(const XSession& x, const QString& home) {
+    QProcessEnvironment env = x.Environment();
+    QDir().mkpath(home + "/run");
+    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", home + "/run");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    return env;
+}
+
+// Starts the program on the display as the user at `home` starts it.
+void StartProgram(const XSession& x, const QString& home, QProcess& program) {
+    program.setProcessEnvironment(UserEnvironment(x, home));
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+}
+
 TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndCollapse) {
     QTemporaryDir dir;
     const std::string document = dir.path().toStdString() + "/bank-error.kpd";
@@ -126,17 +153,8 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     ASSERT_TRUE(x.Ready()) << x.Error();
 
     // The program as a user starts it: its own settings, the first start.
-    QProcessEnvironment env = x.Environment();
-    const QString home = dir.path() + "/home";
-    ::mkdir((home.toStdString()).c_str(), 0700);
-    ::mkdir((home + "/run").toStdString().c_str(), 0700);
-    env.insert("HOME", home);
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+    StartProgram(x, dir.path() + "/home", program);
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
     // A window found while it is still being mapped (or one that goes while a dialog closes)
     // refuses the focus: tried again until it takes it.
@@ -192,6 +210,116 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
 
     program.terminate();  // ends the program as a closed session does
     EXPECT_TRUE(program.waitForFinished(kWaitMs));
+}
+
+// The output of an X tool run on the display; empty when it failed.
+QString XOutput(const XSession& x, const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(x.Environment());
+    p.start(tool, args);
+    if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+// The number after `label` in xwininfo's output; -1 when there is none.
+int64_t XInfoNumber(const QString& info, const QString& label) {
+    const qsizetype at = info.indexOf(label);
+    if (at < 0) return -1;
+    const QString rest = info.mid(at + label.size()).trimmed();
+    const QString first = rest.left(rest.indexOf(QRegularExpression("\\s")));
+    bool ok = false;
+    const int64_t value = first.startsWith("0x") ? first.mid(2).toLongLong(&ok, 16) : first.toLongLong(&ok, 10);
+    return ok ? value : -1;
+}
+
+// The rectangle on the screen of the top-level window that holds the window `id`: the window
+// manager's frame round a managed window.
+QRect FrameOf(const XSession& x, int64_t id) {
+    for (int depth = 0; depth < 10; ++depth) {
+        const QString tree = XOutput(x, "xwininfo", {"-tree", "-id", QString::number(id)});
+        const int64_t root = XInfoNumber(tree, "Root window id:");
+        const int64_t parent = XInfoNumber(tree, "Parent window id:");
+        if (root < 0 || parent < 0) return {};
+        if (parent == root) break;
+        id = parent;
+    }
+    const QString info = XOutput(x, "xwininfo", {"-id", QString::number(id)});
+    const int64_t left = XInfoNumber(info, "Absolute upper-left X:");
+    const int64_t top = XInfoNumber(info, "Absolute upper-left Y:");
+    const int64_t width = XInfoNumber(info, "Width:");
+    const int64_t height = XInfoNumber(info, "Height:");
+    const int64_t border = XInfoNumber(info, "Border width:");
+    if (width < 0 || height < 0 || border < 0) return {};
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width + 2 * border),
+                 static_cast<int>(height + 2 * border));
+}
+
+std::string Text(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at (" + std::to_string(r.x()) + "," +
+           std::to_string(r.y()) + ")";
+}
+
+// Remembered window sizes as large as the screen, the largest a screen can hold and the
+// largest the settings file can hold: the window opens with all of its frame, title bar
+// included, in the screen's work area.
+TEST(RealWindow, AWindowRememberedAsLargeAsTheScreenOrLargerOpensWithItsFrameOnTheScreen) {
+    ScopedShippedTexts texts;
+    XSession x;
+    ASSERT_TRUE(x.Ready()) << x.Error();
+    const QStringList area = XOutput(x, "xprop", {"-root", "_NET_WORKAREA"}).section('=', 1).split(',');
+    ASSERT_GE(area.size(), 4) << "no work area from the window manager";
+    const QRect work(area[0].trimmed().toInt(), area[1].trimmed().toInt(), area[2].trimmed().toInt(),
+                     area[3].trimmed().toInt());
+    const QSize screen = x.Screen().size();
+    ASSERT_FALSE(screen.isEmpty());
+    const std::string title = LookupText("GI_Sys_AppTitle", 0);
+
+    const struct {
+        const char* name;
+        int32_t width, height;
+    } cases[] = {{"the screen's size", screen.width(), screen.height()},
+                 {"32767", 32767, 32767},
+                 {"2147483647", INT32_MAX, INT32_MAX}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString home = dir.path() + "/home";
+        {
+            // The settings a user's earlier session left.
+            const std::string config = (home + "/config/PQ6110K/settings.conf").toStdString();
+            ::mkdir((dir.path() + "/locks").toStdString().c_str(), 0700);
+            indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey,
+                            {SettingsStore(config, true),
+                             SettingsStore((dir.path() + "/machine.conf").toStdString(), false),
+                             (dir.path() + "/locks").toStdString()});
+            seed.ModelOptionInit = 1;  // no first-start question
+            seed.MainLeft = seed.MainTop = 0;
+            seed.MainWidth = c.width;
+            seed.MainHeight = c.height;
+        }
+        QProcess program;
+        StartProgram(x, home, program);
+        ASSERT_TRUE(program.waitForStarted(kWaitMs));
+        const QString found = XOutput(x, "xdotool", {"search", "--sync", "--onlyvisible", "--name",
+                                                     QString::fromStdString(title)});
+        const int64_t id = found.section('\n', 0, 0).toLongLong();
+        ASSERT_GT(id, 0) << "no window named " << title;
+        // The window manager frames the window as it maps it; the program may fit it after.
+        QRect frame;
+        const bool on_screen = WaitFor(
+            [&] {
+                frame = FrameOf(x, id);
+                return !frame.isEmpty() && work.contains(frame);
+            },
+            10000);
+        EXPECT_TRUE(on_screen) << "frame " << Text(frame) << ", work area " << Text(work);
+        // And it stays there.
+        QThread::msleep(300);
+        EXPECT_EQ(FrameOf(x, id), frame) << Text(FrameOf(x, id));
+        std::printf("  frame with remembered size %s: %s\n", c.name, Text(frame).c_str());
+        program.terminate();
+        EXPECT_TRUE(program.waitForFinished(kWaitMs));
+    }
 }
 
 }  // namespace

@@ -243,20 +243,21 @@ TEST(Sheets, MaximisedWindowStoresItsNormalBounds) {
 
 // The window opens where it was closed: the start places the frame at the stored position and
 // the close stores the frame's position again (not the client's, which lies below the title).
+// The frame lies wholly on the 800x600 screen, so the start has nothing to correct.
 TEST(Sheets, WindowKeepsItsPlaceFromStartToStart) {
     MainRig rig({}, {}, [](indEnviron& env) {
         env.MainLeft = 100;
         env.MainTop = 120;
-        env.MainWidth = 700;
-        env.MainHeight = 500;
+        env.MainWidth = 600;
+        env.MainHeight = 400;
     });
     rig.MakeForm();
     rig.Show();
     ASSERT_TRUE(rig.form->close());
     EXPECT_EQ(rig.Settings().MainLeft, 100);
     EXPECT_EQ(rig.Settings().MainTop, 120);
-    EXPECT_EQ(rig.Settings().MainWidth, 700);
-    EXPECT_EQ(rig.Settings().MainHeight, 500);
+    EXPECT_EQ(rig.Settings().MainWidth, 600);
+    EXPECT_EQ(rig.Settings().MainHeight, 400);
 }
 
 TEST(Sheets, ToolBarSwitch) {

@@ -114,6 +114,28 @@ TEST_F(TwoMonitors, OversizedRectanglesShrinkToTheirMonitor) {
     EXPECT_EQ(KeepCornersOnMonitors(FitSizeToMonitors(before)), left_);
 }
 
+// A form as large as the work area or larger, or hanging off it, shows with all of its frame
+// (on this platform 2 pixels round the client area) in the work area.
+TEST(FittedForm, TheFrameOfAFittedFormLiesInTheWorkArea) {
+    const WinRect work{0, 0, 800, 560};
+    SetMonitorsForTest({{{0, 0, 800, 600}, work}});
+    const QRect cases[] = {{0, 0, 800, 560}, {0, 0, 32767, 32767}, {700, 500, 300, 200}};
+    for (const QRect& c : cases) {
+        SCOPED_TRACE(c.width());
+        QWidget form;
+        form.setGeometry(c);
+        FitFormToMonitors(&form);
+        form.show();
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_NE(form.frameGeometry(), form.geometry()) << "the platform draws no frame";
+        const WinRect frame = WindowRect(&form);
+        EXPECT_TRUE(frame.left >= work.left && frame.top >= work.top && frame.right <= work.right &&
+                    frame.bottom <= work.bottom)
+            << frame.left << "," << frame.top << " " << frame.Width() << "x" << frame.Height();
+    }
+    SetMonitorsForTest({});
+}
+
 TEST_F(TwoMonitors, KeepControlOnMonitorMovesAWindow) {
     QWidget window;
     window.setGeometry(1700, 900, 300, 200);
