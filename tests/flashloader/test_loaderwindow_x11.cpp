@@ -41,14 +41,8 @@ void RunOnDisplay() {
     const QString name = QString::fromUtf8(info->test_suite_name()) + QLatin1Char('.') + QString::fromUtf8(info->name());
     QProcessEnvironment env = session.Environment();
     env.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
-    for (const char* gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT", "GTEST_REPEAT"})
-        env.remove(QString::fromLatin1(gtest));
     QProcess test;
-    test.setProcessEnvironment(env);
-    test.setProcessChannelMode(QProcess::MergedChannels);
-    test.setChildProcessModifier(session.ProgramSetup());
-    test.start(QCoreApplication::applicationFilePath(),
-               {QStringLiteral("--gtest_filter=") + name, QStringLiteral("--gtest_repeat=1")});
+    session.StartTestProgram(test, env, {QStringLiteral("--gtest_filter=") + name, QStringLiteral("--gtest_repeat=1")});
     const bool finished = test.waitForFinished(kProcessLimitMs);
     if (!finished) {
         test.kill();

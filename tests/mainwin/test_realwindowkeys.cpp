@@ -279,15 +279,8 @@ void RunOnDisplay(const char* scenario, const char* test) {
     ASSERT_TRUE(x.Ready()) << x.Error();
     QProcessEnvironment env = x.Environment();
     env.insert(kScenarioVar, scenario);
-    // The scenario's process runs just its one test, whatever shard or filter this one runs.
-    for (const char* gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT", "GTEST_REPEAT"})
-        env.remove(QString::fromLatin1(gtest));
     QProcess program;
-    program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    program.setChildProcessModifier(x.ProgramSetup());
-    program.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=RealWindowOnDisplay.") + test});
+    x.StartTestProgram(program, env, {QStringLiteral("--gtest_filter=RealWindowOnDisplay.") + test});
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
     ASSERT_TRUE(program.waitForFinished(3 * kWaitMs));
     const std::string output = program.readAll().toStdString();

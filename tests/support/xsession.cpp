@@ -43,6 +43,15 @@ XSession::XSession() {
     if (StartServer()) StartWindowManager();
 }
 
+void XSession::StartTestProgram(QProcess& process, QProcessEnvironment env, const QStringList& args) const {
+    for (const char* gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT", "GTEST_REPEAT"})
+        env.remove(QString::fromLatin1(gtest));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.setChildProcessModifier(ProgramSetup());
+    process.start(QCoreApplication::applicationFilePath(), args);
+}
+
 std::function<void()> XSession::ProgramSetup() const {
     const int cpu = cpu_;
     // Runs in the forked child: only calls that are safe there.

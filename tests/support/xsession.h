@@ -42,6 +42,10 @@ public:
     // For QProcess::setChildProcessModifier of a program that is to run on the display: it
     // ends with the test process and runs on the session's processor.
     std::function<void()> ProgramSetup() const;
+    // Starts this test program again on the display, in `env` (Environment() with the caller's
+    // additions) less the running test's shard, filter and output settings, so that it runs
+    // just what `args` name; its output and errors are merged.
+    void StartTestProgram(QProcess& process, QProcessEnvironment env, const QStringList& args) const;
     // The screen as the server holds it now (a null image when it cannot be read).
     QImage Screen() const;
     // Runs xdotool with these arguments on the display; true when it ended with status 0.
