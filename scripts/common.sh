@@ -61,3 +61,11 @@ build_tree() {
     cmake -S "$ROOT" -B "$dir" -G Ninja "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# build_programs <build folder>: only the three programs and the data files beside them, with
+# the folder's options as they are (scripts/test shares the folder and sets its own).
+build_programs() {
+    local dir="$1"
+    cmake -S "$ROOT" -B "$dir" -G Ninja >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)" --target PQ6110K PQ7720L flash pq_data
+}
