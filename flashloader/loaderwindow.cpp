@@ -111,6 +111,13 @@ std::optional<bool> ServerKeyDown(quint32 code) {
 // A box or dialog that opens while keys are down takes none of those keys' repeats or
 // releases: each acts on it again only from its next new stroke. So a key held at the prompt
 // while the run fails at once cannot close the error box before the technician has seen it.
+//
+// Space presses the focused button as it goes down and clicks it as it comes up. Under X a
+// held Space repeats as releases and presses, many of them unflagged, which would click a
+// box's OK and then the window's again and again, and a Space held since before the window
+// showed would click OK there. So Space's repeats reach no window, and its release only after
+// a new stroke the watch saw: a button is clicked by a new press of Space and its real
+// release.
 class KeyWatch : public QObject {
 public:
     // `key` is held down now (both Enter keys count as one).
@@ -140,7 +147,10 @@ protected:
             Opened(static_cast<QWidget*>(watched));
         } else if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType()) {
             const auto& key = *static_cast<const QKeyEvent*>(event);
-            if (key.key() != 0 && Held(static_cast<QWindow*>(watched), key, Note(key))) return true;
+            if (key.key() == 0) return QObject::eventFilter(watched, event);
+            const Key& state = Note(key);
+            if (Held(static_cast<QWindow*>(watched), key, state)) return true;
+            if (key.key() == Qt::Key_Space && !state.acts) return true;
         }
         return QObject::eventFilter(watched, event);
     }
@@ -154,6 +164,10 @@ private:
         const QKeyEvent* last_press = nullptr;
         quint64 last_press_time = 0;
         bool stroke = false;
+        // A new stroke was seen and the key has not gone up since.
+        bool struck = false;
+        // The last event noted is a new stroke or the real release that ends one.
+        bool acts = false;
     };
     // A box or dialog that opened while keys were down, and the keys that have not been
     // pressed anew on it since.
@@ -174,10 +188,16 @@ private:
             key.down = true;
             key.last_press = &event;
             key.last_press_time = event.timestamp();
+            key.acts = key.stroke;
+            key.struck = key.struck || key.stroke;
         } else if (!ServerKeyDown(event.nativeScanCode()).value_or(false)) {
             // A release while the server still holds the key is a repeat's.
             key.down = false;
             ++key.ups;
+            key.acts = key.struck && !event.isAutoRepeat();
+            key.struck = key.struck && event.isAutoRepeat();
+        } else {
+            key.acts = false;
         }
         type_ = event.type();
         key_ = id;

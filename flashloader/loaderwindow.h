@@ -16,7 +16,9 @@
 // a new press (Enter, Esc) or a click. Esc means Cancel. The focus follows the button that
 // acts: OK while the sequence is idle, Cancel during a run. Space presses OK, and Cancel or
 // Exit only where the user put the focus (Tab or a click), so no stray key press ends or
-// cancels a write.
+// cancels a write. Space clicks a button (the window's or a box's) only by a new press and
+// its real release: a held Space's repeats click nothing, nor does a Space held since before
+// the window showed.
 #pragma once
 
 #include <QString>

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs each case of the loader window's Enter tests under a real X server (LoaderWindowUnderX)
+# Runs each case of the loader window's key tests under a real X server (LoaderWindowUnderX)
 # several times per variant, once with every process of the test (X server, window manager,
 # window, xdotool) pinned to one core (taskset -c 0) and once on all cores
 # (PQ_TEST_X_ALL_CORES=1: the test's X session does not share one core then), and prints how

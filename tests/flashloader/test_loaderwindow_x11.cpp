@@ -1,16 +1,20 @@
-// Enter in the real loader window under a real X server, typed with xdotool, so that the keys
+// Enter and Space in the real loader window under a real X server, typed with xdotool, so that the keys
 // and the key's auto-repeat reach the window as the window system delivers them, against the
 // simulated boot loader whose first run fails at the bit-rate step (an error box):
 // - Enter held 1.5 s on the error box closes it and starts no run;
 // - a short Enter on the box, then one Enter at the prompt a second later starts a run;
 // - Enter held at the prompt while the first run fails starts that run only;
-// - an error box that opens while Enter is held waits for a new Enter.
+// - an error box that opens while Enter is held waits for a new Enter;
+// - Space held on the error box closes it as the key goes up and starts no run, and one Space
+//   at the prompt starts a run;
+// - Space or Enter held since before the window showed starts no run.
 //
 // Each test runs in two processes: the test program starts an X server of its own with a
 // window manager (XSession) and runs the same test again on that display with the xcb
 // platform; there the window runs and the keys are typed.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -83,6 +87,11 @@ QStringList HeldEnter() {
 // One Enter, pressed and released as xdotool types a key.
 QStringList Enter() {
     return {QStringLiteral("key"), QStringLiteral("Return")};
+}
+
+// One Space, pressed and released as xdotool types a key.
+QStringList Space() {
+    return {QStringLiteral("key"), QStringLiteral("space")};
 }
 
 // Counts the message boxes shown.
@@ -239,6 +248,71 @@ TEST_P(LoaderWindowUnderX, ABoxThatOpensWhileEnterIsHeldStaysForANewEnter) {
         EXPECT_FALSE(x.form().Sequence().IsBusy()) << x.Memo();
         EXPECT_TRUE(x.run.AtReadyWithPrompt(1)) << x.Memo();
         EXPECT_EQ(x.run.RunsBegun(), missing_device ? 0 : 1);
+    }
+}
+
+// Space tapped at the prompt starts run 1, which fails at the bit-rate step. Space held 1.5 s
+// on the error box closes it only as the key goes up, not at a repeat, and neither the box's
+// OK nor the window's takes the repeats: no run starts. One Space a second later starts run 2.
+TEST_P(LoaderWindowUnderX, SpaceHeldOnAnErrorBoxClosesItOnItsReleaseOnly) {
+    if (!OnDisplay()) return RunOnDisplay();
+    XRun x(GetParam());
+    bool open_while_held = false;
+    bool open_after_release = true;
+    int runs_after_release = -1;
+    Script script;
+    auto held = After(1500);
+    script.Then("prompt", x.PromptWithKeyboard(1), [&] { x.keys.Type(Space()); });
+    script.Then("error box", XRun::BoxWithKeyboard, [&] {
+        EXPECT_EQ(x.run.RunsBegun(), 1);
+        held();
+        x.keys.Type({QStringLiteral("keydown"), QStringLiteral("space")});
+    });
+    script.Then("held 1.5 s", [&] { return held() && x.keys.Idle(); }, [&] {
+        open_while_held = OpenBox() != nullptr;
+        x.keys.Type({QStringLiteral("keyup"), QStringLiteral("space")});
+    });
+    script.Then("key released", [&] { return x.keys.Idle(); }, [] {});
+    script.Then("a second later", After(1000), [&] {
+        open_after_release = OpenBox() != nullptr;
+        runs_after_release = x.run.RunsBegun();
+        if (open_after_release) OpenBox()->accept();
+        if (!x.form().Sequence().IsBusy()) x.keys.Type(Space());
+    });
+    script.Then("key typed", [&] { return x.keys.Idle(); }, [] {});
+    script.Then("typed a second ago", After(1000), [] {});
+    ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
+    EXPECT_TRUE(open_while_held) << "a repeat closed the box";
+    EXPECT_FALSE(open_after_release) << "the key's release did not close the box";
+    EXPECT_EQ(runs_after_release, 1) << x.Memo();
+    EXPECT_EQ(x.boxes.shown, 1);
+    EXPECT_TRUE(PumpEventsUntil([&] { return x.run.RunsBegun() == 2; }, 10000)) << x.Memo();
+}
+
+// A key held down since before the window showed: its repeats reach the window, with the focus
+// on OK, for 1.5 s and then it goes up. Neither Space nor Enter starts a run.
+TEST_P(LoaderWindowUnderX, AKeyHeldSinceBeforeTheWindowShowedStartsNoRun) {
+    if (!OnDisplay()) return RunOnDisplay();
+    for (const char* name : {"space", "Return"}) {
+        SCOPED_TRACE(name);
+        const QString key = QString::fromLatin1(name);
+        Keyboard keyboard;
+        keyboard.Type({QStringLiteral("keydown"), key});
+        ASSERT_TRUE(PumpEventsUntil([&] { return keyboard.Idle(); }, kCaseLimitMs));
+        XRun x(GetParam());
+        Script script;
+        auto held = After(1500);
+        script.Then("window with the keyboard", [] { return QApplication::activeWindow() != nullptr; }, [&] { held(); });
+        script.Then("held 1.5 s", held, [&] { keyboard.Type({QStringLiteral("keyup"), key}); });
+        script.Then("key released", [&] { return keyboard.Idle(); }, [] {});
+        script.Then("a second later", After(1000), [] {
+            if (OpenBox() != nullptr) OpenBox()->accept();
+        });
+        ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
+        EXPECT_EQ(x.run.RunsBegun(), 0) << x.Memo();
+        EXPECT_EQ(x.boxes.shown, 0);
+        EXPECT_TRUE(x.run.AtReadyWithPrompt(1)) << x.Memo();
+        EXPECT_EQ(x.form().focusWidget(), x.form().StartButton());
     }
 }
 
