@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/appmessage.h"
 #include "common/cmcGTex.h"
@@ -52,6 +53,9 @@ constexpr std::array<const char*, 81> kSharedKeys = {
     "RotarySelStat",
 };
 
+// The size limit in force (SetMemoFileLimit).
+size_t g_file_limit = kMaxMemoFileSize;
+
 const QString kTextKey = QStringLiteral("Text");
 
 std::string MemoPath() {
@@ -67,7 +71,7 @@ bool IsRegularFile(const std::string& path) {
 // The memo file as profile text; none when it is missing or cannot be read. A byte that is not
 // text reads as U+FFFD in its note; the other notes read as they are.
 std::optional<ProfileText> ReadProfile(const std::string& path) {
-    const std::optional<std::string> bytes = ReadRegularFile(path, kMaxMemoFileSize);
+    const std::optional<std::string> bytes = ReadRegularFile(path, g_file_limit);
     if (!bytes) return std::nullopt;
     return ProfileText::Decode(*bytes);
 }
@@ -142,7 +146,7 @@ bool StoreMemo(const std::string& label, const QString& note) {
     if (!IsRegularFile(path)) path = EnsureMemoFile();
     if (path.empty()) return false;
     // What cannot be read whole is kept aside before the file is written anew.
-    const ReadFileResult file = ReadOutsideFile(path, kMaxMemoFileSize);
+    const ReadFileResult file = ReadOutsideFile(path, g_file_limit);
     ProfileText profile;
     bool whole = file.status == ReadFileStatus::kMissing;
     if (file.status == ReadFileStatus::kOk) profile = ProfileText::Decode(file.bytes, &whole).value_or(ProfileText{});
@@ -153,7 +157,7 @@ bool StoreMemo(const std::string& label, const QString& note) {
     // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
     if (whole && !changed) return true;
     const std::string bytes = profile.Encode();
-    if (bytes.size() > kMaxMemoFileSize) return false;
+    if (bytes.size() > g_file_limit) return false;
     if (!whole && !KeepUnreadableMemo(path, file)) return false;
     return WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk;
 }
@@ -188,4 +192,8 @@ int MemoSharedKeyCount() {
 
 const char* MemoSharedKey(int n) {
     return n >= 0 && n < MemoSharedKeyCount() ? kSharedKeys[static_cast<size_t>(n)] : nullptr;
+}
+
+size_t SetMemoFileLimit(size_t limit) {
+    return std::exchange(g_file_limit, limit);
 }

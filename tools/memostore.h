@@ -20,6 +20,11 @@ inline constexpr char kMemoFileName[] = "PQ6110K.mem";
 // the file larger is refused, so the file always reads back.
 inline constexpr size_t kMaxMemoFileSize = size_t(64) << 20;
 
+// Puts the size limit of the memo file's reads and stores in force (kMaxMemoFileSize unless a
+// test put a smaller one in place, so that it need not write files of that size); returns the
+// previous one.
+size_t SetMemoFileLimit(size_t limit);
+
 // Makes sure the settings store's memo file path names an existing file: when it is empty or
 // names no file, it becomes the default memo file, which is created holding only the bytes
 // FF FE when missing. An existing memo file is never emptied. Returns the path (empty when no
@@ -32,7 +37,7 @@ bool ClearMemos();
 
 // Stores the note of a cell label; an empty note removes the label's section. A store that
 // changes nothing leaves the file as it is, byte for byte. False when the file could not be
-// written or would grow past kMaxMemoFileSize (the old file then stays as it was).
+// written or would grow past the size limit (the old file then stays as it was).
 bool StoreMemo(const std::string& label, const QString& note);
 // The note of a cell label, whole; empty when there is none or the file cannot be read.
 QString LoadMemo(const std::string& label);

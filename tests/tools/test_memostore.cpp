@@ -174,6 +174,8 @@ TEST_F(MemoStore, AFileNotReadWholeIsKeptBesideItBeforeItIsRewritten) {
 // the file as it was.
 TEST_F(MemoStore, AStoreChangesNoBytesNeedlesslyAndNeverGrowsPastTheLimit) {
     ScriptedMessageBoxes boxes;
+    const size_t limit = 4096;
+    ScopedMemoFileLimit small(limit);
     const std::string path = Path("m.mem");
     env->View.MemoFilePath = path;
     const std::string utf8 = "[CL_A]\nText=\"a\"";
@@ -185,7 +187,7 @@ TEST_F(MemoStore, AStoreChangesNoBytesNeedlesslyAndNeverGrowsPastTheLimit) {
     // One note of one line without a line end, two bytes under the limit.
     std::string big = Utf16(u"[CL_Big]\r\nText=");
     const size_t head = big.size();
-    big.resize(kMaxMemoFileSize - 2, '\0');
+    big.resize(limit - 2, '\0');
     for (size_t i = head; i < big.size(); i += 2) big[i] = 'a';
     WriteFile(path, big);
     EXPECT_TRUE(StoreMemo("CL_None", QString()));

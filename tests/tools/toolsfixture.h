@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,7 @@
 #include "common/cmcEvMan.h"
 #include "common/indEnviron.h"
 #include "tests/support/shippedtexts.h"
+#include "tools/memostore.h"
 
 class ScopedEnvVar {
 public:
@@ -37,6 +39,18 @@ public:
 private:
     const char* name_;
     std::optional<std::string> old_;
+};
+
+// A size limit of the memo file in force for the object's lifetime.
+class ScopedMemoFileLimit {
+public:
+    explicit ScopedMemoFileLimit(size_t limit) : previous_(SetMemoFileLimit(limit)) {}
+    ~ScopedMemoFileLimit() { SetMemoFileLimit(previous_); }
+    ScopedMemoFileLimit(const ScopedMemoFileLimit&) = delete;
+    ScopedMemoFileLimit& operator=(const ScopedMemoFileLimit&) = delete;
+
+private:
+    size_t previous_;
 };
 
 class ToolsTest : public ::testing::Test {
