@@ -1,6 +1,7 @@
 // What the tools' tests share: a settings store in a temporary folder put in place as the
 // program's, the shipped texts, an event hub, and the user's cache folder pointed into the
-// temporary folder (the private folder for temporary files lies there).
+// temporary folder (the private folder for temporary files lies there); each test starts with
+// no notes kept from failed stores.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -64,8 +65,10 @@ protected:
                                SettingsStore(base + "/machine/settings.conf", false), base + "/locks"});
         previous_env_ = SetEnviron(env.get());
         previous_hub_ = SetTheEvMan(&hub);
+        ForgetUnstoredMemos();  // each test is a run of its own
     }
     ~ToolsTest() override {
+        ForgetUnstoredMemos();
         SetTheEvMan(previous_hub_);
         SetEnviron(previous_env_);
     }
