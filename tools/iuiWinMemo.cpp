@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QTextBlock>
 #include <algorithm>
+#include <optional>
 
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
@@ -133,7 +134,7 @@ void iuiWinMemo::OnEvent(const cmcEvRec& event) {
         case ev::LoadMemo: {
             if (!env) return;
             const std::string label = env->View.MemoSectionCopy;
-            if (MemoExists(label)) {
+            if (UnstoredMemo(label) || MemoExists(label)) {
                 LoadMemoOf(label);
             } else {
                 blank_ = 1;
@@ -173,6 +174,7 @@ void iuiWinMemo::StoreMemoOf(const std::string& label) {
     // A stale pane holds no note of this label: storing would put another cell's note here.
     if (!edit_ || stale_) return;
     const QString text = edit_->toPlainText();
+    // A note the store refuses stays with it and shows again when its cell is visited.
     StoreMemo(label, !text.isEmpty() && blank_ == 0 ? text : QString());
 }
 
@@ -185,7 +187,9 @@ void iuiWinMemo::LoadMemoOf(const std::string& label) {
         return;
     }
     stale_ = false;
-    const QString note = LoadMemo(label);
+    // A note that could not be stored is shown in place of what the file holds.
+    const std::optional<QString> unstored = UnstoredMemo(label);
+    const QString note = unstored ? *unstored : LoadMemo(label);
     edit_->setPlainText(note);
     blank_ = note.isEmpty() ? 1 : 0;
 }

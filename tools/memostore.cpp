@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cstdio>
+#include <initializer_list>
+#include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/appmessage.h"
 #include "common/cmcGTex.h"
@@ -52,6 +55,9 @@ constexpr std::array<const char*, 81> kSharedKeys = {
     "RotarySelStat",
 };
 
+// The size limit in force (SetMemoFileLimit).
+size_t g_file_limit = kMaxMemoFileSize;
+
 const QString kTextKey = QStringLiteral("Text");
 
 std::string MemoPath() {
@@ -64,29 +70,50 @@ bool IsRegularFile(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
+// The notes whose store failed, by section name folded to one case (section names are without
+// case in the file).
+std::map<QString, QString>& UnstoredNotes() {
+    static std::map<QString, QString> notes;
+    return notes;
+}
+
 // The memo file as profile text; none when it is missing or cannot be read. A byte that is not
 // text reads as U+FFFD in its note; the other notes read as they are.
 std::optional<ProfileText> ReadProfile(const std::string& path) {
-    const std::optional<std::string> bytes = ReadRegularFile(path, kMaxMemoFileSize);
+    const std::optional<std::string> bytes = ReadRegularFile(path, g_file_limit);
     if (!bytes) return std::nullopt;
     return ProfileText::Decode(*bytes);
 }
 
-void ShowMemoMessage(const char* key, const std::string& path, const std::string& kept) {
-    ShowAppMessage(FormatTextArgs(LookupTextBlock(key), {path, kept}), LookupText("GI_Sys_AppTitle", 0),
+void ShowMemoMessage(const char* key, std::initializer_list<std::string_view> args) {
+    ShowAppMessage(FormatTextArgs(LookupTextBlock(key), args), LookupText("GI_Sys_AppTitle", 0),
                    mb::kOk | mb::kIconWarning | mb::kTopmost);
 }
 
+// The size limit as the messages name it.
+std::string LimitText() {
+    return g_file_limit % (size_t(1) << 20) == 0 ? std::to_string(g_file_limit >> 20) + " MiB"
+                                                 : std::to_string(g_file_limit) + " bytes";
+}
+
 // Keeps a memo file that could not be read whole beside it as "<file>.bad" (".bad2" ... when
-// that name is taken), before the file is written anew; says so. False when no copy could be
-// kept (nothing is then written).
+// that name is taken), before the file is written anew; says so, naming the size of a file
+// too large to be read. False when no copy could be kept (nothing is then written).
 bool KeepUnreadableMemo(const std::string& path, const ReadFileResult& file) {
     const std::string kept = UnusedSideName(path, ".bad");
+    const bool too_large = file.status == ReadFileStatus::kTooLarge;
+    struct stat st {};
+    const std::string size = too_large && ::stat(path.c_str(), &st) == 0 ? std::to_string(st.st_size) : "?";
     // Bytes in hand are copied; a file that could not be read at all is moved aside whole.
     const bool ok = file.status == ReadFileStatus::kOk
                         ? WriteFileAtomically(kept, file.bytes, 0600) == AtomicWriteResult::kOk
                         : std::rename(path.c_str(), kept.c_str()) == 0;
-    ShowMemoMessage(ok ? "GI_Mess_Memo_KeptUnreadable" : "GI_Mess_Memo_NotStoredUnreadable", path, kept);
+    if (too_large) {
+        ShowMemoMessage(ok ? "GI_Mess_Memo_KeptTooLarge" : "GI_Mess_Memo_NotStoredTooLarge",
+                        {path, size, LimitText(), kept});
+    } else {
+        ShowMemoMessage(ok ? "GI_Mess_Memo_KeptUnreadable" : "GI_Mess_Memo_NotStoredUnreadable", {path, kept});
+    }
     return ok;
 }
 
@@ -108,6 +135,31 @@ QString EscapeNote(const QString& note) {
         }
     }
     return out;
+}
+
+// Writes the note into the memo file: StoreMemo without the keeping of a note not stored.
+bool WriteNote(const std::string& label, const QString& note) {
+    std::string path = MemoPath();
+    if (!IsRegularFile(path)) path = EnsureMemoFile();
+    if (path.empty()) return false;
+    // What cannot be read whole is kept aside before the file is written anew.
+    const ReadFileResult file = ReadOutsideFile(path, g_file_limit);
+    ProfileText profile;
+    bool whole = file.status == ReadFileStatus::kMissing;
+    if (file.status == ReadFileStatus::kOk) profile = ProfileText::Decode(file.bytes, &whole).value_or(ProfileText{});
+    const QString section = SectionOf(label);
+    const bool changed = note.isEmpty() ? profile.RemoveSection(section)
+                                        : profile.Write(section, kTextKey, u'"' + EscapeNote(note) + u'"');
+    // Written anew, a file takes CR LF line ends in UTF-16LE: a file that was read whole and
+    // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
+    if (whole && !changed) return true;
+    const std::string bytes = profile.Encode();
+    if (bytes.size() > g_file_limit) {
+        ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
+        return false;
+    }
+    if (!whole && !KeepUnreadableMemo(path, file)) return false;
+    return WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk;
 }
 
 }  // namespace
@@ -138,24 +190,25 @@ bool ClearMemos() {
 }
 
 bool StoreMemo(const std::string& label, const QString& note) {
-    std::string path = MemoPath();
-    if (!IsRegularFile(path)) path = EnsureMemoFile();
-    if (path.empty()) return false;
-    // What cannot be read whole is kept aside before the file is written anew.
-    const ReadFileResult file = ReadOutsideFile(path, kMaxMemoFileSize);
-    ProfileText profile;
-    bool whole = file.status == ReadFileStatus::kMissing;
-    if (file.status == ReadFileStatus::kOk) profile = ProfileText::Decode(file.bytes, &whole).value_or(ProfileText{});
-    const QString section = SectionOf(label);
-    const bool changed = note.isEmpty() ? profile.RemoveSection(section)
-                                        : profile.Write(section, kTextKey, u'"' + EscapeNote(note) + u'"');
-    // Written anew, a file takes CR LF line ends in UTF-16LE: a file that was read whole and
-    // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
-    if (whole && !changed) return true;
-    const std::string bytes = profile.Encode();
-    if (bytes.size() > kMaxMemoFileSize) return false;
-    if (!whole && !KeepUnreadableMemo(path, file)) return false;
-    return WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk;
+    const bool stored = WriteNote(label, note);
+    const QString key = SectionOf(label).toCaseFolded();
+    if (stored) {
+        UnstoredNotes().erase(key);
+    } else {
+        UnstoredNotes()[key] = note;
+    }
+    return stored;
+}
+
+std::optional<QString> UnstoredMemo(const std::string& label) {
+    const auto& notes = UnstoredNotes();
+    const auto it = notes.find(SectionOf(label).toCaseFolded());
+    if (it == notes.end()) return std::nullopt;
+    return it->second;
+}
+
+void ForgetUnstoredMemos() {
+    UnstoredNotes().clear();
 }
 
 QString LoadMemo(const std::string& label) {
@@ -188,4 +241,8 @@ int MemoSharedKeyCount() {
 
 const char* MemoSharedKey(int n) {
     return n >= 0 && n < MemoSharedKeyCount() ? kSharedKeys[static_cast<size_t>(n)] : nullptr;
+}
+
+size_t SetMemoFileLimit(size_t limit) {
+    return std::exchange(g_file_limit, limit);
 }

@@ -10,6 +10,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <optional>
 #include <string>
 
 // The memo file's name in the private temporary folder.
@@ -19,6 +20,11 @@ inline constexpr char kMemoFileName[] = "PQ6110K.mem";
 // hold a few thousand notes at most, anything far larger is not one. A store that would make
 // the file larger is refused, so the file always reads back.
 inline constexpr size_t kMaxMemoFileSize = size_t(64) << 20;
+
+// Puts the size limit of the memo file's reads and stores in force (kMaxMemoFileSize unless a
+// test put a smaller one in place, so that it need not write files of that size); returns the
+// previous one.
+size_t SetMemoFileLimit(size_t limit);
 
 // Makes sure the settings store's memo file path names an existing file: when it is empty or
 // names no file, it becomes the default memo file, which is created holding only the bytes
@@ -32,8 +38,16 @@ bool ClearMemos();
 
 // Stores the note of a cell label; an empty note removes the label's section. A store that
 // changes nothing leaves the file as it is, byte for byte. False when the file could not be
-// written or would grow past kMaxMemoFileSize (the old file then stays as it was).
+// written or would grow past the size limit (the old file then stays as it was); a store
+// refused by the limit says so in a box. A note that was not stored is kept in memory for its
+// section until a later store of the section succeeds or the program ends (UnstoredMemo), so
+// that what was typed is never lost unseen.
 bool StoreMemo(const std::string& label, const QString& note);
+// The note of a label's section that its last store could not put in the file; none when
+// that store succeeded or there was none.
+std::optional<QString> UnstoredMemo(const std::string& label);
+// Drops the notes kept by UnstoredMemo, as a new run of the program starts without them.
+void ForgetUnstoredMemos();
 // The note of a cell label, whole; empty when there is none or the file cannot be read.
 QString LoadMemo(const std::string& label);
 // True when the label is not empty and its section exists with at least one key.

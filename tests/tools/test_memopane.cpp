@@ -11,6 +11,7 @@
 #include <cstdio>
 
 #include "common/eventcodes.h"
+#include "platform/messagebox.h"
 #include "tests/tools/panesfixture.h"
 #include "tools/iuiWinMemo.h"
 #include "tools/memostore.h"
@@ -204,6 +205,52 @@ TEST_F(MemoPane, DeletedFileComesBackWithOnlyTheByteOrderMark) {
     FocusCell("CL_C");  // B's blank stores nothing; the file is made anew
     EXPECT_EQ(ReadFile(path), "\xFF\xFE");
     EXPECT_FALSE(MemoExists("CL_A"));
+}
+
+// A note that the store refuses at the size limit: one box for each refused store, and the
+// note shows again whenever its cell is visited, in a pane built anew too; with room made it
+// is stored.
+TEST_F(MemoPane, ANoteRefusedAtTheLimitIsSaidOnceAndShownAgain) {
+    ScriptedMessageBoxes boxes;
+    ScopedMemoFileLimit limit(4096);
+    ASSERT_TRUE(StoreMemo("CL_Big", QString(2000, QChar(u'x'))));  // 4040 bytes
+    const QString typed = QStringLiteral("typed at the limit");
+    FocusCell("CL_A");
+    Type(typed);
+    FocusCell("CL_B");  // the store of A is refused
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_NE(boxes.Shown()[0].text.find("'" + env->View.MemoFilePath + "'"), std::string::npos);
+    EXPECT_FALSE(MemoExists("CL_A"));
+    EXPECT_TRUE(pane->Blank());
+
+    FocusCell("CL_A");  // B's blank stores nothing, says nothing
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+    EXPECT_FALSE(pane->Blank());
+    EXPECT_FALSE(Edit()->isReadOnly());
+    EXPECT_EQ(Text(), typed);
+    events.Hub().SendText(ev::StoreMemo, "");  // still refused: one box more
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    FocusCell("CL_B");
+    EXPECT_EQ(boxes.Shown().size(), 3u);
+    env->View.MemoSectionCopy = "CL_A";
+    events.Hub().SendText(ev::LoadMemo, "");
+    EXPECT_EQ(Text(), typed);
+
+    delete pane.data();
+    pane = new iuiWinMemo(texts.Table());
+    FocusCell("CL_A");
+    EXPECT_EQ(Text(), typed);
+
+    // The other note emptied, A's note fits.
+    FocusCell("CL_Big");  // refused once more
+    EXPECT_EQ(boxes.Shown().size(), 4u);
+    Type(QString());
+    FocusCell("CL_A");
+    EXPECT_EQ(Text(), typed);
+    FocusCell("CL_B");
+    EXPECT_EQ(boxes.Shown().size(), 4u);
+    EXPECT_EQ(LoadMemo("CL_A"), typed);
+    EXPECT_FALSE(MemoExists("CL_Big"));
 }
 
 // Each road of pasting, with the cap in force after a key stroke (2000 characters).

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <optional>
 #include <set>
+#include <string>
 
 #include "platform/messagebox.h"
 #include "tests/tools/toolsfixture.h"
@@ -171,9 +173,12 @@ TEST_F(MemoStore, AFileNotReadWholeIsKeptBesideItBeforeItIsRewritten) {
 // A store never leaves a file that does not read back: one that changes no line leaves the
 // file as it is, byte for byte (notes from elsewhere keep their encoding, their line ends and a
 // last line without one), and one that would make the file larger than the limit is refused,
-// the file as it was.
+// the file as it was, with one box for each refused store; the refused note is kept until a
+// store of it succeeds.
 TEST_F(MemoStore, AStoreChangesNoBytesNeedlesslyAndNeverGrowsPastTheLimit) {
     ScriptedMessageBoxes boxes;
+    const size_t limit = 4096;
+    ScopedMemoFileLimit small(limit);
     const std::string path = Path("m.mem");
     env->View.MemoFilePath = path;
     const std::string utf8 = "[CL_A]\nText=\"a\"";
@@ -185,17 +190,54 @@ TEST_F(MemoStore, AStoreChangesNoBytesNeedlesslyAndNeverGrowsPastTheLimit) {
     // One note of one line without a line end, two bytes under the limit.
     std::string big = Utf16(u"[CL_Big]\r\nText=");
     const size_t head = big.size();
-    big.resize(kMaxMemoFileSize - 2, '\0');
+    big.resize(limit - 2, '\0');
     for (size_t i = head; i < big.size(); i += 2) big[i] = 'a';
     WriteFile(path, big);
     EXPECT_TRUE(StoreMemo("CL_None", QString()));
-    EXPECT_FALSE(StoreMemo("CL_New", QStringLiteral("n")));
-    struct stat st {};
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(static_cast<size_t>(st.st_size), big.size());
-    EXPECT_TRUE(ReadFile(path) == big);
-    EXPECT_FALSE(MemoExists("CL_New"));
     EXPECT_TRUE(boxes.Shown().empty());
+    for (size_t refused = 1; refused <= 2; ++refused) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(StoreMemo("CL_New", QStringLiteral("n")));
+        EXPECT_TRUE(ReadFile(path) == big);
+        EXPECT_FALSE(MemoExists("CL_New"));
+        ASSERT_EQ(boxes.Shown().size(), refused);
+        const std::string& text = boxes.Shown().back().text;
+        EXPECT_NE(text.find("'" + path + "'"), std::string::npos) << text;
+        EXPECT_NE(text.find("4096 bytes"), std::string::npos) << text;
+        EXPECT_EQ(UnstoredMemo("CL_New"), QStringLiteral("n"));
+        EXPECT_EQ(UnstoredMemo("cl_new"), QStringLiteral("n"));  // names without case
+    }
+    EXPECT_EQ(UnstoredMemo("CL_Big"), std::nullopt);
+
+    // Room made, the note is stored and no longer kept.
+    ASSERT_TRUE(StoreMemo("CL_Big", QString()));
+    ASSERT_TRUE(StoreMemo("CL_New", QStringLiteral("n")));
+    EXPECT_EQ(UnstoredMemo("CL_New"), std::nullopt);
+    EXPECT_EQ(LoadMemo("CL_New"), QStringLiteral("n"));
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+}
+
+// A memo file found larger than the limit at a store is moved aside, with one box that names
+// its size; the note starts a new file.
+TEST_F(MemoStore, AFileOverTheLimitIsMovedAsideWithItsSizeNamed) {
+    ScriptedMessageBoxes boxes;
+    const std::string path = Path("m.mem");
+    WriteFile(path, Utf16(u"[CL_A]\r\nText=\"a\"\r\n"));
+    ASSERT_EQ(::truncate(path.c_str(), static_cast<off_t>(kMaxMemoFileSize + 1)), 0);  // sparse
+    env->View.MemoFilePath = path;
+    ASSERT_TRUE(StoreMemo("CL_B", QStringLiteral("b")));
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    const std::string& text = boxes.Shown()[0].text;
+    EXPECT_NE(text.find("'" + path + "'"), std::string::npos) << text;
+    EXPECT_NE(text.find(std::to_string(kMaxMemoFileSize + 1) + " bytes"), std::string::npos) << text;
+    EXPECT_NE(text.find("64 MiB"), std::string::npos) << text;
+    EXPECT_NE(text.find("'" + path + ".bad'"), std::string::npos) << text;
+    struct stat st {};
+    ASSERT_EQ(::stat((path + ".bad").c_str(), &st), 0);
+    EXPECT_EQ(static_cast<size_t>(st.st_size), kMaxMemoFileSize + 1);
+    EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("b"));
+    EXPECT_FALSE(MemoExists("CL_A"));
+    EXPECT_EQ(UnstoredMemo("CL_B"), std::nullopt);
 }
 
 TEST_F(MemoStore, StoreKeepsOtherLinesAndAddsKeysToTheirSection) {

@@ -1,12 +1,14 @@
 // What the tools' tests share: a settings store in a temporary folder put in place as the
 // program's, the shipped texts, an event hub, and the user's cache folder pointed into the
-// temporary folder (the private folder for temporary files lies there).
+// temporary folder (the private folder for temporary files lies there); each test starts with
+// no notes kept from failed stores.
 #pragma once
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QTemporaryDir>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -17,6 +19,7 @@
 #include "common/cmcEvMan.h"
 #include "common/indEnviron.h"
 #include "tests/support/shippedtexts.h"
+#include "tools/memostore.h"
 
 class ScopedEnvVar {
 public:
@@ -39,6 +42,18 @@ private:
     std::optional<std::string> old_;
 };
 
+// A size limit of the memo file in force for the object's lifetime.
+class ScopedMemoFileLimit {
+public:
+    explicit ScopedMemoFileLimit(size_t limit) : previous_(SetMemoFileLimit(limit)) {}
+    ~ScopedMemoFileLimit() { SetMemoFileLimit(previous_); }
+    ScopedMemoFileLimit(const ScopedMemoFileLimit&) = delete;
+    ScopedMemoFileLimit& operator=(const ScopedMemoFileLimit&) = delete;
+
+private:
+    size_t previous_;
+};
+
 class ToolsTest : public ::testing::Test {
 protected:
     ToolsTest() : cache_("XDG_CACHE_HOME", Base() + "/cache") {
@@ -50,8 +65,10 @@ protected:
                                SettingsStore(base + "/machine/settings.conf", false), base + "/locks"});
         previous_env_ = SetEnviron(env.get());
         previous_hub_ = SetTheEvMan(&hub);
+        ForgetUnstoredMemos();  // each test is a run of its own
     }
     ~ToolsTest() override {
+        ForgetUnstoredMemos();
         SetTheEvMan(previous_hub_);
         SetEnviron(previous_env_);
     }
