@@ -241,6 +241,10 @@ TEST_P(ChoosersOverFewestEntries, OpenAndCloseKeepingTheValue) {
         for (int bank = 0; bank < places::kBankCount; ++bank) channels += BankChannelCount(bank);
         ASSERT_EQ(channels, 0);
         ASSERT_EQ(GetListCount(kKindCallList), 1);
+        std::cout << kOptionWords[word].name << ": profile lists of";
+        for (int k = static_cast<int>(kKindDigiProfConv); k <= static_cast<int>(kKindAnaProfMsk); ++k)
+            std::cout << " " << GetProfileCount(static_cast<ChKind>(k));
+        std::cout << " entries\n";
         bool going_on = true;
         for (const std::string& page : rig.PageNames()) {
             if (!seen.insert(page).second) continue;
