@@ -205,6 +205,29 @@ void GalleryRig::GiveListsEntries(int count) {
     Deliver();
 }
 
+void GalleryRig::LeaveFewestEntries() {
+    // Each delete is sent while it still shortens its list (a refused one ends the loop).
+    auto shorten = [](const std::function<int()>& count, const std::function<void(int)>& remove, int keep) {
+        for (int n = count(); n > keep; n = count()) {
+            remove(n - 1);
+            if (count() >= n) break;
+        }
+    };
+    for (int bank = 0; bank < places::kBankCount; ++bank)
+        shorten([bank] { return BankChannelCount(bank); },
+                [bank](int i) { TheEvMan().Send(ev::DeleteChannel, bank, BankFirstChannel(bank) + i); }, 0);
+    shorten([] { return GetListCount(kKindCallList); },
+            [](int i) { TheEvMan().Send(ev::DeleteCallListEntry, 0, i); }, 1);
+    for (int k = static_cast<int>(kKindDigiProfConv); k <= static_cast<int>(kKindAnaProfMsk); ++k) {
+        const ChKind kind = static_cast<ChKind>(k);
+        if (kind == kKindDpmrProfConv || kind == kKindDpmrProfTrunk) continue;  // lists without rows of their own
+        shorten([kind] { return GetProfileCount(kind); },
+                [k](int i) { TheEvMan().Send(ev::DeleteProfileEntry, k, i); }, 1);
+    }
+    TheEvMan().Send(ev::UpdateTree);
+    Deliver();
+}
+
 void FillEveryList(GalleryRig& rig) {
     rig.GiveBanksChannels(places::kMaxChannels / places::kBankCount);
     FillLists(rig, kCallListEntries / 2, [](ChKind kind) { return (ProfileCapacity(kind) + 1) / 2; });

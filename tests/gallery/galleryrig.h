@@ -94,6 +94,9 @@ struct GalleryRig : MainRig {
     // Gives the call list and every profile list `count` entries (at most each one's room), the
     // profiles' entries in use.
     void GiveListsEntries(int count);
+    // Leaves every list with the fewest entries a technician can leave it with: no channel in
+    // any bank (so no zone), one call-list entry, one entry in each profile list.
+    void LeaveFewestEntries();
 };
 
 // Every bank filled with channels up to its share of the 128 channels, the call list and

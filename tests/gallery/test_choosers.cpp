@@ -5,6 +5,11 @@
 // as last painted, shows all its rows and columns or a scroll bar for them, lies inside the
 // work area, shows ink in the cells of every visible row that has a text, and each shown text
 // lies inside its cell. The size of each chooser list is printed once per case.
+//
+// The same sweep on a document whose lists hold the fewest entries a technician can leave them
+// with (no channel, so no zone; one call-list entry; one entry per profile list): no Enter ends
+// the program, a chooser that opens is drawn as above, and Escape closes it with the cell's
+// value kept.
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
@@ -12,8 +17,13 @@
 #include <QScrollBar>
 #include <iostream>
 #include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "common/fatal.h"
+#include "image/imageops.h"
+#include "image/imageplaces.h"
 #include "sheets/cuiFlector.h"
 #include "tests/gallery/galleryrig.h"
 #include "tests/support/drawnpixels.h"
@@ -124,9 +134,11 @@ bool OnPage(GalleryRig& rig, const std::string& page) {
     return rig.Main().CurrentSheet && rig.Main().CurrentSheet->GetSpec() == page && rig.Main().CurrentSheet->Grid();
 }
 
-// Presses Enter on the cells of the page and checks the choosers they open; false after a
-// defect exit.
-bool CheckPage(GalleryRig& rig, const std::string& page, ChooserChecker& checker, std::vector<Finding>& findings) {
+// Presses Enter on the cells of the page and checks the choosers they open; with `escape`, each
+// chooser is then closed by Escape, which must close it and leave the document as it was. False
+// after a defect exit.
+bool CheckPage(GalleryRig& rig, const std::string& page, ChooserChecker& checker, std::vector<Finding>& findings,
+               bool escape = false) {
     if (!OnPage(rig, page)) return true;
     cuiSheet* sheet = rig.Main().CurrentSheet.get();
     cuiGrid* grid = sheet->Grid();
@@ -161,6 +173,16 @@ bool CheckPage(GalleryRig& rig, const std::string& page, ChooserChecker& checker
                 if (TPopupForm* chooser = OpenChooser()) {
                     opened.insert(cell.CellId);
                     checker.Check(page, name, chooser, in_work_area);
+                    if (escape) {
+                        // (The first key on a profile's row may put the profile in use.)
+                        const cmcEeprom opened_on(rig.Main().Document);
+                        PressKey(chooser, Qt::Key_Escape);
+                        rig.Deliver();
+                        if (OpenChooser())
+                            findings.push_back({"chooser-escape", page, name, "Escape leaves the chooser open"});
+                        else if (rig.Main().Document.Differs(opened_on))
+                            findings.push_back({"chooser-escape", page, name, "Escape changes the document"});
+                    }
                 }
             } catch (const FatalDefectError& e) {
                 findings.push_back({"defect", page, name, std::string("Enter: ") + e.what()});
@@ -202,6 +224,45 @@ TEST_P(Choosers, EachOpensAtTheSizeOfItsList) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, Choosers, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ChooserCase>& info) { return CaseName(info.param); });
+
+class ChoosersOverFewestEntries : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChoosersOverFewestEntries, OpenAndCloseKeepingTheValue) {
+    const ChooserCase c{GetParam(), 100};
+    std::vector<Finding> findings;
+    ChooserChecker checker(findings, c);
+    std::set<std::string> seen;
+    int pages = 0;
+    const int all_on = 1, five_tone = 5;  // kOptionWords
+    for (const int word : {all_on, five_tone}) {
+        GalleryRig rig(kInitialImages[c.image], kOptionWords[word].word, false, c.size);
+        rig.LeaveFewestEntries();
+        int channels = 0;
+        for (int bank = 0; bank < places::kBankCount; ++bank) channels += BankChannelCount(bank);
+        ASSERT_EQ(channels, 0);
+        ASSERT_EQ(GetListCount(kKindCallList), 1);
+        std::cout << kOptionWords[word].name << ": profile lists of";
+        for (int k = static_cast<int>(kKindDigiProfConv); k <= static_cast<int>(kKindAnaProfMsk); ++k)
+            std::cout << " " << GetProfileCount(static_cast<ChKind>(k));
+        std::cout << " entries\n";
+        bool going_on = true;
+        for (const std::string& page : rig.PageNames()) {
+            if (!seen.insert(page).second) continue;
+            ++pages;
+            if (!(going_on = CheckPage(rig, page, checker, findings, true))) break;
+        }
+        if (!going_on) break;
+    }
+    std::cout << CaseName(c) << " fewest entries: " << pages << " pages, " << checker.checked
+              << " choosers opened\n";
+    EXPECT_GT(checker.checked, 0);
+    ReportFindings(findings);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ChoosersOverFewestEntries, ::testing::Range(0, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return std::string(kInitialImages[info.param].name);
+                         });
 
 }  // namespace
 }  // namespace gallery
