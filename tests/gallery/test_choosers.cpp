@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QScrollBar>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <set>
@@ -194,10 +195,11 @@ bool CheckPage(GalleryRig& rig, const std::string& page, ChooserChecker& checker
     return true;
 }
 
-class Choosers : public ::testing::TestWithParam<ChooserCase> {};
-
-TEST_P(Choosers, EachOpensAtTheSizeOfItsList) {
-    const ChooserCase c = GetParam();
+// Opens every chooser of every page once, in the documents `prepare` makes of the initial image
+// under the option words that show all pages between them (all on, and 5-tone), and reports
+// the findings; `escape` also closes each chooser by Escape and checks the document it leaves.
+void SweepChoosers(const ChooserCase& c, const std::function<void(GalleryRig&)>& prepare, bool escape,
+                   const std::string& label) {
     std::vector<Finding> findings;
     ChooserChecker checker(findings, c);
     std::set<std::string> seen;
@@ -206,41 +208,8 @@ TEST_P(Choosers, EachOpensAtTheSizeOfItsList) {
     for (const int word : {all_on, five_tone}) {
         GalleryRig rig(kInitialImages[c.image], kOptionWords[word].word, false, c.size);
         ASSERT_EQ(rig.Settings().FontSizePercentage, c.size);
-        rig.GiveBanksChannels(2);
-        rig.TuneChannels();
-        rig.GiveListsEntries(3);
-        bool going_on = true;
-        for (const std::string& page : rig.PageNames()) {
-            if (!seen.insert(page).second) continue;
-            ++pages;
-            if (!(going_on = CheckPage(rig, page, checker, findings))) break;
-        }
-        if (!going_on) break;
-    }
-    std::cout << CaseName(c) << ": " << pages << " pages, " << checker.checked << " choosers opened\n";
-    EXPECT_GT(checker.checked, 0);
-    ReportFindings(findings);
-}
-
-INSTANTIATE_TEST_SUITE_P(Pages, Choosers, ::testing::ValuesIn(Cases()),
-                         [](const ::testing::TestParamInfo<ChooserCase>& info) { return CaseName(info.param); });
-
-class ChoosersOverFewestEntries : public ::testing::TestWithParam<int> {};
-
-TEST_P(ChoosersOverFewestEntries, OpenAndCloseKeepingTheValue) {
-    const ChooserCase c{GetParam(), 100};
-    std::vector<Finding> findings;
-    ChooserChecker checker(findings, c);
-    std::set<std::string> seen;
-    int pages = 0;
-    const int all_on = 1, five_tone = 5;  // kOptionWords
-    for (const int word : {all_on, five_tone}) {
-        GalleryRig rig(kInitialImages[c.image], kOptionWords[word].word, false, c.size);
-        rig.LeaveFewestEntries();
-        int channels = 0;
-        for (int bank = 0; bank < places::kBankCount; ++bank) channels += BankChannelCount(bank);
-        ASSERT_EQ(channels, 0);
-        ASSERT_EQ(GetListCount(kKindCallList), 1);
+        prepare(rig);
+        if (::testing::Test::HasFatalFailure()) return;
         std::cout << kOptionWords[word].name << ": profile lists of";
         for (int k = static_cast<int>(kKindDigiProfConv); k <= static_cast<int>(kKindAnaProfMsk); ++k)
             std::cout << " " << GetProfileCount(static_cast<ChKind>(k));
@@ -249,14 +218,44 @@ TEST_P(ChoosersOverFewestEntries, OpenAndCloseKeepingTheValue) {
         for (const std::string& page : rig.PageNames()) {
             if (!seen.insert(page).second) continue;
             ++pages;
-            if (!(going_on = CheckPage(rig, page, checker, findings, true))) break;
+            if (!(going_on = CheckPage(rig, page, checker, findings, escape))) break;
         }
         if (!going_on) break;
     }
-    std::cout << CaseName(c) << " fewest entries: " << pages << " pages, " << checker.checked
-              << " choosers opened\n";
+    std::cout << CaseName(c) << label << ": " << pages << " pages, " << checker.checked << " choosers opened\n";
     EXPECT_GT(checker.checked, 0);
     ReportFindings(findings);
+}
+
+class Choosers : public ::testing::TestWithParam<ChooserCase> {};
+
+TEST_P(Choosers, EachOpensAtTheSizeOfItsList) {
+    SweepChoosers(
+        GetParam(),
+        [](GalleryRig& rig) {
+            rig.GiveBanksChannels(2);
+            rig.TuneChannels();
+            rig.GiveListsEntries(3);
+        },
+        false, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, Choosers, ::testing::ValuesIn(Cases()),
+                         [](const ::testing::TestParamInfo<ChooserCase>& info) { return CaseName(info.param); });
+
+class ChoosersOverFewestEntries : public ::testing::TestWithParam<int> {};
+
+TEST_P(ChoosersOverFewestEntries, OpenAndCloseKeepingTheValue) {
+    SweepChoosers(
+        ChooserCase{GetParam(), 100},
+        [](GalleryRig& rig) {
+            rig.LeaveFewestEntries();
+            int channels = 0;
+            for (int bank = 0; bank < places::kBankCount; ++bank) channels += BankChannelCount(bank);
+            ASSERT_EQ(channels, 0);
+            ASSERT_EQ(GetListCount(kKindCallList), 1);
+        },
+        true, " fewest entries");
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, ChoosersOverFewestEntries, ::testing::Range(0, 2),
