@@ -17,6 +17,7 @@
 #include "mainwin/indMain.h"
 #include "mainwin/iuiTree.h"
 #include "mainwin/panelayout.h"
+#include "platform/alttyping.h"
 #include "platform/workarea.h"
 
 static void InitMainwinResources() { Q_INIT_RESOURCE(mainwin_icons); }
@@ -67,6 +68,9 @@ TForm1::TForm1(indMain& main) : main_(main) {
     cmcCellObj basic;
     ParseCellDefinition(basic, LookupText("GI_Form_Main_BasicCell", 0), nullptr, nullptr);
     if (basic.Font) setFont(ToQFont(*basic.Font));
+
+    // No text box of the program types a character for Alt with a key.
+    StopAltTypingInTextBoxes();
 
     indEnviron* env = Environ();
     setMinimumSize(kMinWidth, kMinHeight);
