@@ -80,6 +80,8 @@ TForm1::TForm1(indMain& main) : main_(main) {
     // Remembered bounds larger than the monitors hold shrink to them, so the corners of the
     // frame, title bar included, fit on; again once the window manager has framed the window.
     FitFormToMonitors(this);
+    // A maximised window's frame has other margins: its restored place is stored by these.
+    KeepNormalFrameMargins(this);
 
     LoadTreePictures(tree_images_);
     LoadToolBarPictures(bar_images_);
