@@ -383,7 +383,9 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
         ASSERT_GT(client_top, frame.y()) << "a title bar above the window";
         const QString tx = QString::number(frame.center().x());
         const QString ty = QString::number((frame.y() + client_top) / 2);
-        ASSERT_TRUE(x.XDo({"mousemove", "--sync", tx, ty, "click", "--repeat", "2", "--delay", "80", "1"}));
+        // (Without --sync: the pointer may stand there already from the start before, and the
+        // server takes the move before the clicks all the same.)
+        ASSERT_TRUE(x.XDo({"mousemove", tx, ty, "click", "--repeat", "2", "--delay", "80", "1"}));
         ASSERT_TRUE(WaitFor(
             [&] {
                 const QString state = XOutput(x, "xprop", {"-id", QString::number(id), "_NET_WM_STATE"});
