@@ -766,7 +766,7 @@ void TCustomGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     // A pop-up menu takes the focus only for its own run; the grid keeps it meanwhile. So does
     // the menu bar opened from the keyboard (Alt+letter, or Alt and the arrows), which hands
-    // the focus back.
+    // the focus back, and the companion. The focus back from such a hold is no gain.
     const bool back_from_hold = static_cast<bool>(menu_bar_watch_);
     if (event->reason() == Qt::PopupFocusReason && !back_from_hold) return;
     EndMenuBarWatch();
