@@ -17,6 +17,7 @@
 #include "mainwin/indMain.h"
 #include "mainwin/iuiTree.h"
 #include "mainwin/panelayout.h"
+#include "platform/alttyping.h"
 #include "platform/workarea.h"
 
 static void InitMainwinResources() { Q_INIT_RESOURCE(mainwin_icons); }
@@ -68,6 +69,9 @@ TForm1::TForm1(indMain& main) : main_(main) {
     ParseCellDefinition(basic, LookupText("GI_Form_Main_BasicCell", 0), nullptr, nullptr);
     if (basic.Font) setFont(ToQFont(*basic.Font));
 
+    // No text box of the program types a character for Alt with a key.
+    StopAltTypingInTextBoxes();
+
     indEnviron* env = Environ();
     setMinimumSize(kMinWidth, kMinHeight);
     WinRect bounds = WinRect::FromSize(env->MainLeft, env->MainTop, env->MainWidth, env->MainHeight);
@@ -76,6 +80,8 @@ TForm1::TForm1(indMain& main) : main_(main) {
     // Remembered bounds larger than the monitors hold shrink to them, so the corners of the
     // frame, title bar included, fit on; again once the window manager has framed the window.
     FitFormToMonitors(this);
+    // A maximised window's frame has other margins: its restored place is stored by these.
+    KeepNormalFrameMargins(this);
 
     LoadTreePictures(tree_images_);
     LoadToolBarPictures(bar_images_);

@@ -569,10 +569,11 @@ bool cuiMain::OnFormCloseQuery() {
     indEnviron* env = Environ();
     const QRect normal = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
     // The position is the frame's, as the start places it (a top-level window moves by its
-    // frame); the client's would move the window down by its title bar at every start.
-    const QPoint frame_offset = MainForm->geometry().topLeft() - MainForm->frameGeometry().topLeft();
-    env->MainLeft = normal.left() - frame_offset.x();
-    env->MainTop = normal.top() - frame_offset.y();
+    // frame); the client's would move the window down by its title bar at every start. A
+    // maximised window's frame has other margins than its restored one.
+    const QPoint frame = NormalFramePosition(MainForm);
+    env->MainLeft = frame.x();
+    env->MainTop = frame.y();
     env->MainWidth = normal.width();
     env->MainHeight = normal.height();
     if (TreePanel) env->SplitterV = TreePanel->width();

@@ -766,29 +766,36 @@ void TCustomGrid::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
     // A pop-up menu takes the focus only for its own run; the grid keeps it meanwhile. So does
     // the menu bar opened from the keyboard (Alt+letter, or Alt and the arrows), which hands
-    // the focus back.
-    if (event->reason() == Qt::PopupFocusReason) return;
-    const bool back_from_menu_bar = static_cast<bool>(menu_bar_watch_);
+    // the focus back, and the companion. The focus back from such a hold is no gain.
+    const bool back_from_hold = static_cast<bool>(menu_bar_watch_);
+    if (event->reason() == Qt::PopupFocusReason && !back_from_hold) return;
     EndMenuBarWatch();
-    if (!back_from_menu_bar) FocusGained();
+    if (!back_from_hold && event->reason() != Qt::PopupFocusReason) FocusGained();
 }
 
 void TCustomGrid::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason) return;
-    if (event->reason() == Qt::MenuBarFocusReason && qobject_cast<QMenuBar*>(QApplication::focusWidget())) {
+    QWidget* next = QApplication::focusWidget();
+    if ((event->reason() == Qt::MenuBarFocusReason && qobject_cast<QMenuBar*>(next)) ||
+        (next && next == companion_)) {
         WatchMenuBarFocus();
         return;
     }
     FocusLost();
 }
 
+bool TCustomGrid::HoldsFocus(const QWidget* widget) const {
+    return widget == this || (widget && widget == companion_) || qobject_cast<const QMenuBar*>(widget) ||
+           qobject_cast<const QMenu*>(widget);
+}
+
 void TCustomGrid::WatchMenuBarFocus() {
     if (menu_bar_watch_) return;
     menu_bar_watch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        // The menu bar and its menus pass the focus among themselves; anything else (another
-        // widget, another window, none) ends the grid's hold.
-        if (now == this || qobject_cast<QMenuBar*>(now) || qobject_cast<QMenu*>(now)) return;
+        // The menu bar, its menus and the companion pass the focus among themselves; anything
+        // else (another widget, another window, none) ends the grid's hold.
+        if (HoldsFocus(now)) return;
         EndMenuBarWatch();
         FocusLost();
     });

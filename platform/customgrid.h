@@ -137,6 +137,9 @@ public:
     void SetPopupMenu(QMenu* menu);
     bool AutoPopup() const { return auto_popup_; }
     void SetAutoPopup(bool on) { auto_popup_ = on; }
+    // A widget that edits for the grid (its in-place editor): the focus passes to it and comes
+    // back, through the menu bar and menus too, without the grid counting it as lost.
+    void SetFocusCompanion(QWidget* companion) { companion_ = companion; }
 
     // Rectangle of a cell in client coordinates, cut at the client area; empty (all 0) for a
     // cell outside the grid or out of view.
@@ -179,8 +182,8 @@ protected:
     // current cell steps one cell in each direction.
     virtual void TimedScroll(unsigned directions);
     // The grid gained or lost the input focus (not counting pop-up menus, nor the menu bar
-    // opened from the keyboard while the focus goes back to the grid). Base: the current cell
-    // is repainted.
+    // opened from the keyboard, nor the focus companion, while the focus goes back to the
+    // grid). Base: the current cell is repainted.
     virtual void FocusGained();
     virtual void FocusLost();
     // A vertical wheel turn of `delta` (positive away from the user). Base: OnMouseWheel, then,
@@ -276,9 +279,11 @@ private:
     QTimer* scroll_timer_ = nullptr;
     int sizing_col_ = -1;     // column being sized, -1 none
     int sizing_offset_ = 0;   // press position left of the column's right edge
-    // The menu bar opened from the keyboard holds the focus that the grid had: the focus is
-    // counted as lost only when it goes on from the menu bar to another widget.
+    // The menu bar opened from the keyboard, or the focus companion, holds the focus that the
+    // grid had: the focus is counted as lost only when it goes on from them to another widget.
+    QPointer<QWidget> companion_;
     QMetaObject::Connection menu_bar_watch_;
+    bool HoldsFocus(const QWidget* widget) const;
     void WatchMenuBarFocus();
     void EndMenuBarWatch();
 };

@@ -1,6 +1,8 @@
 #include "platform/workarea.h"
 
 #include <QEvent>
+#include <QPoint>
+#include <QVariant>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
@@ -257,4 +259,53 @@ void FitFormToMonitors(QWidget* form) {
     FitFrameSizeToMonitors(form);
     KeepFormCornersOnMonitors(form);
     if (!form->isVisible() && form->frameGeometry() == form->geometry()) new FitWhenFramed(form);
+}
+
+namespace {
+
+constexpr char kNormalMarginsProp[] = "pqNormalFrameMargins";
+
+bool InNormalState(const QWidget* form) {
+    return !(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+}
+
+// The client's offset inside the frame (the left and top margins).
+QPoint FrameOffset(const QWidget* form) {
+    return form->geometry().topLeft() - form->frameGeometry().topLeft();
+}
+
+class NormalFrameWatch : public QObject {
+public:
+    explicit NormalFrameWatch(QWidget* form) : QObject(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) {
+            // Taken once, when the window manager has framed the window in its normal state: as
+            // it maximises the window, the new frame may be reported before the new state.
+            auto* form = static_cast<QWidget*>(watched);
+            if (form->isVisible() && InNormalState(form) && form->frameGeometry() != form->geometry()) {
+                form->setProperty(kNormalMarginsProp, FrameOffset(form));
+                form->removeEventFilter(this);
+                deleteLater();
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+}  // namespace
+
+void KeepNormalFrameMargins(QWidget* form) {
+    if (form != nullptr) new NormalFrameWatch(form);
+}
+
+QPoint NormalFramePosition(const QWidget* form) {
+    if (form == nullptr) return {};
+    const bool normal = InNormalState(form);
+    const QRect restored = !normal && form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    const QVariant kept = form->property(kNormalMarginsProp);
+    const QPoint offset = normal || !kept.isValid() ? FrameOffset(form) : kept.toPoint();
+    return restored.topLeft() - offset;
 }

@@ -4,6 +4,7 @@
 // windows in screen coordinates.
 #pragma once
 
+#include <QPoint>
 #include <algorithm>
 #include <functional>
 #include <vector>
@@ -83,3 +84,10 @@ void KeepFormCornersOnMonitors(QWidget* form);
 // margins known: until then the frame is taken for the client area, and the form is fitted
 // once more when it shows with its frame.
 void FitFormToMonitors(QWidget* form);
+// Remembers the margins of the window manager's frame round `form` as first seen in its normal
+// state (neither maximised, minimised nor full screen): a maximised window's frame has others
+// (as a rule no borders), which do not place its restored frame.
+void KeepNormalFrameMargins(QWidget* form);
+// Where the frame of `form` lies in its normal state: its normal (restored) geometry less the
+// frame margins of that state, the present ones while it is in it or when none were kept.
+QPoint NormalFramePosition(const QWidget* form);

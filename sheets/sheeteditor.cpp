@@ -1,7 +1,10 @@
 #include "sheets/sheeteditor.h"
 
+#include <QApplication>
 #include <QFocusEvent>
+#include <QHideEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 #include <QTextCursor>
 #include <algorithm>
 
@@ -76,6 +79,25 @@ void SheetCellEditor::keyPressEvent(QKeyEvent* event) {
 void SheetCellEditor::focusOutEvent(QFocusEvent* event) {
     QPlainTextEdit::focusOutEvent(event);
     const Qt::FocusReason reason = event->reason();
-    if (quiet_ || reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return;
+    if (quiet_ || reason == Qt::ActiveWindowFocusReason) return;
+    if (reason == Qt::PopupFocusReason) {
+        // The editor's own context menu leaves the edit open; a menu of the window ends it.
+        for (const QWidget* w = QApplication::activePopupWidget(); w; w = w->parentWidget())
+            if (w == this) return;
+    }
     if (OnExit) OnExit();
+}
+
+void SheetCellEditor::showEvent(QShowEvent* event) {
+    setFocusProxy(nullptr);
+    QPlainTextEdit::showEvent(event);
+}
+
+void SheetCellEditor::hideEvent(QHideEvent* event) {
+    QPlainTextEdit::hideEvent(event);
+    if (!stand_in_ || event->spontaneous()) return;
+    // Hidden while it has the focus, the stand-in takes it at once (not the next widget of the
+    // window's tab order).
+    if (QApplication::focusWidget() == this) stand_in_->setFocus(Qt::OtherFocusReason);
+    setFocusProxy(stand_in_);
 }

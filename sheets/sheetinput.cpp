@@ -275,6 +275,10 @@ void cuiSheet::BeginInPlaceEdit(int col, int row) {
         editor_->SetMaxLength(kEditorMaxLength);
         editor_->OnExit = [this] { EndInPlaceEdit(); };
         editor_->OnKeyDown = [this](int& key, ShiftState shift) { OnEditorKeyDown(key, shift); };
+        // The grid counts the focus as its own while its editor has it, so the cell's commands
+        // stay in the window's Edit menu; the hidden editor hands it back to the grid.
+        editor_->SetStandIn(grid_);
+        grid_->SetFocusCompanion(editor_);
     }
     ClearRowSelection();
     PlaceCursor(col, row);

@@ -2,13 +2,15 @@
 // answered, a saved document with an error opened through File > Open, the branch that holds
 // the error selected, expanded and collapsed; the error marks of the settings tree and of the
 // branch's top page read from the screen. And started with remembered window sizes as large
-// as the screen or larger: the window manager's frame round the window lies on the screen.
+// as the screen or larger: the window manager's frame round the window lies on the screen. And
+// quit while maximised, start after start: the window comes back where it was.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QRegularExpression>
 #include <QThread>
 #include <QTemporaryDir>
@@ -319,6 +321,85 @@ TEST(RealWindow, AWindowRememberedAsLargeAsTheScreenOrLargerOpensWithItsFrameOnT
         std::printf("  frame with remembered size %s: %s\n", c.name, Text(frame).c_str());
         program.terminate();
         EXPECT_TRUE(program.waitForFinished(kWaitMs));
+    }
+}
+
+// The settings of a user at `home` whose earlier session left the window at `bounds` (left,
+// top, width, height); `seed` writes them, otherwise they are read.
+struct UserSettings {
+    UserSettings(const QTemporaryDir& dir, const QString& home)
+        : env(kAppMutexName, kAppSettingsKey, kAppSettingsKey,
+              {SettingsStore((home + "/config/PQ6110K/settings.conf").toStdString(), true),
+               SettingsStore((dir.path() + "/machine.conf").toStdString(), false),
+               MakeLocks(dir)}) {}
+    static std::string MakeLocks(const QTemporaryDir& dir) {
+        const std::string locks = (dir.path() + "/locks").toStdString();
+        ::mkdir(locks.c_str(), 0700);
+        return locks;
+    }
+    QRect Bounds() const { return QRect(env.MainLeft, env.MainTop, env.MainWidth, env.MainHeight); }
+    indEnviron env;
+};
+
+// Quit while maximised (a double click on the title bar, then the window manager's close
+// key), start after start: each start opens the window where it was before it was maximised,
+// and the restored bounds stored stay the same.
+TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
+    ScopedShippedTexts texts;
+    XSession x;
+    ASSERT_TRUE(x.Ready()) << x.Error();
+    QTemporaryDir dir;
+    const QString home = dir.path() + "/home";
+    const QRect bounds(50, 40, 600, 450);
+    {
+        UserSettings seed(dir, home);
+        seed.env.ModelOptionInit = 1;  // no first-start question
+        seed.env.MainLeft = bounds.x();
+        seed.env.MainTop = bounds.y();
+        seed.env.MainWidth = bounds.width();
+        seed.env.MainHeight = bounds.height();
+    }
+    const std::string title = LookupText("GI_Sys_AppTitle", 0);
+    for (int start = 1; start <= 3; ++start) {
+        SCOPED_TRACE("start " + std::to_string(start));
+        QProcess program;
+        StartProgram(x, home, program);
+        ASSERT_TRUE(program.waitForStarted(kWaitMs));
+        const QString found = XOutput(x, "xdotool", {"search", "--sync", "--onlyvisible", "--name",
+                                                     QString::fromStdString(title)});
+        const int64_t id = found.section('\n', 0, 0).toLongLong();
+        ASSERT_GT(id, 0) << "no window named " << title;
+        QRect frame;
+        EXPECT_TRUE(WaitFor(
+            [&] {
+                frame = FrameOf(x, id);
+                return frame.topLeft() == bounds.topLeft();
+            },
+            10000))
+            << "the window opens with its frame at " << Text(frame);
+        // A double click on the title bar maximises the window.
+        const QString info = XOutput(x, "xwininfo", {"-id", QString::number(id)});
+        const int64_t client_top = XInfoNumber(info, "Absolute upper-left Y:");
+        ASSERT_GT(client_top, frame.y()) << "a title bar above the window";
+        const QString tx = QString::number(frame.center().x());
+        const QString ty = QString::number((frame.y() + client_top) / 2);
+        // (Without --sync: the pointer may stand there already from the start before, and the
+        // server takes the move before the clicks all the same.)
+        ASSERT_TRUE(x.XDo({"mousemove", tx, ty, "click", "--repeat", "2", "--delay", "80", "1"}));
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                const QString state = XOutput(x, "xprop", {"-id", QString::number(id), "_NET_WM_STATE"});
+                return state.contains("MAXIMIZED_VERT") && state.contains("MAXIMIZED_HORZ");
+            },
+            10000))
+            << "the window is maximised";
+        // The program takes the window manager's close after the maximising, in order.
+        ASSERT_TRUE(x.XDo({"key", "alt+F4"}));
+        ASSERT_TRUE(program.waitForFinished(kWaitMs));
+        const QRect stored = UserSettings(dir, home).Bounds();
+        std::printf("  start %d: restored bounds stored %s\n", start, Text(stored).c_str());
+        EXPECT_EQ(stored, bounds) << Text(stored);
+        ASSERT_FALSE(HasFailure());
     }
 }
 

@@ -1,8 +1,10 @@
 // The main window under a real X server with a window manager, keys and clicks from xdotool:
 // the Edit menu opened from the keyboard (Alt+E) on a focused cell of a channel page holds the
-// same items as opened with the mouse, the cell's commands without "No item"; and the call-list
-// chooser of the 2-tone decode page opens at the size of its list (a picture of the screen goes
-// beside the test program, build/tests/realwindow-twotone-chooser.png).
+// same items as opened with the mouse, the cell's commands without "No item"; opened while a
+// cell is being edited, it holds the items it holds for the focused cell, and the grid takes
+// the keys and clicks that follow; and the call-list chooser of the 2-tone decode page opens at
+// the size of its list (a picture of the screen goes beside the test program,
+// build/tests/realwindow-twotone-chooser.png).
 //
 // The window runs in a process of its own on the session's display: this test program started
 // again with one scenario, whose test runs only then (the test process itself draws offscreen).
@@ -14,14 +16,17 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
 #include <QWindow>
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "cells/cellengine.h"
 #include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
 #include "common/eventcodes.h"
@@ -134,16 +139,21 @@ const QMenu* MenuOnShow() {
 
 // Escape closes the menu and leaves the menu bar selected; a second one gives the focus back.
 // They go one at a time: a key that X reports for the menu's window while it closes is lost.
-testing::AssertionResult CloseMenuBackTo(QWidget* grid) {
+// `grid` is asked each time (a commit may open the page again).
+testing::AssertionResult CloseMenuBackTo(const std::function<QWidget*()>& grid) {
     if (!XDoHere({"key", "Escape"})) return testing::AssertionFailure() << "xdotool";
     if (!WaitFor([] { return !QApplication::activePopupWidget(); }, kWaitMs))
         return testing::AssertionFailure() << "the menu stays open";
     if (qobject_cast<QMenuBar*>(QApplication::focusWidget()) && !XDoHere({"key", "Escape"}))
         return testing::AssertionFailure() << "xdotool";
-    if (WaitFor([&] { return grid->hasFocus(); }, kWaitMs)) return testing::AssertionSuccess();
+    if (WaitFor([&] { return grid() && grid()->hasFocus(); }, kWaitMs)) return testing::AssertionSuccess();
     const QWidget* focus = QApplication::focusWidget();
     return testing::AssertionFailure() << "the focus is on " << (focus ? focus->metaObject()->className() : "nothing")
                                        << ", not on the grid";
+}
+
+testing::AssertionResult CloseMenuBackTo(QWidget* grid) {
+    return CloseMenuBackTo([grid] { return grid; });
 }
 
 TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
@@ -215,6 +225,109 @@ TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
                                [&](const std::string& i) { return i.rfind(command, 0) == 0; }),
                   keyboard.end())
             << command;
+}
+
+// Opens the menu bar's Edit menu: 0 by Alt+E, 1 by Alt and the arrows, 2 by a click.
+const QMenu* OpenEditMenu(QMenuBar* bar, QAction* edit, int route) {
+    if (route == 0) {
+        if (!XDoHere({"key", "alt+e"})) return nullptr;
+    } else if (route == 1) {
+        // Alt alone selects the menu bar, Right walks to Edit, Down opens it.
+        if (!XDoHere({"key", "alt"}) || !WaitFor([&] { return bar->activeAction() != nullptr; }, kWaitMs))
+            return nullptr;
+        for (int i = 0; i < bar->actions().size() && bar->activeAction() != edit; ++i) {
+            const QAction* before = bar->activeAction();
+            if (!XDoHere({"key", "Right"}) || !WaitFor([&] { return bar->activeAction() != before; }, kWaitMs))
+                return nullptr;
+        }
+        if (!XDoHere({"key", "Down"})) return nullptr;
+    } else if (!ClickAt(bar->mapToGlobal(bar->actionGeometry(edit).center()))) {
+        return nullptr;
+    }
+    return MenuOnShow();
+}
+
+// A key that must reach the grid: the cursor moves to `row`.
+testing::AssertionResult GridMovesBy(const std::function<cuiGrid*()>& grid, const char* key, int row) {
+    if (!XDoHere({"key", key})) return testing::AssertionFailure() << "xdotool";
+    if (WaitFor([&] { return grid()->Row() == row; }, 5000)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << key << " left the cursor on row " << grid()->Row() << ", not " << row;
+}
+
+// On the call list (its Conv. ID cells) and the banks page (its Channels cells): a value typed
+// into a cell, without Enter, then the Edit menu opened by each way. The menu shows the value
+// committed and the items the focused cell shows; once it closes, the grid takes keys and the
+// first click. Alt with a letter that opens no menu types nothing into the cell's editor.
+TEST(RealWindowOnDisplay, EditMenuWhileACellIsEdited) {
+    if (!IsScenario("edit-menu-editing")) GTEST_SKIP() << "runs on the display of RealWindowKeys.EditMenuWhileEditing";
+    WindowOnDisplay w;
+    const struct {
+        const char* page;
+        const char* column;
+    } pages[] = {{"GI_Sheet_CallList", "Conv. ID"}, {"[St_Bank]GI_Sheet_BankOp,Bank 0", "Channels"}};
+    QAction* edit = w.Main().Menu->FindItemByCell(nullptr, cells::CL_Menu_Edit_Top);
+    ASSERT_TRUE(edit && edit->menu());
+    QMenuBar* bar = w.form->findChild<QMenuBar*>();
+    ASSERT_NE(bar, nullptr);
+    const char* const routes[] = {"Alt+E", "Alt and the arrows", "a click"};
+    // The page's sheet and grid, asked each time: a commit may open the page again.
+    auto sheet = [&] { return w.Main().CurrentSheet.get(); };
+    auto grid = [&] { return sheet() ? sheet()->Grid() : nullptr; };
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.page);
+        ASSERT_TRUE(w.Open(p.page)) << w.SheetSpec();
+        int col = -1;
+        for (int c = 0; c < grid()->ColCount() && col < 0; ++c)
+            if (QString::fromStdString(sheet()->GetCellAt(c, 0).GetCaption()).contains(p.column)) col = c;
+        ASSERT_GE(col, 0) << "the page has a column " << p.column;
+        const int row = grid()->FixedRows();
+        ASSERT_TRUE(w.ClickCell(col, row));
+
+        // What the Edit menu shows for the focused cell.
+        const QMenu* menu = OpenEditMenu(bar, edit, 0);
+        ASSERT_EQ(menu, edit->menu());
+        const std::vector<std::string> focused = ShownItems(menu);
+        ASSERT_TRUE(CloseMenuBackTo(grid));
+        std::cout << p.page << ", Edit menu of a focused cell: " << Joined(focused) << "\n";
+
+        for (int route = 0; route < 3; ++route) {
+            SCOPED_TRACE(routes[route]);
+            // The value typed, without Enter: the cell's editor holds it.
+            const QString value = route == 1 ? "3" : "2";
+            ASSERT_TRUE(XDoHere({"type", value}));
+            auto editing = [&] {
+                const QPlainTextEdit* editor = sheet() ? sheet()->Editor() : nullptr;
+                return editor && editor->isVisible();
+            };
+            ASSERT_TRUE(WaitFor([&] { return editing() && sheet()->Editor()->toPlainText() == value; }, kWaitMs))
+                << "typing opens the cell's editor with the value";
+            if (route == 0) {
+                // No menu has Q as its access key: the editor stays, and Alt+Q types nothing.
+                ASSERT_TRUE(XDoHere({"key", "alt+q"}));
+                WaitFor([] { return false; }, 200);
+                ASSERT_TRUE(editing());
+                EXPECT_EQ(sheet()->Editor()->toPlainText(), value) << "Alt+Q typed into the editor";
+            }
+            menu = OpenEditMenu(bar, edit, route);
+            ASSERT_EQ(menu, edit->menu());
+            const std::vector<std::string> shown = ShownItems(menu);
+            EXPECT_FALSE(editing()) << "the editor has committed";
+            EXPECT_NE(cells::EvalCellText(&sheet()->GetCellAt(col, grid()->Row()), 0).find(value.toStdString()),
+                      std::string::npos)
+                << "the cell shows the value typed";
+            EXPECT_EQ(shown, focused) << "while editing: " << Joined(shown);
+            ASSERT_TRUE(CloseMenuBackTo(grid));
+            // The keys that follow reach the grid; after the click's route, so does the first click.
+            const int at = grid()->Row();
+            EXPECT_TRUE(GridMovesBy(grid, "Down", at + 1));
+            EXPECT_TRUE(GridMovesBy(grid, "Up", at));
+            if (route == 2) {
+                ASSERT_TRUE(ClickAt(w.CellCentre(col, at + 1)));
+                EXPECT_TRUE(WaitFor([&] { return grid()->Row() == at + 1; }, 5000)) << "the first click after the menu";
+            }
+            ASSERT_FALSE(HasFailure());
+        }
+    }
 }
 
 TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
@@ -290,6 +403,8 @@ void RunOnDisplay(const char* scenario, const char* test) {
 }
 
 TEST(RealWindowKeys, EditMenu) { RunOnDisplay("edit-menu", "EditMenuOfAFocusedCell"); }
+
+TEST(RealWindowKeys, EditMenuWhileEditing) { RunOnDisplay("edit-menu-editing", "EditMenuWhileACellIsEdited"); }
 
 TEST(RealWindowKeys, TwoToneChooser) { RunOnDisplay("two-tone-chooser", "TwoToneDecodeCallListChooser"); }
 

@@ -1,11 +1,19 @@
 // Sheet hosting in the main window: remembered positions, pane wishes, the tree's change rule,
-// the warning countdown and the fixed check cells, and the close query.
+// the warning countdown and the fixed check cells, the close query, and Alt in a cell's editor.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "cells/cellvocab.h"
 #include "common/clock.h"
 #include "common/cmcEvMan.h"
 #include "common/eventcodes.h"
+#include "platform/popupform.h"
 #include "sheets/cuiGrid.h"
+#include "sheets/cuiSheet.h"
 #include "sheets/cuiToolBar.h"
 #include "tests/mainwin/mainrig.h"
 
@@ -272,3 +280,62 @@ TEST(Sheets, ToolBarSwitch) {
 }
 
 }  // namespace
+
+// Alt with a letter types nothing into a cell's editor: the grid's in-place editor (a call-list
+// ID typed into) and a pop-up editor's text box (a bank's name); the letter alone types.
+// A key pressed and released on `widget` as the window system delivers it.
+void PressKey(QWidget* widget, Qt::Key key, const QString& text, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QKeyEvent press(QEvent::KeyPress, key, mods, text);
+    QApplication::sendEvent(widget, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, mods, text);
+    QApplication::sendEvent(widget, &release);
+}
+
+TEST(Sheets, AltWithALetterTypesNothingIntoACellsEditor) {
+    MainRig rig;
+    rig.MakeForm();
+    rig.Show();
+    auto open = [&](const std::string& spec) -> cuiSheet* {
+        QTreeWidgetItem* node = rig.Main().Tree->FindNodeByName(spec);
+        if (!node) return nullptr;
+        rig.Select(node);
+        rig.Deliver();
+        return rig.Main().CurrentSheet.get();
+    };
+    auto place_at = [](cuiSheet* sheet, int cell_id) {
+        for (int r = sheet->Grid()->FixedRows(); r < sheet->Grid()->RowCount(); ++r)
+            for (int c = 0; c < sheet->Grid()->ColCount(); ++c)
+                if (sheet->GetCellAt(c, r).CellId == cell_id) {
+                    sheet->PlaceCursor(c, r);
+                    return true;
+                }
+        return false;
+    };
+
+    cuiSheet* list = open("GI_Sheet_CallList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(place_at(list, cells::CL_CallList_NXDN_Id_Conv));
+    PressKey(list->Grid(), Qt::Key_1, "1");
+    QPlainTextEdit* in_place = list->Editor();
+    ASSERT_TRUE(in_place && in_place->isVisible());
+    PressKey(in_place, Qt::Key_Q, "q", Qt::AltModifier);
+    EXPECT_EQ(in_place->toPlainText(), "1");
+    PressKey(in_place, Qt::Key_2, "2");
+    EXPECT_EQ(in_place->toPlainText(), "12");
+    PressKey(in_place, Qt::Key_Escape, "");
+
+    cuiSheet* banks = open("[St_Bank]GI_Sheet_BankOp,Bank 0");
+    ASSERT_NE(banks, nullptr);
+    ASSERT_TRUE(place_at(banks, cells::CL_Mch_BankText));
+    PressKey(banks->Grid(), Qt::Key_Return, "\r");
+    QLineEdit* box = nullptr;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (auto* form = dynamic_cast<TPopupForm*>(top); form && form->isVisible()) box = form->findChild<QLineEdit*>();
+    ASSERT_NE(box, nullptr) << "the name's editor";
+    const QString before = box->text();
+    PressKey(box, Qt::Key_E, "e", Qt::AltModifier);
+    EXPECT_EQ(box->text(), before);
+    PressKey(box, Qt::Key_E, "e");
+    EXPECT_NE(box->text(), before);
+    PressKey(box, Qt::Key_Escape, "");
+}

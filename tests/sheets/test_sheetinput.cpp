@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTest>
 
@@ -206,19 +207,40 @@ TEST(SheetInput, EditorLengthAndFocusLoss) {
     editor->setPlainText(QString(2000, 'x'));
     EXPECT_EQ(editor->toPlainText().size(), 1024);
     EXPECT_EQ(editor->lineWrapMode(), QPlainTextEdit::NoWrap);
-    // Losing the window's activation or opening a pop-up keeps the editor; other focus loss commits.
+    // Losing the window's activation or opening the editor's own context menu keeps the editor.
     rec.calls.clear();
-    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason}) {
-        QFocusEvent out(QEvent::FocusOut, reason);
+    {
+        QFocusEvent out(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
         QApplication::sendEvent(editor, &out);
-        EXPECT_TRUE(editor->isVisible()) << reason;
+        EXPECT_TRUE(editor->isVisible());
+    }
+    {
+        QMenu own(editor);
+        own.addAction("x");
+        own.popup(editor->mapToGlobal(QPoint(0, 0)));
+        QFocusEvent out(QEvent::FocusOut, Qt::PopupFocusReason);
+        QApplication::sendEvent(editor, &out);
+        EXPECT_TRUE(editor->isVisible());
+        own.close();
     }
     EXPECT_TRUE(rec.calls.empty());
-    QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
-    QApplication::sendEvent(editor, &out);
-    EXPECT_FALSE(editor->isVisible());
-    ASSERT_EQ(rec.calls.size(), 1u);
-    EXPECT_EQ(rec.calls[0].input.size(), 1024u);
+    // Other focus loss commits: to another widget, to a menu of the window, to the menu bar.
+    for (const Qt::FocusReason reason : {Qt::MouseFocusReason, Qt::PopupFocusReason, Qt::MenuBarFocusReason}) {
+        SCOPED_TRACE(reason);
+        sheet->SendKey(1, 2, kKeyEnter, 0, nullptr);
+        ASSERT_TRUE(editor->isVisible());
+        editor->setPlainText(QString(2000, 'x'));
+        rec.calls.clear();
+        QMenu menu(&bench.owner);
+        menu.addAction("x");
+        if (reason == Qt::PopupFocusReason) menu.popup(bench.owner.mapToGlobal(QPoint(0, 0)));
+        QFocusEvent out(QEvent::FocusOut, reason);
+        QApplication::sendEvent(editor, &out);
+        EXPECT_FALSE(editor->isVisible());
+        ASSERT_EQ(rec.calls.size(), 1u);
+        EXPECT_EQ(rec.calls[0].input.size(), 1024u);
+        menu.close();
+    }
 }
 
 TEST(SheetInput, ShortEditorCells) {
