@@ -9,7 +9,7 @@ PACKAGES=(
     qt6-base-dev libgl-dev libxcb1-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    xvfb xauth xdotool openbox
+    xvfb xauth xdotool openbox x11-utils
     locales
     poppler-utils
 )
