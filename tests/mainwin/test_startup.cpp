@@ -331,12 +331,13 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& dir) {
     return env;
 }
 
-// One program per store. The first program runs for a user at HOME with the default settings
-// and notes folders (~/.config/PQ6110K, ~/.cache/PQ6110K) and holds its lock in both. A second
-// start that would write either store is a second instance: it ends at once with status 0 and
-// writes nothing, whatever its runtime folder (another one, or none) and whichever one of the
-// two folders its environment moves elsewhere. Only a start whose settings and notes both lie
-// elsewhere shares no store and runs, with its locks in its own folders.
+// One program per store. The first program runs for a user at HOME with a runtime folder and
+// the default settings and notes folders (~/.config/PQ6110K, ~/.cache/PQ6110K), and holds its
+// lock in both. A second start that would write either store is a second instance: it ends at
+// once with status 0 and writes nothing, whatever its runtime folder (another one, or none)
+// and whichever one of the two folders its environment moves elsewhere. Only a start whose
+// settings and notes both lie elsewhere shares no store and runs, with its locks in its own
+// folders.
 TEST(Startup, OneProgramPerStore) {
     QTemporaryDir dir;
     const QString home = dir.path();
@@ -366,8 +367,10 @@ TEST(Startup, OneProgramPerStore) {
     const Case seconds[] = {
         {"another runtime folder", {{"XDG_RUNTIME_DIR", home + "/run2"}}},
         {"no runtime folder", {{"XDG_RUNTIME_DIR", ""}}},
-        {"another cache folder (same settings)", {{"XDG_CACHE_HOME", home + "/cache2"}}},
-        {"another config folder (same notes store)", {{"XDG_CONFIG_HOME", home + "/config2"}}},
+        {"another cache folder (same settings)",
+         {{"XDG_CACHE_HOME", home + "/cache2"}, {"XDG_RUNTIME_DIR", ""}}},
+        {"another config folder (same notes store)",
+         {{"XDG_CONFIG_HOME", home + "/config2"}, {"XDG_RUNTIME_DIR", ""}}},
     };
     ::mkdir((home.toStdString() + "/run2").c_str(), 0700);
     for (const Case& c : seconds) {
