@@ -7,8 +7,10 @@
 #include <limits>
 #include <variant>
 
+#include "common/pq_constants.h"
 #include "common/textutil.h"
 #include "platform/portresolver.h"
+#include "platform/privatefolder.h"
 
 namespace {
 
@@ -231,6 +233,20 @@ indEnviron::Places indEnviron::DefaultPlaces() {
             SettingsStore::ForProgram(SettingsRoot::LocalMachine), std::string()};
 }
 
+// One program per store: the lock lies in the folder of each store the program writes, the
+// settings file's (the settings folder, made as a save makes it) and then the notes store's (the
+// private folder the memo file lives in), so two processes whose environments point at either
+// one are one instance. A second instance found in the settings folder never makes the notes
+// store's folder.
+void indEnviron::TakeInstanceLock() {
+    if (!places_.lock_folder.empty()) {
+        lock_ = std::make_unique<InstanceLock>(mutex_name_, places_.lock_folder);
+        return;
+    }
+    lock_ = std::make_unique<InstanceLock>(mutex_name_, places_.user.MakeFolder());
+    if (lock_->IsFirstInstance()) lock_->AlsoIn(PrivateTempFolder(kProgramCode));
+}
+
 indEnviron::indEnviron(const std::string& mutex_name, const std::string& user_key,
                        const std::string& machine_key)
     : indEnviron(mutex_name, user_key, machine_key, DefaultPlaces()) {}
@@ -242,8 +258,7 @@ indEnviron::indEnviron(const std::string& mutex_name, const std::string& user_ke
     MemoPaneOn = 1;
     OwnIdOverwrite = 1;
 
-    lock_ = places_.lock_folder.empty() ? std::make_unique<InstanceLock>(mutex_name_)
-                                        : std::make_unique<InstanceLock>(mutex_name_, places_.lock_folder);
+    TakeInstanceLock();
     if (lock_->IsFirstInstance()) {
         FirstInstance = 1;
         LoadSettings();

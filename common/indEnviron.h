@@ -187,7 +187,9 @@ public:
     struct Places {
         SettingsStore user;
         SettingsStore machine;
-        std::string lock_folder;  // empty: the user's runtime folder
+        // The folder of the single-instance lock; empty: the folders of the stores the program
+        // writes, the user settings file's and the notes store's.
+        std::string lock_folder;
     };
     static Places DefaultPlaces();
 
@@ -315,6 +317,7 @@ public:
 private:
     // Puts the stored Ports table in force for the serial ports; it is only ever read.
     void LoadPortsTable();
+    void TakeInstanceLock();
     const SettingsStore& StoreOf(SettingsRoot root) const;
     static void NormaliseModelOptions(int32_t& flags);
     bool ReadAll(const SettingsFile& file);

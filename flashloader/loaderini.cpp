@@ -1,18 +1,21 @@
 #include "flashloader/loaderini.h"
 
+#include <QByteArray>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <charconv>
+#include <cstddef>
 #include <optional>
 #include <string_view>
 #include <vector>
 
+#include "platform/atomicfile.h"
+#include "platform/readfile.h"
+
 namespace {
 
 // A settings file is a few lines; anything larger is not ours to rewrite.
-constexpr qint64 kMaxFileSize = 1 << 20;
+constexpr size_t kMaxFileSize = 1 << 20;
 
 std::string_view Trim(std::string_view s) {
     const size_t b = s.find_first_not_of(" \t\r");
@@ -50,16 +53,17 @@ bool KeyValueOf(std::string_view line, std::string_view& key, std::string_view& 
     return !key.empty() && key.front() != ';';
 }
 
-// Reads the whole file. False when the file exists but cannot be read or is too large; a
-// missing file gives an empty text.
+// Reads the whole file. False when something is there that cannot be read (a folder, FIFO or
+// device among them: never waited on), or the file is too large; a missing file gives an
+// empty text.
 bool ReadFileText(const std::string& path, QByteArray& bytes, bool& missing) {
     bytes.clear();
-    QFile file(QString::fromStdString(path));
-    missing = !file.exists();
+    const ReadFileResult file = ReadOutsideFile(path, kMaxFileSize);
+    missing = file.status == ReadFileStatus::kMissing;
     if (missing) return true;
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxFileSize) return false;
-    bytes = file.read(kMaxFileSize + 1);
-    return bytes.size() <= kMaxFileSize && file.error() == QFileDevice::NoError;
+    if (file.status != ReadFileStatus::kOk) return false;
+    bytes = QByteArray(file.bytes.data(), static_cast<qsizetype>(file.bytes.size()));
+    return true;
 }
 
 // The lines of a text, split at LF. A line keeps its CR (a CR LF line end, or a stray CR):
@@ -185,11 +189,5 @@ bool WriteIniInteger(const std::string& path, const std::string& section, const 
 
     const QFileInfo info(QString::fromStdString(path));
     if (!QDir().mkpath(info.absolutePath())) return false;
-    QSaveFile file(info.absoluteFilePath());
-    if (!file.open(QIODevice::WriteOnly)) return false;
-    if (file.write(text.data(), static_cast<qint64>(text.size())) != static_cast<qint64>(text.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    return WriteFileAtomically(info.absoluteFilePath().toStdString(), text) == AtomicWriteResult::kOk;
 }

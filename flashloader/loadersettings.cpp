@@ -1,5 +1,7 @@
 #include "flashloader/loadersettings.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <map>
 
@@ -16,8 +18,7 @@ constexpr const char* kPortsSection = "Ports";
 clsEnviron::clsEnviron(const std::string& lock_name, std::string settings_path,
                        const std::string& lock_folder)
     : settings_path_(std::move(settings_path)) {
-    lock_ = lock_folder.empty() ? std::make_unique<InstanceLock>(lock_name)
-                                : std::make_unique<InstanceLock>(lock_name, lock_folder);
+    lock_ = std::make_unique<InstanceLock>(lock_name, lock_folder.empty() ? SettingsFolder() : lock_folder);
     first_instance_ = lock_->IsFirstInstance() ? 1 : 0;
     if (first_instance_ != 0) LoadSettings();
 }
@@ -25,6 +26,14 @@ clsEnviron::clsEnviron(const std::string& lock_name, std::string settings_path,
 clsEnviron::~clsEnviron() {
     if (first_instance_ != 0) SaveSettings();
     lock_.reset();
+}
+
+// The settings file's folder, made when missing as a save makes it: the lock lies beside the
+// file, so that two processes never share one settings file. Empty when it cannot be made.
+std::string clsEnviron::SettingsFolder() const {
+    const QFileInfo file(QString::fromStdString(settings_path_));
+    const QString folder = file.absolutePath();
+    return QDir().mkpath(folder) ? folder.toStdString() : std::string();
 }
 
 int clsEnviron::GetComPort() {

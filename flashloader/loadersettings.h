@@ -12,7 +12,7 @@ class InstanceLock;
 
 class clsEnviron {
 public:
-    // Takes the lock named `lock_name` (in `lock_folder`, or the user's runtime folder when
+    // Takes the lock named `lock_name` (in `lock_folder`, or beside the settings file when
     // empty) and, in the first instance, reads "ComPort" of section "Global" from `settings_path`.
     clsEnviron(const std::string& lock_name, std::string settings_path, const std::string& lock_folder = {});
     // The first instance writes the port; then the lock is let go.
@@ -32,6 +32,7 @@ public:
     const std::string& SettingsPath() const { return settings_path_; }
 
 private:
+    std::string SettingsFolder() const;
     void LoadSettings();
     void SaveSettings();
 

@@ -47,7 +47,7 @@ using LoaderWindowFactory = std::function<std::unique_ptr<QWidget>()>;
 
 // The entry with a running application object: returns the program's exit code.
 // `settings_path` empty means LoaderSettingsPath of the program file; `lock_folder` empty means
-// the user's runtime folder.
+// the settings file's folder.
 int RunLoaderEntry(const LoaderProgram& program, const LoaderWindowFactory& make_window,
                    const std::string& settings_path = {}, const std::string& lock_folder = {});
 

@@ -186,13 +186,16 @@ void SetBits(std::vector<uint8_t>& bits, int64_t first, int64_t last) {
 }
 
 // Writes the whole file through a temporary file in the same folder, then renames it over
-// the old one, so a failed save leaves the old file untouched. Result 0, 2 or 3.
+// the old one, so a failed save leaves the old file untouched. Result 0, 2, 3 or 11 (a name
+// that is not a regular file, left as it is).
 int SaveTextAtomically(const std::string& path, const std::string& content) {
     switch (::WriteFileAtomically(path, content)) {
         case AtomicWriteResult::kOk:
             return kKpdOk;
         case AtomicWriteResult::kCannotCreate:
             return kKpdFileOpen;
+        case AtomicWriteResult::kNotRegular:
+            return kKpdNotRegular;
         case AtomicWriteResult::kWriteFailed:
             break;
     }
@@ -248,7 +251,8 @@ const char* KpdFileErrorKey(int code, KpdFileAction action) {
         case kKpdNewer:
             return "GI_Mess_FileErr_Newer";
         case kKpdNotRegular:
-            return "GI_Mess_FileErr_NotRegular";
+            return action == KpdFileAction::kSave ? "GI_Mess_FileErr_SaveNotRegular"
+                                                  : "GI_Mess_FileErr_NotRegular";
         default:
             return "";
     }

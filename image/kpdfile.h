@@ -32,7 +32,7 @@ enum KpdFileResult : int {
     kKpdCoverage = 8,    // the data do not cover the expected addresses
     kKpdData = 9,        // data outside the image or outside the expected ranges
     kKpdNewer = 10,      // refused as newer data (set by the main controller)
-    kKpdNotRegular = 11, // not a regular file (a folder, a FIFO, a device): not opened
+    kKpdNotRegular = 11, // not a regular file (a folder, a FIFO, a device): not opened or replaced
 };
 
 // Whether a result comes from reading a file or from saving one: a save's message says that the
@@ -40,7 +40,8 @@ enum KpdFileResult : int {
 enum class KpdFileAction { kRead, kSave };
 
 // The text key of a result's message; empty for 0 and 1 (and unknown codes). A save that could
-// not make or write its file says so with "GI_Mess_FileErr_FileAccess".
+// not make or write its file says so with "GI_Mess_FileErr_FileAccess"; one refused because the
+// name is not a regular file with "GI_Mess_FileErr_SaveNotRegular".
 const char* KpdFileErrorKey(int code, KpdFileAction action = KpdFileAction::kRead);
 // The message text of a result: the headline ("GI_Mess_FileErr_Headline", line 0 for a read,
 // line 1 for a save), a blank line, the code's text.

@@ -121,6 +121,10 @@ AtomicWriteResult WriteFileAtomically(const std::string& given_path, const std::
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty()) return AtomicWriteResult::kCannotCreate;
+    // A rename would put the file in the place of a device, FIFO or socket (or fail on a
+    // folder only after the bytes were written): such a name is never replaced.
+    struct stat there {};
+    if (::lstat(path.c_str(), &there) == 0 && !S_ISREG(there.st_mode)) return AtomicWriteResult::kNotRegular;
     RemoveStaleTemporaries(folder);
     // mkstemp makes the file 0600; it stays so until its bytes are written and on the disk.
     std::string temp = (slash == std::string::npos ? std::string() : folder) + "." +

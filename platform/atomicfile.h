@@ -12,12 +12,15 @@ enum class AtomicWriteResult {
     kOk,
     kCannotCreate,  // the temporary file could not be made (no folder, no right to write there)
     kWriteFailed,   // writing, flushing or renaming failed; nothing was changed
+    kNotRegular,    // the file there is a folder, FIFO, device or socket: nothing was written
 };
 
 // Writes `content` as the file `path`. A path that is a symbolic link is written through: the
 // file the link (or chain of links) ends at is replaced, from a temporary file beside it, and
-// the link stays. The new file gets `mode` when given, else the old file's permissions, else
-// those the process's umask gives a new file, never with the set-user-ID or set-group-ID bit;
+// the link stays. Only a regular file, or a name that does not exist yet, at the end of the
+// chain is written: anything else there is refused before a file is made or removed. The new
+// file gets `mode` when given, else the old file's permissions, else those the process's umask
+// gives a new file, never with the set-user-ID or set-group-ID bit;
 // the temporary file is user-only until just before it takes the file's place. Temporary files
 // of earlier saves into the folder that were left behind (by a save that was killed) are
 // removed first.

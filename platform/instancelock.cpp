@@ -2,29 +2,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdlib>
-
-std::string InstanceLock::LockFolder() {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/') return runtime;
-    // No runtime folder: a private folder of our own under the user's cache folder.
-    const char* cache = std::getenv("XDG_CACHE_HOME");
-    std::string base;
-    if (cache != nullptr && cache[0] == '/') {
-        base = cache;
-    } else {
-        const char* home = std::getenv("HOME");
-        base = std::string(home != nullptr ? home : "") + "/.cache";
-    }
-    ::mkdir(base.c_str(), 0700);
-    const std::string dir = base + "/pq-locks";
-    ::mkdir(dir.c_str(), 0700);
-    return dir;
-}
 
 std::string InstanceLock::LockFilePath(const std::string& name, const std::string& folder) {
     std::string file;
@@ -34,41 +14,48 @@ std::string InstanceLock::LockFilePath(const std::string& name, const std::strin
         file += safe ? c : '_';
     }
     if (file.empty() || file[0] == '.') file.insert(0, "lock");
-    return folder + "/" + file + ".lock";
+    return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + file + ".lock";
 }
 
-InstanceLock::InstanceLock(const std::string& name) {
-    Take(LockFilePath(name, LockFolder()));
+InstanceLock::InstanceLock(const std::string& name, const std::string& folder) : name_(name) {
+    AlsoIn(folder);
 }
 
-InstanceLock::InstanceLock(const std::string& name, const std::string& folder) {
-    Take(LockFilePath(name, folder));
+void InstanceLock::AlsoIn(const std::string& folder) {
+    if (state_ == State::AlreadyRunning || folder.empty()) return;
+    const State found = Take(LockFilePath(name_, folder));
+    if (found == State::AlreadyRunning) {
+        Release();
+        state_ = State::AlreadyRunning;
+    } else if (found == State::First) {
+        state_ = State::First;
+    }
 }
 
 InstanceLock::~InstanceLock() {
     Release();
 }
 
-void InstanceLock::Take(const std::string& path) {
-    state_ = State::LockFailed;
+InstanceLock::State InstanceLock::Take(const std::string& path) {
     // O_NOFOLLOW: a link planted in the folder cannot point the lock elsewhere.
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) return;
+    if (fd < 0) return State::LockFailed;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            fd_ = fd;
-            state_ = State::First;
-            return;
+            fds_.push_back(fd);
+            return State::First;
         }
         if (errno != EINTR) break;
     }
-    if (errno == EWOULDBLOCK) state_ = State::AlreadyRunning;
+    const State found = errno == EWOULDBLOCK ? State::AlreadyRunning : State::LockFailed;
     ::close(fd);
+    return found;
 }
 
 void InstanceLock::Release() {
-    if (fd_ < 0) return;
-    ::flock(fd_, LOCK_UN);
-    ::close(fd_);
-    fd_ = -1;
+    for (const int fd : fds_) {
+        ::flock(fd, LOCK_UN);
+        ::close(fd);
+    }
+    fds_.clear();
 }

@@ -407,6 +407,12 @@ std::string SettingsStore::DamagedFileName() const {
     return UnusedSideName(path_, ".bad");
 }
 
+std::string SettingsStore::MakeFolder() const {
+    if (!writable_) return {};
+    const std::string folder = FolderOf(path_);
+    return MakeFolders(folder) ? folder : std::string();
+}
+
 bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, const std::string& keep_copy_as) const {
     if (!writable_) return false;
     const std::string folder = FolderOf(path_);

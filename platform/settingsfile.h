@@ -110,6 +110,9 @@ public:
     bool Update(const std::function<bool(SettingsFile&)>& change, const std::string& keep_copy_as = {}) const;
     // The name a damaged file is kept under: "<file>.bad", or ".bad2", ".bad3" ... when taken.
     std::string DamagedFileName() const;
+    // The folder of a writable store, made as an update makes it when missing; empty for a
+    // read-only store or a folder that cannot be made.
+    std::string MakeFolder() const;
 
 private:
     std::string path_;

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
@@ -179,6 +183,36 @@ TEST_F(LoaderSettings, PortsSectionPointsNumbersAtDevices) {
     SetPortOverrides({});
 }
 
+// A settings file that is a device or a named pipe (by its own name or through a link) is
+// neither read (nothing waits on the pipe) nor replaced at exit: the port is the default, and
+// the node stays as it was.
+TEST_F(LoaderSettings, ASettingsFileThatIsNotARegularFileIsNeitherReadNorReplaced) {
+    const bool device = ::mknod(Path("null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+    ASSERT_EQ(::mkfifo(Path("pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("pipe", Path("link.INI").c_str()), 0);
+    struct Case {
+        const char* name;
+        const char* node;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"null", "null", S_IFCHR}, {"pipe", "pipe", S_IFIFO}, {"link.INI", "pipe", S_IFIFO}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.type == S_IFCHR && !device) continue;
+        {
+            clsEnviron env("Tesk PQ-7720L APP Exclusive Mutex", Path(c.name), LockFolder());
+            EXPECT_EQ(env.GetComPort(), 1);
+            env.SetComPort(5);
+        }
+        EXPECT_FALSE(WriteIniInteger(Path(c.name), "Global", "ComPort", 6));
+        struct stat st {};
+        ASSERT_EQ(::lstat(Path(c.node).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    }
+    if (!device) GTEST_SKIP() << "no device node can be made here; the named pipe cases stand";
+}
+
 TEST_F(LoaderSettings, PortSetterKeepsTheRange) {
     clsEnviron env("lock", Path("r.INI"), LockFolder());
     EXPECT_EQ(env.GetComPortMin(), 1);
@@ -302,10 +336,11 @@ TEST_F(LoaderEntry, BadMarkerLineShowsTheFatalBoxBeforeAnyWindow) {
     EXPECT_FALSE(HasLoaderGlobals());
 }
 
-// The programs themselves: a second start of the same variant ends at once with exit code 0 and
-// writes nothing; the other variant runs beside it; a SIGTERM ends a loader by its exit
-// sequence, which writes the port.
-TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariant) {
+// The programs themselves: a second start of the same variant on the same settings file ends
+// at once with exit code 0 and writes nothing, whatever its runtime folder; the other variant
+// runs beside it, and so does the same variant on a settings file of its own (the lock lies
+// beside the file); a SIGTERM ends a loader by its exit sequence, which writes the port.
+TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
     const QString flash = QString::fromStdString(BinDir() + "/flash");
     const QString current = QString::fromStdString(BinDir() + "/PQ7720L");
     if (!QFileInfo(flash).isExecutable() || !QFileInfo(current).isExecutable())
@@ -314,8 +349,7 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariant) {
     env.insert("XDG_CONFIG_HOME", dir_.filePath("cfg"));
     env.insert("XDG_RUNTIME_DIR", dir_.filePath("run"));
     env.insert("QT_QPA_PLATFORM", "offscreen");
-    ASSERT_TRUE(QDir().mkpath(dir_.filePath("run")));
-    ASSERT_TRUE(QDir().mkpath(dir_.filePath("cfg")));
+    for (const char* folder : {"run", "run2", "cfg"}) ASSERT_TRUE(QDir().mkpath(dir_.filePath(folder)));
     const std::string ini = dir_.filePath("cfg/flash.INI").toStdString();
     WriteAll(ini, "[Global]\nComPort=9\n");
 
@@ -323,18 +357,41 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariant) {
     first.setProcessEnvironment(env);
     first.start(flash, {});
     ASSERT_TRUE(first.waitForStarted(10000));
-    // The first instance holds its lock once its lock file is there.
-    const QString lock = dir_.filePath("run/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock");
-    ASSERT_TRUE(PumpEventsUntil([&] { return QFileInfo::exists(lock); }, 10000));
-    QThread::msleep(200);
+    const std::string lock = dir_.filePath("cfg/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock").toStdString();
+    ASSERT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(first.processId(), lock); }, 10000))
+        << "the first loader holds no lock beside its settings file";
 
-    QProcess second;
-    second.setProcessEnvironment(env);
-    second.start(flash, {});
-    ASSERT_TRUE(second.waitForFinished(10000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(ReadAll(ini), "[Global]\nComPort=9\n");
+    for (const char* runtime : {"run", "run2"}) {
+        SCOPED_TRACE(runtime);
+        QProcessEnvironment second_env = env;
+        second_env.insert("XDG_RUNTIME_DIR", dir_.filePath(runtime));
+        QProcess second;
+        second.setProcessEnvironment(second_env);
+        second.start(flash, {});
+        const bool ended = second.waitForFinished(10000);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished(10000);
+        }
+        EXPECT_TRUE(ended) << "the second start runs beside the first";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_EQ(ReadAll(ini), "[Global]\nComPort=9\n");
+    }
+
+    // The same variant on a settings file of its own.
+    QProcessEnvironment apart_env = env;
+    apart_env.insert("XDG_CONFIG_HOME", dir_.filePath("cfg2"));
+    QProcess apart;
+    apart.setProcessEnvironment(apart_env);
+    apart.start(flash, {});
+    ASSERT_TRUE(apart.waitForStarted(10000));
+    const std::string apart_lock = dir_.filePath("cfg2/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock").toStdString();
+    EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(apart.processId(), apart_lock); }, 10000));
+    EXPECT_EQ(apart.state(), QProcess::Running);
+    apart.terminate();
+    EXPECT_TRUE(apart.waitForFinished(10000));
+    EXPECT_EQ(ReadAll(dir_.filePath("cfg2/flash.INI").toStdString()), "[Global]\nComPort=1\n");
 
     QProcess other;
     other.setProcessEnvironment(env);
@@ -342,8 +399,8 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariant) {
     ASSERT_TRUE(other.waitForStarted(10000));
     // Still running beside the older variant once it holds its own lock (its handlers for
     // SIGTERM are in place by then, however slowly a loaded machine starts it).
-    const QString other_lock = dir_.filePath("run/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock");
-    EXPECT_TRUE(PumpEventsUntil([&] { return QFileInfo::exists(other_lock); }, 10000));
+    const std::string other_lock = dir_.filePath("cfg/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock").toStdString();
+    EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(other.processId(), other_lock); }, 10000));
     EXPECT_EQ(other.state(), QProcess::Running);
     other.terminate();
     EXPECT_TRUE(other.waitForFinished(10000));

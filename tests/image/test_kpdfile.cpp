@@ -381,10 +381,10 @@ TEST_F(KpdFile, OnlyRegularFilesAreRead) {
 TEST_F(KpdFile, FailedSaveLeavesTheOldFileUntouched) {
     cmcKpdFile file;
     Configure(file, image);
-    // The target is a folder: the finished temporary file cannot replace it.
+    // The target is a folder: it is never replaced, and nothing is written.
     const std::string folder = Path("folder.kpd");
     ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
-    EXPECT_EQ(file.Write(folder, kRadioPart), kKpdFileAccess);
+    EXPECT_EQ(file.Write(folder, kRadioPart), kKpdNotRegular);
     EXPECT_EQ(file.Write(Path("no/such/folder/x.kpd"), kRadioPart), kKpdFileOpen);
     // No temporary files are left behind.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(), 1);

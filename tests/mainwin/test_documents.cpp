@@ -2,6 +2,7 @@
 // New, Open with its failures, Save with its comment and memo companion, the close query.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -414,6 +415,53 @@ TEST(Documents, OpeningANamedPipeIsRefusedWithoutWaiting) {
     EXPECT_EQ(m.GetDocumentFileName(), path);
     ASSERT_EQ(rig.boxes.Shown().size(), shown + 1);
     EXPECT_EQ(rig.boxes.Shown().back().text, KpdFileErrorText(kKpdNotRegular));
+}
+
+// Save As onto a name that is not a regular file (a named pipe by its own name or through a
+// link, a device through a link) is refused after the dialog's "replace?" Yes, before anything
+// is written: the save's failure box, no notes file beside it, the node and the document's
+// name and state as they were.
+TEST(Documents, SavingOverANamedPipeOrADeviceWritesNothing) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string& f = rig.folder;
+    rig.Settings().View.MemoFilePath = EnsureMemoFile();
+    ASSERT_TRUE(StoreMemo("CL_Test_Label", "a note"));
+    const std::string path = rig.Saved("a.kpd");
+    ASSERT_EQ(::mkfifo((f + "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(::symlink("pipe", (f + "N.kpd").c_str()), 0);
+    const bool device = ::mknod((f + "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+    ASSERT_EQ(::symlink("null", (f + "D.kpd").c_str()), 0);
+    struct Case {
+        const char* name;  // chosen in the dialog
+        const char* node;  // the node at the end of the links
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"N.kpd", "pipe", S_IFIFO},
+        {"pipe", "pipe", S_IFIFO},
+        {"D.kpd", "null", S_IFCHR},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.type == S_IFCHR && !device) continue;
+        rig.Edit(kFreeByte, static_cast<uint8_t>(m.Document.GetByte(kFreeByte) + 1));
+        const size_t shown = rig.boxes.Shown().size();
+        rig.dialogs.Answer(f + c.name);
+        rig.boxes.Answer(kIdYes);  // the dialog's "replace?"
+        EXPECT_EQ(m.SaveDocumentAsDialogOp(), 1);
+        ASSERT_EQ(rig.boxes.Shown().size(), shown + 2);
+        EXPECT_NE(rig.boxes.Shown()[shown].text.find("Do you want to replace it?"), std::string::npos);
+        EXPECT_EQ(rig.boxes.Shown().back().text, KpdFileErrorText(kKpdNotRegular, KpdFileAction::kSave));
+        struct stat st {};
+        ASSERT_EQ(::lstat((f + c.node).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+        for (const char* notes : {"N.mem", "pipe.mem", "D.mem", "null.mem"})
+            EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(f + notes))) << notes;
+        EXPECT_EQ(m.GetDocumentFileName(), path);
+        EXPECT_EQ(m.Modified, 1);
+    }
+    if (!device) GTEST_SKIP() << "no device node can be made here; the named pipe cases stand";
 }
 
 TEST(Documents, CloseQueryAsksToSave) {

@@ -2,6 +2,7 @@
 // the shipped tree, the damaged initial file, a second instance.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QElapsedTimer>
@@ -16,13 +17,14 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <utility>
+#include <vector>
 
 #include "cells/cellobj.h"
 #include "common/cmcEvMan.h"
 #include "common/appmessage.h"
 #include "common/cmcGTex.h"
 #include "platform/closesignals.h"
-#include "platform/instancelock.h"
 #include "platform/panel.h"
 #include "platform/statusbar.h"
 #include "sheets/cuiTree.h"
@@ -30,6 +32,7 @@
 #include "image/kpdfile.h"
 #include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/support/testutil.h"
 #include "tests/support/shippedtexts.h"
 
 namespace {
@@ -328,20 +331,95 @@ QProcessEnvironment ProgramEnvironment(const QTemporaryDir& dir) {
     return env;
 }
 
-// A second real program, started while this test holds the instance lock, ends at once with
-// status 0 and writes nothing.
-TEST(Startup, SecondInstanceExitsWritingNothing) {
+// One program per store. The first program runs for a user at HOME with a runtime folder and
+// the default settings and notes folders (~/.config/PQ6110K, ~/.cache/PQ6110K), and holds its
+// lock in both. A second start that would write either store is a second instance: it ends at
+// once with status 0 and writes nothing, whatever its runtime folder (another one, or none)
+// and whichever one of the two folders its environment moves elsewhere. Only a start whose
+// settings and notes both lie elsewhere shares no store and runs, with its locks in its own
+// folders.
+TEST(Startup, OneProgramPerStore) {
     QTemporaryDir dir;
-    const QProcessEnvironment env = ProgramEnvironment(dir);
-    InstanceLock lock(kAppMutexName, env.value("XDG_RUNTIME_DIR").toStdString());
-    ASSERT_TRUE(lock.IsFirstInstance());
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 0);
-    EXPECT_FALSE(QFile::exists(dir.path() + "/config"));
+    const QString home = dir.path();
+    QProcessEnvironment base = ProgramEnvironment(dir);
+    base.remove("XDG_CONFIG_HOME");
+    base.remove("XDG_CACHE_HOME");
+    const std::string lock_name = "/Tesk_PS-K7300R__NXDN__APP_Exclusive_Mutex.lock";
+    const std::string settings_lock = home.toStdString() + "/.config/PQ6110K" + lock_name;
+    const std::string notes_lock = home.toStdString() + "/.cache/PQ6110K" + lock_name;
+    QProcess first;
+    first.setProcessEnvironment(base);
+    first.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+    ASSERT_TRUE(first.waitForStarted(30000));
+    const bool locked = PumpEventsUntil(
+        [&] {
+            return HoldsFileLock(first.processId(), settings_lock) &&
+                   HoldsFileLock(first.processId(), notes_lock);
+        },
+        30000);
+    if (!locked) first.kill();
+    ASSERT_TRUE(locked) << "the first program holds no lock in its settings and notes folders";
+
+    struct Case {
+        const char* what;
+        std::vector<std::pair<QString, QString>> set;  // an empty value removes the variable
+    };
+    const Case seconds[] = {
+        {"another runtime folder", {{"XDG_RUNTIME_DIR", home + "/run2"}}},
+        {"no runtime folder", {{"XDG_RUNTIME_DIR", ""}}},
+        {"another cache folder (same settings)",
+         {{"XDG_CACHE_HOME", home + "/cache2"}, {"XDG_RUNTIME_DIR", ""}}},
+        {"another config folder (same notes store)",
+         {{"XDG_CONFIG_HOME", home + "/config2"}, {"XDG_RUNTIME_DIR", ""}}},
+    };
+    ::mkdir((home.toStdString() + "/run2").c_str(), 0700);
+    for (const Case& c : seconds) {
+        SCOPED_TRACE(c.what);
+        QProcessEnvironment env = base;
+        for (const auto& [name, value] : c.set) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
+        QProcess second;
+        second.setProcessEnvironment(env);
+        second.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+        const bool ended = second.waitForFinished(60000);
+        if (!ended) {
+            second.kill();
+            second.waitForFinished(10000);
+        }
+        EXPECT_TRUE(ended) << "the second start runs beside the first";
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        // Nothing of its own in the folders its environment names elsewhere.
+        EXPECT_FALSE(QFile::exists(home + "/config2/PQ6110K/settings.conf"));
+        EXPECT_FALSE(QFile::exists(home + "/cache2"));
+    }
+
+    // Settings and notes both elsewhere: a program of its own.
+    QProcessEnvironment apart = base;
+    apart.insert("XDG_CONFIG_HOME", home + "/config3");
+    apart.insert("XDG_CACHE_HOME", home + "/cache3");
+    QProcess other;
+    other.setProcessEnvironment(apart);
+    other.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+    ASSERT_TRUE(other.waitForStarted(30000));
+    EXPECT_TRUE(PumpEventsUntil(
+        [&] {
+            return HoldsFileLock(other.processId(), home.toStdString() + "/config3/PQ6110K" + lock_name) &&
+                   HoldsFileLock(other.processId(), home.toStdString() + "/cache3/PQ6110K" + lock_name);
+        },
+        30000));
+    EXPECT_EQ(other.state(), QProcess::Running);
+    for (QProcess* program : {&other, &first}) {
+        program->terminate();
+        const bool ended = program->waitForFinished(30000);
+        if (!ended) program->kill();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(program->exitCode(), 0);
+    }
 }
 
 // Whether process `pid` has its own handler for SIGTERM in place (the SigCgt mask of

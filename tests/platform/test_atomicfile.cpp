@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/time.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <utility>
@@ -51,15 +56,80 @@ TEST(AtomicFile, AMissingFolderCreatesNothing) {
     EXPECT_EQ(WriteFileAtomically(dir.path().toStdString() + "/", "x"), AtomicWriteResult::kCannotCreate);
 }
 
-TEST(AtomicFile, AFailedRenameLeavesTheOldFileAndNoTemporary) {
+// A write that fails part way (the file size limit, its signal ignored) leaves the old file and
+// no temporary file.
+TEST(AtomicFile, AFailedWriteLeavesTheOldFileAndNoTemporary) {
     QTemporaryDir dir;
-    // A folder in the file's place: the rename fails after the bytes were written.
-    const std::string path = dir.path().toStdString() + "/taken";
-    ASSERT_TRUE(QDir(dir.path()).mkdir("taken"));
-    ASSERT_TRUE(QDir(dir.path() + "/taken").mkdir("inside"));
-    EXPECT_EQ(WriteFileAtomically(path, "x", 0600), AtomicWriteResult::kWriteFailed);
-    EXPECT_TRUE(QFileInfo(QString::fromStdString(path)).isDir());
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    const std::string path = dir.path().toStdString() + "/radio.kpd";
+    ASSERT_EQ(WriteFileAtomically(path, "old", 0600), AtomicWriteResult::kOk);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const rlimit small{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        const bool failed =
+            WriteFileAtomically(path, std::string(65536, 'x')) == AtomicWriteResult::kWriteFailed;
+        ::_exit(failed ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(ReadAll(path), "old");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+}
+
+// Only a regular file, or a name not there yet, at the end of the links is ever written: a
+// FIFO, a device, a socket or a folder there, by its own name or through links, is refused
+// before anything is made, and stays as it was; no temporary file is left, and a stale one of
+// an earlier save stays too (nothing in the folder is touched).
+TEST(AtomicFile, ANameThatIsNotARegularFileIsNeverReplaced) {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString() + "/";
+    ASSERT_EQ(::mkfifo((base + "pipe").c_str(), 0600), 0);
+    const bool device = ::mknod((base + "null").c_str(), S_IFCHR | 0600, ::makedev(1, 3)) == 0;
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = base + "sock";
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::symlink("pipe", (base + "pipe.kpd").c_str()), 0);
+    ASSERT_EQ(::symlink("pipe.kpd", (base + "chain.kpd").c_str()), 0);
+    ASSERT_EQ(::symlink((base + "null").c_str(), (base + "null.kpd").c_str()), 0);
+    ASSERT_EQ(::symlink("folder", (base + "folder.kpd").c_str()), 0);
+    const std::string stale = base + ".pipe.pqsave.abcdef";
+    std::ofstream(stale) << "stale";
+    const timeval past[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(::utimes(stale.c_str(), past), 0);
+    struct Case {
+        const char* name;
+        bool is_device;
+        mode_t type;  // what must stay there
+    };
+    const Case cases[] = {
+        {"pipe", false, S_IFIFO},       {"pipe.kpd", false, S_IFIFO}, {"chain.kpd", false, S_IFIFO},
+        {"null", true, S_IFCHR},        {"null.kpd", true, S_IFCHR},  {"folder", false, S_IFDIR},
+        {"folder.kpd", false, S_IFDIR}, {"sock", false, S_IFSOCK},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.is_device && !device) continue;
+        EXPECT_EQ(WriteFileAtomically(base + c.name, "clone data"), AtomicWriteResult::kNotRegular);
+        struct stat st {};
+        ASSERT_EQ(::stat((base + c.name).c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, c.type);
+    }
+    ::close(sock);
+    EXPECT_EQ(ReadAll(stale), "stale");
+    for (const QString& name : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        EXPECT_TRUE(!IsAtomicTempName(name.toStdString()) || base + name.toStdString() == stale)
+            << name.toStdString();
+    if (!device) GTEST_SKIP() << "no device node can be made here; the FIFO cases stand";
 }
 
 // A save killed while it writes leaves a user-only temporary file with the marker in its name;

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/instancelock.h"
 #include "platform/settingsfile.h"
@@ -224,6 +226,49 @@ TEST(InstanceLock, OnlyAHeldLockMeansAnotherInstance) {
     EXPECT_EQ(third.GetState(), InstanceLock::State::First);
 }
 
+// A lock taken in several folders (one for each store): a lock held by another process in any
+// of them makes a second instance, which then holds none and takes no more; a folder whose
+// lock cannot be made (none, or missing) does not count, and with none made at all the
+// process runs as the first.
+TEST(InstanceLock, ALockHeldInAnyOfItsFoldersMeansAnotherInstance) {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    for (const char* name : {"/config", "/cache", "/other-config", "/other-cache", "/third"})
+        ASSERT_TRUE(QDir().mkpath(QString::fromStdString(base + name)));
+    const std::string name = "Tesk PS-K7300R (NXDN) APP Exclusive Mutex";
+    InstanceLock first(name, base + "/config");
+    first.AlsoIn(base + "/cache");
+    EXPECT_EQ(first.GetState(), InstanceLock::State::First);
+    struct Case {
+        std::vector<std::string> folders;
+        InstanceLock::State state;
+    };
+    const Case cases[] = {
+        {{base + "/other-config", base + "/cache", base + "/third"}, InstanceLock::State::AlreadyRunning},
+        {{base + "/config", base + "/other-cache"}, InstanceLock::State::AlreadyRunning},
+        {{"", base + "/cache"}, InstanceLock::State::AlreadyRunning},
+        {{base + "/other-config", base + "/other-cache"}, InstanceLock::State::First},
+        {{"", base + "/other-cache"}, InstanceLock::State::First},
+        {{base + "/missing", base + "/other-cache"}, InstanceLock::State::First},
+        {{"", base + "/missing"}, InstanceLock::State::LockFailed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folders[0] + " " + c.folders[1]);
+        InstanceLock lock(name, c.folders[0]);
+        for (size_t i = 1; i < c.folders.size(); ++i) lock.AlsoIn(c.folders[i]);
+        EXPECT_EQ(lock.GetState(), c.state);
+        EXPECT_EQ(lock.Holds(), c.state == InstanceLock::State::First);
+        // What a second instance took before it found the held lock is free again.
+        InstanceLock probe(name, base + "/other-config");
+        EXPECT_EQ(probe.GetState(),
+                  c.state == InstanceLock::State::First && c.folders[0] == base + "/other-config"
+                      ? InstanceLock::State::AlreadyRunning
+                      : InstanceLock::State::First);
+    }
+    EXPECT_FALSE(QFileInfo::exists(
+        QString::fromStdString(base + "/third/Tesk_PS-K7300R__NXDN__APP_Exclusive_Mutex.lock")));
+}
+
 TEST(InstanceLock, ALockErrorRunsAsTheFirstInstance) {
     InstanceLock lock("x", "/nonexistent/folder/for/locks");
     EXPECT_EQ(lock.GetState(), InstanceLock::State::LockFailed);
@@ -234,6 +279,7 @@ TEST(InstanceLock, ALockErrorRunsAsTheFirstInstance) {
 TEST(InstanceLock, NamesBecomeSafeFileNames) {
     EXPECT_EQ(InstanceLock::LockFilePath("a/../b c", "/run"), "/run/a_.._b_c.lock");
     EXPECT_EQ(InstanceLock::LockFilePath("..", "/run"), "/run/lock...lock");
+    EXPECT_EQ(InstanceLock::LockFilePath("x", "/cache/PQ6110K/"), "/cache/PQ6110K/x.lock");
 }
 
 }  // namespace

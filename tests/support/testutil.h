@@ -5,9 +5,12 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <algorithm>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,4 +99,25 @@ inline int RunAsOrdinaryUser(const std::function<int()>& step) {
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+// Whether process `pid` holds a `flock` on the file at `path`, as the kernel lists its locks
+// (/proc/locks: "n: FLOCK ADVISORY WRITE <pid> <major>:<minor>:<inode> ...").
+inline bool HoldsFileLock(long long pid, const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return false;
+    std::ifstream locks("/proc/locks");
+    std::string line;
+    while (std::getline(locks, line)) {
+        std::istringstream fields(line);
+        std::string number, kind, advisory, access, device;
+        long long holder = 0;
+        // A waiter's line ("n: -> FLOCK ...") is not a lock held.
+        if (!(fields >> number >> kind) || kind != "FLOCK" ||
+            !(fields >> advisory >> access >> holder >> device) || holder != pid)
+            continue;
+        const size_t colon = device.rfind(':');
+        if (colon != std::string::npos && device.substr(colon + 1) == std::to_string(st.st_ino)) return true;
+    }
+    return false;
 }
