@@ -22,6 +22,7 @@
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
 #include "platform/portresolver.h"
+#include "tests/support/secondstart.h"
 #include "tests/support/testutil.h"
 
 namespace {
@@ -365,17 +366,7 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
         SCOPED_TRACE(runtime);
         QProcessEnvironment second_env = env;
         second_env.insert("XDG_RUNTIME_DIR", dir_.filePath(runtime));
-        QProcess second;
-        second.setProcessEnvironment(second_env);
-        second.start(flash, {});
-        const bool ended = second.waitForFinished(10000);
-        if (!ended) {
-            second.kill();
-            second.waitForFinished(10000);
-        }
-        EXPECT_TRUE(ended) << "the second start runs beside the first";
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(EndsByItselfAtOnce(flash, second_env, 10000));
         EXPECT_EQ(ReadAll(ini), "[Global]\nComPort=9\n");
     }
 

@@ -256,6 +256,17 @@ QRect FrameOf(const XSession& x, int64_t id) {
                  static_cast<int>(height + 2 * border));
 }
 
+// Starts the program for `home` and finds its window by `title` (xdotool waits until it shows).
+void StartAndFindWindow(const XSession& x, const QString& home, const std::string& title, QProcess& program,
+                        int64_t* id) {
+    StartProgram(x, home, program);
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    const QString found = XOutput(x, "xdotool", {"search", "--sync", "--onlyvisible", "--name",
+                                                 QString::fromStdString(title)});
+    *id = found.section('\n', 0, 0).toLongLong();
+    ASSERT_GT(*id, 0) << "no window named " << title;
+}
+
 std::string Text(const QRect& r) {
     return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at (" + std::to_string(r.x()) + "," +
            std::to_string(r.y()) + ")";
@@ -300,12 +311,8 @@ TEST(RealWindow, AWindowRememberedAsLargeAsTheScreenOrLargerOpensWithItsFrameOnT
             seed.MainHeight = c.height;
         }
         QProcess program;
-        StartProgram(x, home, program);
-        ASSERT_TRUE(program.waitForStarted(kWaitMs));
-        const QString found = XOutput(x, "xdotool", {"search", "--sync", "--onlyvisible", "--name",
-                                                     QString::fromStdString(title)});
-        const int64_t id = found.section('\n', 0, 0).toLongLong();
-        ASSERT_GT(id, 0) << "no window named " << title;
+        int64_t id = 0;
+        ASSERT_NO_FATAL_FAILURE(StartAndFindWindow(x, home, title, program, &id));
         // The window manager frames the window as it maps it; the program may fit it after.
         QRect frame;
         const bool on_screen = WaitFor(
@@ -363,12 +370,8 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
     for (int start = 1; start <= 3; ++start) {
         SCOPED_TRACE("start " + std::to_string(start));
         QProcess program;
-        StartProgram(x, home, program);
-        ASSERT_TRUE(program.waitForStarted(kWaitMs));
-        const QString found = XOutput(x, "xdotool", {"search", "--sync", "--onlyvisible", "--name",
-                                                     QString::fromStdString(title)});
-        const int64_t id = found.section('\n', 0, 0).toLongLong();
-        ASSERT_GT(id, 0) << "no window named " << title;
+        int64_t id = 0;
+        ASSERT_NO_FATAL_FAILURE(StartAndFindWindow(x, home, title, program, &id));
         QRect frame;
         EXPECT_TRUE(WaitFor(
             [&] {

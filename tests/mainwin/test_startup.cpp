@@ -32,6 +32,7 @@
 #include "image/kpdfile.h"
 #include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/support/secondstart.h"
 #include "tests/support/testutil.h"
 #include "tests/support/shippedtexts.h"
 
@@ -382,17 +383,7 @@ TEST(Startup, OneProgramPerStore) {
             else
                 env.insert(name, value);
         }
-        QProcess second;
-        second.setProcessEnvironment(env);
-        second.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
-        const bool ended = second.waitForFinished(60000);
-        if (!ended) {
-            second.kill();
-            second.waitForFinished(10000);
-        }
-        EXPECT_TRUE(ended) << "the second start runs beside the first";
-        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(second.exitCode(), 0);
+        EXPECT_TRUE(EndsByItselfAtOnce(QString::fromStdString(BinDir() + "/PQ6110K"), env, 60000));
         // Nothing of its own in the folders its environment names elsewhere.
         EXPECT_FALSE(QFile::exists(home + "/config2/PQ6110K/settings.conf"));
         EXPECT_FALSE(QFile::exists(home + "/cache2"));
