@@ -744,7 +744,20 @@ void TCustomGrid::wheelEvent(QWheelEvent* event) {
     Wheel(*event, event->position().toPoint());
 }
 
+void TCustomGrid::SetFocusCompanion(QWidget* companion) {
+    if (companion_) companion_->removeEventFilter(this);
+    companion_ = companion;
+    if (companion_) companion_->installEventFilter(this);
+}
+
 bool TCustomGrid::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && watched == companion_.data() && !menu_bar_watch_) {
+        // The companion takes the focus while the grid holds none: Qt gives the focus back to
+        // it when its window is activated again, and the grid sees no focus-in of its own.
+        // The grid holds the focus through it from now on.
+        WatchMenuBarFocus();
+        FocusGained();
+    }
     if (event->type() == QEvent::Wheel &&
         (watched == horizontalScrollBar() || watched == verticalScrollBar())) {
         auto* wheel = static_cast<QWheelEvent*>(event);

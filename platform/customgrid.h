@@ -138,8 +138,10 @@ public:
     bool AutoPopup() const { return auto_popup_; }
     void SetAutoPopup(bool on) { auto_popup_ = on; }
     // A widget that edits for the grid (its in-place editor): the focus passes to it and comes
-    // back, through the menu bar and menus too, without the grid counting it as lost.
-    void SetFocusCompanion(QWidget* companion) { companion_ = companion; }
+    // back, through the menu bar and menus too, without the grid counting it as lost. When the
+    // companion takes the focus while the grid holds none (the window left and regained during
+    // an edit), the grid counts that as its own focus-in.
+    void SetFocusCompanion(QWidget* companion);
 
     // Rectangle of a cell in client coordinates, cut at the client area; empty (all 0) for a
     // cell outside the grid or out of view.
@@ -183,7 +185,8 @@ protected:
     virtual void TimedScroll(unsigned directions);
     // The grid gained or lost the input focus (not counting pop-up menus, nor the menu bar
     // opened from the keyboard, nor the focus companion, while the focus goes back to the
-    // grid). Base: the current cell is repainted.
+    // grid; the companion taking the focus while the grid holds none is a gain). Base: the
+    // current cell is repainted.
     virtual void FocusGained();
     virtual void FocusLost();
     // A vertical wheel turn of `delta` (positive away from the user). Base: OnMouseWheel, then,

@@ -530,7 +530,9 @@ void cuiSheet::DropCellMenu() {
 }
 
 void cuiSheet::UpdatePopupMenu(int col, int row, bool forced) {
-    if (!printer_ && grid_ && !cells_.empty() && grid_->hasFocus()) {
+    // The grid's in-place editor holds the focus for the grid.
+    const bool focused = grid_ && (grid_->hasFocus() || (editor_ && editor_->hasFocus()));
+    if (!printer_ && focused && !cells_.empty()) {
         const cmcCellObj* cell = &GetCellAt(col, row);
         if (cell != menu_cell_ || forced) {
             menu_cell_ = cell;

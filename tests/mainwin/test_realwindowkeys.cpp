@@ -2,7 +2,8 @@
 // the Edit menu opened from the keyboard (Alt+E) on a focused cell of a channel page holds the
 // same items as opened with the mouse, the cell's commands without "No item"; opened while a
 // cell is being edited, it holds the items it holds for the focused cell, and the grid takes
-// the keys and clicks that follow; and the call-list chooser of the 2-tone decode page opens at
+// the keys and clicks that follow; it keeps the cell's commands while the window is left and
+// regained during an edit; and the call-list chooser of the 2-tone decode page opens at
 // the size of its list (a picture of the screen goes beside the test program,
 // build/tests/realwindow-twotone-chooser.png).
 //
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
@@ -330,6 +332,92 @@ TEST(RealWindowOnDisplay, EditMenuWhileACellIsEdited) {
     }
 }
 
+// On the call list's Conv. ID: a value typed into the cell, without Enter, then the window
+// left and regained while the cell's editor is open, to another program's window (xmessage)
+// and to a box of this program (a modal message box, shown and closed by its OK). Back in the
+// window, the editor holds the value and the focus, and the Edit menu holds the commands it
+// holds for the focused cell; Enter commits, and the keys that follow reach the grid.
+TEST(RealWindowOnDisplay, EditMenuAcrossALossOfActivation) {
+    if (!IsScenario("edit-menu-activation"))
+        GTEST_SKIP() << "runs on the display of RealWindowKeys.EditMenuAcrossActivation";
+    WindowOnDisplay w;
+    ASSERT_TRUE(w.Open("GI_Sheet_CallList")) << w.SheetSpec();
+    QAction* edit = w.Main().Menu->FindItemByCell(nullptr, cells::CL_Menu_Edit_Top);
+    ASSERT_TRUE(edit && edit->menu());
+    auto sheet = [&] { return w.Main().CurrentSheet.get(); };
+    auto grid = [&] { return sheet() ? sheet()->Grid() : nullptr; };
+    int col = -1;
+    for (int c = 0; c < grid()->ColCount() && col < 0; ++c)
+        if (QString::fromStdString(sheet()->GetCellAt(c, 0).GetCaption()).contains("Conv. ID")) col = c;
+    ASSERT_GE(col, 0) << "the call list has a column Conv. ID";
+    const int row = grid()->FixedRows();
+    ASSERT_TRUE(w.ClickCell(col, row));
+    const QString main_window = QString::number(w.form->winId());
+    // The Edit menu's captions: which of the commands are enabled follows the cell's data.
+    auto captions = [&] {
+        std::vector<std::string> items = ShownItems(edit->menu());
+        for (std::string& item : items) item = item.substr(0, item.find(" (disabled)"));
+        return items;
+    };
+
+    // The ways of leaving the window: `leave` returns once the other window has the activation,
+    // `come_back` once this window was given it back.
+    QProcess other;
+    QMessageBox box(QMessageBox::Information, "Box", "A box of this program", QMessageBox::Ok, w.form.get());
+    const struct {
+        const char* name;
+        std::function<bool()> leave;
+        std::function<bool()> come_back;
+    } ways[] = {
+        {"another program's window",
+         [&] {
+             other.start(QStringLiteral("xmessage"), {"-title", "Another program", "Another program"});
+             return other.waitForStarted(kWaitMs) &&
+                    XDoHere({"search", "--sync", "--limit", "1", "--name", "^Another program$", "windowactivate",
+                             "--sync"}) &&
+                    WaitFor([] { return !QApplication::activeWindow(); }, kWaitMs);
+         },
+         [&] {
+             const bool back = XDoHere({"windowactivate", "--sync", main_window});
+             other.kill();
+             other.waitForFinished(kWaitMs);
+             return back;
+         }},
+        {"a box of this program",
+         [&] {
+             box.setWindowModality(Qt::ApplicationModal);
+             box.show();
+             return WaitFor([&] { return QApplication::activeWindow() == &box; }, kWaitMs);
+         },
+         [&] { return XDoHere({"key", "Return"}) && WaitFor([&] { return !box.isVisible(); }, kWaitMs); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const int at = grid()->Row();
+        const std::vector<std::string> focused = captions();
+        ASSERT_GT(focused.size(), 2u) << "the focused cell's commands: " << Joined(focused);
+        ASSERT_TRUE(XDoHere({"type", "2"}));
+        auto editing = [&] {
+            const QPlainTextEdit* editor = sheet()->Editor();
+            return editor && editor->isVisible() && editor->toPlainText() == "2";
+        };
+        ASSERT_TRUE(WaitFor(editing, kWaitMs)) << "typing opens the cell's editor with the value";
+        QPlainTextEdit* editor = sheet()->Editor();
+        ASSERT_TRUE(way.leave()) << "the other window takes the activation";
+        ASSERT_TRUE(way.come_back());
+        ASSERT_TRUE(WaitFor([&] { return w.form->isActiveWindow() && editor->hasFocus(); }, kWaitMs))
+            << "the editor has the focus again";
+        EXPECT_EQ(editor->toPlainText(), "2") << "the edit goes on";
+        const std::vector<std::string> shown = captions();
+        EXPECT_EQ(shown, focused) << "back in the window while editing: " << Joined(ShownItems(edit->menu()));
+        // Enter commits; the keys that follow reach the grid.
+        ASSERT_TRUE(XDoHere({"key", "Return"}));
+        ASSERT_TRUE(WaitFor([&] { return !sheet()->Editor()->isVisible() && grid()->hasFocus(); }, kWaitMs));
+        ASSERT_TRUE(GridMovesBy(grid, "Down", at + 1));
+        ASSERT_TRUE(GridMovesBy(grid, "Up", at));
+    }
+}
+
 TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
     if (!IsScenario("two-tone-chooser")) GTEST_SKIP() << "runs on the display of RealWindowKeys.TwoToneChooser";
     WindowOnDisplay w(0x460);  // 2-tone signalling: the 2-tone pages show
@@ -405,6 +493,10 @@ void RunOnDisplay(const char* scenario, const char* test) {
 TEST(RealWindowKeys, EditMenu) { RunOnDisplay("edit-menu", "EditMenuOfAFocusedCell"); }
 
 TEST(RealWindowKeys, EditMenuWhileEditing) { RunOnDisplay("edit-menu-editing", "EditMenuWhileACellIsEdited"); }
+
+TEST(RealWindowKeys, EditMenuAcrossActivation) {
+    RunOnDisplay("edit-menu-activation", "EditMenuAcrossALossOfActivation");
+}
 
 TEST(RealWindowKeys, TwoToneChooser) { RunOnDisplay("two-tone-chooser", "TwoToneDecodeCallListChooser"); }
 
