@@ -284,8 +284,7 @@ void cuiMain::TakeMemoCompanion(const std::string& companion) {
         ClearMemos();
         return;
     }
-    const std::string memo = EnsureMemoFile();
-    if (!memo.empty()) WriteFileAtomically(memo, file.bytes, 0600);
+    ReplaceMemos(file.bytes);
 }
 
 // Copies the memo file beside a saved clone file. A file of that name that is not a notes

@@ -2,7 +2,9 @@
 // with one section per cell label and the note as the key "Text", quoted, each line break
 // written as the four characters \r\n. A note that is emptied loses its section. The file lies
 // in the program's private temporary folder, mode 0600, and every store replaces it atomically;
-// the documents copy it to and from a companion beside each clone file.
+// the documents copy it to and from a companion beside each clone file. The file as last read
+// is kept decoded while it stays unchanged (same file, size and modification time), so that
+// a large file is not read again at every cell change.
 //
 // The pane that shows the notes reads and stores them here; notes are handed over as text with
 // "\n" line breaks.
@@ -32,10 +34,12 @@ size_t SetMemoFileLimit(size_t limit);
 // private folder could be had).
 std::string EnsureMemoFile();
 
+// Makes `bytes` the memo file's notes (a clone file's companion taken at open). False when the
+// file could not be written.
+bool ReplaceMemos(const std::string& bytes);
 // Empties the memo file (only the bytes FF FE stay), as when the notes of the file opened before
-// must not travel on with the next one. False when it could not be written.
+// must not travel on with the next one: ReplaceMemos with no notes.
 bool ClearMemos();
-
 // Stores the note of a cell label; an empty note removes the label's section. A store that
 // changes nothing leaves the file as it is, byte for byte. False when the file could not be
 // written or would grow past the size limit (the old file then stays as it was); a store
