@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
@@ -60,6 +61,8 @@ constexpr std::array<const char*, 81> kSharedKeys = {
 
 // The size limit in force (SetMemoFileLimit).
 size_t g_file_limit = kMaxMemoFileSize;
+// Counts the times the memo file was replaced or emptied as a whole (MemoFileGeneration).
+uint64_t g_generation = 0;
 
 const QString kTextKey = QStringLiteral("Text");
 
@@ -245,13 +248,20 @@ std::string EnsureMemoFile() {
 }
 
 bool ReplaceMemos(const std::string& bytes) {
+    // The kept notes were refused by the notes replaced: they belong to another document.
     DropKeptCopy();
+    UnstoredNotes().clear();
+    ++g_generation;
     const std::string path = EnsureMemoFile();
     return !path.empty() && WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk;
 }
 
 bool ClearMemos() {
     return ReplaceMemos(kEmptyMemoFile);
+}
+
+uint64_t MemoFileGeneration() {
+    return g_generation;
 }
 
 bool StoreMemo(const std::string& label, const QString& note) {
