@@ -178,8 +178,11 @@ void iuiWinMemo::StoreMemoOf(const std::string& label) {
     // into the notes that took their place.
     if (!edit_ || stale_ || generation_ != MemoFileGeneration()) return;
     const QString text = edit_->toPlainText();
-    // A note the store refuses stays with it and shows again when its cell is visited.
-    StoreMemo(label, !text.isEmpty() && blank_ == 0 ? text : QString());
+    const QString note = !text.isEmpty() && blank_ == 0 ? text : QString();
+    // A note the store refuses stays with it and shows again when its cell is visited. Shown
+    // again and passed through with nothing typed, it is tried once more: its refusal was said.
+    const std::optional<QString> kept = UnstoredMemo(label);
+    StoreMemo(label, note, kept && *kept == note ? MemoRefusal::kQuiet : MemoRefusal::kSay);
 }
 
 void iuiWinMemo::LoadMemoOf(const std::string& label) {

@@ -202,7 +202,7 @@ QString EscapeNote(const QString& note) {
 }
 
 // Writes the note into the memo file: StoreMemo without the keeping of a note not stored.
-bool WriteNote(const std::string& label, const QString& note) {
+bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusal) {
     std::string path = MemoPath();
     if (!IsRegularFile(path)) path = EnsureMemoFile();
     if (path.empty()) return false;
@@ -216,7 +216,7 @@ bool WriteNote(const std::string& label, const QString& note) {
     // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
     if (read->whole && !changed) return true;
     if (profile.EncodedSize() > g_file_limit) {
-        ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
+        if (refusal == MemoRefusal::kSay) ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
         return false;
     }
     if (!read->whole && !KeepUnreadableMemo(path, read->file)) return false;
@@ -264,8 +264,8 @@ uint64_t MemoFileGeneration() {
     return g_generation;
 }
 
-bool StoreMemo(const std::string& label, const QString& note) {
-    const bool stored = WriteNote(label, note);
+bool StoreMemo(const std::string& label, const QString& note, MemoRefusal refusal) {
+    const bool stored = WriteNote(label, note, refusal);
     const QString key = SectionOf(label).toCaseFolded();
     if (stored) {
         UnstoredNotes().erase(key);

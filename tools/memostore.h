@@ -46,13 +46,17 @@ bool ClearMemos();
 // another count belongs to notes that are gone.
 uint64_t MemoFileGeneration();
 
+// Whether a store refused by the size limit says so in a box.
+enum class MemoRefusal { kSay, kQuiet };
+
 // Stores the note of a cell label; an empty note removes the label's section. A store that
 // changes nothing leaves the file as it is, byte for byte. False when the file could not be
 // written or would grow past the size limit (the old file then stays as it was); a store
-// refused by the limit says so in a box. A note that was not stored is kept in memory for its
-// section until a later store of the section succeeds, the memo file is replaced or the
-// program ends (UnstoredMemo), so that what was typed is never lost unseen.
-bool StoreMemo(const std::string& label, const QString& note);
+// refused by the limit says so in a box unless asked to be quiet. A note that was not stored
+// is kept in memory for its section until a later store of the section succeeds, the memo
+// file is replaced or the program ends (UnstoredMemo), so that what was typed is never lost
+// unseen.
+bool StoreMemo(const std::string& label, const QString& note, MemoRefusal refusal = MemoRefusal::kSay);
 // The note of a label's section that its last store could not put in the file; none when
 // that store succeeded or there was none.
 std::optional<QString> UnstoredMemo(const std::string& label);
