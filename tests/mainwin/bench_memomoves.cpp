@@ -18,6 +18,7 @@
 #include "mainwin/iuiTree.h"
 #include "sheets/cuiGrid.h"
 #include "sheets/cuiSheet.h"
+#include "tests/support/benchmain.h"
 #include "tests/mainwin/mainrig.h"
 #include "tools/memostore.h"
 
@@ -98,11 +99,5 @@ BENCHMARK(BM_MemoMoveNearTheLimit)->Iterations(8)->Unit(benchmark::kMillisecond)
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }
