@@ -256,8 +256,9 @@ int cuiMain::OpenDocumentOp(const std::string& path, bool as_untitled) {
 // The notes beside an opened clone file become the memo file. Only a readable notes file is
 // taken: a clone file (the opened file itself, when it ends in ".mem"), a folder, a named
 // pipe, a file far too large or an unreadable file is left alone with a message saying why,
-// and the open stands without notes: the notes of the file opened before do not stay. With
-// no companion at all the notes stay as they are.
+// and the open stands without notes: the notes of the file opened before do not stay, nor do
+// the notes kept from their refused stores (ReplaceMemos). With no companion at all the notes
+// stay as they are.
 void cuiMain::TakeMemoCompanion(const std::string& companion) {
     const ReadFileResult file = ReadOutsideFile(companion, kMaxMemoFileSize);
     const char* refusal = nullptr;
@@ -284,8 +285,7 @@ void cuiMain::TakeMemoCompanion(const std::string& companion) {
         ClearMemos();
         return;
     }
-    const std::string memo = EnsureMemoFile();
-    if (!memo.empty()) WriteFileAtomically(memo, file.bytes, 0600);
+    ReplaceMemos(file.bytes);
 }
 
 // Copies the memo file beside a saved clone file. A file of that name that is not a notes

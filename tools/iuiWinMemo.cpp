@@ -104,6 +104,7 @@ iuiWinMemo::iuiWinMemo(cmcGTex& texts) {
     if (env) env->View.MemoPane = edit_.data();
     blank_ = 0;
     EnsureMemoFile();
+    generation_ = MemoFileGeneration();
     TheEvMan().AddListener(EvMethod<iuiWinMemo, &iuiWinMemo::OnEvent>, this);
 }
 
@@ -138,6 +139,7 @@ void iuiWinMemo::OnEvent(const cmcEvRec& event) {
                 LoadMemoOf(label);
             } else {
                 blank_ = 1;
+                generation_ = MemoFileGeneration();
             }
             ShowBlankState();
             return;
@@ -172,10 +174,15 @@ void iuiWinMemo::StoreShownMemo() {
 
 void iuiWinMemo::StoreMemoOf(const std::string& label) {
     // A stale pane holds no note of this label: storing would put another cell's note here.
-    if (!edit_ || stale_) return;
+    // Nor is a note shown before the memo file was replaced (another document's notes) stored
+    // into the notes that took their place.
+    if (!edit_ || stale_ || generation_ != MemoFileGeneration()) return;
     const QString text = edit_->toPlainText();
-    // A note the store refuses stays with it and shows again when its cell is visited.
-    StoreMemo(label, !text.isEmpty() && blank_ == 0 ? text : QString());
+    const QString note = !text.isEmpty() && blank_ == 0 ? text : QString();
+    // A note the store refuses stays with it and shows again when its cell is visited. Shown
+    // again and passed through with nothing typed, it is tried once more: its refusal was said.
+    const std::optional<QString> kept = UnstoredMemo(label);
+    StoreMemo(label, note, kept && *kept == note ? MemoRefusal::kQuiet : MemoRefusal::kSay);
 }
 
 void iuiWinMemo::LoadMemoOf(const std::string& label) {
@@ -187,6 +194,7 @@ void iuiWinMemo::LoadMemoOf(const std::string& label) {
         return;
     }
     stale_ = false;
+    generation_ = MemoFileGeneration();
     // A note that could not be stored is shown in place of what the file holds.
     const std::optional<QString> unstored = UnstoredMemo(label);
     const QString note = unstored ? *unstored : LoadMemo(label);

@@ -82,6 +82,7 @@ private:
     QPointer<MemoEdit> edit_;
     uint8_t blank_ = 0;
     bool stale_ = false;
+    uint64_t generation_ = 0;  // MemoFileGeneration when the shown note was loaded
     bool closing_ = false;
     std::string blank_text_;
 };

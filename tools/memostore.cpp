@@ -1,13 +1,17 @@
 #include "tools/memostore.h"
 
 #include <fcntl.h>
+#include <sys/types.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -57,6 +61,8 @@ constexpr std::array<const char*, 81> kSharedKeys = {
 
 // The size limit in force (SetMemoFileLimit).
 size_t g_file_limit = kMaxMemoFileSize;
+// Counts the times the memo file was replaced or emptied as a whole (MemoFileGeneration).
+uint64_t g_generation = 0;
 
 const QString kTextKey = QStringLiteral("Text");
 
@@ -77,12 +83,70 @@ std::map<QString, QString>& UnstoredNotes() {
     return notes;
 }
 
+// What tells one state of the memo file from another: a file written anew, changed or
+// replaced behind the program's back differs in one of these.
+struct FileStamp {
+    dev_t device;
+    ino_t inode;
+    off_t size;
+    timespec modified;
+
+    explicit FileStamp(const struct stat& st)
+        : device(st.st_dev), inode(st.st_ino), size(st.st_size), modified(st.st_mtim) {}
+    bool operator==(const FileStamp& o) const {
+        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
+               modified.tv_nsec == o.modified.tv_nsec;
+    }
+};
+
+// The memo file as read: how the read went, its text, and whether every byte was read as
+// text (a file missing counts as whole; one that could not be read does not). The bytes are
+// kept only for a file not read whole, which is kept aside before it is written anew.
+struct MemoRead {
+    ReadFileResult file;
+    ProfileText profile;
+    bool whole = false;
+};
+
+// The memo file as last read, while it stays that file with that size and modification time
+// under the same limit: a cell change then neither reads nor decodes a large file again.
+struct KeptRead {
+    std::string path;
+    FileStamp stamp;
+    std::shared_ptr<const MemoRead> read;
+};
+
+std::optional<KeptRead>& KeptCopy() {
+    static std::optional<KeptRead> kept;
+    return kept;
+}
+
+// Every write of the memo file by the program drops the kept copy.
+void DropKeptCopy() {
+    KeptCopy().reset();
+}
+
+std::shared_ptr<const MemoRead> ReadMemoFile(const std::string& path) {
+    std::optional<KeptRead>& kept = KeptCopy();
+    // The stamp is taken before the read: a change while it reads gives another stamp next time.
+    struct stat st {};
+    const bool stamped = !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+    if (stamped && kept && kept->path == path && kept->stamp == FileStamp(st)) return kept->read;
+    kept.reset();
+    auto read = std::make_shared<MemoRead>();
+    read->file = ReadOutsideFile(path, g_file_limit);
+    read->whole = read->file.status == ReadFileStatus::kMissing;
+    if (read->file.status != ReadFileStatus::kOk) return read;
+    read->profile = ProfileText::Decode(read->file.bytes, &read->whole).value_or(ProfileText{});
+    if (read->whole) std::string().swap(read->file.bytes);
+    if (stamped) kept = KeptRead{path, FileStamp(st), read};
+    return read;
+}
+
 // The memo file as profile text; none when it is missing or cannot be read. A byte that is not
 // text reads as U+FFFD in its note; the other notes read as they are.
-std::optional<ProfileText> ReadProfile(const std::string& path) {
-    const std::optional<std::string> bytes = ReadRegularFile(path, g_file_limit);
-    if (!bytes) return std::nullopt;
-    return ProfileText::Decode(*bytes);
+const ProfileText* ReadProfile(const MemoRead& read) {
+    return read.file.status == ReadFileStatus::kOk ? &read.profile : nullptr;
 }
 
 void ShowMemoMessage(const char* key, std::initializer_list<std::string_view> args) {
@@ -138,28 +202,26 @@ QString EscapeNote(const QString& note) {
 }
 
 // Writes the note into the memo file: StoreMemo without the keeping of a note not stored.
-bool WriteNote(const std::string& label, const QString& note) {
+bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusal) {
     std::string path = MemoPath();
     if (!IsRegularFile(path)) path = EnsureMemoFile();
     if (path.empty()) return false;
     // What cannot be read whole is kept aside before the file is written anew.
-    const ReadFileResult file = ReadOutsideFile(path, g_file_limit);
-    ProfileText profile;
-    bool whole = file.status == ReadFileStatus::kMissing;
-    if (file.status == ReadFileStatus::kOk) profile = ProfileText::Decode(file.bytes, &whole).value_or(ProfileText{});
+    const std::shared_ptr<const MemoRead> read = ReadMemoFile(path);
+    ProfileText profile = read->profile;  // shares its lines with the kept copy until one changes
     const QString section = SectionOf(label);
     const bool changed = note.isEmpty() ? profile.RemoveSection(section)
                                         : profile.Write(section, kTextKey, u'"' + EscapeNote(note) + u'"');
     // Written anew, a file takes CR LF line ends in UTF-16LE: a file that was read whole and
     // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
-    if (whole && !changed) return true;
-    const std::string bytes = profile.Encode();
-    if (bytes.size() > g_file_limit) {
-        ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
+    if (read->whole && !changed) return true;
+    if (profile.EncodedSize() > g_file_limit) {
+        if (refusal == MemoRefusal::kSay) ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
         return false;
     }
-    if (!whole && !KeepUnreadableMemo(path, file)) return false;
-    return WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk;
+    if (!read->whole && !KeepUnreadableMemo(path, read->file)) return false;
+    DropKeptCopy();
+    return WriteFileAtomically(path, profile.Encode(), 0600) == AtomicWriteResult::kOk;
 }
 
 }  // namespace
@@ -174,6 +236,7 @@ std::string EnsureMemoFile() {
     path = folder + kMemoFileName;
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd >= 0) {
+        DropKeptCopy();
         if (!WriteAllToFd(fd, kEmptyMemoFile)) {
             ::close(fd);
             ::unlink(path.c_str());
@@ -184,13 +247,25 @@ std::string EnsureMemoFile() {
     return path;
 }
 
-bool ClearMemos() {
+bool ReplaceMemos(const std::string& bytes) {
+    // The kept notes were refused by the notes replaced: they belong to another document.
+    DropKeptCopy();
+    UnstoredNotes().clear();
+    ++g_generation;
     const std::string path = EnsureMemoFile();
-    return !path.empty() && WriteFileAtomically(path, kEmptyMemoFile, 0600) == AtomicWriteResult::kOk;
+    return !path.empty() && WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk;
 }
 
-bool StoreMemo(const std::string& label, const QString& note) {
-    const bool stored = WriteNote(label, note);
+bool ClearMemos() {
+    return ReplaceMemos(kEmptyMemoFile);
+}
+
+uint64_t MemoFileGeneration() {
+    return g_generation;
+}
+
+bool StoreMemo(const std::string& label, const QString& note, MemoRefusal refusal) {
+    const bool stored = WriteNote(label, note, refusal);
     const QString key = SectionOf(label).toCaseFolded();
     if (stored) {
         UnstoredNotes().erase(key);
@@ -212,7 +287,8 @@ void ForgetUnstoredMemos() {
 }
 
 QString LoadMemo(const std::string& label) {
-    const std::optional<ProfileText> profile = ReadProfile(MemoPath());
+    const std::shared_ptr<const MemoRead> read = ReadMemoFile(MemoPath());
+    const ProfileText* profile = ReadProfile(*read);
     if (!profile) return {};
     QString value = profile->Read(SectionOf(label), kTextKey).value_or(QString());
     value.replace(QStringLiteral("\\r\\n"), QStringLiteral("\n"));
@@ -221,7 +297,8 @@ QString LoadMemo(const std::string& label) {
 
 bool MemoExists(const std::string& label) {
     if (label.empty()) return false;
-    const std::optional<ProfileText> profile = ReadProfile(MemoPath());
+    const std::shared_ptr<const MemoRead> read = ReadMemoFile(MemoPath());
+    const ProfileText* profile = ReadProfile(*read);
     return profile && profile->SectionHasKeys(SectionOf(label));
 }
 
@@ -244,5 +321,6 @@ const char* MemoSharedKey(int n) {
 }
 
 size_t SetMemoFileLimit(size_t limit) {
+    DropKeptCopy();  // what was read under another limit
     return std::exchange(g_file_limit, limit);
 }

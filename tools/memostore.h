@@ -2,7 +2,9 @@
 // with one section per cell label and the note as the key "Text", quoted, each line break
 // written as the four characters \r\n. A note that is emptied loses its section. The file lies
 // in the program's private temporary folder, mode 0600, and every store replaces it atomically;
-// the documents copy it to and from a companion beside each clone file.
+// the documents copy it to and from a companion beside each clone file. The file as last read
+// is kept decoded while it stays unchanged (same file, size and modification time), so that
+// a large file is not read again at every cell change.
 //
 // The pane that shows the notes reads and stores them here; notes are handed over as text with
 // "\n" line breaks.
@@ -10,6 +12,7 @@
 
 #include <QString>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -32,17 +35,28 @@ size_t SetMemoFileLimit(size_t limit);
 // private folder could be had).
 std::string EnsureMemoFile();
 
+// Makes `bytes` the memo file's notes (a clone file's companion taken at open). The notes kept
+// by UnstoredMemo are dropped with the notes they were refused for, whether the write worked
+// or not, and MemoFileGeneration counts on. False when the file could not be written.
+bool ReplaceMemos(const std::string& bytes);
 // Empties the memo file (only the bytes FF FE stay), as when the notes of the file opened before
-// must not travel on with the next one. False when it could not be written.
+// must not travel on with the next one: ReplaceMemos with no notes.
 bool ClearMemos();
+// How many times the memo file was replaced or emptied as a whole: a note shown while it was
+// another count belongs to notes that are gone.
+uint64_t MemoFileGeneration();
+
+// Whether a store refused by the size limit says so in a box.
+enum class MemoRefusal { kSay, kQuiet };
 
 // Stores the note of a cell label; an empty note removes the label's section. A store that
 // changes nothing leaves the file as it is, byte for byte. False when the file could not be
 // written or would grow past the size limit (the old file then stays as it was); a store
-// refused by the limit says so in a box. A note that was not stored is kept in memory for its
-// section until a later store of the section succeeds or the program ends (UnstoredMemo), so
-// that what was typed is never lost unseen.
-bool StoreMemo(const std::string& label, const QString& note);
+// refused by the limit says so in a box unless asked to be quiet. A note that was not stored
+// is kept in memory for its section until a later store of the section succeeds, the memo
+// file is replaced or the program ends (UnstoredMemo), so that what was typed is never lost
+// unseen.
+bool StoreMemo(const std::string& label, const QString& note, MemoRefusal refusal = MemoRefusal::kSay);
 // The note of a label's section that its last store could not put in the file; none when
 // that store succeeded or there was none.
 std::optional<QString> UnstoredMemo(const std::string& label);

@@ -1,6 +1,7 @@
 #include "tools/profiletext.h"
 
 #include <QStringDecoder>
+#include <QtEndian>
 
 namespace {
 
@@ -19,13 +20,15 @@ bool SameName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
+// The text of UTF-16 bytes from `from` on, in bulk (a notes file may hold millions of
+// characters); an odd last byte is left out.
 QString DecodeUtf16(const std::string& bytes, size_t from, bool big_endian) {
-    QString text;
-    text.reserve(static_cast<qsizetype>((bytes.size() - from) / 2));
-    for (size_t i = from; i + 1 < bytes.size(); i += 2) {
-        const auto lo = static_cast<unsigned char>(bytes[big_endian ? i + 1 : i]);
-        const auto hi = static_cast<unsigned char>(bytes[big_endian ? i : i + 1]);
-        text += QChar(static_cast<char16_t>(hi << 8 | lo));
+    const auto count = static_cast<qsizetype>((bytes.size() - from) / 2);
+    QString text(count, Qt::Uninitialized);
+    if (big_endian) {
+        qFromBigEndian<quint16>(bytes.data() + from, count, text.data());
+    } else {
+        qFromLittleEndian<quint16>(bytes.data() + from, count, text.data());
     }
     return text;
 }
@@ -56,15 +59,24 @@ std::optional<ProfileText> ProfileText::Decode(const std::string& bytes, bool* w
     return profile;
 }
 
+size_t ProfileText::EncodedSize() const {
+    size_t units = 0;
+    for (const QString& line : lines_) units += static_cast<size_t>(line.size()) + 2;
+    return 2 + 2 * units;
+}
+
 std::string ProfileText::Encode() const {
-    std::string bytes = "\xFF\xFE";
-    auto put = [&bytes](const QString& text) {
-        for (QChar c : text) {
-            bytes += static_cast<char>(c.unicode() & 0xFF);
-            bytes += static_cast<char>(c.unicode() >> 8);
-        }
-    };
-    for (const QString& line : lines_) put(line + QStringLiteral("\r\n"));
+    static constexpr char16_t kLineEnd[] = u"\r\n";
+    std::string bytes(EncodedSize(), '\0');
+    bytes[0] = '\xFF';
+    bytes[1] = '\xFE';
+    char* out = bytes.data() + 2;
+    for (const QString& line : lines_) {
+        qToLittleEndian<quint16>(line.utf16(), line.size(), out);
+        out += 2 * line.size();
+        qToLittleEndian<quint16>(kLineEnd, 2, out);
+        out += 4;
+    }
     return bytes;
 }
 
@@ -133,13 +145,14 @@ bool ProfileText::Write(const QString& section, const QString& key, const QStrin
     const int end = SectionEnd(header);
     QString k, v;
     int last = header;  // the section's last line that is not blank
+    // Lines are read through at(): a list shared with a kept copy is copied only on a change.
     for (int i = header + 1; i < end; ++i) {
-        if (SplitKey(lines_[i], k, v) && SameName(k, key)) {
-            if (lines_[i] == line) return false;
+        if (SplitKey(lines_.at(i), k, v) && SameName(k, key)) {
+            if (lines_.at(i) == line) return false;
             lines_[i] = line;
             return true;
         }
-        if (!TrimBlanks(lines_[i]).isEmpty()) last = i;
+        if (!TrimBlanks(lines_.at(i)).isEmpty()) last = i;
     }
     lines_.insert(last + 1, line);
     return true;

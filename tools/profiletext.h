@@ -11,6 +11,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -21,6 +22,8 @@ public:
     static std::optional<ProfileText> Decode(const std::string& bytes, bool* whole = nullptr);
     // The file's bytes: FF FE, then the lines in UTF-16LE, each ended by CR LF.
     std::string Encode() const;
+    // The number of bytes Encode gives, without encoding.
+    size_t EncodedSize() const;
 
     // The value of a key (quotes removed), none when the section or key is missing. The first
     // section of the name counts.

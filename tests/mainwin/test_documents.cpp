@@ -5,25 +5,33 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QPlainTextEdit>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <vector>
 #include <algorithm>
 
+#include "cells/cellvocab.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
 #include "common/textutil.h"
 #include "common/eventcodes.h"
+#include "common/indEnviron.h"
 #include "image/kpdfile.h"
 #include "image/pack.h"
 #include "platform/filedialog.h"
 #include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/tools/toolsfixture.h"
 #include "tools/memostore.h"
+#include "tools/profiletext.h"
 
 namespace {
 
@@ -676,6 +684,93 @@ TEST(Documents, NotesUpToTheLimitTravelWholeAndLargerOnesAreRefusedAtOpen) {
         ::unlink((x + ".mem").c_str());
         ::unlink((saved.substr(0, saved.size() - 4) + ".mem").c_str());
     }
+}
+
+// A note refused at the size limit belongs to the notes it was refused for. After Open of a
+// clone file with notes beside it, the cell shows that file's own note; neither the kept note
+// nor the text the pane still shows reaches the opened file's notes, at Save or at a cell
+// change. New and an Open without notes beside the file leave the note kept.
+TEST(Documents, ANoteRefusedAtTheLimitNeverReachesAnotherFilesNotes) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    indViewState& view = rig.Settings().View;
+    view.MemoFilePath = EnsureMemoFile();
+    m.ToggleMemoPane(0);
+    auto* edit = qobject_cast<QPlainTextEdit*>(view.MemoPane.data());
+    ASSERT_NE(edit, nullptr);
+    const size_t limit = 4096;
+    ScopedMemoFileLimit small(limit);
+    // The sheets' focus hook: the shown note is stored under the cell it was loaded for.
+    auto focus = [&](const char* cell) {
+        view.PrevMemoSection = view.MemoSection;
+        ASSERT_TRUE(m.SetMemoCell(cells::CellIdOfName(cell)));
+        view.MemoCellId = cells::CellIdOfName(cell);
+        TheEvMan().SendText(ev::ShowCellMemo, "");
+        view.PrevMemoSection = view.MemoSection;
+    };
+    auto type = [&](const QString& note) {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(edit, &in);
+        edit->setPlainText(note);
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(edit, &out);
+    };
+    // Fills the notes to the limit: a note that grows is refused.
+    auto fill = [&] {
+        const size_t used = ReadAll(view.MemoFilePath).size();
+        const size_t section = 2 * std::string("[CL_Big]\r\nText=\"\"\r\n").size();
+        ASSERT_TRUE(StoreMemo("CL_Big", QString(static_cast<qsizetype>((limit - used - section) / 2), u'x')));
+    };
+    auto note_in = [](const std::string& path, const char* section) {
+        const std::optional<ProfileText> notes = ProfileText::Decode(ReadAll(path));
+        return notes ? notes->Read(section, "Text").value_or("(none)").toStdString() : "(unreadable)";
+    };
+    const char* x = "CL_Mch_FreqR";
+    const char* y = "CL_Mch_FreqT";
+    const std::string b_note = "B own note";
+    const std::string a_note = "A typed note";
+
+    focus(x);
+    type(QString::fromStdString(b_note));
+    focus(y);
+    const std::string b = rig.Saved("b.kpd");
+    ASSERT_EQ(note_in(rig.folder + "b.mem", x), b_note);
+
+    // Document A: the notes filled, A's note on X refused with one box and shown again.
+    ASSERT_EQ(m.NewDocumentOp(), 1);
+    fill();
+    focus(x);
+    type(QString::fromStdString(a_note));
+    focus(y);
+    ASSERT_EQ(rig.boxes.Shown().size(), 1u);
+    focus(x);
+    ASSERT_EQ(edit->toPlainText().toStdString(), a_note);
+
+    // Open B while the pane shows A's note on X; B saved at once, then X visited and left.
+    ASSERT_EQ(m.OpenDocumentOp(b, false), 0);
+    rig.Saved("b.kpd");
+    EXPECT_EQ(note_in(rig.folder + "b.mem", x), b_note);
+    focus(x);
+    EXPECT_EQ(edit->toPlainText().toStdString(), b_note);
+    focus(y);
+    rig.Saved("b.kpd");
+    EXPECT_EQ(note_in(rig.folder + "b.mem", x), b_note);
+    EXPECT_EQ(note_in(rig.folder + "b.mem", "CL_Null"), "(none)");
+    EXPECT_EQ(rig.boxes.Shown().size(), 1u);
+
+    // A note kept in B's notes stays kept through New and an Open of a file without notes.
+    fill();
+    focus(x);
+    type(QString::fromStdString(a_note));
+    focus(y);
+    ASSERT_EQ(rig.boxes.Shown().size(), 2u);
+    const std::string c = rig.Saved("c.kpd");
+    ASSERT_EQ(::unlink((rig.folder + "c.mem").c_str()), 0);
+    ASSERT_EQ(m.NewDocumentOp(), 1);
+    ASSERT_EQ(m.OpenDocumentOp(c, false), 0);
+    focus(x);
+    EXPECT_EQ(edit->toPlainText().toStdString(), a_note);
+    EXPECT_EQ(UnstoredMemo(x).value_or("(none)").toStdString(), a_note);
 }
 
 // A save's box speaks of saving: a save that fails through a link loop, a chain of 41 links or

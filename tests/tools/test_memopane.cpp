@@ -207,9 +207,9 @@ TEST_F(MemoPane, DeletedFileComesBackWithOnlyTheByteOrderMark) {
     EXPECT_FALSE(MemoExists("CL_A"));
 }
 
-// A note that the store refuses at the size limit: one box for each refused store, and the
-// note shows again whenever its cell is visited, in a pane built anew too; with room made it
-// is stored.
+// A note that the store refuses at the size limit: one box when it is refused, none when it is
+// passed through again with nothing typed, and the note shows again whenever its cell is
+// visited, in a pane built anew too; with room made it is stored.
 TEST_F(MemoPane, ANoteRefusedAtTheLimitIsSaidOnceAndShownAgain) {
     ScriptedMessageBoxes boxes;
     ScopedMemoFileLimit limit(4096);
@@ -228,10 +228,10 @@ TEST_F(MemoPane, ANoteRefusedAtTheLimitIsSaidOnceAndShownAgain) {
     EXPECT_FALSE(pane->Blank());
     EXPECT_FALSE(Edit()->isReadOnly());
     EXPECT_EQ(Text(), typed);
-    events.Hub().SendText(ev::StoreMemo, "");  // still refused: one box more
-    EXPECT_EQ(boxes.Shown().size(), 2u);
+    events.Hub().SendText(ev::StoreMemo, "");  // still refused, nothing typed: no box more
+    EXPECT_EQ(boxes.Shown().size(), 1u);
     FocusCell("CL_B");
-    EXPECT_EQ(boxes.Shown().size(), 3u);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
     env->View.MemoSectionCopy = "CL_A";
     events.Hub().SendText(ev::LoadMemo, "");
     EXPECT_EQ(Text(), typed);
@@ -242,15 +242,38 @@ TEST_F(MemoPane, ANoteRefusedAtTheLimitIsSaidOnceAndShownAgain) {
     EXPECT_EQ(Text(), typed);
 
     // The other note emptied, A's note fits.
-    FocusCell("CL_Big");  // refused once more
-    EXPECT_EQ(boxes.Shown().size(), 4u);
+    FocusCell("CL_Big");  // refused once more, without a box
+    EXPECT_EQ(boxes.Shown().size(), 1u);
     Type(QString());
     FocusCell("CL_A");
     EXPECT_EQ(Text(), typed);
     FocusCell("CL_B");
-    EXPECT_EQ(boxes.Shown().size(), 4u);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
     EXPECT_EQ(LoadMemo("CL_A"), typed);
     EXPECT_FALSE(MemoExists("CL_Big"));
+}
+
+// A kept note changed by typing is a new note: its refusal is said in a box of its own, and the
+// changed note is the one kept; passes with nothing typed then say nothing.
+TEST_F(MemoPane, AKeptNoteChangedByTypingIsSaidAgain) {
+    ScriptedMessageBoxes boxes;
+    ScopedMemoFileLimit limit(4096);
+    ASSERT_TRUE(StoreMemo("CL_Big", QString(2000, QChar(u'x'))));
+    FocusCell("CL_A");
+    Type(QStringLiteral("first note typed"));
+    FocusCell("CL_B");
+    ASSERT_EQ(boxes.Shown().size(), 1u);
+    FocusCell("CL_A");
+    Type(QStringLiteral("second note typed"));
+    FocusCell("CL_B");
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_EQ(UnstoredMemo("CL_A"), QStringLiteral("second note typed"));
+    FocusCell("CL_A");
+    EXPECT_EQ(Text(), QStringLiteral("second note typed"));
+    events.Hub().SendText(ev::StoreMemo, "");
+    FocusCell("CL_B");
+    EXPECT_EQ(boxes.Shown().size(), 2u);
+    EXPECT_FALSE(MemoExists("CL_A"));
 }
 
 // Each road of pasting, with the cap in force after a key stroke (2000 characters).

@@ -1,9 +1,12 @@
 // The memo file: its INI text in UTF-16, the store and read of notes, the section map.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <cstdio>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -238,6 +241,68 @@ TEST_F(MemoStore, AFileOverTheLimitIsMovedAsideWithItsSizeNamed) {
     EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("b"));
     EXPECT_FALSE(MemoExists("CL_A"));
     EXPECT_EQ(UnstoredMemo("CL_B"), std::nullopt);
+}
+
+// The file as last read is used again only while it is the same file with the same size and
+// modification time (to the nanosecond), under the same limit: a file changed behind the
+// program's back in any of these is read anew, by loads and by stores.
+TEST_F(MemoStore, AFileChangedBehindTheProgramsBackIsReadAnew) {
+    EnsureMemoFile();
+    const std::string path = MemoFile();
+    auto notes = [](char16_t note) { return Utf16(u"[CL_A]\r\nText=\"" + std::u16string(1, note) + u"\"\r\n"); };
+    auto modified = [](const std::string& p) {
+        struct stat st {};
+        EXPECT_EQ(::stat(p.c_str(), &st), 0);
+        return st.st_mtim;
+    };
+    auto set_modified = [](const std::string& p, timespec t) {
+        const timespec times[2] = {t, t};
+        ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+    };
+    struct Case {
+        const char* what;
+        std::function<void(char16_t, timespec)> change;  // A's note, the file's modification time
+    };
+    const Case cases[] = {
+        {"rewritten, a second later",
+         [&](char16_t note, timespec t) {
+             WriteFile(path, notes(note));
+             set_modified(path, {t.tv_sec + 1, t.tv_nsec});
+         }},
+        {"rewritten, a nanosecond apart",
+         [&](char16_t note, timespec t) {
+             WriteFile(path, notes(note));
+             set_modified(path, {t.tv_sec, t.tv_nsec == 0 ? 1 : t.tv_nsec - 1});
+         }},
+        {"replaced by another file of that size and time",
+         [&](char16_t note, timespec t) {
+             WriteFile(path + ".new", notes(note));
+             set_modified(path + ".new", t);
+             ASSERT_EQ(std::rename((path + ".new").c_str(), path.c_str()), 0);
+         }},
+    };
+    WriteFile(path, notes(u'a'));
+    ASSERT_EQ(LoadMemo("CL_A"), QStringLiteral("a"));
+    const size_t size = ReadFile(path).size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(MemoExists("CL_A"));  // read, and kept
+        c.change(u'b', modified(path));
+        ASSERT_EQ(ReadFile(path).size(), size);
+        EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("b"));
+        // A store starts from what the file holds now.
+        c.change(u'c', modified(path));
+        ASSERT_TRUE(StoreMemo("CL_B", QStringLiteral("b")));
+        ASSERT_TRUE(StoreMemo("CL_B", QString()));
+        EXPECT_TRUE(ReadFile(path) == notes(u'c'));
+    }
+    // Read under a larger limit, the file is too large under a smaller one.
+    ASSERT_TRUE(MemoExists("CL_A"));
+    {
+        ScopedMemoFileLimit small(ReadFile(path).size() - 1);
+        EXPECT_FALSE(MemoExists("CL_A"));
+    }
+    EXPECT_TRUE(MemoExists("CL_A"));
 }
 
 TEST_F(MemoStore, StoreKeepsOtherLinesAndAddsKeysToTheirSection) {
