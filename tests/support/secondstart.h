@@ -1,5 +1,6 @@
 // Starts of the real programs: a second start of a program whose store another instance holds
-// ends by itself at once, with status 0 and nothing written; starts as an ordinary user.
+// ends by itself at once, with status 0 and nothing written; starts as an ordinary user; a
+// first start holding its locks, and its end by SIGTERM.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,7 +10,9 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "tests/support/testutil.h"
 
@@ -29,24 +32,49 @@ inline void StartCommand(QProcess& process, const QStringList& command, const QP
     process.start(command.front(), command.mid(1));
 }
 
+// Waits up to `wait_ms` for the program started in `process` to end, unless it has; one that
+// runs on is killed (`runs_on` says so). Success when it ended by itself with status 0.
+inline ::testing::AssertionResult EndsWithStatusZero(QProcess& process, int wait_ms, const char* runs_on) {
+    if (process.error() == QProcess::FailedToStart) return ::testing::AssertionFailure() << "the program did not start";
+    if (process.state() != QProcess::NotRunning && !process.waitForFinished(wait_ms)) {
+        process.kill();
+        process.waitForFinished(10000);
+        return ::testing::AssertionFailure() << runs_on;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return ::testing::AssertionFailure() << "the program ended with status " << process.exitCode()
+                                             << (process.exitStatus() == QProcess::NormalExit ? "" : " (crashed)");
+    return ::testing::AssertionSuccess();
+}
+
 // Starts `command` with `env` and waits up to `wait_ms` for it to end by itself; one that runs
 // on is killed. Success when it ended by itself with status 0.
 inline ::testing::AssertionResult EndsByItselfAtOnce(const QStringList& command, const QProcessEnvironment& env,
                                                      int wait_ms) {
     QProcess second;
     StartCommand(second, command, env);
-    if (!second.waitForFinished(wait_ms)) {
-        second.kill();
-        second.waitForFinished(10000);
-        return ::testing::AssertionFailure() << "the second start runs beside the first";
-    }
-    if (second.exitStatus() != QProcess::NormalExit || second.exitCode() != 0)
-        return ::testing::AssertionFailure() << "the second start ended with status " << second.exitCode()
-                                             << (second.exitStatus() == QProcess::NormalExit ? "" : " (crashed)");
-    return ::testing::AssertionSuccess();
+    return EndsWithStatusZero(second, wait_ms, "the second start runs beside the first");
 }
 
 inline ::testing::AssertionResult EndsByItselfAtOnce(const QString& program, const QProcessEnvironment& env,
                                                      int wait_ms) {
     return EndsByItselfAtOnce(QStringList{program}, env, wait_ms);
+}
+
+// Waits until the program running in `program` holds a lock on every file of `locks` (as
+// `HoldsFileLock` sees it); false when it ends before, or a minute passes.
+inline bool WaitUntilItHolds(QProcess& program, const std::vector<std::string>& locks) {
+    const auto holds = [&] {
+        return std::all_of(locks.begin(), locks.end(),
+                           [&](const std::string& lock) { return HoldsFileLock(program.processId(), lock); });
+    };
+    PumpEventsUntil([&] { return program.state() != QProcess::Running || holds(); }, 60000);
+    return program.state() == QProcess::Running && holds();
+}
+
+// Ends the program running in `program` by SIGTERM (its handler is in place once it holds its
+// lock); success when its exit sequence ended it with status 0. One that runs on is killed.
+inline ::testing::AssertionResult EndsByTerm(QProcess& program) {
+    program.terminate();
+    return EndsWithStatusZero(program, 30000, "the program runs on after SIGTERM");
 }
