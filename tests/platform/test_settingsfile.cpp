@@ -330,7 +330,9 @@ TEST(InstanceLock, ALockFileThatCannotBeOpenedNeverSwitchesTheLockOff) {
         const std::string lock = InstanceLock::LockFilePath(name, folder);
         const std::string user_lock = InstanceLock::UserLockFilePath(name, folder, OrdinaryUserId());
         ASSERT_TRUE(MakeAtLockName(c.kind, lock));
-        if (c.also_second_name) ASSERT_TRUE(MakeAtLockName(c.kind, user_lock));
+        if (c.also_second_name) {
+            ASSERT_TRUE(MakeAtLockName(c.kind, user_lock));
+        }
         const int result = RunAsOrdinaryUser([&] {
             InstanceLock first(name, folder);
             if (c.also_second_name)
