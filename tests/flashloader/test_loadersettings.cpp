@@ -426,6 +426,7 @@ TEST_F(LoaderSettings, ALockFileThatCannotBeOpenedStillKeepsOneLoader) {
     for (const Loader& loader : loaders) {
         const QString program = QString::fromStdString(BinDir() + "/" + loader.program);
         if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the loader programs are not built";
+        if (!OrdinaryUserCanRun(program)) GTEST_SKIP() << kOrdinaryUserCannotRun;
         commands.push_back(OrdinaryUserCommand(program));
     }
     ASSERT_TRUE(GiveToOrdinaryUser(dir_.path().toStdString()));

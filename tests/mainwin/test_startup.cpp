@@ -452,7 +452,9 @@ TEST(Startup, SettingsAndNotesInOneFolderRunAsTheFirst) {
         {"XDG_CACHE_HOME at ~/.config", nullptr, ".config", ".config", false},
         {"a link gives the folder two names", "config", "link", "config", true},
     };
-    const QStringList command = OrdinaryUserCommand(QString::fromStdString(BinDir() + "/PQ6110K"));
+    const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
+    if (!OrdinaryUserCanRun(program)) GTEST_SKIP() << kOrdinaryUserCannotRun;
+    const QStringList command = OrdinaryUserCommand(program);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -483,7 +485,9 @@ TEST(Startup, SettingsAndNotesInOneFolderRunAsTheFirst) {
 // a folder or a dangling link. The first holds its locks there through a read-only descriptor
 // (the read-only file) or in the user's second name beside them. Started as an ordinary user.
 TEST(Startup, ALockFileThatCannotBeOpenedStillKeepsOneProgram) {
-    const QStringList command = OrdinaryUserCommand(QString::fromStdString(BinDir() + "/PQ6110K"));
+    const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
+    if (!OrdinaryUserCanRun(program)) GTEST_SKIP() << kOrdinaryUserCannotRun;
+    const QStringList command = OrdinaryUserCommand(program);
     bool skipped = false;
     for (const LockNameCase& c : kLockNameCases) {
         SCOPED_TRACE(c.what);

@@ -26,6 +26,20 @@ inline QStringList OrdinaryUserCommand(const QString& program) {
     return {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--", program};
 }
 
+// Whether the ordinary user may run `program` and read the folder it and its data files lie
+// in; a build inside a folder only its owner may enter cannot be started that way.
+inline bool OrdinaryUserCanRun(const QString& program) {
+    const std::string path = program.toStdString();
+    const std::string folder = path.substr(0, path.rfind('/') + 1);
+    return RunAsOrdinaryUser([&] {
+               return ::access(path.c_str(), X_OK) == 0 && ::access(folder.c_str(), R_OK | X_OK) == 0 ? 0 : 1;
+           }) == 0;
+}
+
+// The message of a test skipped because the ordinary user cannot run its program.
+inline constexpr const char* kOrdinaryUserCannotRun =
+    "the ordinary user (nobody) cannot run the programs: the build folder is not open to other users";
+
 // Starts `command` (program and arguments) in `process` with `env`.
 inline void StartCommand(QProcess& process, const QStringList& command, const QProcessEnvironment& env) {
     process.setProcessEnvironment(env);
