@@ -426,8 +426,8 @@ TEST_F(LoaderSettings, ALockFileThatCannotBeOpenedStillKeepsOneLoader) {
     for (const Loader& loader : loaders) {
         const QString program = QString::fromStdString(BinDir() + "/" + loader.program);
         if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the loader programs are not built";
-        if (!OrdinaryUserCanRun(program)) GTEST_SKIP() << kOrdinaryUserCannotRun;
         commands.push_back(OrdinaryUserCommand(program));
+        if (commands.back().isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
     }
     ASSERT_TRUE(GiveToOrdinaryUser(dir_.path().toStdString()));
     bool skipped = false;

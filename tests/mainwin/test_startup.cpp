@@ -453,8 +453,8 @@ TEST(Startup, SettingsAndNotesInOneFolderRunAsTheFirst) {
         {"a link gives the folder two names", "config", "link", "config", true},
     };
     const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
-    if (!OrdinaryUserCanRun(program)) GTEST_SKIP() << kOrdinaryUserCannotRun;
     const QStringList command = OrdinaryUserCommand(program);
+    if (command.isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         QTemporaryDir dir;
@@ -486,8 +486,8 @@ TEST(Startup, SettingsAndNotesInOneFolderRunAsTheFirst) {
 // (the read-only file) or in the user's second name beside them. Started as an ordinary user.
 TEST(Startup, ALockFileThatCannotBeOpenedStillKeepsOneProgram) {
     const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
-    if (!OrdinaryUserCanRun(program)) GTEST_SKIP() << kOrdinaryUserCannotRun;
     const QStringList command = OrdinaryUserCommand(program);
+    if (command.isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
     bool skipped = false;
     for (const LockNameCase& c : kLockNameCases) {
         SCOPED_TRACE(c.what);

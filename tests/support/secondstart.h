@@ -4,41 +4,110 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "tests/support/testutil.h"
 
-// The command (program and arguments) that starts `program` with an ordinary user's rights:
-// the program itself when the tests do not run as root, else through setpriv as the user and
-// group "nobody" with no supplementary groups (setpriv runs the program in its own process, so
-// the process id is the program's).
-inline QStringList OrdinaryUserCommand(const QString& program) {
-    if (::geteuid() != 0) return {program};
-    const QString id = QString::number(kNobody);
-    return {"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--", program};
+// Whether the ordinary user may read `path` and every folder on the way to it (and run it,
+// with `run`).
+inline bool OrdinaryUserReaches(const std::string& path, bool run) {
+    return RunAsOrdinaryUser([&] { return ::access(path.c_str(), run ? R_OK | X_OK : R_OK) == 0 ? 0 : 1; }) == 0;
 }
 
-// Whether the ordinary user may run `program` and read the folder it and its data files lie
-// in; a build inside a folder only its owner may enter cannot be started that way.
-inline bool OrdinaryUserCanRun(const QString& program) {
-    const std::string path = program.toStdString();
-    const std::string folder = path.substr(0, path.rfind('/') + 1);
-    return RunAsOrdinaryUser([&] {
-               return ::access(path.c_str(), X_OK) == 0 && ::access(folder.c_str(), R_OK | X_OK) == 0 ? 0 : 1;
-           }) == 0;
+// A folder of this test process open to every user (mode 0755), removed when the process ends;
+// empty when none could be made.
+inline std::string FolderOpenToOthers() {
+    static QTemporaryDir dir(QDir::tempPath() + "/pq-open-XXXXXX");
+    static const bool open = dir.isValid() && ::chmod(dir.path().toLocal8Bit().constData(), 0755) == 0;
+    return open ? dir.path().toStdString() : std::string();
+}
+
+// `path` where the ordinary user can read it: itself, or else a copy in `FolderOpenToOthers`
+// (with its folder's other files and folders where `with_folder`: a program's data files lie
+// beside it). Copies are made once per test process. Empty when no copy could be made.
+inline std::string OrdinaryUserCopy(const std::string& path, bool run, bool with_folder) {
+    if (OrdinaryUserReaches(path, run)) return path;
+    static std::map<std::string, std::string> copies;
+    if (const auto known = copies.find(path); known != copies.end()) return known->second;
+    const std::string open = FolderOpenToOthers();
+    if (open.empty()) return {};
+    namespace fs = std::filesystem;
+    const fs::path from(path);
+    const fs::path to = fs::path(open) / std::to_string(copies.size());
+    std::error_code error;
+    fs::create_directories(to, error);
+    if (!error) {
+        if (with_folder) {
+            fs::copy(from.parent_path(), to, fs::copy_options::recursive, error);
+        } else {
+            fs::copy_file(from, to / from.filename(), error);
+        }
+    }
+    // Copies keep the owner's modes: open the folders to others.
+    for (auto i = fs::recursive_directory_iterator(to, error); !error && i != fs::recursive_directory_iterator(); ++i)
+        if (i->is_directory()) fs::permissions(i->path(), fs::perms::owner_all | fs::perms::group_read |
+                                                              fs::perms::group_exec | fs::perms::others_read |
+                                                              fs::perms::others_exec, error);
+    fs::permissions(to, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec, error);
+    const std::string copy = (to / from.filename()).string();
+    if (error || !OrdinaryUserReaches(copy, run)) return {};
+    return copies[path] = copy;
+}
+
+// The sanitizers' options of this process (LSAN_OPTIONS) with their suppressions file where
+// the ordinary user can read it: a sanitizer that cannot read its suppressions file ends the
+// program. Empty when there is no such option or the file cannot be copied.
+inline std::string OrdinaryUserLeakOptions() {
+    const char* options = std::getenv("LSAN_OPTIONS");
+    if (options == nullptr) return {};
+    std::string text = options;
+    const std::string key = "suppressions=";
+    const size_t at = text.find(key);
+    if (at == std::string::npos) return {};
+    const size_t start = at + key.size();
+    const size_t end = text.find(':', start);
+    const std::string file = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const std::string copy = OrdinaryUserCopy(file, false, false);
+    if (copy.empty()) return {};
+    return text.replace(start, file.size(), copy);
+}
+
+// The command (program and arguments) that starts `program` with an ordinary user's rights:
+// the program itself when the tests do not run as root, else through setpriv as the user and
+// group "nobody" with no supplementary groups (setpriv and env exec the program, so the
+// process id is the program's). Where that user cannot reach the build folder (a build inside
+// a folder only its owner may enter), the program runs from a copy of its folder. Empty when
+// it can be had in neither place.
+inline QStringList OrdinaryUserCommand(const QString& program) {
+    if (::geteuid() != 0) return {program};
+    const std::string path = OrdinaryUserCopy(program.toStdString(), true, true);
+    if (path.empty()) return {};
+    const QString id = QString::number(kNobody);
+    QStringList command{"setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+    const std::string leaks = OrdinaryUserLeakOptions();
+    if (!leaks.empty()) command << "env" << QString::fromStdString("LSAN_OPTIONS=" + leaks);
+    return command << QString::fromStdString(path);
 }
 
 // The message of a test skipped because the ordinary user cannot run its program.
 inline constexpr const char* kOrdinaryUserCannotRun =
-    "the ordinary user (nobody) cannot run the programs: the build folder is not open to other users";
+    "the ordinary user (nobody) can run the programs neither from the build folder nor from a copy";
 
 // Starts `command` (program and arguments) in `process` with `env`.
 inline void StartCommand(QProcess& process, const QStringList& command, const QProcessEnvironment& env) {
