@@ -237,7 +237,7 @@ indEnviron::Places indEnviron::DefaultPlaces() {
 // settings file's (the settings folder, made as a save makes it) and then the notes store's (the
 // private folder the memo file lives in), so two processes whose environments point at either
 // one are one instance. A second instance found in the settings folder never makes the notes
-// store's folder.
+// store's folder. Where the two are one folder (under one name or two), its one lock covers both.
 void indEnviron::TakeInstanceLock() {
     if (!places_.lock_folder.empty()) {
         lock_ = std::make_unique<InstanceLock>(mutex_name_, places_.lock_folder);

@@ -2,11 +2,16 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
-std::string InstanceLock::LockFilePath(const std::string& name, const std::string& folder) {
+namespace {
+
+// The file name of the lock `name`: the name made file-safe, with ".lock" added.
+std::string LockFileName(const std::string& name) {
     std::string file;
     for (char c : name) {
         const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
@@ -14,7 +19,43 @@ std::string InstanceLock::LockFilePath(const std::string& name, const std::strin
         file += safe ? c : '_';
     }
     if (file.empty() || file[0] == '.') file.insert(0, "lock");
-    return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + file + ".lock";
+    return file + ".lock";
+}
+
+// The second name of the lock `name` for the user `uid`.
+std::string UserLockFileName(const std::string& name, uid_t uid) {
+    return LockFileName(name + "." + std::to_string(uid));
+}
+
+std::string InFolder(const std::string& folder, const std::string& file) {
+    return folder + (!folder.empty() && folder.back() == '/' ? "" : "/") + file;
+}
+
+// Opens the lock file `file` of the folder open as `dir` for locking: for writing (made 0600
+// when missing), else for reading. -1 where it cannot be opened or is not a regular file.
+// O_NOFOLLOW: a link planted in the folder cannot point the lock elsewhere; O_NONBLOCK: a FIFO
+// in its place never holds up the start.
+int OpenLockFile(int dir, const std::string& file) {
+    constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::openat(dir, file.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
+    if (fd < 0) fd = ::openat(dir, file.c_str(), O_RDONLY | kFlags);
+    if (fd < 0) return -1;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}  // namespace
+
+std::string InstanceLock::LockFilePath(const std::string& name, const std::string& folder) {
+    return InFolder(folder, LockFileName(name));
+}
+
+std::string InstanceLock::UserLockFilePath(const std::string& name, const std::string& folder, uid_t uid) {
+    return InFolder(folder, UserLockFileName(name, uid));
 }
 
 InstanceLock::InstanceLock(const std::string& name, const std::string& folder) : name_(name) {
@@ -23,7 +64,17 @@ InstanceLock::InstanceLock(const std::string& name, const std::string& folder) :
 
 void InstanceLock::AlsoIn(const std::string& folder) {
     if (state_ == State::AlreadyRunning || folder.empty()) return;
-    const State found = Take(LockFilePath(name_, folder));
+    const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    // A folder met before (under this name or another) is covered by the lock taken there.
+    struct stat st {};
+    State found = State::LockFailed;
+    if (::fstat(dir, &st) == 0 &&
+        std::find(folders_.begin(), folders_.end(), std::make_pair(st.st_dev, st.st_ino)) == folders_.end()) {
+        folders_.emplace_back(st.st_dev, st.st_ino);
+        found = TakeIn(dir);
+    }
+    ::close(dir);
     if (found == State::AlreadyRunning) {
         Release();
         state_ = State::AlreadyRunning;
@@ -36,9 +87,9 @@ InstanceLock::~InstanceLock() {
     Release();
 }
 
-InstanceLock::State InstanceLock::Take(const std::string& path) {
-    // O_NOFOLLOW: a link planted in the folder cannot point the lock elsewhere.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+InstanceLock::State InstanceLock::TakeIn(int dir) {
+    int fd = OpenLockFile(dir, LockFileName(name_));
+    if (fd < 0) fd = OpenLockFile(dir, UserLockFileName(name_, ::geteuid()));
     if (fd < 0) return State::LockFailed;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -58,4 +109,5 @@ void InstanceLock::Release() {
         ::close(fd);
     }
     fds_.clear();
+    folders_.clear();
 }

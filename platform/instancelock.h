@@ -3,13 +3,24 @@
 // name, so that two processes never write one store side by side, whatever else their
 // environments differ in. The kernel drops the locks when the process ends, however it ends.
 //
-// Only "already locked by another process" means another instance. Any other failure to
-// make a lock (no folder, no permission) lets this process run as the first instance: a
-// silent exit on a lock error would be a failure reported as success, and the store of a
-// folder that cannot be written cannot be written by either process.
+// A folder is one folder whatever its names (compared by device and inode): its one lock
+// covers every name of it. A lock file that cannot be opened for writing is locked through a
+// read-only descriptor (`flock` needs no write access); one that cannot be opened at all or is
+// not a regular file (another user's private file, a folder, a link) is left as it is and the
+// lock lies in a second name of the same folder that carries the user's id, so every start of
+// one user meets on one file.
+//
+// Only "already locked by another process" means another instance. Where no lock file can be
+// made in a folder (no folder, no permission) that folder gives no lock, and with none at all
+// the process runs as the first instance: a silent exit on a lock error would be a failure
+// reported as success, and the store of a folder that cannot be written cannot be written by
+// either process.
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
+#include <utility>
 #include <vector>
 
 class InstanceLock {
@@ -33,18 +44,23 @@ public:
     // Lets go of the locks (the destructor does it too).
     void Release();
     // Takes the same lock in one more folder (an empty name: none), unless another instance
-    // was already found. When another process holds it there, every lock this object holds
-    // is let go and the state becomes AlreadyRunning.
+    // was already found or the folder is one this object already met under another name. When
+    // another process holds it there, every lock this object holds is let go and the state
+    // becomes AlreadyRunning.
     void AlsoIn(const std::string& folder);
 
     // The lock file's path for a name in a folder.
     static std::string LockFilePath(const std::string& name, const std::string& folder);
+    // The second name in that folder, for the user `uid`: "<file-safe name>.<uid>.lock".
+    static std::string UserLockFilePath(const std::string& name, const std::string& folder, uid_t uid);
 
 private:
-    // Takes one lock; the state it found.
-    State Take(const std::string& path);
+    // Takes the lock in the folder open as `dir`, in the lock file or else in the user's
+    // second name; the state it found.
+    State TakeIn(int dir);
 
     std::string name_;
     std::vector<int> fds_;
+    std::vector<std::pair<dev_t, ino_t>> folders_;  // the folders met, by device and inode
     State state_ = State::LockFailed;
 };

@@ -8,9 +8,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -22,6 +24,7 @@
 #include "platform/instancelock.h"
 #include "platform/messagebox.h"
 #include "platform/portresolver.h"
+#include "tests/support/lockkinds.h"
 #include "tests/support/secondstart.h"
 #include "tests/support/testutil.h"
 
@@ -403,6 +406,66 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
     EXPECT_EQ(first.exitCode(), 0);
     EXPECT_EQ(ReadAll(ini), "[Global]\nComPort=9\n");
     EXPECT_EQ(ReadAll(dir_.filePath("cfg/PQ7720L.INI").toStdString()), "[Global]\nComPort=1\n");
+}
+
+// While each loader runs, a second start of it ends at once with status 0 whatever stands at
+// its lock's name beside its settings file: another user's private file, a read-only file of
+// the user, a folder or a dangling link. Each first loader holds its lock there through a
+// read-only descriptor (the read-only file) or in the user's second name beside it. Started as
+// an ordinary user.
+TEST_F(LoaderSettings, ALockFileThatCannotBeOpenedStillKeepsOneLoader) {
+    struct Loader {
+        const char* program;
+        const char* lock_name;
+    };
+    const Loader loaders[] = {
+        {"PQ7720L", "Tesk PQ-7720L APP Exclusive Mutex"},
+        {"flash", "Tesk PQ-7720M APP Exclusive Mutex"},
+    };
+    std::vector<QStringList> commands;
+    for (const Loader& loader : loaders) {
+        const QString program = QString::fromStdString(BinDir() + "/" + loader.program);
+        if (!QFileInfo(program).isExecutable()) GTEST_SKIP() << "the loader programs are not built";
+        commands.push_back(OrdinaryUserCommand(program));
+        if (commands.back().isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
+    }
+    ASSERT_TRUE(GiveToOrdinaryUser(dir_.path().toStdString()));
+    bool skipped = false;
+    for (size_t i = 0; i < std::size(kLockNameCases); ++i) {
+        const LockNameCase& c = kLockNameCases[i];
+        SCOPED_TRACE(c.what);
+        if (!CanMake(c.kind)) {
+            skipped = true;
+            continue;
+        }
+        const std::string home = Path(std::to_string(i).c_str());
+        const std::string config = home + "/cfg";
+        for (const std::string& folder : {home, config, home + "/run"})
+            ASSERT_TRUE(::mkdir(folder.c_str(), 0700) == 0 && GiveToOrdinaryUser(folder));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("HOME", QString::fromStdString(home));
+        env.insert("XDG_CONFIG_HOME", QString::fromStdString(config));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(home + "/run"));
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        QProcess firsts[std::size(loaders)];
+        for (size_t l = 0; l < std::size(loaders); ++l) {
+            const std::string lock = InstanceLock::LockFilePath(loaders[l].lock_name, config);
+            ASSERT_TRUE(MakeAtLockName(c.kind, lock));
+            StartCommand(firsts[l], commands[l], env);
+            ASSERT_TRUE(firsts[l].waitForStarted(10000));
+            EXPECT_TRUE(WaitUntilItHolds(
+                firsts[l], {LockedInPlace(c.kind)
+                                ? lock
+                                : InstanceLock::UserLockFilePath(loaders[l].lock_name, config, OrdinaryUserId())}))
+                << loaders[l].program << " holds no lock beside its settings file";
+        }
+        for (size_t l = 0; l < std::size(loaders); ++l) {
+            SCOPED_TRACE(loaders[l].program);
+            EXPECT_TRUE(EndsByItselfAtOnce(commands[l], env, 10000));
+            EXPECT_TRUE(EndsByTerm(firsts[l]));
+        }
+    }
+    if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
 }
 
 }  // namespace

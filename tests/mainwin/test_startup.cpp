@@ -9,6 +9,9 @@
 #include <QFile>
 #include <QMenuBar>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QTreeWidgetItemIterator>
@@ -17,6 +20,7 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -25,6 +29,7 @@
 #include "common/appmessage.h"
 #include "common/cmcGTex.h"
 #include "platform/closesignals.h"
+#include "platform/instancelock.h"
 #include "platform/panel.h"
 #include "platform/statusbar.h"
 #include "sheets/cuiTree.h"
@@ -32,6 +37,7 @@
 #include "image/kpdfile.h"
 #include "tests/mainwin/clonefiletext.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/support/lockkinds.h"
 #include "tests/support/secondstart.h"
 #include "tests/support/testutil.h"
 #include "tests/support/shippedtexts.h"
@@ -411,6 +417,105 @@ TEST(Startup, OneProgramPerStore) {
         EXPECT_TRUE(ended);
         EXPECT_EQ(program->exitCode(), 0);
     }
+}
+
+// The environment of a real program at HOME `dir` with the default settings and notes folders
+// under it (no XDG_CONFIG_HOME or XDG_CACHE_HOME); HOME and its runtime folder become the
+// ordinary user's, for starts through `OrdinaryUserCommand`. Empty when they could not.
+QProcessEnvironment OrdinaryUserEnvironment(const QTemporaryDir& dir) {
+    QProcessEnvironment env = ProgramEnvironment(dir);
+    env.remove("XDG_CONFIG_HOME");
+    env.remove("XDG_CACHE_HOME");
+    const std::string home = dir.path().toStdString();
+    if (!GiveToOrdinaryUser(home) || !GiveToOrdinaryUser(home + "/run")) env.clear();
+    return env;
+}
+
+// Makes the folder `path` for the ordinary user.
+bool MakeOrdinaryUserFolder(const std::string& path) {
+    return ::mkdir(path.c_str(), 0700) == 0 && GiveToOrdinaryUser(path);
+}
+
+// Settings and notes in one folder, by the environment or under two names through a link: the
+// folder's one lock covers both stores and the program runs as the first instance, so it
+// writes its settings when SIGTERM ends it. Started as an ordinary user.
+TEST(Startup, SettingsAndNotesInOneFolderRunAsTheFirst) {
+    struct Case {
+        const char* what;
+        const char* config;  // XDG_CONFIG_HOME under HOME; nullptr: unset (~/.config)
+        const char* cache;   // XDG_CACHE_HOME under HOME
+        const char* folder;  // the one folder, under HOME
+        bool link;           // HOME/link names HOME/config
+    };
+    const Case cases[] = {
+        {"XDG_CONFIG_HOME equal to XDG_CACHE_HOME", "same", "same", "same", false},
+        {"XDG_CACHE_HOME at ~/.config", nullptr, ".config", ".config", false},
+        {"a link gives the folder two names", "config", "link", "config", true},
+    };
+    const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
+    const QStringList command = OrdinaryUserCommand(program);
+    if (command.isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        QProcessEnvironment env = OrdinaryUserEnvironment(dir);
+        ASSERT_FALSE(env.isEmpty());
+        const std::string home = dir.path().toStdString();
+        if (c.config != nullptr) env.insert("XDG_CONFIG_HOME", QString::fromStdString(home + "/" + c.config));
+        env.insert("XDG_CACHE_HOME", QString::fromStdString(home + "/" + c.cache));
+        if (c.link) {
+            ASSERT_TRUE(MakeOrdinaryUserFolder(home + "/config"));
+            ASSERT_EQ(::symlink((home + "/config").c_str(), (home + "/link").c_str()), 0);
+            ASSERT_TRUE(GiveToOrdinaryUser(home + "/link"));
+        }
+        const std::string folder = home + "/" + c.folder + "/PQ6110K";
+        QProcess program;
+        StartCommand(program, command, env);
+        ASSERT_TRUE(program.waitForStarted(30000));
+        EXPECT_TRUE(WaitUntilItHolds(program, {InstanceLock::LockFilePath(kAppMutexName, folder)}))
+            << "the program does not run on with its lock";
+        EXPECT_TRUE(EndsByTerm(program));
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/settings.conf")));
+    }
+}
+
+// While a program runs, a second start ends at once with status 0 whatever stands at the
+// lock's name in both its folders (~/.config/PQ6110K, ~/.cache/PQ6110K): another user's
+// private file (what a run as root with the user's HOME leaves), a read-only file of the user,
+// a folder or a dangling link. The first holds its locks there through a read-only descriptor
+// (the read-only file) or in the user's second name beside them. Started as an ordinary user.
+TEST(Startup, ALockFileThatCannotBeOpenedStillKeepsOneProgram) {
+    const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
+    const QStringList command = OrdinaryUserCommand(program);
+    if (command.isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
+    bool skipped = false;
+    for (const LockNameCase& c : kLockNameCases) {
+        SCOPED_TRACE(c.what);
+        if (!CanMake(c.kind)) {
+            skipped = true;
+            continue;
+        }
+        QTemporaryDir dir;
+        const QProcessEnvironment env = OrdinaryUserEnvironment(dir);
+        ASSERT_FALSE(env.isEmpty());
+        std::vector<std::string> locks;
+        for (const char* store : {"/.config", "/.cache"}) {
+            const std::string folder = dir.path().toStdString() + store + "/PQ6110K";
+            ASSERT_TRUE(MakeOrdinaryUserFolder(dir.path().toStdString() + store) && MakeOrdinaryUserFolder(folder));
+            const std::string lock = InstanceLock::LockFilePath(kAppMutexName, folder);
+            ASSERT_TRUE(MakeAtLockName(c.kind, lock));
+            locks.push_back(LockedInPlace(c.kind)
+                                ? lock
+                                : InstanceLock::UserLockFilePath(kAppMutexName, folder, OrdinaryUserId()));
+        }
+        QProcess first;
+        StartCommand(first, command, env);
+        ASSERT_TRUE(first.waitForStarted(30000));
+        EXPECT_TRUE(WaitUntilItHolds(first, locks)) << "the first program holds no lock in its settings and notes folders";
+        EXPECT_TRUE(EndsByItselfAtOnce(command, env, 60000));
+        EXPECT_TRUE(EndsByTerm(first));
+    }
+    if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
 }
 
 // Whether process `pid` has its own handler for SIGTERM in place (the SigCgt mask of

@@ -6,12 +6,15 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/instancelock.h"
 #include "platform/settingsfile.h"
+#include "tests/support/lockkinds.h"
+#include "tests/support/testutil.h"
 
 namespace {
 
@@ -267,6 +270,85 @@ TEST(InstanceLock, ALockHeldInAnyOfItsFoldersMeansAnotherInstance) {
     }
     EXPECT_FALSE(QFileInfo::exists(
         QString::fromStdString(base + "/third/Tesk_PS-K7300R__NXDN__APP_Exclusive_Mutex.lock")));
+}
+
+// One folder under several names (a link, a trailing slash, "/.", a way through ".."): the
+// lock taken there covers every name of it, so the process stays the first instance; another
+// process (another lock of this one stands for it) still meets it under any of them.
+TEST(InstanceLock, OneFolderUnderTwoNamesTakesOneLock) {
+    QTemporaryDir dir;
+    const std::string base = dir.path().toStdString();
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(base + "/store")));
+    ASSERT_EQ(::symlink((base + "/store").c_str(), (base + "/link").c_str()), 0);
+    const std::string name = "Tesk PS-K7300R (NXDN) APP Exclusive Mutex";
+    InstanceLock lock(name, base + "/store");
+    for (const std::string& other : {base + "/link", base + "/store/", base + "/store/.", base + "/link/../store"}) {
+        SCOPED_TRACE(other);
+        lock.AlsoIn(other);
+        EXPECT_EQ(lock.GetState(), InstanceLock::State::First);
+        EXPECT_TRUE(lock.Holds());
+    }
+    InstanceLock second(name, base + "/link");
+    EXPECT_EQ(second.GetState(), InstanceLock::State::AlreadyRunning);
+}
+
+// What a user may find at the lock's name in a folder of their own. A regular file they may
+// only read is locked through a read-only descriptor; anything that cannot be opened at all or
+// is not a regular file stays as it is, and the lock lies in the user's second name beside it,
+// where every process of the user meets (another lock of this process stands for one); only
+// where neither name gives a lock file does the folder give no lock, and the process runs as
+// the first. Run with an ordinary user's rights.
+TEST(InstanceLock, ALockFileThatCannotBeOpenedNeverSwitchesTheLockOff) {
+    struct Case {
+        const char* what;
+        LockNameKind kind;
+        bool also_second_name;  // the same kind at the user's second name
+    };
+    const Case cases[] = {
+        {"another user's private file", LockNameKind::kOtherUsersFile, false},
+        {"a read-only file of the user", LockNameKind::kReadOnlyFile, false},
+        {"a folder", LockNameKind::kFolder, false},
+        {"a dangling link", LockNameKind::kDanglingLink, false},
+        {"a link to a file of the user", LockNameKind::kLinkToFile, false},
+        {"a FIFO", LockNameKind::kFifo, false},
+        {"a folder at both names", LockNameKind::kFolder, true},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(GiveToOrdinaryUser(dir.path().toStdString()));
+    const std::string name = "Tesk PS-K7300R (NXDN) APP Exclusive Mutex";
+    bool skipped = false;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        if (!CanMake(c.kind)) {
+            skipped = true;
+            continue;
+        }
+        const std::string folder = dir.path().toStdString() + "/" + std::to_string(i);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_TRUE(GiveToOrdinaryUser(folder));
+        const std::string lock = InstanceLock::LockFilePath(name, folder);
+        const std::string user_lock = InstanceLock::UserLockFilePath(name, folder, OrdinaryUserId());
+        ASSERT_TRUE(MakeAtLockName(c.kind, lock));
+        if (c.also_second_name) {
+            ASSERT_TRUE(MakeAtLockName(c.kind, user_lock));
+        }
+        const int result = RunAsOrdinaryUser([&] {
+            InstanceLock first(name, folder);
+            if (c.also_second_name)
+                return first.GetState() == InstanceLock::State::LockFailed && first.IsFirstInstance() ? 0 : 1;
+            if (first.GetState() != InstanceLock::State::First ||
+                !HoldsFileLock(::getpid(), LockedInPlace(c.kind) ? lock : user_lock))
+                return 1;
+            InstanceLock second(name, folder);
+            return second.GetState() == InstanceLock::State::AlreadyRunning ? 0 : 2;
+        });
+        EXPECT_EQ(result, 0) << "1: the first lock is not where it belongs; 2: a second lock is taken";
+        struct stat st {};
+        EXPECT_TRUE(::lstat(lock.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == FileTypeOf(c.kind))
+            << "what stood at the lock's name was changed";
+    }
+    if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
 }
 
 TEST(InstanceLock, ALockErrorRunsAsTheFirstInstance) {

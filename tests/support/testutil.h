@@ -83,17 +83,32 @@ inline std::string BinDir() {
     return PQ_BIN_DIR;
 }
 
+// The user and group "nobody", whose rights the tests take for an ordinary user's when they
+// run as root.
+inline constexpr uid_t kNobody = 65534;
+
+// The ordinary user's id: "nobody" when the tests run as root, else the tests' own user.
+inline uid_t OrdinaryUserId() {
+    return ::geteuid() == 0 ? kNobody : ::geteuid();
+}
+
+// Makes `path` (a link itself, not what it names) the ordinary user's when the tests run as
+// root, so that a program started as that user can use it; true when done or not needed.
+inline bool GiveToOrdinaryUser(const std::string& path) {
+    return ::geteuid() != 0 || ::lchown(path.c_str(), kNobody, kNobody) == 0;
+}
+
 // Runs `step` with the rights of an ordinary user and returns its result (0..255): as it is
 // when the test does not run as root, else in a child process switched to the user and group
-// "nobody" (65534), so read-only folders refuse writes as they do for a user. -1 when the
-// child could not be made or did not end normally; 99 when the switch failed. Everything the
-// step touches must be reachable for that user.
+// "nobody", so read-only folders refuse writes as they do for a user. -1 when the child could
+// not be made or did not end normally; 99 when the switch failed. Everything the step touches
+// must be reachable for that user.
 inline int RunAsOrdinaryUser(const std::function<int()>& step) {
     if (::geteuid() != 0) return step();
     const pid_t child = ::fork();
     if (child < 0) return -1;
     if (child == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(99);
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(99);
         ::_exit(step() & 0xFF);
     }
     int status = 0;
