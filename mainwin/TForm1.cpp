@@ -76,10 +76,12 @@ TForm1::TForm1(indMain& main) : main_(main) {
     setMinimumSize(kMinWidth, kMinHeight);
     WinRect bounds = WinRect::FromSize(env->MainLeft, env->MainTop, env->MainWidth, env->MainHeight);
     if (env->MainWidth <= 0 || env->MainHeight <= 0) bounds = indEnviron::DefaultMainBounds(DesktopWorkArea());
-    setGeometry(bounds.left, bounds.top, std::max(bounds.Width(), kMinWidth), std::max(bounds.Height(), kMinHeight));
-    // Remembered bounds larger than the monitors hold shrink to them, so the corners of the
-    // frame, title bar included, fit on; again once the window manager has framed the window.
-    FitFormToMonitors(this);
+    // The frame where it was left. Remembered bounds larger than the monitors hold shrink to
+    // them, so the corners of the frame, title bar included, fit on; again once the window
+    // manager has framed the window.
+    RestoreFramePlacement(this,
+                          WinRect::FromSize(bounds.left, bounds.top, std::max(bounds.Width(), kMinWidth),
+                                            std::max(bounds.Height(), kMinHeight)));
     // A maximised window's frame has other margins: its restored place is stored by these.
     KeepNormalFrameMargins(this);
 

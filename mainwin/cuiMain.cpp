@@ -567,15 +567,14 @@ bool cuiMain::OnFormCloseQuery() {
         if (AskSaveChanges(false) == kIdCancel) return false;
     }
     indEnviron* env = Environ();
-    const QRect normal = MainForm->normalGeometry().isValid() ? MainForm->normalGeometry() : MainForm->geometry();
-    // The position is the frame's, as the start places it (a top-level window moves by its
-    // frame); the client's would move the window down by its title bar at every start. A
-    // maximised window's frame has other margins than its restored one.
-    const QPoint frame = NormalFramePosition(MainForm);
-    env->MainLeft = frame.x();
-    env->MainTop = frame.y();
-    env->MainWidth = normal.width();
-    env->MainHeight = normal.height();
+    // The position is the frame's, as the start places it; the client's would move the window
+    // down by its title bar at every start. A maximised window's frame has other margins than
+    // its restored one.
+    const WinRect place = NormalFramePlacement(MainForm);
+    env->MainLeft = place.left;
+    env->MainTop = place.top;
+    env->MainWidth = place.Width();
+    env->MainHeight = place.Height();
     if (TreePanel) env->SplitterV = TreePanel->width();
     env->View.WindowsClosing = 1;
     for (QWidget* w : {env->View.HelpPane.data(), env->View.MchWindowForm.data(), env->View.AdjustWindowForm.data(),

@@ -5,8 +5,11 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QSize>
 #include <algorithm>
 #include <vector>
+
+#include "platform/workarea.h"
 
 namespace {
 
@@ -287,6 +290,17 @@ void TDockable::ManualDock(QWidget* site, TAlign side) {
 }
 
 void TDockable::ManualFloat(const QRect& rect) {
+    Float(rect.size(), [rect](QWidget* frame) { frame->setGeometry(rect); });
+}
+
+void TDockable::FloatAt(const WinRect& place, bool maximised) {
+    Float(QSize(place.Width(), place.Height()), [place, maximised](QWidget* frame) {
+        RestoreFramePlacement(frame, place);
+        if (maximised) frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
+    });
+}
+
+void TDockable::Float(const QSize& size, const std::function<void(QWidget* frame)>& place) {
     if (!control_) return;
     Carry();
     if (!frame_) return;
@@ -296,10 +310,12 @@ void TDockable::ManualFloat(const QRect& rect) {
         frame_->setParent(owner_, Qt::Tool);
         if (!owner_) frame_->setWindowFlags(Qt::Tool);
     }
+    // The floating window remembers its place: a maximised frame has other margins.
+    KeepNormalFrameMargins(frame_);
     frame_->setWindowTitle(control_->windowTitle());
-    undock_width_ = rect.width();
-    undock_height_ = rect.height();
-    frame_->setGeometry(rect);
+    undock_width_ = size.width();
+    undock_height_ = size.height();
+    place(frame_);
     AlignChildren(frame_);
     control_->show();
     frame_->show();

@@ -14,10 +14,12 @@
 #include <QPoint>
 #include <QPointer>
 #include <QRect>
+#include <QSize>
 #include <QWidget>
 #include <functional>
 
 #include "platform/panel.h"
+#include "platform/workarea.h"
 
 class QPainter;
 
@@ -99,6 +101,9 @@ public:
     // the frame with it.
     // Floats the control as a tool window above the owner, the frame at `rect` (screen).
     void ManualFloat(const QRect& rect);
+    // The same with the tool window at a place it remembers (RestoreFramePlacement: its
+    // window frame's left and top, its client area's size), maximised when `maximised`.
+    void FloatAt(const WinRect& place, bool maximised);
     bool Docked() const;
     QWidget* HostDockSite() const;
     TAlign DockSide() const { return Docked() ? side_ : TAlign::None; }
@@ -136,6 +141,8 @@ protected:
 private:
     TDockable(QWidget* control, QWidget* owner);
     void Carry();
+    // Floats the control in its frame, made a tool window of `size` that `place` places.
+    void Float(const QSize& size, const std::function<void(QWidget* frame)>& place);
     void NoteFloatRect();
 
     friend class DockFrame;

@@ -1,11 +1,12 @@
 #include "platform/workarea.h"
 
 #include <QEvent>
-#include <QPoint>
-#include <QVariant>
 #include <QGuiApplication>
+#include <QPoint>
+#include <QRect>
 #include <QScreen>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <cstdint>
 #include <limits>
@@ -264,6 +265,7 @@ void FitFormToMonitors(QWidget* form) {
 namespace {
 
 constexpr char kNormalMarginsProp[] = "pqNormalFrameMargins";
+constexpr char kNormalMarginsWatchedProp[] = "pqNormalFrameWatched";
 
 bool InNormalState(const QWidget* form) {
     return !(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
@@ -283,29 +285,59 @@ protected:
         const QEvent::Type type = event->type();
         if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) {
             // Taken once, when the window manager has framed the window in its normal state: as
-            // it maximises the window, the new frame may be reported before the new state.
+            // it maximises the window, the new frame may be reported before the new state; as
+            // it restores a window that showed maximised, the new state before the new frame
+            // (the geometry still the maximised one).
             auto* form = static_cast<QWidget*>(watched);
-            if (form->isVisible() && InNormalState(form) && form->frameGeometry() != form->geometry()) {
+            if (!form->isVisible()) return false;
+            if (!InNormalState(form)) {
+                maximised_ = form->geometry();
+            } else if (form->frameGeometry() != form->geometry() && form->geometry() != maximised_) {
                 form->setProperty(kNormalMarginsProp, FrameOffset(form));
                 form->removeEventFilter(this);
                 deleteLater();
             }
         }
-        return QObject::eventFilter(watched, event);
+        return false;
     }
+
+private:
+    QRect maximised_;
 };
 
 }  // namespace
 
 void KeepNormalFrameMargins(QWidget* form) {
-    if (form != nullptr) new NormalFrameWatch(form);
+    if (form == nullptr || form->property(kNormalMarginsWatchedProp).toBool()) return;
+    form->setProperty(kNormalMarginsWatchedProp, true);
+    new NormalFrameWatch(form);
 }
 
 QPoint NormalFramePosition(const QWidget* form) {
     if (form == nullptr) return {};
-    const bool normal = InNormalState(form);
-    const QRect restored = !normal && form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    if (InNormalState(form)) return form->geometry().topLeft() - FrameOffset(form);
+    const QRect restored = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    // A window that has not been framed in its normal state yet (it showed maximised) still
+    // holds the position it was given, its frame's, as its normal one.
     const QVariant kept = form->property(kNormalMarginsProp);
-    const QPoint offset = normal || !kept.isValid() ? FrameOffset(form) : kept.toPoint();
-    return restored.topLeft() - offset;
+    return kept.isValid() ? restored.topLeft() - kept.toPoint() : restored.topLeft();
+}
+
+WinRect NormalFramePlacement(const QWidget* form) {
+    if (form == nullptr) return {};
+    const QRect restored =
+        !InNormalState(form) && form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    const QPoint frame = NormalFramePosition(form);
+    return WinRect::FromSize(frame.x(), frame.y(), restored.width(), restored.height());
+}
+
+void RestoreFramePlacement(QWidget* form, const WinRect& place) {
+    if (form == nullptr) return;
+    form->setWindowState(form->windowState() &
+                         ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    form->resize(std::max(1, place.Width()), std::max(1, place.Height()));
+    // Before the form has a native window, its position is its frame's: the window system
+    // puts the frame there as it frames the window, margins and all.
+    form->move(place.left, place.top);
+    FitFormToMonitors(form);
 }

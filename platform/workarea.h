@@ -86,8 +86,21 @@ void KeepFormCornersOnMonitors(QWidget* form);
 void FitFormToMonitors(QWidget* form);
 // Remembers the margins of the window manager's frame round `form` as first seen in its normal
 // state (neither maximised, minimised nor full screen): a maximised window's frame has others
-// (as a rule no borders), which do not place its restored frame.
+// (as a rule no borders), which do not place its restored frame. Once for a form; every window
+// that remembers its place calls it as it is built.
 void KeepNormalFrameMargins(QWidget* form);
 // Where the frame of `form` lies in its normal state: its normal (restored) geometry less the
-// frame margins of that state, the present ones while it is in it or when none were kept.
+// frame margins of that state; the present ones while it is in it. A window not yet framed in
+// its normal state (shown maximised) still holds the frame position it was placed at.
 QPoint NormalFramePosition(const QWidget* form);
+
+// The place a window remembers of itself, as the main window has always stored it: the left
+// and top of its frame (NormalFramePosition) and the width and height of its client area, in
+// its normal state; right and bottom are left and top plus that width and height.
+WinRect NormalFramePlacement(const QWidget* form);
+// Puts `form`, a window without a native window yet, at such a remembered place in its normal
+// state, and fits it to the monitors (FitFormToMonitors): its frame's left and top there once
+// the window manager frames it. A window left maximised is maximised by its owner after the
+// last change of its size or place, as it is shown: a size set after the maximised state
+// would take the frame's place for the client's once it is restored.
+void RestoreFramePlacement(QWidget* form, const WinRect& place);

@@ -65,8 +65,8 @@ void MchFormDocking::Dock(QWidget* form, QWidget* site, int side) {
     if (form && site) TDockable::Of(form)->ManualDock(site, AlignOfSide(side));
 }
 
-void MchFormDocking::Float(QWidget* form, const QRect& rect) {
-    if (form) TDockable::Of(form)->ManualFloat(rect);
+void MchFormDocking::Float(QWidget* form, const WinRect& place, bool maximised) {
+    if (form) TDockable::Of(form)->FloatAt(place, maximised);
 }
 
 QWidget* MchFormDocking::FloatingWindow(QWidget* form) const { return FloatingWindowOf(form); }
@@ -397,15 +397,15 @@ void iuiMchWin::Close() {
 void iuiMchWin::SavePlacement(int open_mark) {
     indEnviron* env = Env();
     if (!env) return;
+    // The window the user sees: the frame that carries the form while it floats.
     const QWidget* placed = PlacedWindow();
-    QRect r(placed->pos(), placed->size());
-    if (placed->isMaximized() && placed->normalGeometry().isValid()) r = placed->normalGeometry();
+    const WinRect r = NormalFramePlacement(placed);
     const cuiSheet::GridPlace g = sheet_ ? sheet_->CurrentGridPlace() : cuiSheet::GridPlace{};
     const int state = placed->isMaximized() ? 2 : 0;
-    env->StoreFormPosition(placement_name_, r.x(), r.y(), r.width(), r.height(), g.col, g.row, g.left_col, g.top_row, state,
-                           open_mark);
+    env->StoreFormPosition(placement_name_, r.left, r.top, r.Width(), r.Height(), g.col, g.row, g.left_col,
+                           g.top_row, state, open_mark);
     if (env->View.WindowsClosing == 1) {
-        if (env->FloatingCheck) env->View.MchFloatRect = WinRect::FromSize(r.x(), r.y(), r.width(), r.height());
+        if (env->FloatingCheck) env->View.MchFloatRect = r;
         const WinRect& f = env->View.MchFloatRect;
         env->StoreFormPosition(placement_name_, f.left, f.top, f.Width(), f.Height(), g.col, g.row, g.left_col,
                                g.top_row, state, open_mark);
@@ -608,10 +608,15 @@ void iuiMchWin::OnEvent(const cmcEvRec& event) {
                 Dock(side);
                 view.MchDockPending = 0;
             } else if (env->FloatingCheck != 0 && form_->isWindow()) {
-                // Floating in a frame whose caption strip drags it into a dock site.
-                const QSize size = form_->size() + QSize(0, TDockable::kCaptionHeight);
+                // Floating in a frame whose caption strip drags it into a dock site. The frame's
+                // window takes the form's place, the one remembered of that window, and state;
+                // the strip lies inside it.
+                const bool maximised = form_->windowState() & Qt::WindowMaximized;
+                form_->setWindowState(form_->windowState() & ~Qt::WindowMaximized);
                 form_->setMinimumSize(0, 0);
-                TheMchFormDocking().Float(form_, QRect(form_->pos(), size));
+                TheMchFormDocking().Float(
+                    form_, WinRect::FromSize(form_->x(), form_->y(), form_->width(), form_->height()),
+                    maximised);
                 ApplyFloatingMinimum();
             } else if (env->FloatingCheck != 0 && !IsDocked() && !form_->isVisible()) {
                 form_->show();

@@ -12,10 +12,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/workarea.h"
 
 class cmcGTex;
 class cuiSheet;
@@ -38,8 +41,10 @@ public:
     // Docks `form` into `site` at `side` (1 top, 2 bottom, 3 left, 4 right; 0: none given,
     // bottom) and shows it.
     virtual void Dock(QWidget* form, QWidget* site, int side);
-    // Floats `form` as a tool window above the main form at `rect` (screen) and shows it.
-    virtual void Float(QWidget* form, const QRect& rect);
+    // Floats `form` as a tool window above the main form at a remembered place (its window
+    // frame's left and top, its client area's size: TDockable::FloatAt), maximised when
+    // `maximised`, and shows it.
+    virtual void Float(QWidget* form, const WinRect& place, bool maximised);
     // The window that carries the floating form (to raise or to place); null while docked.
     virtual QWidget* FloatingWindow(QWidget* form) const;
     // The rectangle the docked form takes in its site (the frame around it while docked).

@@ -149,6 +149,7 @@ iuiAutoSaveList::iuiAutoSaveList(QWidget* owner, const std::string& caption, cmc
     form_->setWindowTitle(Q(caption));
     form_->setSizeGripEnabled(true);
     KeepChildrenAligned(form_);
+    KeepNormalFrameMargins(form_);
     bottom_panel_ = new TPanel(form_);
     bottom_panel_->SetBevel(TBevel::Raised, 1);
     SetControlAlign(bottom_panel_, TAlign::Bottom);
@@ -246,6 +247,7 @@ void iuiAutoSaveList::Exec() {
             form_->windowHandle()->setTransientParent(owner_->window()->windowHandle());
     }
     form_->setWindowModality(Qt::ApplicationModal);
+    if (opens_maximised_) form_->setWindowState(form_->windowState() | Qt::WindowMaximized);
     form_->exec();
 }
 
@@ -269,10 +271,9 @@ bool iuiAutoSaveList::RestoreFormPosition() {
     indEnviron* env = Environ();
     const stFormPosition* record = env ? env->FindFormPosition(name_) : nullptr;
     if (!record) return false;
-    form_->move(record->Left, record->Top);
-    ResizeControl(form_, record->Width, record->Height);
-    // A minimised window opens normal.
-    if (record->WindowState == 2) form_->setWindowState(Qt::WindowMaximized);
+    RestoreFramePlacement(form_, WinRect::FromSize(record->Left, record->Top, record->Width, record->Height));
+    // A minimised window opens normal; a maximised one is maximised as it shows.
+    opens_maximised_ = record->WindowState == 2;
     sheet_->SetStartCell(record->CurCol, record->CurRow, record->LeftCol, record->TopRow);
     return true;
 }
@@ -280,17 +281,13 @@ bool iuiAutoSaveList::RestoreFormPosition() {
 void iuiAutoSaveList::StoreFormPosition(int open) {
     indEnviron* env = Environ();
     if (!env || !form_) return;
-    QRect r(form_->pos(), form_->size());
-    if (!(form_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) || !form_->normalGeometry().isValid()) {
-        // the current placement is the normal one
-    } else {
-        r = form_->normalGeometry();
-    }
+    const WinRect r = NormalFramePlacement(form_);
     const cuiSheet::GridPlace g = sheet_ ? sheet_->CurrentGridPlace() : cuiSheet::GridPlace{};
     const int state = (form_->windowState() & Qt::WindowMinimized)   ? 1
                       : (form_->windowState() & Qt::WindowMaximized) ? 2
                                                                       : 0;
-    env->StoreFormPosition(name_, r.x(), r.y(), r.width(), r.height(), g.col, g.row, g.left_col, g.top_row, state, open);
+    env->StoreFormPosition(name_, r.left, r.top, r.Width(), r.Height(), g.col, g.row, g.left_col, g.top_row,
+                           state, open);
 }
 
 bool iuiAutoSaveList::MainFormEnabled() const {

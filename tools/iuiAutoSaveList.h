@@ -88,6 +88,7 @@ private:
     std::string saved_help_page_;
     bool help_page_saved_ = false;
     bool first_use_ = false;
+    bool opens_maximised_ = false;  // the record applied was stored maximised
     bool closed_ = false;
     int min_width_ = 0, min_height_ = 0;
 };

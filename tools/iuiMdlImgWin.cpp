@@ -12,6 +12,7 @@
 #include "common/eventcodes.h"
 #include "image/document.h"
 #include "platform/splitter.h"
+#include "platform/workarea.h"
 #include "sheets/iuiSh_Mch.h"
 
 namespace {
@@ -218,8 +219,11 @@ int iuiMdlImgWin::ConfirmDiscard() {
 void iuiMdlImgWin::BeforeRelease() {
     indEnviron* env = Environ();
     if (!env) return;
-    env->MdlImgWinHeight = form_->height();
-    env->MdlImgWinWidth = form_->width();
+    // The size in the normal state: a window closed maximised comes back maximised, and
+    // restored at the size it had before.
+    const WinRect normal = NormalFramePlacement(form_);
+    env->MdlImgWinHeight = normal.Height();
+    env->MdlImgWinWidth = normal.Width();
     if (env->HelpPaneOn != 0 && env->View.BottomPane && loan_->Moved()) env->MdlImgWinSplitHeight = env->View.BottomPane->height();
     if (sheet_panel_) env->MdlImgWinSplitWidth = sheet_panel_->width();
 }

@@ -71,7 +71,7 @@ iuiWinAd::iuiWinAd(QWidget* owner, const std::string& caption, cmcGTex& texts, c
     form_->OnActivate = [this] { ApplyZOrder(); };
 
     if (env) env->View.AdjustWindowForm = form_;
-    form_->show();
+    ShowForm();
     ApplyZOrder();
     if (ToolHost* host = GetToolHost()) host->SendAdjustValues();
     Listen();

@@ -197,7 +197,7 @@ void ListWindow::FinishOpening(bool first) {
     form_->OnCloseQuery = [this] { return ConfirmClose(); };
     form_->OnClose = [this] { CloseWindow(); };
     form_->OnDestroy = [this] { delete this; };
-    form_->show();
+    ShowForm();
 
     if (env && loan_->Moved()) {
         indViewState& view = env->View;

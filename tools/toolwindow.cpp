@@ -63,14 +63,7 @@ ToolWindow::ToolWindow(QWidget* owner, const std::string& caption, cmcGTex& text
     form_ = new ToolForm();
     form_->setWindowTitle(QString::fromStdString(caption));
     KeepChildrenAligned(form_);
-    if (owner) {
-        // Transient for the owner's window: it stays above it without being its child.
-        QWidget* main = owner->window();
-        (void)form_->winId();
-        (void)main->winId();
-        if (form_->windowHandle() && main->windowHandle())
-            form_->windowHandle()->setTransientParent(main->windowHandle());
-    }
+    KeepNormalFrameMargins(form_);
     button_panel_ = new TPanel(form_);
     button_panel_->SetBevel(TBevel::None, 0);
     watcher_ = new Watcher(this, form_);
@@ -158,12 +151,16 @@ void ToolWindow::ApplyMinimumSize() {
 int ToolWindow::RestorePlacement() {
     indEnviron* env = Environ();
     stFormPosition* record = env ? env->FindFormPosition(sheet_key_) : nullptr;
-    if (!record) return 1;
-    form_->setWindowState(form_->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
-    form_->move(record->Left, record->Top);
-    ResizeControl(form_, record->Width, record->Height);
-    // A window saved minimised opens in its normal state.
-    if (record->WindowState == 2) form_->setWindowState(form_->windowState() | Qt::WindowMaximized);
+    if (!record) {
+        // The first opening's rule places the form by the frame the window system gives it
+        // with its native window (offscreen at once; a window manager frames it as it shows).
+        MakeTransient();
+        return 1;
+    }
+    RestoreFramePlacement(form_, WinRect::FromSize(record->Left, record->Top, record->Width, record->Height));
+    // A window saved minimised opens in its normal state; one saved maximised is maximised as
+    // it shows.
+    opens_maximised_ = record->WindowState == 2;
     if (hands_start_cell_ && sheet_) sheet_->SetStartCell(record->CurCol, record->CurRow, record->LeftCol, record->TopRow);
     return 0;
 }
@@ -171,14 +168,30 @@ int ToolWindow::RestorePlacement() {
 void ToolWindow::SavePlacement(int open) {
     indEnviron* env = Environ();
     if (!env || !form_) return;
-    QRect r(form_->pos(), form_->size());
-    if ((form_->isMaximized() || form_->isMinimized()) && form_->normalGeometry().isValid()) {
-        r = form_->normalGeometry();
-        r.moveTopLeft(form_->normalGeometry().topLeft() - (form_->geometry().topLeft() - form_->pos()));
-    }
+    const WinRect r = NormalFramePlacement(form_);
     const cuiSheet::GridPlace g = sheet_ ? sheet_->CurrentGridPlace() : cuiSheet::GridPlace{};
     const int state = form_->isMinimized() ? 1 : form_->isMaximized() ? 2 : 0;
-    env->StoreFormPosition(sheet_key_, r.x(), r.y(), r.width(), r.height(), g.col, g.row, g.left_col, g.top_row, state, open);
+    env->StoreFormPosition(sheet_key_, r.left, r.top, r.Width(), r.Height(), g.col, g.row, g.left_col,
+                           g.top_row, state, open);
+}
+
+void ToolWindow::MakeTransient() {
+    if (!owner_) return;
+    // Transient for the owner's window: it stays above it without being its child. Both need
+    // their native windows for that link.
+    QWidget* main = owner_->window();
+    (void)form_->winId();
+    (void)main->winId();
+    if (form_->windowHandle() && main->windowHandle())
+        form_->windowHandle()->setTransientParent(main->windowHandle());
+}
+
+void ToolWindow::ShowForm() {
+    // A remembered place is the frame's only while the form has no native window (one that
+    // has moves by its client area): the link to the owner is made once it is placed.
+    MakeTransient();
+    if (opens_maximised_) form_->setWindowState(form_->windowState() | Qt::WindowMaximized);
+    form_->show();
 }
 
 void ToolWindow::ApplyPlacementRule(bool first) {

@@ -48,9 +48,10 @@ public:
     ToolWindow& operator=(const ToolWindow&) = delete;
 
     // 1 when the settings store holds no placement for the sheet key (first opening); else the
-    // record is applied (a window saved minimised opens normal) and 0 is returned.
+    // record is applied (RestoreFramePlacement; a window saved minimised opens normal, one
+    // saved maximised opens maximised) and 0 is returned.
     int RestorePlacement();
-    // Stores the placement with the open flag; nothing without a form.
+    // Stores the placement (NormalFramePlacement) with the open flag; nothing without a form.
     void SavePlacement(int open);
     // The close sequence.
     virtual void CloseWindow() = 0;
@@ -89,6 +90,9 @@ protected:
     // The placement rule after the first-opening centring: kept on its monitor, and on the
     // first opening moved above the owner when there is room.
     void ApplyPlacementRule(bool first);
+    // Shows the form transient for the owner's window, maximised when its record was stored
+    // so; after the last change of the form's size and place.
+    void ShowForm();
     // Hands the record's grid position to the sheet as its start cell (adjustment window).
     bool hands_start_cell_ = false;
 
@@ -113,8 +117,12 @@ protected:
     int min_width_ = 0;
     int min_height_ = 0;
     bool listening_ = false;
+    // The record applied was stored maximised.
+    bool opens_maximised_ = false;
 
 private:
+    // Makes the form transient for the owner's window.
+    void MakeTransient();
     void AnchorRightButtons();
     class Watcher;
     Watcher* watcher_ = nullptr;

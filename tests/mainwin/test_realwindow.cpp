@@ -11,9 +11,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
-#include <QRegularExpression>
-#include <QThread>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <string>
@@ -214,55 +213,13 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     EXPECT_TRUE(program.waitForFinished(kWaitMs));
 }
 
-// The output of an X tool run on the display; empty when it failed.
-QString XOutput(const XSession& x, const QString& tool, const QStringList& args) {
-    QProcess p;
-    p.setProcessEnvironment(x.Environment());
-    p.start(tool, args);
-    if (!p.waitForFinished(kWaitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
-// The number after `label` in xwininfo's output; -1 when there is none.
-int64_t XInfoNumber(const QString& info, const QString& label) {
-    const qsizetype at = info.indexOf(label);
-    if (at < 0) return -1;
-    const QString rest = info.mid(at + label.size()).trimmed();
-    const QString first = rest.left(rest.indexOf(QRegularExpression("\\s")));
-    bool ok = false;
-    const int64_t value = first.startsWith("0x") ? first.mid(2).toLongLong(&ok, 16) : first.toLongLong(&ok, 10);
-    return ok ? value : -1;
-}
-
-// The rectangle on the screen of the top-level window that holds the window `id`: the window
-// manager's frame round a managed window.
-QRect FrameOf(const XSession& x, int64_t id) {
-    for (int depth = 0; depth < 10; ++depth) {
-        const QString tree = XOutput(x, "xwininfo", {"-tree", "-id", QString::number(id)});
-        const int64_t root = XInfoNumber(tree, "Root window id:");
-        const int64_t parent = XInfoNumber(tree, "Parent window id:");
-        if (root < 0 || parent < 0) return {};
-        if (parent == root) break;
-        id = parent;
-    }
-    const QString info = XOutput(x, "xwininfo", {"-id", QString::number(id)});
-    const int64_t left = XInfoNumber(info, "Absolute upper-left X:");
-    const int64_t top = XInfoNumber(info, "Absolute upper-left Y:");
-    const int64_t width = XInfoNumber(info, "Width:");
-    const int64_t height = XInfoNumber(info, "Height:");
-    const int64_t border = XInfoNumber(info, "Border width:");
-    if (width < 0 || height < 0 || border < 0) return {};
-    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width + 2 * border),
-                 static_cast<int>(height + 2 * border));
-}
-
 // Starts the program for `home` and finds its window by `title` (xdotool waits until it shows).
 void StartAndFindWindow(const XSession& x, const QString& home, const std::string& title, QProcess& program,
                         int64_t* id) {
     StartProgram(x, home, program);
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
-    const QString found = XOutput(x, "xdotool", {"search", "--sync", "--onlyvisible", "--name",
-                                                 QString::fromStdString(title)});
+    const QString found =
+        x.Output("xdotool", {"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(title)});
     *id = found.section('\n', 0, 0).toLongLong();
     ASSERT_GT(*id, 0) << "no window named " << title;
 }
@@ -279,7 +236,7 @@ TEST(RealWindow, AWindowRememberedAsLargeAsTheScreenOrLargerOpensWithItsFrameOnT
     ScopedShippedTexts texts;
     XSession x;
     ASSERT_TRUE(x.Ready()) << x.Error();
-    const QStringList area = XOutput(x, "xprop", {"-root", "_NET_WORKAREA"}).section('=', 1).split(',');
+    const QStringList area = x.Output("xprop", {"-root", "_NET_WORKAREA"}).section('=', 1).split(',');
     ASSERT_GE(area.size(), 4) << "no work area from the window manager";
     const QRect work(area[0].trimmed().toInt(), area[1].trimmed().toInt(), area[2].trimmed().toInt(),
                      area[3].trimmed().toInt());
@@ -317,14 +274,14 @@ TEST(RealWindow, AWindowRememberedAsLargeAsTheScreenOrLargerOpensWithItsFrameOnT
         QRect frame;
         const bool on_screen = WaitFor(
             [&] {
-                frame = FrameOf(x, id);
+                frame = x.FrameOf(id);
                 return !frame.isEmpty() && work.contains(frame);
             },
             10000);
         EXPECT_TRUE(on_screen) << "frame " << Text(frame) << ", work area " << Text(work);
         // And it stays there.
         QThread::msleep(300);
-        EXPECT_EQ(FrameOf(x, id), frame) << Text(FrameOf(x, id));
+        EXPECT_EQ(x.FrameOf(id), frame) << Text(x.FrameOf(id));
         std::printf("  frame with remembered size %s: %s\n", c.name, Text(frame).c_str());
         program.terminate();
         EXPECT_TRUE(program.waitForFinished(kWaitMs));
@@ -375,13 +332,13 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
         QRect frame;
         EXPECT_TRUE(WaitFor(
             [&] {
-                frame = FrameOf(x, id);
+                frame = x.FrameOf(id);
                 return frame.topLeft() == bounds.topLeft();
             },
             10000))
             << "the window opens with its frame at " << Text(frame);
         // A double click on the title bar maximises the window.
-        const QString info = XOutput(x, "xwininfo", {"-id", QString::number(id)});
+        const QString info = x.Output("xwininfo", {"-id", QString::number(id)});
         const int64_t client_top = XInfoNumber(info, "Absolute upper-left Y:");
         ASSERT_GT(client_top, frame.y()) << "a title bar above the window";
         const QString tx = QString::number(frame.center().x());
@@ -391,7 +348,7 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
         ASSERT_TRUE(x.XDo({"mousemove", tx, ty, "click", "--repeat", "2", "--delay", "80", "1"}));
         ASSERT_TRUE(WaitFor(
             [&] {
-                const QString state = XOutput(x, "xprop", {"-id", QString::number(id), "_NET_WM_STATE"});
+                const QString state = x.Output("xprop", {"-id", QString::number(id), "_NET_WM_STATE"});
                 return state.contains("MAXIMIZED_VERT") && state.contains("MAXIMIZED_HORZ");
             },
             10000))

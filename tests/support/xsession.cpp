@@ -1,18 +1,19 @@
 #include "tests/support/xsession.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
-#include <QThread>
-#include <csignal>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QThread>
+#include <csignal>
 
 namespace {
 
@@ -25,7 +26,7 @@ QString Quoted(const QString& path) {
 
 }  // namespace
 
-XSession::XSession() {
+XSession::XSession(const QSize& screen) {
     if (!dir_.isValid() || !QDir().mkpath(dir_.filePath(QStringLiteral("runtime")))) {
         error_ = "no temporary folder for the X session";
         return;
@@ -40,7 +41,7 @@ XSession::XSession() {
         if (cpu_ < 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(cpu_, &allowed))
             cpu_ = -1;
     }
-    if (StartServer()) StartWindowManager();
+    if (StartServer(screen)) StartWindowManager();
 }
 
 void XSession::StartTestProgram(QProcess& process, QProcessEnvironment env, const QStringList& args) const {
@@ -80,7 +81,7 @@ void XSession::Stop(QProcess& process) {
     }
 }
 
-bool XSession::StartServer() {
+bool XSession::StartServer(const QSize& screen) {
     // The server writes the display number it took to a pipe once clients can connect.
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) {
@@ -90,9 +91,10 @@ bool XSession::StartServer() {
     const int write_end = fds[1];
     server_.setProgram(QStringLiteral("Xvfb"));
     server_.setArguments({QStringLiteral("-displayfd"), QString::number(write_end), QStringLiteral("-screen"),
-                          QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
-                          QStringLiteral("tcp"), QStringLiteral("-noreset"), QStringLiteral("-fbdir"),
-                          dir_.path(), QStringLiteral("-ardelay"),
+                          QStringLiteral("0"),
+                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                          QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
+                          QStringLiteral("-fbdir"), dir_.path(), QStringLiteral("-ardelay"),
                           QStringLiteral("660"), QStringLiteral("-arinterval"), QStringLiteral("40")});
     server_.setProcessChannelMode(QProcess::MergedChannels);
     server_.setStandardOutputFile(dir_.filePath(QStringLiteral("xvfb.log")));
@@ -208,6 +210,14 @@ bool XSession::XDo(const QStringList& args) const {
            tool.exitCode() == 0;
 }
 
+QString XSession::Output(const QString& tool, const QStringList& args) const {
+    return XToolOutput(Environment(), tool, args);
+}
+
+QRect XSession::FrameOf(int64_t id) const {
+    return XFrameOf(Environment(), id);
+}
+
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer waited;
     waited.start();
@@ -217,4 +227,53 @@ bool WaitFor(const std::function<bool()>& done, int ms) {
         QThread::msleep(20);
     }
     return true;
+}
+
+QString XToolOutput(const QProcessEnvironment& env, const QString& tool, const QStringList& args) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(tool, args);
+    if (!p.waitForFinished(kStartLimitMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput());
+}
+
+int64_t XInfoNumber(const QString& info, const QString& label) {
+    const qsizetype at = info.indexOf(label);
+    if (at < 0) return -1;
+    const QString rest = info.mid(at + label.size()).trimmed();
+    const QString first = rest.left(rest.indexOf(QRegularExpression("\\s")));
+    bool ok = false;
+    const int64_t value =
+        first.startsWith("0x") ? first.mid(2).toLongLong(&ok, 16) : first.toLongLong(&ok, 10);
+    return ok ? value : -1;
+}
+
+int64_t XTopLevelOf(const QProcessEnvironment& env, int64_t id) {
+    for (int depth = 0; depth < 10; ++depth) {
+        const QString tree = XToolOutput(env, "xwininfo", {"-tree", "-id", QString::number(id)});
+        const int64_t root = XInfoNumber(tree, "Root window id:");
+        const int64_t parent = XInfoNumber(tree, "Parent window id:");
+        if (root < 0 || parent < 0) return -1;
+        if (parent == root) break;
+        id = parent;
+    }
+    return id;
+}
+
+QRect XFrameOf(const QProcessEnvironment& env, int64_t id) {
+    const int64_t top = XTopLevelOf(env, id);
+    return top < 0 ? QRect() : XWindowRect(env, top);
+}
+
+QRect XWindowRect(const QProcessEnvironment& env, int64_t id) {
+    const QString info = XToolOutput(env, "xwininfo", {"-id", QString::number(id)});
+    const int64_t left = XInfoNumber(info, "Absolute upper-left X:");
+    const int64_t top = XInfoNumber(info, "Absolute upper-left Y:");
+    const int64_t width = XInfoNumber(info, "Width:");
+    const int64_t height = XInfoNumber(info, "Height:");
+    const int64_t border = XInfoNumber(info, "Border width:");
+    if (width < 0 || height < 0 || border < 0) return {};
+    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width + 2 * border),
+                 static_cast<int>(height + 2 * border));
 }

@@ -17,15 +17,19 @@
 
 #include <QImage>
 #include <QProcess>
-#include <QStringList>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <cstdint>
 #include <functional>
 #include <string>
 
 class XSession {
 public:
-    XSession();
+    // A screen of `screen` pixels (1024x768 unless a test needs another size).
+    explicit XSession(const QSize& screen = QSize(1024, 768));
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -50,9 +54,13 @@ public:
     QImage Screen() const;
     // Runs xdotool with these arguments on the display; true when it ended with status 0.
     bool XDo(const QStringList& args) const;
+    // The output of an X tool run on the display (XToolOutput).
+    QString Output(const QString& tool, const QStringList& args) const;
+    // The frame of the window `id` on the display (XFrameOf).
+    QRect FrameOf(int64_t id) const;
 
 private:
-    bool StartServer();
+    bool StartServer(const QSize& screen);
     bool StartWindowManager();
     static void Stop(QProcess& process);
 
@@ -66,3 +74,16 @@ private:
 
 // Lets the test's own event loop run while waiting until `done` holds or `ms` have passed.
 bool WaitFor(const std::function<bool()>& done, int ms);
+
+// The output of an X tool (xwininfo, xprop, xdotool) run in `env`, which names the display;
+// empty when it failed.
+QString XToolOutput(const QProcessEnvironment& env, const QString& tool, const QStringList& args);
+// The number after `label` in xwininfo's output; -1 when there is none.
+int64_t XInfoNumber(const QString& info, const QString& label);
+// The top-level window that holds the window `id`: the window manager's frame round a managed
+// window (the window itself while it has none); -1 when there is no such window.
+int64_t XTopLevelOf(const QProcessEnvironment& env, int64_t id);
+// The rectangle on the screen of that top-level window.
+QRect XFrameOf(const QProcessEnvironment& env, int64_t id);
+// The rectangle on the screen of the window `id` itself, its border included.
+QRect XWindowRect(const QProcessEnvironment& env, int64_t id);

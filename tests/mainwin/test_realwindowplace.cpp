@@ -1,0 +1,420 @@
+// The windows that remember their place, under a real X server with a window manager (openbox):
+// the main window, the adjustment window, the model-image window, the repeater-settings
+// window, the auto-save list and the floating memory-channel window. Each is opened, moved and
+// closed, the program quit and started again, three times; then three times more closed
+// maximised, reopened maximised and un-maximised. Every time the window manager's frame comes
+// back where it was left (kept in the work area), at the size it was left when that fits; on a
+// small screen (800x600) and a large one (1280x1024).
+//
+// In the first start after a maximised close each tool window is also closed once as it opens,
+// maximised, without being restored: it keeps the place it was left at.
+//
+// Each start is this test program started again on the session's display with the scenario
+// (PQ_PLACE_ROUND), which runs the program as main() does (RunProgram) on the settings folder
+// of the test and handles all six windows in that one process. Where it left each window goes
+// to a file beside the settings for the next start to check. Windows are moved and maximised
+// by asking the window manager, as the program asks it; a drag could stick at the edges of the
+// screen and of other windows (the window manager's resistance).
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <string>
+
+#include "cells/cellcapsule.h"
+#include "common/indEnviron.h"
+#include "mainwin/TForm1.h"
+#include "mainwin/indMain.h"
+#include "mainwin/startup.h"
+#include "platform/dock.h"
+#include "platform/messagebox.h"
+#include "platform/settingsfile.h"
+#include "tests/support/testutil.h"
+#include "tests/support/xsession.h"
+
+namespace {
+
+constexpr int kWaitMs = 60000;   // only a broken set-up waits this long
+constexpr int kPlaceMs = 10000;  // a frame that is not where it belongs by then never gets there
+constexpr char kHomeVar[] = "PQ_PLACE_HOME";
+constexpr char kRoundVar[] = "PQ_PLACE_ROUND";
+constexpr int kRounds = 7;               // starts: the first opening and six restarts
+constexpr int kFirstMaximisedClose = 3;  // from this start on every window is closed maximised
+
+// Whether the windows are left maximised in the start `round` (all but the last one from
+// kFirstMaximisedClose on).
+bool ClosesMaximised(int round) {
+    return round >= kFirstMaximisedClose && round + 1 < kRounds;
+}
+
+// The settings of the user at `home`: the program's own folders for them.
+indEnviron::Places PlacesOf(const QString& home) {
+    const std::string h = home.toStdString();
+    ::mkdir((h + "/locks").c_str(), 0700);
+    return {SettingsStore(h + "/config/PQ6110K/settings.conf", true),
+            SettingsStore(h + "/machine.conf", false), h + "/locks"};
+}
+
+std::string Text(const QRect& r) {
+    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at (" + std::to_string(r.x()) +
+           "," + std::to_string(r.y()) + ")";
+}
+
+// Where each window was left: its frame, and whether it was maximised (its frame then the one
+// it had before). One line a window in the file: name, left, top, width, height, maximised.
+struct Left {
+    QRect frame;
+    bool maximised = false;
+};
+using LeftPlaces = std::map<std::string, Left>;
+
+LeftPlaces ReadLeft(const QString& path) {
+    LeftPlaces places;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return places;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList f = in.readLine().split(' ', Qt::SkipEmptyParts);
+        if (f.size() != 6) continue;
+        places[f[0].toStdString()] = {QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()),
+                                      f[5] == "1"};
+    }
+    return places;
+}
+
+void WriteLeft(const QString& path, const LeftPlaces& places) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QTextStream out(&file);
+    for (const auto& [name, left] : places)
+        out << QString::fromStdString(name) << ' ' << left.frame.x() << ' ' << left.frame.y() << ' '
+            << left.frame.width() << ' ' << left.frame.height() << ' ' << (left.maximised ? 1 : 0) << '\n';
+}
+
+// ---- In the program's process on the display ----
+
+// The environment of this process, which names its display.
+const QProcessEnvironment& ThisDisplay() {
+    static const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    return env;
+}
+
+// The window manager's frame round `window`, and whether it is there: the window is mapped
+// and framed, and the program sees the frame and the client area that the window manager made
+// (a window as large as the work area has the same frame maximised or not).
+struct Framed {
+    QRect frame;
+    bool shown = false;
+};
+Framed FrameOf(QWidget* window) {
+    Framed f;
+    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed() ||
+        window->frameGeometry() == window->geometry())
+        return f;
+    // The window manager keeps a window in the frame it made for it while the window is mapped:
+    // looked up again only when that frame has gone.
+    static std::map<int64_t, int64_t> frames;
+    const auto id = static_cast<int64_t>(window->winId());
+    int64_t& top = frames[id];
+    if (top > 0 && top != id) f.frame = XWindowRect(ThisDisplay(), top);
+    if (!f.frame.isValid()) {
+        top = XTopLevelOf(ThisDisplay(), id);
+        f.frame = XWindowRect(ThisDisplay(), top);
+    }
+    const QRect client = XWindowRect(ThisDisplay(), id);
+    f.shown = f.frame.isValid() && f.frame != client && f.frame == window->frameGeometry() &&
+              client == window->geometry();
+    return f;
+}
+
+bool MaximisedOnScreen(QWidget* window) {
+    const QString state =
+        XToolOutput(ThisDisplay(), "xprop", {"-id", QString::number(window->winId()), "_NET_WM_STATE"});
+    return state.contains("MAXIMIZED_VERT") && state.contains("MAXIMIZED_HORZ");
+}
+
+// The screen's work area as the window manager gives it.
+QRect WorkArea() {
+    const QStringList area =
+        XToolOutput(ThisDisplay(), "xprop", {"-root", "_NET_WORKAREA"}).section('=', 1).split(',');
+    if (area.size() < 4) return {};
+    return QRect(area[0].trimmed().toInt(), area[1].trimmed().toInt(), area[2].trimmed().toInt(),
+                 area[3].trimmed().toInt());
+}
+
+// Where a frame of `size` left at `at` lies once kept in the work area: moved in where it sticks
+// out, at the work area's left and top when it is larger.
+QPoint KeptIn(const QRect& work, QPoint at, const QSize& size) {
+    at.setX(std::max(std::min(at.x(), work.right() + 1 - size.width()), work.left()));
+    at.setY(std::max(std::min(at.y(), work.bottom() + 1 - size.height()), work.top()));
+    return at;
+}
+
+class Scenario {
+public:
+    Scenario(QString home, int round)
+        : home_(std::move(home)),
+          round_(round),
+          close_maximised_(ClosesMaximised(round)),
+          reopen_at_once_(round == kFirstMaximisedClose + 1),
+          before_(ReadLeft(LeftFile(home_))),
+          work_(WorkArea()) {}
+
+    static QString LeftFile(const QString& home) { return home + "/left-places.txt"; }
+
+    // The window `name` as it opens: framed by the window manager, and when it was left before
+    // maximised again if it was left so, then un-maximised; its frame back where it was left.
+    void CheckOpening(const std::string& name, QWidget* window) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed";
+        // What the window queued as it was framed (it keeps its frame on the monitor) runs
+        // before anything else is done with it, as it would in the program's event loop.
+        QCoreApplication::processEvents();
+        const auto was = before_.find(name);
+        if (was == before_.end()) return;
+        const Left& left = was->second;
+        // The main window does not remember being maximised.
+        if (left.maximised && name != "main") {
+            EXPECT_TRUE(WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kPlaceMs))
+                << "left maximised, it opens maximised";
+            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+            ASSERT_TRUE(
+                WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs));
+        }
+        Framed now;
+        const bool back = WaitFor(
+            [&] {
+                now = FrameOf(window);
+                return now.shown &&
+                       now.frame.topLeft() == KeptIn(work_, left.frame.topLeft(), now.frame.size());
+            },
+            kPlaceMs);
+        std::printf("  %-9s left %s%s, back %s\n", name.c_str(), Text(left.frame).c_str(),
+                    left.maximised ? " maximised" : "", Text(now.frame).c_str());
+        EXPECT_TRUE(back) << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
+        if (work_.contains(left.frame)) {
+            EXPECT_TRUE(now.frame.size() == left.frame.size())
+                << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
+        }
+    }
+
+    // Moves the window to another place in the work area (where it fits) as the window manager
+    // moves it, maximises it in the starts that close it so, and notes where it was left.
+    void MoveAndLeave(const std::string& name, QWidget* window, int index) {
+        SCOPED_TRACE(name);
+        const QRect frame = FrameOf(window).frame;
+        const QSize room = work_.size() - frame.size();
+        auto spot = [&](int room, int start, int step) {
+            return room > 0 ? start + (step * (round_ + 1) + 29 * index) % (room + 1) : start;
+        };
+        const QPoint target(spot(room.width(), work_.left(), 47), spot(room.height(), work_.top(), 31));
+        window->move(target);
+        Framed moved;
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                moved = FrameOf(window);
+                return moved.shown && moved.frame.topLeft() == target;
+            },
+            kPlaceMs))
+            << "moved to (" << target.x() << "," << target.y() << "), the frame is at " << Text(moved.frame);
+        after_[name] = {moved.frame, close_maximised_};
+        if (close_maximised_) {
+            window->setWindowState(window->windowState() | Qt::WindowMaximized);
+            ASSERT_TRUE(WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kWaitMs));
+            // The frame as the program sees it, maximised: what it stores comes from it.
+            ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs));
+        }
+    }
+
+    // Opens a window and hands it to `use`; from inside its run when it runs modally.
+    using Opener = std::function<void(const std::function<void(QWidget*)>& use)>;
+
+    // A tool window: checked as it opens, moved, left and closed. In the start after the first
+    // maximised close it is first closed as it opens, maximised, never shown restored: it
+    // keeps the place it was left at for the opening after.
+    void Handle(const std::string& name, int index, const Opener& open) {
+        const auto was = before_.find(name);
+        if (reopen_at_once_ && was != before_.end() && was->second.maximised) {
+            open([&](QWidget* window) {
+                ASSERT_NE(window, nullptr) << name << " opens";
+                ASSERT_TRUE(
+                    WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kWaitMs))
+                    << name << " left maximised opens maximised";
+                ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs))
+                    << name << " shows framed";
+                ASSERT_NO_FATAL_FAILURE(Close(name, window));
+            });
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+        open([&](QWidget* window) {
+            ASSERT_NE(window, nullptr) << name << " opens";
+            ASSERT_NO_FATAL_FAILURE(CheckOpening(name, window));
+            ASSERT_NO_FATAL_FAILURE(MoveAndLeave(name, window, index));
+            ASSERT_NO_FATAL_FAILURE(Close(name, window));
+        });
+    }
+
+    static void Close(const std::string& name, QWidget* window) {
+        QPointer<QWidget> form(window);
+        form->close();
+        ASSERT_TRUE(WaitFor([&] { return !form || !form->isVisible(); }, kWaitMs)) << name << " closes";
+    }
+
+    // The whole start: the main window and the memory-channel window as the program opens
+    // them, the other windows one after the other, the main window last; then the quit.
+    int Run(TForm1& form) {
+        ScriptedMessageBoxes boxes;  // what a box would ask (a missing radio) is answered
+        indMain& main = *TheMain();
+        indEnviron& env = *Environ();
+        [&] {
+            ASSERT_TRUE(work_.isValid()) << "no work area from the window manager";
+            ASSERT_NO_FATAL_FAILURE(CheckOpening("main", &form));
+
+            // A bank's channel page: the memory-channel window floats beside it.
+            main.ShowSheet("[St_ChBank]GI_Sheet_Mch_Lmr,Bank 0");
+            QWidget* floating = nullptr;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    floating = env.View.MchWindowForm ? FloatingWindowOf(env.View.MchWindowForm) : nullptr;
+                    return floating && floating->isVisible();
+                },
+                kWaitMs))
+                << "the memory-channel window floats";
+            ASSERT_NO_FATAL_FAILURE(CheckOpening("channel", floating));
+            ASSERT_NO_FATAL_FAILURE(MoveAndLeave("channel", floating, 1));  // closed by the quit
+
+            // The tool windows as their commands open them; the auto-save list runs modally and
+            // is used from inside its run.
+            auto modeless = [](const std::function<QWidget*()>& make) -> Opener {
+                return [make](const std::function<void(QWidget*)>& use) { use(make()); };
+            };
+            const cmcCellCapsule capsule;
+            const Opener adjust = modeless([&] {
+                main.ShowAdjustWindow();
+                return env.View.AdjustWindowForm.data();
+            });
+            const Opener image = modeless([&] {
+                main.ShowModelImageWindow(capsule);
+                return env.View.ModelImageWindowForm.data();
+            });
+            const Opener repeater = modeless([&] {
+                main.ShowRepeaterSetWindow(capsule, 25);
+                return env.View.RepeaterWindowForm.data();
+            });
+            const Opener autosave = [&](const std::function<void(QWidget*)>& use) {
+                QTimer::singleShot(0, &form, [&] {
+                    QPointer<QWidget> list = env.View.AutoSaveListForm.data();
+                    use(list);
+                    if (list && list->isVisible()) list->close();
+                });
+                main.ShowAutoSaveList();
+            };
+            ASSERT_NO_FATAL_FAILURE(Handle("adjust", 2, adjust));
+            ASSERT_NO_FATAL_FAILURE(Handle("image", 3, image));
+            ASSERT_NO_FATAL_FAILURE(Handle("repeater", 4, repeater));
+            ASSERT_NO_FATAL_FAILURE(Handle("autosave", 5, autosave));
+
+            ASSERT_NO_FATAL_FAILURE(MoveAndLeave("main", &form, 0));
+            WriteLeft(LeftFile(home_), after_);
+        }();
+        form.close();
+        return 0;
+    }
+
+private:
+    QString home_;
+    int round_;
+    bool close_maximised_;
+    bool reopen_at_once_;
+    LeftPlaces before_;
+    LeftPlaces after_;
+    QRect work_;
+};
+
+TEST(RealWindowPlaceOnDisplay, OneStart) {
+    const QString home = qEnvironmentVariable(kHomeVar);
+    if (home.isEmpty()) GTEST_SKIP() << "runs on the display of RealWindowPlace";
+    Scenario scenario(home, qEnvironmentVariableIntValue(kRoundVar));
+    StartupOptions options;
+    options.places = PlacesOf(home);
+    options.program_folder = BinDir() + "/";
+    options.run = [&](TForm1& form) { return scenario.Run(form); };
+    EXPECT_EQ(RunProgram(options), 0);
+}
+
+// ---- In the test process ----
+
+// The starts one after the other on a screen of `screen` pixels.
+void StartAfterStart(const QSize& screen) {
+    XSession x(screen);
+    ASSERT_TRUE(x.Ready()) << x.Error();
+    QTemporaryDir dir;
+    const QString home = dir.path() + "/home";
+    {
+        // The first start's question answered before; the memory-channel window undocked.
+        indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, PlacesOf(home));
+        seed.ModelOptionInit = 1;
+        seed.MchWinWanted = 1;
+        seed.FloatingCheck = 1;
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        const bool maximised = ClosesMaximised(round);
+        SCOPED_TRACE("start " + std::to_string(round) + (maximised ? ", closed maximised" : ""));
+        QElapsedTimer took;
+        took.start();
+        QProcessEnvironment env = x.Environment();
+        QDir().mkpath(home + "/run");
+        QFile::setPermissions(home + "/run",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        env.insert("HOME", home);
+        env.insert("XDG_RUNTIME_DIR", home + "/run");
+        env.insert("XDG_CONFIG_HOME", home + "/config");
+        env.insert(kHomeVar, home);
+        env.insert(kRoundVar, QString::number(round));
+        QProcess program;
+        x.StartTestProgram(program, env,
+                           {QStringLiteral("--gtest_filter=RealWindowPlaceOnDisplay.OneStart")});
+        ASSERT_TRUE(program.waitForStarted(kWaitMs));
+        ASSERT_TRUE(program.waitForFinished(3 * kWaitMs));
+        const std::string output = program.readAll().toStdString();
+        const bool passed =
+            program.exitCode() == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos;
+        if (!passed) std::cout << output;
+        std::printf("start %d%s: %lld ms\n", round, maximised ? ", closed maximised" : "",
+                    static_cast<long long>(took.elapsed()));
+        ASSERT_TRUE(passed) << "the start's windows came back where they were left";
+        // Where each window was left and where it came back.
+        for (const QString& line : QString::fromStdString(output).split('\n'))
+            if (line.startsWith("  ") && line.contains(" left ")) std::printf("%s\n", qPrintable(line));
+    }
+}
+
+TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
+    StartAfterStart(QSize(800, 600));
+}
+
+TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnALargeScreen) {
+    StartAfterStart(QSize(1280, 1024));
+}
+
+}  // namespace
