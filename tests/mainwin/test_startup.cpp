@@ -316,7 +316,9 @@ TEST(Startup, ResetAndUnsavedSettingsAreSaid) {
         if (*c.kept) {
             EXPECT_EQ(ReadAll(kept), "[\"Software\"]\n\"BBT\"=int:\n");
             EXPECT_EQ(texts.back().find("could not be saved"), std::string::npos);
-            if (place == "kept") EXPECT_EQ(ReadAll(path + ".bad"), "older");
+            if (place == "kept") {
+                EXPECT_EQ(ReadAll(path + ".bad"), "older");
+            }
         } else {
             EXPECT_EQ(texts.back(), FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {path}));
             EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(path + ".bad")));
