@@ -198,7 +198,10 @@ iuiAutoSaveList::iuiAutoSaveList(QWidget* owner, const std::string& caption, cmc
         const int text_height = QFontMetrics(grid->font()).boundingRect(QStringLiteral("W")).height();
         const int client_w = sheet_->GetFitWidth() + text_height;
         const int client_h = sheet_->GetFitHeight() + text_height + bottom_panel_->height();
-        ResizeControl(form_, client_w, client_h);
+        // Never larger than the work area of the main form's monitor: a long list scrolls
+        // inside it and the buttons stay on the screen (the minimum below still wins).
+        const WinRect work = WorkAreaOfForm(owner_ ? owner_->window() : nullptr);
+        ResizeControl(form_, std::min(client_w, work.Width()), std::min(client_h, work.Height()));
     }
     const int close_width = buttons_[kClose]->width();
     min_width_ = 2 * close_width + buttons_[kImport]->width() + buttons_[kCopyAll]->width() +
@@ -221,6 +224,9 @@ iuiAutoSaveList::iuiAutoSaveList(QWidget* owner, const std::string& caption, cmc
             KeepControlOnMonitor(form_);
         }
     }
+    // The window manager's frame adds to the size once the form shows: fitted again then, as
+    // a restored placement is.
+    if (first_use_) FitFormToMonitors(form_);
 }
 
 iuiAutoSaveList::~iuiAutoSaveList() {

@@ -8,17 +8,22 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
+#include <string>
 
 #include "common/cmcEvMan.h"
 #include "common/eventcodes.h"
 #include "common/indEnviron.h"
 #include "platform/filedialog.h"
+#include "platform/workarea.h"
 #include "sheets/cuiSheet.h"
 #include "tests/support/cellbench.h"
 #include "tests/support/faketoolhost.h"
@@ -330,6 +335,77 @@ TEST_F(AutoSaveWindow, FirstOpeningFitsTheSheetAndIsCentred) {
     const int main_centre = main_form.x() + main_form.width() / 2;
     EXPECT_NEAR(form_centre, main_centre, 2);
 }
+
+// The first opening is never larger than its monitor's work area, whatever the list holds: a
+// long list fills the work area's height and scrolls inside it with every button on the
+// screen; a short list opens at the sheet's fit. The minimum size still wins where the work
+// area is smaller (the buttons' row is about 800 pixels wide, so at 800x600 it is the width).
+struct FirstOpeningCase {
+    int screen_w, screen_h;
+    WinRect work;
+    int entries;
+};
+
+void PrintTo(const FirstOpeningCase& c, std::ostream* out) {
+    *out << c.screen_w << "x" << c.screen_h << " screen, " << c.entries << " entries";
+}
+
+class AutoSaveFirstOpening : public WindowTest, public ::testing::WithParamInterface<FirstOpeningCase> {};
+
+TEST_P(AutoSaveFirstOpening, StaysInsideTheWorkArea) {
+    const FirstOpeningCase& c = GetParam();
+    for (int i = 0; i < c.entries; ++i) PutEntry(std::to_string(1000 + i), "2024/01/01 10:00:00");
+    SetMonitorsForTest({{WinRect::FromSize(0, 0, c.screen_w, c.screen_h), c.work}});
+    main_form.setGeometry(c.work.left + 20, c.work.top + 20, c.work.Width() - 40, c.work.Height() - 40);
+    auto window = Open();
+    ASSERT_TRUE(window->FirstUse());
+    QWidget* form = window->Form();
+    cuiGrid* grid = window->Sheet()->Grid();
+    const int text_h = QFontMetrics(grid->font()).boundingRect(QStringLiteral("W")).height();
+    const int bottom_h = window->Button(4)->parentWidget()->height();
+    const int fit_w = std::max(window->Sheet()->GetFitWidth() + text_h, window->MinWidth());
+    const int fit_h = std::max(window->Sheet()->GetFitHeight() + text_h + bottom_h, window->MinHeight());
+    form->show();
+    DrainDeferred();  // the fit once the form is framed
+    const WinRect r = WindowRect(form);
+    const int frame_w = r.Width() - form->width(), frame_h = r.Height() - form->height();
+    // Each way: the minimum where even that does not fit, else the fit up to the work area.
+    const bool width_fits = window->MinWidth() + frame_w <= c.work.Width();
+    const bool height_fits = window->MinHeight() + frame_h <= c.work.Height();
+    if (width_fits) {
+        EXPECT_EQ(r.Width(), std::min(fit_w + frame_w, c.work.Width()));
+        EXPECT_TRUE(r.left >= c.work.left && r.right <= c.work.right) << r.left << " " << r.Width();
+    } else {
+        EXPECT_EQ(form->width(), window->MinWidth());
+    }
+    if (!height_fits) {
+        EXPECT_EQ(form->height(), window->MinHeight());
+        return;
+    }
+    EXPECT_EQ(r.Height(), std::min(fit_h + frame_h, c.work.Height()));
+    EXPECT_TRUE(r.top >= c.work.top && r.bottom <= c.work.bottom) << r.top << " " << r.Height();
+    if (fit_h + frame_h > c.work.Height()) {
+        EXPECT_GT(grid->verticalScrollBar()->maximum(), 0);
+    }
+    for (int i = 0; i < 6; ++i) {
+        const WinRect b = WindowRect(window->Button(i));
+        EXPECT_TRUE(b.left >= c.work.left && b.top >= c.work.top && b.right <= c.work.right &&
+                    b.bottom <= c.work.bottom)
+            << "button " << i << " at " << b.left << "," << b.top;
+    }
+    window->OnCloseButton();
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, AutoSaveFirstOpening,
+                         ::testing::Values(FirstOpeningCase{800, 600, WinRect::FromSize(0, 0, 800, 570), 200},
+                                           FirstOpeningCase{1280, 1024, WinRect::FromSize(0, 30, 1280, 994), 200},
+                                           FirstOpeningCase{1280, 1024, WinRect::FromSize(0, 30, 1280, 994), 1},
+                                           FirstOpeningCase{500, 300, WinRect::FromSize(0, 0, 500, 300), 200}),
+                         [](const ::testing::TestParamInfo<FirstOpeningCase>& info) {
+                             const FirstOpeningCase& c = info.param;
+                             return "Screen" + std::to_string(c.screen_w) + "x" + std::to_string(c.screen_h) + "With" +
+                                    std::to_string(c.entries) + "Entries";
+                         });
 
 TEST_F(AutoSaveWindow, LaterOpeningsRestoreThePlacementButNeverMinimised) {
     PutEntry("111", "2024/01/01 10:00:00");
