@@ -251,8 +251,8 @@ bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusa
     std::string path = MemoPath();
     if (!IsRegularFile(path)) path = EnsureMemoFile();
     // What cannot be read whole is kept aside before the file is written anew. With no file
-    // (none could be had, or it could not be made) there are no notes: an empty note changes
-    // nothing.
+    // (none could be had, or it could not be made) the notes are those held in its place, else
+    // none: an empty note then changes nothing.
     const std::shared_ptr<const MemoRead> read = ReadMemoFile(path);
     ProfileText profile = read->profile;  // shares its lines with the kept copy until one changes
     const QString section = SectionOf(label);
@@ -261,12 +261,12 @@ bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusa
     // Written anew, a file takes CR LF line ends in UTF-16LE: a file that was read whole and
     // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
     if (read->whole && !changed) return true;
-    if (profile.EncodedSize() > g_file_limit) {
-        if (refusal == MemoRefusal::kSay) ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
-        return false;
-    }
     if (path.empty()) {
         SayNotStored(refusal, PrivateTempFolderName(kProgramCode) + kMemoFileName, kWhyNoFolder);
+        return false;
+    }
+    if (profile.EncodedSize() > g_file_limit) {
+        if (refusal == MemoRefusal::kSay) ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
         return false;
     }
     if (!read->whole && !KeepUnreadableMemo(path, read->file)) return false;
