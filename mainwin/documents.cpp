@@ -258,7 +258,10 @@ int cuiMain::OpenDocumentOp(const std::string& path, bool as_untitled) {
 // pipe, a file far too large or an unreadable file is left alone with a message saying why,
 // and the open stands without notes: the notes of the file opened before do not stay, nor do
 // the notes kept from their refused stores (ReplaceMemos). With no companion at all the notes
-// stay as they are.
+// stay as they are. When the memo file cannot be written, the store holds the notes taken (or
+// none) in its place until it can: the notes of the file opened before are never shown,
+// stored into or copied beside a clone file again (WriteMemoCompanion), and no box more is
+// shown here.
 void cuiMain::TakeMemoCompanion(const std::string& companion) {
     const ReadFileResult file = ReadOutsideFile(companion, kMaxMemoFileSize);
     const char* refusal = nullptr;
@@ -300,7 +303,10 @@ void cuiMain::WriteMemoCompanion(const std::string& memo, const std::string& com
         ShowDocumentWarning(MainForm, FormatTextArgs(LookupTextBlock("GI_Mess_FileErr_MemForeign"), {companion}));
         return;
     }
-    const std::optional<std::string> notes = ReadRegularFile(memo, kMaxMemoFileSize);
+    // Only a memo file that holds the notes in use is copied: while the notes taken at open are
+    // held in its place (it could not be written), it still holds another file's notes.
+    const std::optional<std::string> notes =
+        replaceable && FlushMemos() ? ReadRegularFile(memo, kMaxMemoFileSize) : std::nullopt;
     if (!replaceable || !notes || WriteFileAtomically(companion, *notes, 0600) != AtomicWriteResult::kOk)
         // The clone file was saved: the box speaks of the notes only, without the headline of a
         // clone file that failed.

@@ -17,11 +17,17 @@ std::string CacheBase() {
 
 }  // namespace
 
-std::string PrivateTempFolder(const std::string& program) {
+std::string PrivateTempFolderName(const std::string& program) {
     if (program.empty() || program.find('/') != std::string::npos || program == "." || program == "..") return {};
+    return CacheBase() + "/" + program + "/";
+}
+
+std::string PrivateTempFolder(const std::string& program) {
+    const std::string name = PrivateTempFolderName(program);
+    if (name.empty()) return {};
     const std::string base = CacheBase();
     ::mkdir(base.c_str(), 0700);
-    const std::string dir = base + "/" + program;
+    const std::string dir = name.substr(0, name.size() - 1);
     ::mkdir(dir.c_str(), 0700);
     struct stat st {};
     if (::lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return {};

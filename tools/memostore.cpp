@@ -83,19 +83,25 @@ std::map<QString, QString>& UnstoredNotes() {
     return notes;
 }
 
+bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
 // What tells one state of the memo file from another: a file written anew, changed or
-// replaced behind the program's back differs in one of these.
+// replaced behind the program's back differs in one of these. The change time is set by the
+// system at every change, also when a program puts the modification time back.
 struct FileStamp {
     dev_t device;
     ino_t inode;
     off_t size;
     timespec modified;
+    timespec changed;
 
     explicit FileStamp(const struct stat& st)
-        : device(st.st_dev), inode(st.st_ino), size(st.st_size), modified(st.st_mtim) {}
+        : device(st.st_dev), inode(st.st_ino), size(st.st_size), modified(st.st_mtim), changed(st.st_ctim) {}
     bool operator==(const FileStamp& o) const {
-        return device == o.device && inode == o.inode && size == o.size && modified.tv_sec == o.modified.tv_sec &&
-               modified.tv_nsec == o.modified.tv_nsec;
+        return device == o.device && inode == o.inode && size == o.size && SameTime(modified, o.modified) &&
+               SameTime(changed, o.changed);
     }
 };
 
@@ -108,8 +114,8 @@ struct MemoRead {
     bool whole = false;
 };
 
-// The memo file as last read, while it stays that file with that size and modification time
-// under the same limit: a cell change then neither reads nor decodes a large file again.
+// The memo file as last read, while it keeps its stamp under the same limit: a cell change then
+// neither reads nor decodes a large file again.
 struct KeptRead {
     std::string path;
     FileStamp stamp;
@@ -126,19 +132,39 @@ void DropKeptCopy() {
     KeptCopy().reset();
 }
 
+// Notes that ReplaceMemos could not write into the memo file: its bytes and what they read as.
+// While they are held they stand for the file.
+struct HeldNotes {
+    std::string bytes;
+    std::shared_ptr<const MemoRead> read;
+};
+
+std::optional<HeldNotes>& Held() {
+    static std::optional<HeldNotes> held;
+    return held;
+}
+
+// Decodes what was read of a notes file.
+std::shared_ptr<MemoRead> DecodeRead(ReadFileResult file) {
+    auto read = std::make_shared<MemoRead>();
+    read->file = std::move(file);
+    read->whole = read->file.status == ReadFileStatus::kMissing;
+    if (read->file.status != ReadFileStatus::kOk) return read;
+    read->profile = ProfileText::Decode(read->file.bytes, &read->whole).value_or(ProfileText{});
+    if (read->whole) std::string().swap(read->file.bytes);
+    return read;
+}
+
+// The notes of the memo file at `path`, or those held in its place.
 std::shared_ptr<const MemoRead> ReadMemoFile(const std::string& path) {
+    if (const std::optional<HeldNotes>& held = Held()) return held->read;
     std::optional<KeptRead>& kept = KeptCopy();
     // The stamp is taken before the read: a change while it reads gives another stamp next time.
     struct stat st {};
     const bool stamped = !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
     if (stamped && kept && kept->path == path && kept->stamp == FileStamp(st)) return kept->read;
     kept.reset();
-    auto read = std::make_shared<MemoRead>();
-    read->file = ReadOutsideFile(path, g_file_limit);
-    read->whole = read->file.status == ReadFileStatus::kMissing;
-    if (read->file.status != ReadFileStatus::kOk) return read;
-    read->profile = ProfileText::Decode(read->file.bytes, &read->whole).value_or(ProfileText{});
-    if (read->whole) std::string().swap(read->file.bytes);
+    std::shared_ptr<const MemoRead> read = DecodeRead(ReadOutsideFile(path, g_file_limit));
     if (stamped) kept = KeptRead{path, FileStamp(st), read};
     return read;
 }
@@ -201,12 +227,32 @@ QString EscapeNote(const QString& note) {
     return out;
 }
 
+// Why a note could not be written: the line of "GI_Mess_Memo_NotStoredWhy" that says so.
+enum WhyNotStored { kWhyNoFolder = 0, kWhyNoFile = 1, kWhyWriteFailed = 2, kWhyNotAFile = 3 };
+
+int WhyLine(AtomicWriteResult result) {
+    switch (result) {
+        case AtomicWriteResult::kCannotCreate:
+            return kWhyNoFile;
+        case AtomicWriteResult::kNotRegular:
+            return kWhyNotAFile;
+        default:
+            return kWhyWriteFailed;
+    }
+}
+
+void SayNotStored(MemoRefusal refusal, const std::string& path, int why) {
+    if (refusal == MemoRefusal::kSay)
+        ShowMemoMessage("GI_Mess_Memo_NotStored", {path, LookupText("GI_Mess_Memo_NotStoredWhy", why)});
+}
+
 // Writes the note into the memo file: StoreMemo without the keeping of a note not stored.
 bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusal) {
     std::string path = MemoPath();
     if (!IsRegularFile(path)) path = EnsureMemoFile();
-    if (path.empty()) return false;
-    // What cannot be read whole is kept aside before the file is written anew.
+    // What cannot be read whole is kept aside before the file is written anew. With no file
+    // (none could be had, or it could not be made) the notes are those held in its place, else
+    // none: an empty note then changes nothing.
     const std::shared_ptr<const MemoRead> read = ReadMemoFile(path);
     ProfileText profile = read->profile;  // shares its lines with the kept copy until one changes
     const QString section = SectionOf(label);
@@ -215,13 +261,23 @@ bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusa
     // Written anew, a file takes CR LF line ends in UTF-16LE: a file that was read whole and
     // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
     if (read->whole && !changed) return true;
+    if (path.empty()) {
+        SayNotStored(refusal, PrivateTempFolderName(kProgramCode) + kMemoFileName, kWhyNoFolder);
+        return false;
+    }
     if (profile.EncodedSize() > g_file_limit) {
         if (refusal == MemoRefusal::kSay) ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
         return false;
     }
     if (!read->whole && !KeepUnreadableMemo(path, read->file)) return false;
     DropKeptCopy();
-    return WriteFileAtomically(path, profile.Encode(), 0600) == AtomicWriteResult::kOk;
+    const AtomicWriteResult written = WriteFileAtomically(path, profile.Encode(), 0600);
+    if (written != AtomicWriteResult::kOk) {
+        SayNotStored(refusal, path, WhyLine(written));
+        return false;
+    }
+    Held().reset();  // the file holds the held notes now, with the note
+    return true;
 }
 
 }  // namespace
@@ -252,12 +308,26 @@ bool ReplaceMemos(const std::string& bytes) {
     DropKeptCopy();
     UnstoredNotes().clear();
     ++g_generation;
+    Held().reset();
     const std::string path = EnsureMemoFile();
-    return !path.empty() && WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk;
+    if (!path.empty() && WriteFileAtomically(path, bytes, 0600) == AtomicWriteResult::kOk) return true;
+    // The file still holds the notes replaced: the new ones stand in its place until written.
+    Held() = HeldNotes{bytes, DecodeRead(ReadFileResult{ReadFileStatus::kOk, bytes})};
+    return false;
 }
 
 bool ClearMemos() {
     return ReplaceMemos(kEmptyMemoFile);
+}
+
+bool FlushMemos() {
+    std::optional<HeldNotes>& held = Held();
+    if (!held) return true;
+    const std::string path = EnsureMemoFile();
+    DropKeptCopy();
+    if (path.empty() || WriteFileAtomically(path, held->bytes, 0600) != AtomicWriteResult::kOk) return false;
+    held.reset();
+    return true;
 }
 
 uint64_t MemoFileGeneration() {
@@ -284,6 +354,7 @@ std::optional<QString> UnstoredMemo(const std::string& label) {
 
 void ForgetUnstoredMemos() {
     UnstoredNotes().clear();
+    Held().reset();
 }
 
 QString LoadMemo(const std::string& label) {

@@ -3,8 +3,8 @@
 // written as the four characters \r\n. A note that is emptied loses its section. The file lies
 // in the program's private temporary folder, mode 0600, and every store replaces it atomically;
 // the documents copy it to and from a companion beside each clone file. The file as last read
-// is kept decoded while it stays unchanged (same file, size and modification time), so that
-// a large file is not read again at every cell change.
+// is kept decoded while it stays unchanged (same file, size, modification and change time), so
+// that a large file is not read again at every cell change.
 //
 // The pane that shows the notes reads and stores them here; notes are handed over as text with
 // "\n" line breaks.
@@ -37,30 +37,39 @@ std::string EnsureMemoFile();
 
 // Makes `bytes` the memo file's notes (a clone file's companion taken at open). The notes kept
 // by UnstoredMemo are dropped with the notes they were refused for, whether the write worked
-// or not, and MemoFileGeneration counts on. False when the file could not be written.
+// or not, and MemoFileGeneration counts on. False when the file could not be written: the
+// notes are then held in memory in its place, so that what the file still holds (the notes
+// replaced) is never read, stored into or copied again. Loads read the held notes, a store
+// writes them with its note, and FlushMemos writes them; the first write that works ends the
+// holding.
 bool ReplaceMemos(const std::string& bytes);
 // Empties the memo file (only the bytes FF FE stay), as when the notes of the file opened before
 // must not travel on with the next one: ReplaceMemos with no notes.
 bool ClearMemos();
+// Writes the notes that ReplaceMemos holds in memory into the memo file. True when the memo
+// file holds the notes in use: none were held, or the write worked.
+bool FlushMemos();
 // How many times the memo file was replaced or emptied as a whole: a note shown while it was
 // another count belongs to notes that are gone.
 uint64_t MemoFileGeneration();
 
-// Whether a store refused by the size limit says so in a box.
+// Whether a refused store says so in a box.
 enum class MemoRefusal { kSay, kQuiet };
 
 // Stores the note of a cell label; an empty note removes the label's section. A store that
-// changes nothing leaves the file as it is, byte for byte. False when the file could not be
-// written or would grow past the size limit (the old file then stays as it was); a store
-// refused by the limit says so in a box unless asked to be quiet. A note that was not stored
-// is kept in memory for its section until a later store of the section succeeds, the memo
-// file is replaced or the program ends (UnstoredMemo), so that what was typed is never lost
-// unseen.
+// changes nothing leaves the file as it is, byte for byte, and succeeds; with no memo file an
+// empty note changes nothing. False when the note would grow the file past the size limit, no
+// memo file can be had or the file could not be written (the old file then stays as it was);
+// such a store says so in one box, naming the file (or where it would be) and why, unless
+// asked to be quiet. A note that was not stored is kept in memory for its section until a
+// later store of the section succeeds, the memo file is replaced or the program ends
+// (UnstoredMemo), so that what was typed is never lost unseen.
 bool StoreMemo(const std::string& label, const QString& note, MemoRefusal refusal = MemoRefusal::kSay);
 // The note of a label's section that its last store could not put in the file; none when
 // that store succeeded or there was none.
 std::optional<QString> UnstoredMemo(const std::string& label);
-// Drops the notes kept by UnstoredMemo, as a new run of the program starts without them.
+// Drops the notes kept by UnstoredMemo and those held by ReplaceMemos, as a new run of the
+// program starts without them.
 void ForgetUnstoredMemos();
 // The note of a cell label, whole; empty when there is none or the file cannot be read.
 QString LoadMemo(const std::string& label);

@@ -773,6 +773,124 @@ TEST(Documents, ANoteRefusedAtTheLimitNeverReachesAnotherFilesNotes) {
     EXPECT_EQ(UnstoredMemo(x).value_or("(none)").toStdString(), a_note);
 }
 
+// An Open whose notes cannot be written into the memo file (the disk full: here a file-size
+// limit) never gives the opened file the notes of the file opened before. B is opened after A
+// while nothing can be written: the pane shows B's own note (none when B's companion was
+// refused, a named pipe, with its one box), and no box more is shown. Once files can be
+// written, a Save As while the memo file still cannot be (a folder in its place) leaves the
+// notes beside the file as they are and says so, the save done; a Save once it can be puts B's
+// own notes beside B, never A's.
+TEST(Documents, AnOpenWhoseNotesCannotBeWrittenNeverTakesTheNotesBefore) {
+    DocRig rig;
+    indMain& m = rig.Main();
+    const std::string& f = rig.folder;
+    indViewState& view = rig.Settings().View;
+    const std::string memo = view.MemoFilePath = EnsureMemoFile();
+    m.ToggleMemoPane(0);
+    auto* edit = qobject_cast<QPlainTextEdit*>(view.MemoPane.data());
+    ASSERT_NE(edit, nullptr);
+    auto focus = [&](const char* cell) {
+        view.PrevMemoSection = view.MemoSection;
+        ASSERT_TRUE(m.SetMemoCell(cells::CellIdOfName(cell)));
+        view.MemoCellId = cells::CellIdOfName(cell);
+        TheEvMan().SendText(ev::ShowCellMemo, "");
+        view.PrevMemoSection = view.MemoSection;
+    };
+    auto type = [&](const char* note) {
+        QFocusEvent in(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(edit, &in);
+        edit->setPlainText(QString::fromUtf8(note));
+        QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+        QApplication::sendEvent(edit, &out);
+    };
+    auto note_in = [](const std::string& path, const char* section) {
+        const std::optional<ProfileText> notes = ProfileText::Decode(ReadAll(path));
+        return notes ? notes->Read(section, "Text").value_or("(none)").toStdString() : "(unreadable)";
+    };
+    const char* x = "CL_Mch_FreqR";
+    const char* y = "CL_Mch_FreqT";
+    focus(x);
+    type("B OWN NOTE");
+    focus(y);
+    rig.Saved("b.kpd");
+    const std::string notes_of_b = ReadAll(f + "b.mem");
+    ASSERT_EQ(note_in(f + "b.mem", x), "B OWN NOTE");
+    focus(x);
+    type("A NOTE");
+    focus(y);
+    const std::string a = rig.Saved("a.kpd");
+    ASSERT_EQ(note_in(f + "a.mem", x), "A NOTE");
+    const std::string clone = ReadAll(a);
+
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;  // makes B's companion
+        const char* key;                               // its box at open; null: none
+        const char* own;                               // B's own note on X as saved
+    };
+    const Case cases[] = {
+        {"notes", [&](const std::string& p) { std::ofstream(p, std::ios::binary) << notes_of_b; }, nullptr,
+         "B OWN NOTE"},
+        {"named pipe", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+         "GI_Mess_FileErr_MemNotRegular", "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(m.OpenDocumentOp(a, false), 0);
+        focus(x);
+        ASSERT_EQ(edit->toPlainText().toStdString(), "A NOTE");
+        focus(y);
+        const std::string b = f + "b_" + c.name + ".kpd";
+        const std::string b_notes = f + "b_" + c.name + ".mem";
+        std::ofstream(b, std::ios::binary) << clone;
+        c.make(b_notes);
+        const size_t shown = rig.boxes.Shown().size();
+        {
+            ScopedFileSizeLimit full(0);
+            ASSERT_EQ(m.OpenDocumentOp(b, false), 0);
+            focus(x);
+            const std::string on_x = edit->toPlainText().toStdString();
+            full.Lift();
+            EXPECT_NE(on_x, "A NOTE");
+            if (std::string(c.own) == "(none)") {
+                EXPECT_EQ(on_x, LookupText("GI_Sys_MemoDisp_BalnkMsg", 0));
+            } else {
+                EXPECT_EQ(on_x, c.own);
+            }
+        }
+        focus(y);
+        ASSERT_EQ(rig.boxes.Shown().size(), shown + (c.key ? 1 : 0));
+        if (c.key) {
+            EXPECT_EQ(rig.boxes.Shown().back().text, FormatTextArgs(LookupTextBlock(c.key), {b_notes}));
+            ASSERT_EQ(::unlink(b_notes.c_str()), 0);
+            std::ofstream(b_notes, std::ios::binary) << "";  // an ordinary file again
+        }
+        const std::string b_notes_before = ReadAll(b_notes);
+
+        // The memo file cannot be written yet: nothing is put beside the file saved.
+        ASSERT_EQ(::unlink(memo.c_str()), 0);
+        ASSERT_EQ(::mkdir(memo.c_str(), 0700), 0);
+        const std::string d = f + "d_" + c.name + ".kpd";
+        rig.Edit(kFreeByte, 'D');
+        ASSERT_EQ(m.SaveDocumentOp(d), 0);
+        EXPECT_EQ(m.Modified, 0);
+        EXPECT_EQ(m.GetDocumentFileName(), d);
+        EXPECT_FALSE(Exists(f + "d_" + c.name + ".mem"));
+        ASSERT_EQ(rig.boxes.Shown().size(), shown + (c.key ? 2 : 1));
+        EXPECT_EQ(rig.boxes.Shown().back().text, LookupTextBlock("GI_Mess_FileErr_MemFileOpen"));
+        EXPECT_EQ(ReadAll(b_notes), b_notes_before);
+
+        // It can be: B's own notes go beside B.
+        ASSERT_EQ(::rmdir(memo.c_str()), 0);
+        rig.Saved("b_" + std::string(c.name) + ".kpd");
+        EXPECT_EQ(note_in(b_notes, x), c.own);
+        EXPECT_EQ(rig.boxes.Shown().size(), shown + (c.key ? 2 : 1));
+        focus(x);
+        EXPECT_NE(edit->toPlainText().toStdString(), "A NOTE");
+        focus(y);
+    }
+}
+
 // A save's box speaks of saving: a save that fails through a link loop, a chain of 41 links or
 // a link into a missing folder says the file was not saved, and never that it could not be
 // used or opened; nothing changes. After a save that worked, notes that cannot be copied are

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "common/eventcodes.h"
 #include "platform/messagebox.h"
@@ -274,6 +276,66 @@ TEST_F(MemoPane, AKeptNoteChangedByTypingIsSaidAgain) {
     FocusCell("CL_B");
     EXPECT_EQ(boxes.Shown().size(), 2u);
     EXPECT_FALSE(MemoExists("CL_A"));
+}
+
+// A changed note that cannot be stored because no notes file can be had (its folder cannot be
+// made) or the file cannot be written (the disk full: here a file-size limit) is said in one
+// box that names the file, or where it would be, and why; the note stays kept and shows again,
+// and passes with nothing typed say nothing, before and after. Once the file can be written
+// the kept note is stored.
+TEST_F(MemoPane, ANoteThatCannotBeWrittenIsSaidOnceAndShownAgain) {
+    ScriptedMessageBoxes boxes;
+    const std::string blocked = Base() + "/blocked";
+    ASSERT_EQ(::mkdir(blocked.c_str(), 0700), 0);
+    WriteFile(blocked + "/PQ6110K", "a file where the folder would be");
+    struct Case {
+        const char* what;
+        std::function<std::shared_ptr<void>()> obstruct;  // in force while the object lives
+        std::string where;                                // named in the box
+        int why;                                          // the line of the reason
+    };
+    const Case cases[] = {
+        {"no notes file can be had",
+         [&]() -> std::shared_ptr<void> {
+             env->View.MemoFilePath.clear();
+             return std::make_shared<ScopedEnvVar>("XDG_CACHE_HOME", blocked);
+         },
+         blocked + "/PQ6110K/PQ6110K.mem", 0},
+        {"the write fails", [] { return std::make_shared<ScopedFileSizeLimit>(0); }, env->View.MemoFilePath, 2},
+    };
+    const QString typed = QStringLiteral("typed where it cannot be stored");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t shown = boxes.Shown().size();
+        FocusCell("CL_A");
+        std::shared_ptr<void> obstruction = c.obstruct();
+        FocusCell("CL_B");  // moves with nothing typed
+        FocusCell("CL_A");
+        events.Hub().SendText(ev::StoreMemo, "");
+        EXPECT_EQ(boxes.Shown().size(), shown);
+
+        Type(typed);
+        FocusCell("CL_B");
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        const std::string& text = boxes.Shown().back().text;
+        EXPECT_NE(text.find("'" + c.where + "'"), std::string::npos) << text;
+        EXPECT_NE(text.find(LookupText("GI_Mess_Memo_NotStoredWhy", c.why)), std::string::npos) << text;
+        EXPECT_EQ(UnstoredMemo("CL_A"), typed);
+        FocusCell("CL_A");
+        EXPECT_EQ(Text(), typed);
+        events.Hub().SendText(ev::StoreMemo, "");
+        FocusCell("CL_B");
+        EXPECT_EQ(boxes.Shown().size(), shown + 1);
+
+        obstruction.reset();
+        FocusCell("CL_A");
+        EXPECT_EQ(Text(), typed);
+        FocusCell("CL_B");
+        EXPECT_EQ(LoadMemo("CL_A"), typed);
+        EXPECT_EQ(UnstoredMemo("CL_A"), std::nullopt);
+        EXPECT_EQ(boxes.Shown().size(), shown + 1);
+        ASSERT_TRUE(StoreMemo("CL_A", QString()));
+    }
 }
 
 // Each road of pasting, with the cap in force after a key stroke (2000 characters).

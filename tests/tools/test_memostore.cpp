@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QFileInfo>
+#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -303,6 +304,81 @@ TEST_F(MemoStore, AFileChangedBehindTheProgramsBackIsReadAnew) {
         EXPECT_FALSE(MemoExists("CL_A"));
     }
     EXPECT_TRUE(MemoExists("CL_A"));
+}
+
+// A rewrite in place to the same size that puts the old modification time back (cp -p,
+// touch -r, rsync -t) is still a change: the file is read anew, by loads and by stores.
+TEST_F(MemoStore, ARewriteThatPutsItsModificationTimeBackIsReadAnew) {
+    EnsureMemoFile();
+    const std::string path = MemoFile();
+    auto notes = [](char16_t note) { return Utf16(u"[CL_A]\r\nText=\"" + std::u16string(1, note) + u"\"\r\n"); };
+    // Rewrites the file with A's note and puts its times back. The system sets the change time
+    // from a clock that may not have moved on since the last change: the times are put back
+    // again until it has, as a rewrite a moment later would find it.
+    auto rewrite = [&](char16_t note) {
+        struct stat before {};
+        ASSERT_EQ(::stat(path.c_str(), &before), 0);
+        WriteFile(path, notes(note));
+        const timespec times[2] = {before.st_atim, before.st_mtim};
+        const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        struct stat after {};
+        do {
+            ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+            ASSERT_EQ(::stat(path.c_str(), &after), 0);
+        } while (after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec &&
+                 std::chrono::steady_clock::now() < give_up);
+        ASSERT_EQ(after.st_ino, before.st_ino);
+        ASSERT_EQ(after.st_size, before.st_size);
+        ASSERT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        ASSERT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        ASSERT_FALSE(after.st_ctim.tv_sec == before.st_ctim.tv_sec && after.st_ctim.tv_nsec == before.st_ctim.tv_nsec);
+    };
+    WriteFile(path, notes(u'a'));
+    ASSERT_EQ(LoadMemo("CL_A"), QStringLiteral("a"));  // read, and kept
+    rewrite(u'b');
+    EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("b"));
+    // A store starts from what the file holds now.
+    rewrite(u'c');
+    ASSERT_TRUE(StoreMemo("CL_B", QStringLiteral("b")));
+    ASSERT_TRUE(StoreMemo("CL_B", QString()));
+    EXPECT_TRUE(ReadFile(path) == notes(u'c'));
+}
+
+// Notes that could not be written into the memo file when it was replaced (the disk full: here
+// a file-size limit) stand in for it: loads read them, never the notes the file still holds; a
+// store that changes nothing leaves them held, quietly; FlushMemos writes them once the file
+// can be written, and so does the first store of a note that works, with the note.
+TEST_F(MemoStore, NotesThatCouldNotBeWrittenStandInForTheFile) {
+    ScriptedMessageBoxes boxes;
+    EnsureMemoFile();
+    const std::string path = MemoFile();
+    const std::string before = Utf16(u"[CL_A]\r\nText=\"of the notes before\"\r\n");
+    const std::string taken = "[CL_A]\nText=\"taken\"\n[CL_B]\nText=\"b\"\n";
+    for (const bool flushed : {true, false}) {
+        SCOPED_TRACE(flushed ? "flushed" : "stored with a note");
+        WriteFile(path, before);
+        ASSERT_EQ(LoadMemo("CL_A"), QStringLiteral("of the notes before"));
+        ScopedFileSizeLimit full(0);
+        EXPECT_FALSE(ReplaceMemos(taken));
+        EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("taken"));
+        EXPECT_TRUE(MemoExists("CL_B"));
+        EXPECT_TRUE(StoreMemo("CL_B", QStringLiteral("b")));  // changes nothing
+        EXPECT_FALSE(FlushMemos());
+        EXPECT_TRUE(ReadFile(path) == before);
+        EXPECT_TRUE(boxes.Shown().empty());
+        full.Lift();
+        if (flushed) {
+            EXPECT_TRUE(FlushMemos());
+            EXPECT_EQ(ReadFile(path), taken);
+        } else {
+            EXPECT_TRUE(StoreMemo("CL_C", QStringLiteral("c")));
+            EXPECT_TRUE(FlushMemos());  // nothing held any more
+            EXPECT_EQ(LoadMemo("CL_C"), QStringLiteral("c"));
+        }
+        EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("taken"));
+        EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("b"));
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
 }
 
 TEST_F(MemoStore, StoreKeepsOtherLinesAndAddsKeysToTheirSection) {
