@@ -10,21 +10,25 @@
 
 namespace {
 
-// The file name of the lock `name`: the name made file-safe, with ".lock" added.
-std::string LockFileName(const std::string& name) {
-    std::string file;
+// The lock `name` made file-safe: the stem of its file names.
+std::string LockStem(const std::string& name) {
+    std::string stem;
     for (char c : name) {
         const bool safe = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
                           c == '-' || c == '_' || c == '.';
-        file += safe ? c : '_';
+        stem += safe ? c : '_';
     }
-    if (file.empty() || file[0] == '.') file.insert(0, "lock");
-    return file + ".lock";
+    if (stem.empty() || stem[0] == '.') stem.insert(0, "lock");
+    return stem;
 }
 
-// The second name of the lock `name` for the user `uid`.
-std::string UserLockFileName(const std::string& name, uid_t uid) {
-    return LockFileName(name + "." + std::to_string(uid));
+// The lock file's name for `stem`, and the second name for the user `uid`.
+std::string LockFileName(const std::string& stem) {
+    return stem + ".lock";
+}
+
+std::string UserLockFileName(const std::string& stem, uid_t uid) {
+    return stem + "." + std::to_string(uid) + ".lock";
 }
 
 std::string InFolder(const std::string& folder, const std::string& file) {
@@ -34,8 +38,8 @@ std::string InFolder(const std::string& folder, const std::string& file) {
 // Opens the lock file `file` of the folder open as `dir` for locking: for writing (made 0600
 // when missing), else for reading. -1 where it cannot be opened or is not a regular file.
 // O_NOFOLLOW: a link planted in the folder cannot point the lock elsewhere; O_NONBLOCK: a FIFO
-// in its place never holds up the start.
-int OpenLockFile(int dir, const std::string& file) {
+// in its place never holds up the start (`flock` itself ignores it).
+int OpenOneLockFile(int dir, const std::string& file) {
     constexpr int kFlags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
     int fd = ::openat(dir, file.c_str(), O_RDWR | O_CREAT | kFlags, 0600);
     if (fd < 0) fd = ::openat(dir, file.c_str(), O_RDONLY | kFlags);
@@ -50,12 +54,17 @@ int OpenLockFile(int dir, const std::string& file) {
 
 }  // namespace
 
+int OpenLockFile(int dir, const std::string& stem) {
+    const int fd = OpenOneLockFile(dir, LockFileName(stem));
+    return fd >= 0 ? fd : OpenOneLockFile(dir, UserLockFileName(stem, ::geteuid()));
+}
+
 std::string InstanceLock::LockFilePath(const std::string& name, const std::string& folder) {
-    return InFolder(folder, LockFileName(name));
+    return InFolder(folder, LockFileName(LockStem(name)));
 }
 
 std::string InstanceLock::UserLockFilePath(const std::string& name, const std::string& folder, uid_t uid) {
-    return InFolder(folder, UserLockFileName(name, uid));
+    return InFolder(folder, UserLockFileName(LockStem(name), uid));
 }
 
 InstanceLock::InstanceLock(const std::string& name, const std::string& folder) : name_(name) {
@@ -88,8 +97,7 @@ InstanceLock::~InstanceLock() {
 }
 
 InstanceLock::State InstanceLock::TakeIn(int dir) {
-    int fd = OpenLockFile(dir, LockFileName(name_));
-    if (fd < 0) fd = OpenLockFile(dir, UserLockFileName(name_, ::geteuid()));
+    const int fd = OpenLockFile(dir, LockStem(name_));
     if (fd < 0) return State::LockFailed;
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {

@@ -8,7 +8,7 @@
 // read-only descriptor (`flock` needs no write access); one that cannot be opened at all or is
 // not a regular file (another user's private file, a folder, a link) is left as it is and the
 // lock lies in a second name of the same folder that carries the user's id, so every start of
-// one user meets on one file.
+// one user meets on one file. `OpenLockFile` opens every lock file of the programs that way.
 //
 // Only "already locked by another process" means another instance. Where no lock file can be
 // made in a folder (no folder, no permission) that folder gives no lock, and with none at all
@@ -64,3 +64,10 @@ private:
     std::vector<std::pair<dev_t, ino_t>> folders_;  // the folders met, by device and inode
     State state_ = State::LockFailed;
 };
+
+// Opens a lock file for `flock` in the folder open as `dir` (an O_PATH descriptor will do):
+// "<stem>.lock", for writing (made 0600 when missing) or else for reading; where that name gives
+// no regular file that can be opened, the user's second name beside it, "<stem>.<uid>.lock"
+// (the effective user id), the same way. Never through a link; whatever else stands at either
+// name is left as it is. The descriptor (close-on-exec), or -1 when neither name gives one.
+int OpenLockFile(int dir, const std::string& stem);

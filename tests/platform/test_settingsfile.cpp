@@ -210,6 +210,57 @@ TEST_F(SettingsStoreTest, ProgramFilesFollowTheXdgFolders) {
     qputenv("XDG_CONFIG_HOME", old_home);
 }
 
+// Whatever a user may find at the settings lock's name ("settings.conf.lock") never stops a
+// save. A regular file they may only read is locked through a read-only descriptor; anything
+// that cannot be opened at all or is not a regular file is never followed or changed, and the
+// lock lies in the user's second name beside it, "settings.conf.<uid>.lock". Run with an
+// ordinary user's rights.
+TEST(SettingsStoreLock, ALockFileThatCannotBeOpenedNeverStopsASave) {
+    const LockNameCase cases[] = {
+        {"another user's private file", LockNameKind::kOtherUsersFile},
+        {"a read-only file of the user", LockNameKind::kReadOnlyFile},
+        {"a folder", LockNameKind::kFolder},
+        {"a dangling link", LockNameKind::kDanglingLink},
+        {"a link to a file of the user", LockNameKind::kLinkToFile},
+        {"a FIFO", LockNameKind::kFifo},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(GiveToOrdinaryUser(dir.path().toStdString()));
+    bool skipped = false;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const LockNameCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        if (!CanMake(c.kind)) {
+            skipped = true;
+            continue;
+        }
+        const std::string folder = dir.path().toStdString() + "/" + std::to_string(i);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_TRUE(GiveToOrdinaryUser(folder));
+        const std::string path = folder + "/settings.conf";
+        const std::string lock = path + ".lock";
+        const std::string user_lock = folder + "/settings.conf." + std::to_string(OrdinaryUserId()) + ".lock";
+        ASSERT_TRUE(MakeAtLockName(c.kind, lock));
+        const int result = RunAsOrdinaryUser([&] {
+            SettingsStore store(path, true);
+            bool held = false;
+            const bool saved = store.Update([&](SettingsFile& file) {
+                held = HoldsFileLock(::getpid(), LockedInPlace(c.kind) ? lock : user_lock);
+                return file.WriteInteger("A", "x", 1);
+            });
+            if (!saved || store.Read().ReadInteger("A", "x") != 1) return 1;
+            return held ? 0 : 2;
+        });
+        EXPECT_EQ(result, 0) << "1: the settings were not saved; 2: the lock is not where it belongs";
+        struct stat st {};
+        EXPECT_TRUE(::lstat(lock.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == FileTypeOf(c.kind))
+            << "what stood at the lock's name was changed";
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/missing")))
+            << "a file was made where the link points";
+    }
+    if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
+}
+
 TEST(InstanceLock, OnlyAHeldLockMeansAnotherInstance) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
