@@ -75,14 +75,7 @@ void InstanceLock::AlsoIn(const std::string& folder) {
     if (state_ == State::AlreadyRunning || folder.empty()) return;
     const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return;
-    // A folder met before (under this name or another) is covered by the lock taken there.
-    struct stat st {};
-    State found = State::LockFailed;
-    if (::fstat(dir, &st) == 0 &&
-        std::find(folders_.begin(), folders_.end(), std::make_pair(st.st_dev, st.st_ino)) == folders_.end()) {
-        folders_.emplace_back(st.st_dev, st.st_ino);
-        found = TakeIn(dir);
-    }
+    const State found = TakeIn(dir);
     ::close(dir);
     if (found == State::AlreadyRunning) {
         Release();
@@ -99,9 +92,23 @@ InstanceLock::~InstanceLock() {
 InstanceLock::State InstanceLock::TakeIn(int dir) {
     const int fd = OpenLockFile(dir, LockStem(name_));
     if (fd < 0) return State::LockFailed;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        ::close(fd);
+        return State::LockFailed;
+    }
+    // A file held already (the same folder under another name, or a hard link to the file) is
+    // covered by that lock: a second `flock` on it through another descriptor would only meet
+    // this process's own lock.
+    const std::pair<dev_t, ino_t> file(st.st_dev, st.st_ino);
+    if (std::find(files_.begin(), files_.end(), file) != files_.end()) {
+        ::close(fd);
+        return State::First;
+    }
     for (;;) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             fds_.push_back(fd);
+            files_.push_back(file);
             return State::First;
         }
         if (errno != EINTR) break;
@@ -117,5 +124,5 @@ void InstanceLock::Release() {
         ::close(fd);
     }
     fds_.clear();
-    folders_.clear();
+    files_.clear();
 }

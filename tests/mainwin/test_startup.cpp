@@ -558,6 +558,33 @@ TEST(Startup, ALockFileAtTheSettingsLocksNameNeverStopsTheSave) {
     if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
 }
 
+// The lock files of the settings and notes folders are one file under two names (a hard link,
+// as tools that link equal files make them): the start runs as the first instance and writes
+// its settings when SIGTERM ends it. Started as an ordinary user.
+TEST(Startup, HardLinkedLockFilesRunAsTheFirst) {
+    const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
+    const QStringList command = OrdinaryUserCommand(program);
+    if (command.isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
+    QTemporaryDir dir;
+    const QProcessEnvironment env = OrdinaryUserEnvironment(dir);
+    ASSERT_FALSE(env.isEmpty());
+    std::vector<std::string> locks;
+    for (const char* store : {"/.cache", "/.config"}) {
+        const std::string folder = dir.path().toStdString() + store + "/PQ6110K";
+        ASSERT_TRUE(MakeOrdinaryUserFolder(dir.path().toStdString() + store) && MakeOrdinaryUserFolder(folder));
+        locks.push_back(InstanceLock::LockFilePath(kAppMutexName, folder));
+    }
+    { std::ofstream created(locks[0]); }
+    ASSERT_TRUE(GiveToOrdinaryUser(locks[0]));
+    ASSERT_EQ(::link(locks[0].c_str(), locks[1].c_str()), 0);
+    QProcess first;
+    StartCommand(first, command, env);
+    ASSERT_TRUE(first.waitForStarted(30000));
+    EXPECT_TRUE(WaitUntilItHolds(first, locks)) << "the program does not run on with its lock";
+    EXPECT_TRUE(EndsByTerm(first));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.path().toStdString() + "/.config/PQ6110K/settings.conf")));
+}
+
 // Whether process `pid` has its own handler for SIGTERM in place (the SigCgt mask of
 // /proc/<pid>/status).
 bool CatchesTerm(qint64 pid) {

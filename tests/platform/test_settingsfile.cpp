@@ -343,6 +343,43 @@ TEST(InstanceLock, OneFolderUnderTwoNamesTakesOneLock) {
     EXPECT_EQ(second.GetState(), InstanceLock::State::AlreadyRunning);
 }
 
+// One lock file under two names (hard links, as tools that link equal files make them): the
+// lock taken through one name covers the other, so the process stays the first instance; another
+// process (another lock of this one stands for it) still meets it under either name. The second
+// name may be the lock's own name in another folder, or the user's second name there.
+TEST(InstanceLock, OneLockFileUnderTwoNamesIsOneLock) {
+    const std::string name = "Tesk PS-K7300R (NXDN) APP Exclusive Mutex";
+    for (const bool second_name : {false, true}) {
+        SCOPED_TRACE(second_name ? "the user's second name" : "the lock's own name");
+        QTemporaryDir dir;
+        const std::string one = dir.path().toStdString() + "/config";
+        const std::string two = dir.path().toStdString() + "/cache";
+        ASSERT_EQ(::mkdir(one.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(two.c_str(), 0700), 0);
+        const std::string lock = InstanceLock::LockFilePath(name, one);
+        { std::ofstream created(lock); }
+        std::string linked = InstanceLock::LockFilePath(name, two);
+        if (second_name) {
+            // A folder at the lock's name sends the lock to the user's second name.
+            ASSERT_EQ(::mkdir(linked.c_str(), 0700), 0);
+            linked = InstanceLock::UserLockFilePath(name, two, ::geteuid());
+        }
+        ASSERT_EQ(::link(lock.c_str(), linked.c_str()), 0);
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "taken there first" : "taken here first");
+            InstanceLock first(name, reversed ? two : one);
+            first.AlsoIn(reversed ? one : two);
+            EXPECT_EQ(first.GetState(), InstanceLock::State::First);
+            EXPECT_TRUE(first.Holds());
+            EXPECT_TRUE(HoldsFileLock(::getpid(), lock));
+            for (const std::string& folder : {one, two}) {
+                InstanceLock other(name, folder);
+                EXPECT_EQ(other.GetState(), InstanceLock::State::AlreadyRunning) << folder;
+            }
+        }
+    }
+}
+
 // What a user may find at the lock's name in a folder of their own. A regular file they may
 // only read is locked through a read-only descriptor; anything that cannot be opened at all or
 // is not a regular file stays as it is, and the lock lies in the user's second name beside it,
