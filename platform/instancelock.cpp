@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <mutex>
 
 namespace {
 
@@ -52,7 +53,27 @@ int OpenOneLockFile(int dir, const std::string& file) {
     return fd;
 }
 
+// The lock files the `InstanceLock` objects of this process hold, by device and inode. Never
+// freed: a lock object may outlive the other statics.
+struct HeldFiles {
+    std::mutex mutex;
+    std::vector<std::pair<dev_t, ino_t>> files;
+};
+
+HeldFiles& Held() {
+    static HeldFiles& held = *new HeldFiles;
+    return held;
+}
+
 }  // namespace
+
+bool HeldByInstanceLock(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    HeldFiles& held = Held();
+    const std::lock_guard<std::mutex> guard(held.mutex);
+    return std::find(held.files.begin(), held.files.end(), std::make_pair(st.st_dev, st.st_ino)) != held.files.end();
+}
 
 int OpenLockFile(int dir, const std::string& stem) {
     const int fd = OpenOneLockFile(dir, LockFileName(stem));
@@ -109,6 +130,9 @@ InstanceLock::State InstanceLock::TakeIn(int dir) {
         if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             fds_.push_back(fd);
             files_.push_back(file);
+            HeldFiles& held = Held();
+            const std::lock_guard<std::mutex> guard(held.mutex);
+            held.files.push_back(file);
             return State::First;
         }
         if (errno != EINTR) break;
@@ -124,5 +148,11 @@ void InstanceLock::Release() {
         ::close(fd);
     }
     fds_.clear();
+    HeldFiles& held = Held();
+    const std::lock_guard<std::mutex> guard(held.mutex);
+    for (const auto& file : files_) {
+        const auto at = std::find(held.files.begin(), held.files.end(), file);
+        if (at != held.files.end()) held.files.erase(at);
+    }
     files_.clear();
 }

@@ -73,3 +73,8 @@ private:
 // (the effective user id), the same way. Never through a link; whatever else stands at either
 // name is left as it is. The descriptor (close-on-exec), or -1 when neither name gives one.
 int OpenLockFile(int dir, const std::string& stem);
+
+// Whether the file open as `fd` is a lock file that an `InstanceLock` of this process holds
+// (one file under two names: a hard link): a `flock` on it through another descriptor would
+// wait for this process itself.
+bool HeldByInstanceLock(int fd);

@@ -432,7 +432,10 @@ bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, con
     const int lock_fd = OpenLockFile(dir, FileNameOf(path_));
     ::close(dir);
     if (lock_fd < 0) return false;
-    while (::flock(lock_fd, LOCK_EX) != 0) {
+    // One of this process's instance lock files under another name (a tool that links equal,
+    // empty files makes such links) is held already: waiting for it would never end.
+    const bool held = HeldByInstanceLock(lock_fd);
+    while (!held && ::flock(lock_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             ::close(lock_fd);
             return false;
@@ -456,7 +459,7 @@ bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, con
             ok = WriteFileAtomically(path_, file.Serialize(), 0600) == AtomicWriteResult::kOk;
         }
     }
-    ::flock(lock_fd, LOCK_UN);
+    if (!held) ::flock(lock_fd, LOCK_UN);
     ::close(lock_fd);
     return ok;
 }

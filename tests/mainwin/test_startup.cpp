@@ -558,9 +558,9 @@ TEST(Startup, ALockFileAtTheSettingsLocksNameNeverStopsTheSave) {
     if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
 }
 
-// The lock files of the settings and notes folders are one file under two names (a hard link,
-// as tools that link equal files make them): the start runs as the first instance and writes
-// its settings when SIGTERM ends it. Started as an ordinary user.
+// The lock files of the settings and notes folders and the settings lock are one file under
+// three names (hard links, as tools that link equal, empty files make them): the start runs as
+// the first instance and writes its settings when SIGTERM ends it. Started as an ordinary user.
 TEST(Startup, HardLinkedLockFilesRunAsTheFirst) {
     const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
     const QStringList command = OrdinaryUserCommand(program);
@@ -577,6 +577,7 @@ TEST(Startup, HardLinkedLockFilesRunAsTheFirst) {
     { std::ofstream created(locks[0]); }
     ASSERT_TRUE(GiveToOrdinaryUser(locks[0]));
     ASSERT_EQ(::link(locks[0].c_str(), locks[1].c_str()), 0);
+    ASSERT_EQ(::link(locks[0].c_str(), (dir.path().toStdString() + "/.config/PQ6110K/settings.conf.lock").c_str()), 0);
     QProcess first;
     StartCommand(first, command, env);
     ASSERT_TRUE(first.waitForStarted(30000));

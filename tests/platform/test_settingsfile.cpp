@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -259,6 +260,32 @@ TEST(SettingsStoreLock, ALockFileThatCannotBeOpenedNeverStopsASave) {
             << "a file was made where the link points";
     }
     if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
+}
+
+// The settings lock that is one of this process's instance lock files under another name (a
+// hard link, as tools that link equal, empty files make them) is held already: a save goes
+// ahead rather than wait for the process itself, which would never end. Saved in a child
+// process, whose alarm ends such a wait.
+TEST(SettingsStoreLock, ALockFileLinkedToAHeldInstanceLockIsNoWait) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string name = "Tesk PS-K7300R (NXDN) APP Exclusive Mutex";
+    InstanceLock instance(name, folder);
+    ASSERT_TRUE(instance.Holds());
+    const std::string path = folder + "/settings.conf";
+    ASSERT_EQ(::link(InstanceLock::LockFilePath(name, folder).c_str(), (path + ".lock").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(30);
+        SettingsStore store(path, true);
+        ::_exit(store.Update([](SettingsFile& file) { return file.WriteInteger("A", "x", 1); }) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the save waits for the process's own lock";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_EQ(SettingsStore(path, true).Read().ReadInteger("A", "x"), 1);
 }
 
 TEST(InstanceLock, OnlyAHeldLockMeansAnotherInstance) {
