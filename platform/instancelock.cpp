@@ -72,7 +72,8 @@ bool HeldByInstanceLock(int fd) {
     if (::fstat(fd, &st) != 0) return false;
     HeldFiles& held = Held();
     const std::lock_guard<std::mutex> guard(held.mutex);
-    return std::find(held.files.begin(), held.files.end(), std::make_pair(st.st_dev, st.st_ino)) != held.files.end();
+    const std::pair<dev_t, ino_t> file(st.st_dev, st.st_ino);
+    return std::find(held.files.begin(), held.files.end(), file) != held.files.end();
 }
 
 int OpenLockFile(int dir, const std::string& stem) {

@@ -549,11 +549,13 @@ TEST(Startup, ALockFileAtTheSettingsLocksNameNeverStopsTheSave) {
         EXPECT_TRUE(WaitUntilItHolds(first, {InstanceLock::LockFilePath(kAppMutexName, folder)}))
             << "the program does not run on with its lock";
         EXPECT_TRUE(EndsByTerm(first));
-        EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/settings.conf"))) << "the settings were not saved";
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/settings.conf")))
+            << "the settings were not saved";
         struct stat st {};
         EXPECT_TRUE(::lstat(lock.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == FileTypeOf(c.kind))
             << "what stood at the settings lock's name was changed";
-        EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/missing"))) << "a file was made where the link points";
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/missing")))
+            << "a file was made where the link points";
     }
     if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
 }
@@ -577,13 +579,14 @@ TEST(Startup, HardLinkedLockFilesRunAsTheFirst) {
     { std::ofstream created(locks[0]); }
     ASSERT_TRUE(GiveToOrdinaryUser(locks[0]));
     ASSERT_EQ(::link(locks[0].c_str(), locks[1].c_str()), 0);
-    ASSERT_EQ(::link(locks[0].c_str(), (dir.path().toStdString() + "/.config/PQ6110K/settings.conf.lock").c_str()), 0);
+    const std::string config = dir.path().toStdString() + "/.config/PQ6110K";
+    ASSERT_EQ(::link(locks[0].c_str(), (config + "/settings.conf.lock").c_str()), 0);
     QProcess first;
     StartCommand(first, command, env);
     ASSERT_TRUE(first.waitForStarted(30000));
     EXPECT_TRUE(WaitUntilItHolds(first, locks)) << "the program does not run on with its lock";
     EXPECT_TRUE(EndsByTerm(first));
-    EXPECT_TRUE(QFile::exists(QString::fromStdString(dir.path().toStdString() + "/.config/PQ6110K/settings.conf")));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(config + "/settings.conf")));
 }
 
 // Whether process `pid` has its own handler for SIGTERM in place (the SigCgt mask of
