@@ -11,6 +11,7 @@
 #include <cstdlib>
 
 #include "platform/atomicfile.h"
+#include "platform/instancelock.h"
 
 namespace {
 
@@ -136,6 +137,11 @@ bool MakeFolders(const std::string& dir) {
 std::string FolderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
     return slash == std::string::npos ? std::string(".") : path.substr(0, slash);
+}
+
+std::string FileNameOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 }  // namespace
@@ -418,10 +424,18 @@ bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, con
     const std::string folder = FolderOf(path_);
     if (!MakeFolders(folder)) return false;
 
-    const std::string lock_path = path_ + ".lock";
-    const int lock_fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // "<file>.lock" beside the file, opened as the instance lock opens its files: whatever
+    // another user or a link left at that name is left as it is, and the lock then lies in the
+    // user's second name "<file>.<uid>.lock".
+    const int dir = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return false;
+    const int lock_fd = OpenLockFile(dir, FileNameOf(path_));
+    ::close(dir);
     if (lock_fd < 0) return false;
-    while (::flock(lock_fd, LOCK_EX) != 0) {
+    // One of this process's instance lock files under another name (a tool that links equal,
+    // empty files makes such links) is held already: waiting for it would never end.
+    const bool held = HeldByInstanceLock(lock_fd);
+    while (!held && ::flock(lock_fd, LOCK_EX) != 0) {
         if (errno != EINTR) {
             ::close(lock_fd);
             return false;
@@ -445,7 +459,7 @@ bool SettingsStore::Update(const std::function<bool(SettingsFile&)>& change, con
             ok = WriteFileAtomically(path_, file.Serialize(), 0600) == AtomicWriteResult::kOk;
         }
     }
-    ::flock(lock_fd, LOCK_UN);
+    if (!held) ::flock(lock_fd, LOCK_UN);
     ::close(lock_fd);
     return ok;
 }

@@ -520,6 +520,75 @@ TEST(Startup, ALockFileThatCannotBeOpenedStillKeepsOneProgram) {
     if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
 }
 
+// Whatever stands at the settings lock's name in ~/.config/PQ6110K ("settings.conf.lock":
+// another user's private file, what a run as root with the user's HOME leaves, a read-only file
+// of the user, a folder or a dangling link), the program still writes its settings when SIGTERM
+// ends it, leaves that name as it was and makes nothing where a link there points. Started as an
+// ordinary user.
+TEST(Startup, ALockFileAtTheSettingsLocksNameNeverStopsTheSave) {
+    const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
+    const QStringList command = OrdinaryUserCommand(program);
+    if (command.isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
+    bool skipped = false;
+    for (const LockNameCase& c : kLockNameCases) {
+        SCOPED_TRACE(c.what);
+        if (!CanMake(c.kind)) {
+            skipped = true;
+            continue;
+        }
+        QTemporaryDir dir;
+        const QProcessEnvironment env = OrdinaryUserEnvironment(dir);
+        ASSERT_FALSE(env.isEmpty());
+        const std::string folder = dir.path().toStdString() + "/.config/PQ6110K";
+        ASSERT_TRUE(MakeOrdinaryUserFolder(dir.path().toStdString() + "/.config") && MakeOrdinaryUserFolder(folder));
+        const std::string lock = folder + "/settings.conf.lock";
+        ASSERT_TRUE(MakeAtLockName(c.kind, lock));
+        QProcess first;
+        StartCommand(first, command, env);
+        ASSERT_TRUE(first.waitForStarted(30000));
+        EXPECT_TRUE(WaitUntilItHolds(first, {InstanceLock::LockFilePath(kAppMutexName, folder)}))
+            << "the program does not run on with its lock";
+        EXPECT_TRUE(EndsByTerm(first));
+        EXPECT_TRUE(QFile::exists(QString::fromStdString(folder + "/settings.conf")))
+            << "the settings were not saved";
+        struct stat st {};
+        EXPECT_TRUE(::lstat(lock.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == FileTypeOf(c.kind))
+            << "what stood at the settings lock's name was changed";
+        EXPECT_FALSE(QFile::exists(QString::fromStdString(folder + "/missing")))
+            << "a file was made where the link points";
+    }
+    if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
+}
+
+// The lock files of the settings and notes folders and the settings lock are one file under
+// three names (hard links, as tools that link equal, empty files make them): the start runs as
+// the first instance and writes its settings when SIGTERM ends it. Started as an ordinary user.
+TEST(Startup, HardLinkedLockFilesRunAsTheFirst) {
+    const QString program = QString::fromStdString(BinDir() + "/PQ6110K");
+    const QStringList command = OrdinaryUserCommand(program);
+    if (command.isEmpty()) GTEST_SKIP() << kOrdinaryUserCannotRun;
+    QTemporaryDir dir;
+    const QProcessEnvironment env = OrdinaryUserEnvironment(dir);
+    ASSERT_FALSE(env.isEmpty());
+    std::vector<std::string> locks;
+    for (const char* store : {"/.cache", "/.config"}) {
+        const std::string folder = dir.path().toStdString() + store + "/PQ6110K";
+        ASSERT_TRUE(MakeOrdinaryUserFolder(dir.path().toStdString() + store) && MakeOrdinaryUserFolder(folder));
+        locks.push_back(InstanceLock::LockFilePath(kAppMutexName, folder));
+    }
+    { std::ofstream created(locks[0]); }
+    ASSERT_TRUE(GiveToOrdinaryUser(locks[0]));
+    ASSERT_EQ(::link(locks[0].c_str(), locks[1].c_str()), 0);
+    const std::string config = dir.path().toStdString() + "/.config/PQ6110K";
+    ASSERT_EQ(::link(locks[0].c_str(), (config + "/settings.conf.lock").c_str()), 0);
+    QProcess first;
+    StartCommand(first, command, env);
+    ASSERT_TRUE(first.waitForStarted(30000));
+    EXPECT_TRUE(WaitUntilItHolds(first, locks)) << "the program does not run on with its lock";
+    EXPECT_TRUE(EndsByTerm(first));
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(config + "/settings.conf")));
+}
+
 // Whether process `pid` has its own handler for SIGTERM in place (the SigCgt mask of
 // /proc/<pid>/status).
 bool CatchesTerm(qint64 pid) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -210,6 +211,83 @@ TEST_F(SettingsStoreTest, ProgramFilesFollowTheXdgFolders) {
     qputenv("XDG_CONFIG_HOME", old_home);
 }
 
+// Whatever a user may find at the settings lock's name ("settings.conf.lock") never stops a
+// save. A regular file they may only read is locked through a read-only descriptor; anything
+// that cannot be opened at all or is not a regular file is never followed or changed, and the
+// lock lies in the user's second name beside it, "settings.conf.<uid>.lock". Run with an
+// ordinary user's rights.
+TEST(SettingsStoreLock, ALockFileThatCannotBeOpenedNeverStopsASave) {
+    const LockNameCase cases[] = {
+        {"another user's private file", LockNameKind::kOtherUsersFile},
+        {"a read-only file of the user", LockNameKind::kReadOnlyFile},
+        {"a folder", LockNameKind::kFolder},
+        {"a dangling link", LockNameKind::kDanglingLink},
+        {"a link to a file of the user", LockNameKind::kLinkToFile},
+        {"a FIFO", LockNameKind::kFifo},
+    };
+    QTemporaryDir dir;
+    ASSERT_TRUE(GiveToOrdinaryUser(dir.path().toStdString()));
+    bool skipped = false;
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const LockNameCase& c = cases[i];
+        SCOPED_TRACE(c.what);
+        if (!CanMake(c.kind)) {
+            skipped = true;
+            continue;
+        }
+        const std::string folder = dir.path().toStdString() + "/" + std::to_string(i);
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        ASSERT_TRUE(GiveToOrdinaryUser(folder));
+        const std::string path = folder + "/settings.conf";
+        const std::string lock = path + ".lock";
+        const std::string user_lock = folder + "/settings.conf." + std::to_string(OrdinaryUserId()) + ".lock";
+        ASSERT_TRUE(MakeAtLockName(c.kind, lock));
+        const int result = RunAsOrdinaryUser([&] {
+            SettingsStore store(path, true);
+            bool held = false;
+            const bool saved = store.Update([&](SettingsFile& file) {
+                held = HoldsFileLock(::getpid(), LockedInPlace(c.kind) ? lock : user_lock);
+                return file.WriteInteger("A", "x", 1);
+            });
+            if (!saved || store.Read().ReadInteger("A", "x") != 1) return 1;
+            return held ? 0 : 2;
+        });
+        EXPECT_EQ(result, 0) << "1: the settings were not saved; 2: the lock is not where it belongs";
+        struct stat st {};
+        EXPECT_TRUE(::lstat(lock.c_str(), &st) == 0 && (st.st_mode & S_IFMT) == FileTypeOf(c.kind))
+            << "what stood at the lock's name was changed";
+        EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(folder + "/missing")))
+            << "a file was made where the link points";
+    }
+    if (skipped) GTEST_SKIP() << kOtherUserNeedsRoot;
+}
+
+// The settings lock that is one of this process's instance lock files under another name (a
+// hard link, as tools that link equal, empty files make them) is held already: a save goes
+// ahead rather than wait for the process itself, which would never end. Saved in a child
+// process, whose alarm ends such a wait.
+TEST(SettingsStoreLock, ALockFileLinkedToAHeldInstanceLockIsNoWait) {
+    QTemporaryDir dir;
+    const std::string folder = dir.path().toStdString();
+    const std::string name = "Tesk PS-K7300R (NXDN) APP Exclusive Mutex";
+    InstanceLock instance(name, folder);
+    ASSERT_TRUE(instance.Holds());
+    const std::string path = folder + "/settings.conf";
+    ASSERT_EQ(::link(InstanceLock::LockFilePath(name, folder).c_str(), (path + ".lock").c_str()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(30);
+        SettingsStore store(path, true);
+        ::_exit(store.Update([](SettingsFile& file) { return file.WriteInteger("A", "x", 1); }) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status)) << "the save waits for the process's own lock";
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    EXPECT_EQ(SettingsStore(path, true).Read().ReadInteger("A", "x"), 1);
+}
+
 TEST(InstanceLock, OnlyAHeldLockMeansAnotherInstance) {
     QTemporaryDir dir;
     const std::string folder = dir.path().toStdString();
@@ -290,6 +368,43 @@ TEST(InstanceLock, OneFolderUnderTwoNamesTakesOneLock) {
     }
     InstanceLock second(name, base + "/link");
     EXPECT_EQ(second.GetState(), InstanceLock::State::AlreadyRunning);
+}
+
+// One lock file under two names (hard links, as tools that link equal files make them): the
+// lock taken through one name covers the other, so the process stays the first instance; another
+// process (another lock of this one stands for it) still meets it under either name. The second
+// name may be the lock's own name in another folder, or the user's second name there.
+TEST(InstanceLock, OneLockFileUnderTwoNamesIsOneLock) {
+    const std::string name = "Tesk PS-K7300R (NXDN) APP Exclusive Mutex";
+    for (const bool second_name : {false, true}) {
+        SCOPED_TRACE(second_name ? "the user's second name" : "the lock's own name");
+        QTemporaryDir dir;
+        const std::string one = dir.path().toStdString() + "/config";
+        const std::string two = dir.path().toStdString() + "/cache";
+        ASSERT_EQ(::mkdir(one.c_str(), 0700), 0);
+        ASSERT_EQ(::mkdir(two.c_str(), 0700), 0);
+        const std::string lock = InstanceLock::LockFilePath(name, one);
+        { std::ofstream created(lock); }
+        std::string linked = InstanceLock::LockFilePath(name, two);
+        if (second_name) {
+            // A folder at the lock's name sends the lock to the user's second name.
+            ASSERT_EQ(::mkdir(linked.c_str(), 0700), 0);
+            linked = InstanceLock::UserLockFilePath(name, two, ::geteuid());
+        }
+        ASSERT_EQ(::link(lock.c_str(), linked.c_str()), 0);
+        for (const bool reversed : {false, true}) {
+            SCOPED_TRACE(reversed ? "taken there first" : "taken here first");
+            InstanceLock first(name, reversed ? two : one);
+            first.AlsoIn(reversed ? one : two);
+            EXPECT_EQ(first.GetState(), InstanceLock::State::First);
+            EXPECT_TRUE(first.Holds());
+            EXPECT_TRUE(HoldsFileLock(::getpid(), lock));
+            for (const std::string& folder : {one, two}) {
+                InstanceLock other(name, folder);
+                EXPECT_EQ(other.GetState(), InstanceLock::State::AlreadyRunning) << folder;
+            }
+        }
+    }
 }
 
 // What a user may find at the lock's name in a folder of their own. A regular file they may
