@@ -20,6 +20,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
@@ -35,11 +36,19 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <string>
+
+#ifdef PQ_HAVE_XCB
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "cells/cellcapsule.h"
 #include "common/indEnviron.h"
@@ -153,6 +162,41 @@ bool MaximisedOnScreen(QWidget* window) {
     return state.contains("MAXIMIZED_VERT") && state.contains("MAXIMIZED_HORZ");
 }
 
+// Takes the maximised state off `window` through the window manager, as a user's double click
+// on the title bar or a pager does: the _NET_WM_STATE request to the root window, after which
+// the window manager restores the frame and tells the program (the program's own un-maximise
+// restores the window by itself). Without xcb to send it, the program un-maximises it.
+bool UnmaximiseThroughWindowManager(QWidget* window) {
+#ifdef PQ_HAVE_XCB
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return false;
+    auto atom = [connection](const char* name) -> xcb_atom_t {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[0] = 0;  // remove
+    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 2;  // from a pager: the user's own request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+#else
+    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+#endif
+    return true;
+}
+
 // The screen's work area as the window manager gives it.
 QRect WorkArea() {
     const QStringList area =
@@ -183,7 +227,7 @@ public:
     static QString LeftFile(const QString& home) { return home + "/left-places.txt"; }
 
     // The window `name` as it opens: framed by the window manager, and when it was left before
-    // maximised again if it was left so, then un-maximised; its frame back where it was left.
+    // maximised again if it was left so, then un-maximised through the window manager; its frame back where it was left.
     void CheckOpening(const std::string& name, QWidget* window) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed";
@@ -197,7 +241,7 @@ public:
         if (left.maximised && name != "main") {
             EXPECT_TRUE(WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kPlaceMs))
                 << "left maximised, it opens maximised";
-            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+            ASSERT_TRUE(UnmaximiseThroughWindowManager(window));
             ASSERT_TRUE(
                 WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs));
         }
