@@ -284,16 +284,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
         if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) {
-            // Taken once, when the window manager has framed the window in its normal state: as
-            // it maximises the window, the new frame may be reported before the new state; as
-            // it restores a window that showed maximised, the new state before the new frame
-            // (the geometry still the maximised one).
             auto* form = static_cast<QWidget*>(watched);
             if (!form->isVisible()) return false;
-            if (!InNormalState(form)) {
-                maximised_ = form->geometry();
-            } else if (form->frameGeometry() != form->geometry() && form->geometry() != maximised_) {
-                form->setProperty(kNormalMarginsProp, FrameOffset(form));
+            margins_.Note(InNormalState(form), form->geometry(), form->frameGeometry());
+            if (const std::optional<QPoint> margins = margins_.Margins()) form->setProperty(kNormalMarginsProp, *margins);
+            if (margins_.Settled()) {
                 form->removeEventFilter(this);
                 deleteLater();
             }
@@ -302,10 +297,24 @@ protected:
     }
 
 private:
-    QRect maximised_;
+    NormalFrameMargins margins_;
 };
 
 }  // namespace
+
+void NormalFrameMargins::Note(bool normal, const QRect& client, const QRect& frame) {
+    if (settled_) return;
+    // As the window manager maximises a window, the new frame may be reported before the new
+    // state; as it restores a window that showed maximised, the new state before the new
+    // frame (the geometry still the maximised one).
+    if (!normal) {
+        maximised_ = client;
+        return;
+    }
+    if (frame == client || client == maximised_) return;
+    margins_ = client.topLeft() - frame.topLeft();
+    settled_ = true;
+}
 
 void KeepNormalFrameMargins(QWidget* form) {
     if (form == nullptr || form->property(kNormalMarginsWatchedProp).toBool()) return;
