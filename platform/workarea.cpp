@@ -307,13 +307,18 @@ void NormalFrameMargins::Note(bool normal, const QRect& client, const QRect& fra
     // As the window manager maximises a window, the new frame may be reported before the new
     // state; as it restores a window that showed maximised, the new state before the new
     // frame (the geometry still the maximised one).
+    // As it restores a window that showed maximised, it may also report the normal state and
+    // the restored geometry while the frame still has the maximised margins, and the normal
+    // frame only with a later report: margins equal to the maximised frame's hold only until
+    // others come (a window manager may frame both states alike).
     if (!normal) {
         maximised_ = client;
+        if (frame != client) maximised_margins_ = client.topLeft() - frame.topLeft();
         return;
     }
     if (frame == client || client == maximised_) return;
     margins_ = client.topLeft() - frame.topLeft();
-    settled_ = true;
+    settled_ = margins_ != maximised_margins_;
 }
 
 void KeepNormalFrameMargins(QWidget* form) {
