@@ -86,10 +86,11 @@ void KeepFormCornersOnMonitors(QWidget* form);
 // margins known: until then the frame is taken for the client area, and the form is fitted
 // once more when it shows with its frame.
 void FitFormToMonitors(QWidget* form);
-// Remembers the margins of the window manager's frame round `form` in its normal
-// state (neither maximised, minimised nor full screen): a maximised window's frame has others
-// (as a rule no borders), which do not place its restored frame (NormalFrameMargins judges the reports). Once for a form; every window
-// that remembers its place calls it as it is built.
+// Remembers the margins of the window manager's frame round `form` in its normal state
+// (neither maximised, minimised nor full screen): a maximised window's frame has others (as a
+// rule no borders), which do not place its restored frame (NormalFrameMargins judges the
+// window system's reports). Once for a form; every window that remembers its place calls it
+// as it is built.
 void KeepNormalFrameMargins(QWidget* form);
 // Which frame margins are a window's normal state's, judged from what the window system
 // reports of the window as it comes: its state, its client area and its frame. The margins of
