@@ -9,6 +9,11 @@
 // In the first start after a maximised close each tool window is also closed once as it opens,
 // maximised, without being restored: it keeps the place it was left at.
 //
+// The first start finds records below their windows' minimum: the memory-channel window's
+// 0,0,0,0 (what a docked run of the program stores) and the adjustment window's with no size
+// (small screen) or a negative one (large screen). Both open at their minimum with their
+// buttons whole, at the record's place in the work area, the title bar on the screen.
+//
 // Each start is this test program started again on the session's display with the scenario
 // (PQ_PLACE_ROUND), which runs the program as main() does (RunProgram) on the settings folder
 // of the test and handles all six windows in that one process. Where it left each window goes
@@ -20,12 +25,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
+#include <QPoint>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -58,6 +65,7 @@
 #include "platform/dock.h"
 #include "platform/messagebox.h"
 #include "platform/settingsfile.h"
+#include "tools/iuiWinAd.h"
 #include "tests/support/testutil.h"
 #include "tests/support/xsession.h"
 
@@ -69,6 +77,13 @@ constexpr char kHomeVar[] = "PQ_PLACE_HOME";
 constexpr char kRoundVar[] = "PQ_PLACE_ROUND";
 constexpr int kRounds = 7;               // starts: the first opening and six restarts
 constexpr int kFirstMaximisedClose = 3;  // from this start on every window is closed maximised
+
+// The windows whose records in the first start are below their minimum, and where those put
+// their frames.
+const std::map<std::string, QPoint>& BelowMinimumAt() {
+    static const std::map<std::string, QPoint> places = {{"channel", {0, 0}}, {"adjust", {100, 100}}};
+    return places;
+}
 
 // Whether the windows are left maximised in the start `round` (all but the last one from
 // kFirstMaximisedClose on).
@@ -262,6 +277,26 @@ public:
         }
     }
 
+    // The window `name`, from a record below its minimum in the first start, as it opens: at
+    // its minimum, its buttons inside it, its frame at the record's place kept in the work area.
+    void CheckOpeningAtMinimum(const std::string& name, QWidget* window) {
+        const auto at = BelowMinimumAt().find(name);
+        if (round_ != 0 || at == BelowMinimumAt().end()) return;
+        SCOPED_TRACE(name + ", from a record below its minimum");
+        EXPECT_EQ(window->size(), window->minimumSize());
+        for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(window)) continue;
+            const QRect inside(b->mapTo(window, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(window->rect().contains(inside))
+                << "button " << b->text().toStdString() << " at " << Text(inside) << " in "
+                << Text(window->rect());
+        }
+        const Framed framed = FrameOf(window);
+        EXPECT_EQ(framed.frame.topLeft(), KeptIn(work_, at->second, framed.frame.size()))
+            << "the frame at " << Text(framed.frame);
+        EXPECT_TRUE(work_.contains(framed.frame.topLeft())) << "the title bar on the screen";
+    }
+
     // Moves the window to another place in the work area (where it fits) as the window manager
     // moves it, maximises it in the starts that close it so, and notes where it was left.
     void MoveAndLeave(const std::string& name, QWidget* window, int index) {
@@ -313,6 +348,7 @@ public:
         open([&](QWidget* window) {
             ASSERT_NE(window, nullptr) << name << " opens";
             ASSERT_NO_FATAL_FAILURE(CheckOpening(name, window));
+            CheckOpeningAtMinimum(name, window);
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave(name, window, index));
             ASSERT_NO_FATAL_FAILURE(Close(name, window));
         });
@@ -345,6 +381,7 @@ public:
                 kWaitMs))
                 << "the memory-channel window floats";
             ASSERT_NO_FATAL_FAILURE(CheckOpening("channel", floating));
+            CheckOpeningAtMinimum("channel", floating);
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave("channel", floating, 1));  // closed by the quit
 
             // The tool windows as their commands open them; the auto-save list runs modally and
@@ -408,8 +445,9 @@ TEST(RealWindowPlaceOnDisplay, OneStart) {
 
 // ---- In the test process ----
 
-// The starts one after the other on a screen of `screen` pixels.
-void StartAfterStart(const QSize& screen) {
+// The starts one after the other on a screen of `screen` pixels; the adjustment window's
+// record of the first start has the size `adjust_size`.
+void StartAfterStart(const QSize& screen, const QSize& adjust_size) {
     XSession x(screen);
     ASSERT_TRUE(x.Ready()) << x.Error();
     QTemporaryDir dir;
@@ -420,6 +458,11 @@ void StartAfterStart(const QSize& screen) {
         seed.ModelOptionInit = 1;
         seed.MchWinWanted = 1;
         seed.FloatingCheck = 1;
+        const QPoint channel = BelowMinimumAt().at("channel");
+        seed.StoreFormPosition("GI_Sheet_None", channel.x(), channel.y(), 0, 0, 0, 0, 0, 0, 0, 0);
+        const QPoint adjust = BelowMinimumAt().at("adjust");
+        seed.StoreFormPosition(iuiWinAd::kSheetKey, adjust.x(), adjust.y(), adjust_size.width(),
+                               adjust_size.height(), 0, 0, 0, 0, 0, 0);
     }
     for (int round = 0; round < kRounds; ++round) {
         const bool maximised = ClosesMaximised(round);
@@ -454,11 +497,11 @@ void StartAfterStart(const QSize& screen) {
 }
 
 TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
-    StartAfterStart(QSize(800, 600));
+    StartAfterStart(QSize(800, 600), QSize(0, 0));
 }
 
 TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnALargeScreen) {
-    StartAfterStart(QSize(1280, 1024));
+    StartAfterStart(QSize(1280, 1024), QSize(-400, -300));
 }
 
 }  // namespace
