@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <limits>
 
@@ -276,6 +277,17 @@ QPoint FrameOffset(const QWidget* form) {
     return form->geometry().topLeft() - form->frameGeometry().topLeft();
 }
 
+// The frame round `form` as the window system has it now: the widget's own frame is brought up
+// to date only as the window moves or is resized, the window's margins as soon as the window
+// manager has changed its frame.
+QRect PresentFrame(const QWidget* form) {
+    const QWindow* window = form->windowHandle();
+    return window != nullptr ? form->geometry().marginsAdded(window->frameMargins()) : form->frameGeometry();
+}
+
+// Reports the window to NormalFrameMargins as it shows, moves, is resized, changes its state or
+// repaints (which it does once the window manager has framed it anew), until the margins are
+// settled.
 class NormalFrameWatch : public QObject {
 public:
     explicit NormalFrameWatch(QWidget* form) : QObject(form) { form->installEventFilter(this); }
@@ -283,10 +295,11 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) {
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+            type == QEvent::WindowStateChange || type == QEvent::UpdateRequest) {
             auto* form = static_cast<QWidget*>(watched);
             if (!form->isVisible()) return false;
-            margins_.Note(InNormalState(form), form->geometry(), form->frameGeometry());
+            margins_.Note(InNormalState(form), form->geometry(), PresentFrame(form));
             if (const std::optional<QPoint> margins = margins_.Margins()) form->setProperty(kNormalMarginsProp, *margins);
             if (margins_.Settled()) {
                 form->removeEventFilter(this);
