@@ -294,7 +294,12 @@ void TDockable::ManualFloat(const QRect& rect) {
 }
 
 void TDockable::FloatAt(const WinRect& place, bool maximised) {
-    Float(QSize(place.Width(), place.Height()), [place, maximised](QWidget* frame) {
+    const QSize least = control_ ? control_->minimumSize() : QSize();
+    Float(QSize(place.Width(), place.Height()), [place, maximised, least](QWidget* frame) {
+        // The control's minimum, below the caption strip, holds for the frame before it is
+        // placed: a place below it opens the frame at its minimum where the place puts it (a
+        // frame grown once shown would move by its client area).
+        if (!least.isEmpty()) frame->setMinimumSize(least.width(), least.height() + kCaptionHeight);
         RestoreFramePlacement(frame, place);
         if (maximised) frame->setWindowState(frame->windowState() | Qt::WindowMaximized);
     });

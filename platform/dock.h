@@ -102,7 +102,9 @@ public:
     // Floats the control as a tool window above the owner, the frame at `rect` (screen).
     void ManualFloat(const QRect& rect);
     // The same with the tool window at a place it remembers (RestoreFramePlacement: its
-    // window frame's left and top, its client area's size), maximised when `maximised`.
+    // window frame's left and top, its client area's size), maximised when `maximised`. The
+    // control's minimum size, when it has one, becomes the frame's (with the caption strip)
+    // before the frame is placed.
     void FloatAt(const WinRect& place, bool maximised);
     bool Docked() const;
     QWidget* HostDockSite() const;

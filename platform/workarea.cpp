@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <limits>
 
@@ -276,6 +277,17 @@ QPoint FrameOffset(const QWidget* form) {
     return form->geometry().topLeft() - form->frameGeometry().topLeft();
 }
 
+// The frame round `form` as the window system has it now: the widget's own frame is brought up
+// to date only as the window moves or is resized, the window's margins as soon as the window
+// manager has changed its frame.
+QRect PresentFrame(const QWidget* form) {
+    const QWindow* window = form->windowHandle();
+    return window != nullptr ? form->geometry().marginsAdded(window->frameMargins()) : form->frameGeometry();
+}
+
+// Reports the window to NormalFrameMargins as it shows, moves, is resized, changes its state or
+// repaints (which it does once the window manager has framed it anew), until the margins are
+// settled.
 class NormalFrameWatch : public QObject {
 public:
     explicit NormalFrameWatch(QWidget* form) : QObject(form) { form->installEventFilter(this); }
@@ -283,17 +295,13 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize || type == QEvent::WindowStateChange) {
-            // Taken once, when the window manager has framed the window in its normal state: as
-            // it maximises the window, the new frame may be reported before the new state; as
-            // it restores a window that showed maximised, the new state before the new frame
-            // (the geometry still the maximised one).
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+            type == QEvent::WindowStateChange || type == QEvent::UpdateRequest) {
             auto* form = static_cast<QWidget*>(watched);
             if (!form->isVisible()) return false;
-            if (!InNormalState(form)) {
-                maximised_ = form->geometry();
-            } else if (form->frameGeometry() != form->geometry() && form->geometry() != maximised_) {
-                form->setProperty(kNormalMarginsProp, FrameOffset(form));
+            margins_.Note(InNormalState(form), form->geometry(), PresentFrame(form));
+            if (const std::optional<QPoint> margins = margins_.Margins()) form->setProperty(kNormalMarginsProp, *margins);
+            if (margins_.Settled()) {
                 form->removeEventFilter(this);
                 deleteLater();
             }
@@ -302,10 +310,29 @@ protected:
     }
 
 private:
-    QRect maximised_;
+    NormalFrameMargins margins_;
 };
 
 }  // namespace
+
+void NormalFrameMargins::Note(bool normal, const QRect& client, const QRect& frame) {
+    if (settled_) return;
+    // As the window manager maximises a window, the new frame may be reported before the new
+    // state; as it restores a window that showed maximised, the new state before the new
+    // frame (the geometry still the maximised one).
+    // As it restores a window that showed maximised, it may also report the normal state and
+    // the restored geometry while the frame still has the maximised margins, and the normal
+    // frame only with a later report: margins equal to the maximised frame's hold only until
+    // others come (a window manager may frame both states alike).
+    if (!normal) {
+        maximised_ = client;
+        if (frame != client) maximised_margins_ = client.topLeft() - frame.topLeft();
+        return;
+    }
+    if (frame == client || client == maximised_) return;
+    margins_ = client.topLeft() - frame.topLeft();
+    settled_ = margins_ != maximised_margins_;
+}
 
 void KeepNormalFrameMargins(QWidget* form) {
     if (form == nullptr || form->property(kNormalMarginsWatchedProp).toBool()) return;

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <QPoint>
+#include <QRect>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QWidget;
@@ -84,11 +86,33 @@ void KeepFormCornersOnMonitors(QWidget* form);
 // margins known: until then the frame is taken for the client area, and the form is fitted
 // once more when it shows with its frame.
 void FitFormToMonitors(QWidget* form);
-// Remembers the margins of the window manager's frame round `form` as first seen in its normal
-// state (neither maximised, minimised nor full screen): a maximised window's frame has others
-// (as a rule no borders), which do not place its restored frame. Once for a form; every window
-// that remembers its place calls it as it is built.
+// Remembers the margins of the window manager's frame round `form` in its normal state
+// (neither maximised, minimised nor full screen): a maximised window's frame has others (as a
+// rule no borders), which do not place its restored frame (NormalFrameMargins judges the
+// window system's reports). Once for a form; every window that remembers its place calls it
+// as it is built.
 void KeepNormalFrameMargins(QWidget* form);
+// Which frame margins are a window's normal state's, judged from what the window system
+// reports of the window as it comes: its state, its client area and its frame. The margins of
+// the first report of a framed window in its normal state are taken, unless they are the
+// maximised frame's, which hold only until others come; a report in the normal state with the
+// maximised geometry is the maximised frame reported before or after the new state.
+class NormalFrameMargins {
+public:
+    // One report: whether the window is in its normal state, its client area and its frame
+    // (equal while the window is not framed).
+    void Note(bool normal, const QRect& client, const QRect& frame);
+    // The margins taken (the client area's offset in the frame); none before.
+    std::optional<QPoint> Margins() const { return margins_; }
+    // Whether the margins taken are final: no later report changes them.
+    bool Settled() const { return settled_; }
+
+private:
+    QRect maximised_;
+    std::optional<QPoint> maximised_margins_;
+    std::optional<QPoint> margins_;
+    bool settled_ = false;
+};
 // Where the frame of `form` lies in its normal state: its normal (restored) geometry less the
 // frame margins of that state; the present ones while it is in it. A window not yet framed in
 // its normal state (shown maximised) still holds the frame position it was placed at.

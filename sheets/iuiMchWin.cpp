@@ -233,6 +233,12 @@ iuiMchWin::iuiMchWin(QWidget* main_form, cmcGTex& texts, TCustomImageList* image
     QObject::connect(buttons_[2], &QPushButton::clicked, form_, [this] { PreviousChannel(); });
     QObject::connect(check_box_, &QCheckBox::clicked, form_, [this] { OnCheckBoxClick(); });
 
+    // The minimum from the button row's own height, known before a record places the form
+    // (LoadPlacement): a form below it squeezes the row.
+    const int row_height = bh + 2 * kMargin;
+    min_width_ = 4 * bw + 119;
+    min_height_ = 8 * row_height;
+
     sheet_ = std::make_unique<cuiSheet>(sheet_panel_.data(), nullptr, 0, 0, texts, sheet_key_, images_);
     const bool no_record = LoadPlacement() != 0;
     // Listening before the first show: the channel cells ask the window for its bank and
@@ -253,11 +259,14 @@ iuiMchWin::iuiMchWin(QWidget* main_form, cmcGTex& texts, TCustomImageList* image
     SetControlAlign(sheet_panel_, TAlign::Client);
     if (no_record) CenterControlOver(form_, main_form);
 
-    min_width_ = 4 * bw + 119;
-    min_height_ = 8 * button_row_->height();
     form_->setMinimumSize(min_width_, min_height_);
     if (form_->width() < min_width_ || form_->height() < min_height_)
         ResizeControl(form_, std::max(form_->width(), min_width_), std::max(form_->height(), min_height_));
+    // The row back at its own height where a smaller form squeezed it before.
+    if (button_row_->height() != row_height) {
+        ResizeControl(button_row_, button_row_->width(), row_height);
+        AlignChildren(form_);
+    }
     KeepControlOnMonitor(form_);
 
     if (no_record && main_form) {
@@ -416,6 +425,8 @@ int iuiMchWin::LoadPlacement() {
     indEnviron* env = Env();
     stFormPosition* record = env ? env->FindFormPosition(placement_name_) : nullptr;
     if (!record) return 1;
+    // A record below the minimum opens the form at its minimum, at the record's place.
+    form_->setMinimumSize(min_width_, min_height_);
     form_->move(record->Left, record->Top);
     ResizeControl(form_, record->Width, record->Height);
     if (record->WindowState == 0)
@@ -610,10 +621,10 @@ void iuiMchWin::OnEvent(const cmcEvRec& event) {
             } else if (env->FloatingCheck != 0 && form_->isWindow()) {
                 // Floating in a frame whose caption strip drags it into a dock site. The frame's
                 // window takes the form's place, the one remembered of that window, and state;
-                // the strip lies inside it.
+                // the strip lies inside it. The form's minimum goes with it to the frame before
+                // the frame is placed (TDockable::FloatAt).
                 const bool maximised = form_->windowState() & Qt::WindowMaximized;
                 form_->setWindowState(form_->windowState() & ~Qt::WindowMaximized);
-                form_->setMinimumSize(0, 0);
                 TheMchFormDocking().Float(
                     form_, WinRect::FromSize(form_->x(), form_->y(), form_->width(), form_->height()),
                     maximised);

@@ -86,7 +86,8 @@ public:
     // releases the form.
     void Close();
     void SavePlacement(int open_mark);
-    // 1 when no placement is stored for the window, else 0 (the stored placement applied).
+    // 1 when no placement is stored for the window, else 0 (the stored placement applied, the
+    // minimum size first).
     int LoadPlacement();
     // The buttons and the check box of the button row.
     void NextChannel();

@@ -122,7 +122,8 @@ void ToolWindow::FitButtonPanel() {
     int height = 0;
     for (QPushButton* b : right_buttons_) height = std::max(height, b->height());
     for (QPushButton* b : left_buttons_) height = std::max(height, b->height());
-    ResizeControl(button_panel_, button_panel_->width(), 2 * kMargin + height + 2 * button_panel_->FrameExtent());
+    button_panel_height_ = 2 * kMargin + height + 2 * button_panel_->FrameExtent();
+    ResizeControl(button_panel_, button_panel_->width(), button_panel_height_);
     SetControlAlign(button_panel_, TAlign::Bottom);
     AnchorRightButtons();
 }
@@ -140,15 +141,21 @@ void ToolWindow::AnchorRightButtons() {
 void ToolWindow::ApplyMinimumSize() {
     const int bw = right_buttons_.empty() ? 0 : right_buttons_.front()->width();
     min_width_ = right_buttons_.size() == 1 ? bw + 5 * kMargin - 1 : 4 * bw + 7 * kMargin - 1;
-    min_height_ = 8 * button_panel_->height();
+    // From the panel's own height, not its present one: a form smaller than its minimum has
+    // squeezed the panel.
+    min_height_ = 8 * button_panel_height_;
     form_->setMinimumSize(min_width_, min_height_);
     if (form_->width() < min_width_ || form_->height() < min_height_)
         ResizeControl(form_, std::max(form_->width(), min_width_), std::max(form_->height(), min_height_));
+    if (button_panel_->height() != button_panel_height_) FitButtonPanel();
 }
 
 // ---- Placement ----
 
 int ToolWindow::RestorePlacement() {
+    // The minimum before the place: a record below it opens the form at its minimum, where
+    // the record puts it.
+    ApplyMinimumSize();
     indEnviron* env = Environ();
     stFormPosition* record = env ? env->FindFormPosition(sheet_key_) : nullptr;
     if (!record) {

@@ -49,7 +49,8 @@ public:
 
     // 1 when the settings store holds no placement for the sheet key (first opening); else the
     // record is applied (RestoreFramePlacement; a window saved minimised opens normal, one
-    // saved maximised opens maximised) and 0 is returned.
+    // saved maximised opens maximised) and 0 is returned. The minimum size is applied first
+    // (the buttons are added by then): a record below it opens the form at its minimum.
     int RestorePlacement();
     // Stores the placement (NormalFramePlacement) with the open flag; nothing without a form.
     void SavePlacement(int open);
@@ -85,7 +86,8 @@ protected:
     QPushButton* AddLeftButton(const std::string& caption, const std::string& size_text);
     // The button panel's client height: two margins and the button height.
     void FitButtonPanel();
-    // Minimum size: width from the right-hand buttons, height 8 x the button panel's.
+    // Minimum size: width from the right-hand buttons, height 8 x the button panel's own
+    // height (FitButtonPanel's); the form grows to it, the panel back to its height.
     void ApplyMinimumSize();
     // The placement rule after the first-opening centring: kept on its monitor, and on the
     // first opening moved above the owner when there is room.
@@ -116,6 +118,8 @@ protected:
     std::vector<QPushButton*> left_buttons_;
     int min_width_ = 0;
     int min_height_ = 0;
+    // The button panel's height from its buttons (FitButtonPanel).
+    int button_panel_height_ = 0;
     bool listening_ = false;
     // The record applied was stored maximised.
     bool opens_maximised_ = false;

@@ -9,6 +9,11 @@
 // In the first start after a maximised close each tool window is also closed once as it opens,
 // maximised, without being restored: it keeps the place it was left at.
 //
+// The first start finds records below their windows' minimum: the memory-channel window's
+// 0,0,0,0 (what a docked run of the program stores) and the adjustment window's with no size
+// (small screen) or a negative one (large screen). Both open at their minimum with their
+// buttons whole, at the record's place in the work area, the title bar on the screen.
+//
 // Each start is this test program started again on the session's display with the scenario
 // (PQ_PLACE_ROUND), which runs the program as main() does (RunProgram) on the settings folder
 // of the test and handles all six windows in that one process. Where it left each window goes
@@ -21,10 +26,13 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QFile>
+#include <QPoint>
 #include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QPushButton>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -35,11 +43,19 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
 #include <string>
+
+#ifdef PQ_HAVE_XCB
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "cells/cellcapsule.h"
 #include "common/indEnviron.h"
@@ -49,6 +65,7 @@
 #include "platform/dock.h"
 #include "platform/messagebox.h"
 #include "platform/settingsfile.h"
+#include "tools/iuiWinAd.h"
 #include "tests/support/testutil.h"
 #include "tests/support/xsession.h"
 
@@ -60,6 +77,13 @@ constexpr char kHomeVar[] = "PQ_PLACE_HOME";
 constexpr char kRoundVar[] = "PQ_PLACE_ROUND";
 constexpr int kRounds = 7;               // starts: the first opening and six restarts
 constexpr int kFirstMaximisedClose = 3;  // from this start on every window is closed maximised
+
+// The windows whose records in the first start are below their minimum, and where those put
+// their frames.
+const std::map<std::string, QPoint>& BelowMinimumAt() {
+    static const std::map<std::string, QPoint> places = {{"channel", {0, 0}}, {"adjust", {100, 100}}};
+    return places;
+}
 
 // Whether the windows are left maximised in the start `round` (all but the last one from
 // kFirstMaximisedClose on).
@@ -153,6 +177,41 @@ bool MaximisedOnScreen(QWidget* window) {
     return state.contains("MAXIMIZED_VERT") && state.contains("MAXIMIZED_HORZ");
 }
 
+// Takes the maximised state off `window` through the window manager, as a user's double click
+// on the title bar or a pager does: the _NET_WM_STATE request to the root window, after which
+// the window manager restores the frame and tells the program (the program's own un-maximise
+// restores the window by itself). Without xcb to send it, the program un-maximises it.
+bool UnmaximiseThroughWindowManager(QWidget* window) {
+#ifdef PQ_HAVE_XCB
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return false;
+    auto atom = [connection](const char* name) -> xcb_atom_t {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+        const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return found;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = atom("_NET_WM_STATE");
+    message.data.data32[0] = 0;  // remove
+    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
+    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+    message.data.data32[3] = 2;  // from a pager: the user's own request
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+#else
+    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+#endif
+    return true;
+}
+
 // The screen's work area as the window manager gives it.
 QRect WorkArea() {
     const QStringList area =
@@ -183,7 +242,7 @@ public:
     static QString LeftFile(const QString& home) { return home + "/left-places.txt"; }
 
     // The window `name` as it opens: framed by the window manager, and when it was left before
-    // maximised again if it was left so, then un-maximised; its frame back where it was left.
+    // maximised again if it was left so, then un-maximised through the window manager; its frame back where it was left.
     void CheckOpening(const std::string& name, QWidget* window) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed";
@@ -197,7 +256,7 @@ public:
         if (left.maximised && name != "main") {
             EXPECT_TRUE(WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kPlaceMs))
                 << "left maximised, it opens maximised";
-            window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+            ASSERT_TRUE(UnmaximiseThroughWindowManager(window));
             ASSERT_TRUE(
                 WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs));
         }
@@ -216,6 +275,26 @@ public:
             EXPECT_TRUE(now.frame.size() == left.frame.size())
                 << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
         }
+    }
+
+    // The window `name`, from a record below its minimum in the first start, as it opens: at
+    // its minimum, its buttons inside it, its frame at the record's place kept in the work area.
+    void CheckOpeningAtMinimum(const std::string& name, QWidget* window) {
+        const auto at = BelowMinimumAt().find(name);
+        if (round_ != 0 || at == BelowMinimumAt().end()) return;
+        SCOPED_TRACE(name + ", from a record below its minimum");
+        EXPECT_EQ(window->size(), window->minimumSize());
+        for (const QPushButton* b : window->findChildren<QPushButton*>()) {
+            if (!b->isVisibleTo(window)) continue;
+            const QRect inside(b->mapTo(window, QPoint(0, 0)), b->size());
+            EXPECT_TRUE(window->rect().contains(inside))
+                << "button " << b->text().toStdString() << " at " << Text(inside) << " in "
+                << Text(window->rect());
+        }
+        const Framed framed = FrameOf(window);
+        EXPECT_EQ(framed.frame.topLeft(), KeptIn(work_, at->second, framed.frame.size()))
+            << "the frame at " << Text(framed.frame);
+        EXPECT_TRUE(work_.contains(framed.frame.topLeft())) << "the title bar on the screen";
     }
 
     // Moves the window to another place in the work area (where it fits) as the window manager
@@ -269,6 +348,7 @@ public:
         open([&](QWidget* window) {
             ASSERT_NE(window, nullptr) << name << " opens";
             ASSERT_NO_FATAL_FAILURE(CheckOpening(name, window));
+            CheckOpeningAtMinimum(name, window);
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave(name, window, index));
             ASSERT_NO_FATAL_FAILURE(Close(name, window));
         });
@@ -301,6 +381,7 @@ public:
                 kWaitMs))
                 << "the memory-channel window floats";
             ASSERT_NO_FATAL_FAILURE(CheckOpening("channel", floating));
+            CheckOpeningAtMinimum("channel", floating);
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave("channel", floating, 1));  // closed by the quit
 
             // The tool windows as their commands open them; the auto-save list runs modally and
@@ -364,8 +445,9 @@ TEST(RealWindowPlaceOnDisplay, OneStart) {
 
 // ---- In the test process ----
 
-// The starts one after the other on a screen of `screen` pixels.
-void StartAfterStart(const QSize& screen) {
+// The starts one after the other on a screen of `screen` pixels; the adjustment window's
+// record of the first start has the size `adjust_size`.
+void StartAfterStart(const QSize& screen, const QSize& adjust_size) {
     XSession x(screen);
     ASSERT_TRUE(x.Ready()) << x.Error();
     QTemporaryDir dir;
@@ -376,6 +458,11 @@ void StartAfterStart(const QSize& screen) {
         seed.ModelOptionInit = 1;
         seed.MchWinWanted = 1;
         seed.FloatingCheck = 1;
+        const QPoint channel = BelowMinimumAt().at("channel");
+        seed.StoreFormPosition("GI_Sheet_None", channel.x(), channel.y(), 0, 0, 0, 0, 0, 0, 0, 0);
+        const QPoint adjust = BelowMinimumAt().at("adjust");
+        seed.StoreFormPosition(iuiWinAd::kSheetKey, adjust.x(), adjust.y(), adjust_size.width(),
+                               adjust_size.height(), 0, 0, 0, 0, 0, 0);
     }
     for (int round = 0; round < kRounds; ++round) {
         const bool maximised = ClosesMaximised(round);
@@ -410,11 +497,11 @@ void StartAfterStart(const QSize& screen) {
 }
 
 TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
-    StartAfterStart(QSize(800, 600));
+    StartAfterStart(QSize(800, 600), QSize(0, 0));
 }
 
 TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnALargeScreen) {
-    StartAfterStart(QSize(1280, 1024));
+    StartAfterStart(QSize(1280, 1024), QSize(-400, -300));
 }
 
 }  // namespace

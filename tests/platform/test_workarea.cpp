@@ -4,9 +4,13 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPoint>
+#include <QRect>
 #include <QTimer>
 #include <QWidget>
 #include <limits>
+#include <optional>
+#include <vector>
 
 #include "platform/messagebox.h"
 #include "platform/workarea.h"
@@ -134,6 +138,59 @@ TEST(FittedForm, TheFrameOfAFittedFormLiesInTheWorkArea) {
             << frame.left << "," << frame.top << " " << frame.Width() << "x" << frame.Height();
     }
     SetMonitorsForTest({});
+}
+
+// The normal state's frame margins from the window system's reports, in the orders window
+// managers give them. A maximised frame here has a 19-pixel title bar and no borders, a normal
+// one a 1-pixel border round it as well.
+TEST(NormalFrameMargins, TakenFromTheNormalFrameOnly) {
+    struct Report {
+        bool normal;
+        QRect client;
+        QRect frame;
+    };
+    const QRect max_client(0, 19, 800, 581), max_frame(0, 0, 800, 600);
+    const Report maximised{false, max_client, max_frame};
+    struct Case {
+        const char* what;
+        std::vector<Report> reports;
+        std::optional<QPoint> margins;
+    };
+    const Case cases[] = {
+        {"shown normal, then maximised",
+         {{true, QRect(100, 100, 300, 200), QRect(100, 100, 300, 200)},
+          {true, QRect(101, 120, 300, 200), QRect(100, 100, 302, 221)},
+          {true, max_client, max_frame},
+          maximised},
+         QPoint(1, 20)},
+        {"shown maximised, never restored", {{false, max_client, max_client}, maximised}, std::nullopt},
+        {"shown maximised, restored with the normal frame",
+         {maximised,
+          {true, max_client, max_frame},
+          {true, QRect(0, 19, 439, 300), QRect(-1, -1, 441, 321)},
+          {true, QRect(264, 184, 439, 300), QRect(263, 164, 441, 321)}},
+         QPoint(1, 20)},
+        // Openbox: the normal state and the restored geometry come while the frame still has
+        // the maximised margins; the normal frame's margins come with the next report.
+        {"shown maximised, restored while the maximised frame's margins hold",
+         {maximised,
+          {true, max_client, max_frame},
+          {true, QRect(0, 19, 439, 300), QRect(0, 0, 439, 319)},
+          {true, QRect(264, 184, 439, 300), QRect(264, 165, 439, 319)},
+          {true, QRect(264, 184, 439, 300), QRect(263, 164, 441, 321)},
+          maximised},
+         QPoint(1, 20)},
+        // A window manager that frames both states alike.
+        {"the same margins maximised and normal",
+         {maximised, {true, QRect(264, 184, 439, 300), QRect(264, 165, 439, 319)}, maximised},
+         QPoint(0, 19)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NormalFrameMargins margins;
+        for (const Report& r : c.reports) margins.Note(r.normal, r.client, r.frame);
+        EXPECT_EQ(margins.Margins(), c.margins);
+    }
 }
 
 TEST_F(TwoMonitors, KeepControlOnMonitorMovesAWindow) {

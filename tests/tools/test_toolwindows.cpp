@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QWindow>
+#include <limits>
 
 #include "cells/cellvocab.h"
 #include "common/eventcodes.h"
@@ -755,6 +756,40 @@ TEST_F(KeyLoadTest, ButtonsAndEvents) {
     EXPECT_FALSE(form);
     EXPECT_TRUE(bench.message_boxes.Shown().empty());
     EXPECT_EQ(tool_host.tool_calls.back(), "clear-key-load");
+}
+
+// A record below the minimum (the program's own 0,0,0,0 included, or a hostile one) opens the
+// window at its minimum, at the record's place kept on its monitor, its buttons whole.
+TEST_F(KeyLoadTest, RecordBelowTheMinimumOpensAtTheMinimum) {
+    constexpr int kLeast = std::numeric_limits<int>::min();
+    struct Case {
+        const char* what;
+        int left, top, width, height;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"no size", 100, 100, 0, 0, {100, 100}},
+        {"the program's own empty record", 0, 0, 0, 0, {0, 0}},
+        {"a negative size", 100, 100, -400, -300, {100, 100}},
+        {"the least integers", kLeast, kLeast, kLeast, kLeast, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Env().StoreFormPosition(iuiKeyLoadWin::kSheetKey, c.left, c.top, c.width, c.height, 0, 0, 0, 0, 0, 0);
+        iuiKeyLoadWin* win = Open();
+        const QWidget* panel = win->ButtonPanel();
+        for (const QPushButton* b : win->RightButtons()) {
+            EXPECT_TRUE(panel->rect().contains(b->geometry()));
+            EXPECT_GE(panel->height(), b->height() + 2 * ToolWindow::kMargin);
+        }
+        EXPECT_TRUE(form->rect().contains(panel->geometry()));
+        EXPECT_EQ(win->MinHeight(), 8 * panel->height());
+        EXPECT_EQ(form->size(), QSize(win->MinWidth(), win->MinHeight()));
+        EXPECT_EQ(form->pos(), c.at);
+        form->close();
+        Flush();
+        ASSERT_FALSE(form);
+    }
 }
 
 TEST_F(KeyLoadTest, GiveBackFollowsTheMainSheetsHelpPane) {
