@@ -17,7 +17,8 @@
 // The start after the first maximised close finds the memory-channel window's record, left
 // maximised, replaced by one below its minimum (no size on the small screen, a negative one on
 // the large screen) that still says maximised: the window opens maximised, and un-maximised
-// through the window manager it is at least at its minimum, its title bar on the screen.
+// through the window manager it is at least at its minimum, at the record's place kept in the
+// work area.
 //
 // Each start is this test program started again on the session's display with the scenario
 // (PQ_PLACE_ROUND), which runs the program as main() does (RunProgram) on the settings folder
@@ -270,24 +271,6 @@ public:
                 WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs));
         }
         Framed now;
-        if (left.frame.isEmpty()) {
-            // A record below the minimum: un-maximised, the window is at least at its minimum,
-            // its title bar on the screen.
-            const bool whole = WaitFor(
-                [&] {
-                    now = FrameOf(window);
-                    return now.shown && window->width() >= window->minimumWidth() &&
-                           window->height() >= window->minimumHeight() && window->minimumHeight() > 0 &&
-                           work_.contains(now.frame.topLeft());
-                },
-                kPlaceMs);
-            std::printf("  %-9s left %s%s, back %s\n", name.c_str(), Text(left.frame).c_str(),
-                        left.maximised ? " maximised" : "", Text(now.frame).c_str());
-            EXPECT_TRUE(whole) << "un-maximised at " << Text(now.frame) << ", the client "
-                               << Text(window->geometry()) << ", its minimum " << window->minimumWidth()
-                               << "x" << window->minimumHeight();
-            return;
-        }
         const bool back = WaitFor(
             [&] {
                 now = FrameOf(window);
@@ -298,7 +281,13 @@ public:
         std::printf("  %-9s left %s%s, back %s\n", name.c_str(), Text(left.frame).c_str(),
                     left.maximised ? " maximised" : "", Text(now.frame).c_str());
         EXPECT_TRUE(back) << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
-        if (work_.contains(left.frame)) {
+        if (left.frame.isEmpty()) {
+            // A record below the minimum: un-maximised, the window is at least at its minimum.
+            EXPECT_GE(window->width(), window->minimumWidth());
+            EXPECT_GE(window->height(), window->minimumHeight());
+            EXPECT_GT(window->minimumHeight(), 0);
+        }
+        if (!left.frame.isEmpty() && work_.contains(left.frame)) {
             EXPECT_TRUE(now.frame.size() == left.frame.size())
                 << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
         }
