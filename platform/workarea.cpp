@@ -223,11 +223,12 @@ void FitFrameSizeToMonitors(QWidget* form) {
                  std::max(1, form->height() - (frame.Height() - fitted.Height())));
 }
 
-// Fits a form once more as soon as it shows with a frame round it, and then lets go: where the
-// window system frames it at once, as it shows, else at the move or resize by which the window
-// manager tells that it has framed it. The fit runs once that event is through, so that the
-// form's frame and client area agree, and changes the form only where its frame sticks out; a
-// form maximised by then is left as it is.
+// Fits a form once more as soon as it shows with a frame round it in its normal state, and
+// then lets go: where the window system frames it at once, as it shows, else at the move,
+// resize or change of state by which the window manager tells that it has framed it. The fit
+// runs once that event is through, so that the form's frame and client area agree, and changes
+// the form only where its frame sticks out. A form maximised by then is fitted once it is
+// restored: its normal place may stick out as much as a form shown normal.
 class FitWhenFramed : public QObject {
 public:
     explicit FitWhenFramed(QWidget* form) : QObject(form) { form->installEventFilter(this); }
@@ -235,14 +236,17 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         const QEvent::Type type = event->type();
-        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize) {
+        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+            type == QEvent::WindowStateChange) {
             auto* form = static_cast<QWidget*>(watched);
-            if (form->isVisible() && form->frameGeometry() != form->geometry()) {
-                form->removeEventFilter(this);
-                deleteLater();
-                QTimer::singleShot(0, form, [form] {
+            if (!pending_ && form->isVisible() && form->frameGeometry() != form->geometry()) {
+                pending_ = true;
+                QTimer::singleShot(0, this, [this, form] {
+                    pending_ = false;
                     if (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
                         return;
+                    form->removeEventFilter(this);
+                    deleteLater();
                     FitFrameSizeToMonitors(form);
                     const WinRect frame = WindowRect(form);
                     const WinRect placed = KeepCornersOnMonitors(frame);
@@ -252,6 +256,9 @@ protected:
         }
         return QObject::eventFilter(watched, event);
     }
+
+private:
+    bool pending_ = false;
 };
 
 }  // namespace

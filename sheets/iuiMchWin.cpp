@@ -267,7 +267,11 @@ iuiMchWin::iuiMchWin(QWidget* main_form, cmcGTex& texts, TCustomImageList* image
         ResizeControl(button_row_, button_row_->width(), row_height);
         AlignChildren(form_);
     }
+    // Kept on its monitor by a move, which takes the maximised state off a form that has its
+    // native window: the state the record gave it goes back on.
+    const bool maximised = form_->isMaximized();
     KeepControlOnMonitor(form_);
+    if (maximised && !form_->isMaximized()) form_->setWindowState(form_->windowState() | Qt::WindowMaximized);
 
     if (no_record && main_form) {
         const WinRect main = WindowRect(main_form->window());

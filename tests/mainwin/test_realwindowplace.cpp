@@ -14,6 +14,12 @@
 // (small screen) or a negative one (large screen). Both open at their minimum with their
 // buttons whole, at the record's place in the work area, the title bar on the screen.
 //
+// The start after the first maximised close finds the memory-channel window's record, left
+// maximised, replaced by one below its minimum (no size on the small screen, a negative one on
+// the large screen) that still says maximised: the window opens maximised, and un-maximised
+// through the window manager it is at least at its minimum, at the record's place kept in the
+// work area.
+//
 // Each start is this test program started again on the session's display with the scenario
 // (PQ_PLACE_ROUND), which runs the program as main() does (RunProgram) on the settings folder
 // of the test and handles all six windows in that one process. Where it left each window goes
@@ -77,6 +83,10 @@ constexpr char kHomeVar[] = "PQ_PLACE_HOME";
 constexpr char kRoundVar[] = "PQ_PLACE_ROUND";
 constexpr int kRounds = 7;               // starts: the first opening and six restarts
 constexpr int kFirstMaximisedClose = 3;  // from this start on every window is closed maximised
+// The start whose memory-channel record says maximised with a size below the minimum, and the
+// record's place (near the bottom right: kept in on the small screen).
+constexpr int kMaximisedBelowMinimum = kFirstMaximisedClose + 1;
+constexpr QPoint kMaximisedBelowMinimumAt(520, 410);
 
 // The windows whose records in the first start are below their minimum, and where those put
 // their frames.
@@ -271,7 +281,13 @@ public:
         std::printf("  %-9s left %s%s, back %s\n", name.c_str(), Text(left.frame).c_str(),
                     left.maximised ? " maximised" : "", Text(now.frame).c_str());
         EXPECT_TRUE(back) << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
-        if (work_.contains(left.frame)) {
+        if (left.frame.isEmpty()) {
+            // A record below the minimum: un-maximised, the window is at least at its minimum.
+            EXPECT_GE(window->width(), window->minimumWidth());
+            EXPECT_GE(window->height(), window->minimumHeight());
+            EXPECT_GT(window->minimumHeight(), 0);
+        }
+        if (!left.frame.isEmpty() && work_.contains(left.frame)) {
             EXPECT_TRUE(now.frame.size() == left.frame.size())
                 << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
         }
@@ -445,9 +461,9 @@ TEST(RealWindowPlaceOnDisplay, OneStart) {
 
 // ---- In the test process ----
 
-// The starts one after the other on a screen of `screen` pixels; the adjustment window's
-// record of the first start has the size `adjust_size`.
-void StartAfterStart(const QSize& screen, const QSize& adjust_size) {
+// The starts one after the other on a screen of `screen` pixels; the records below the minimum
+// have the size `below_size`.
+void StartAfterStart(const QSize& screen, const QSize& below_size) {
     XSession x(screen);
     ASSERT_TRUE(x.Ready()) << x.Error();
     QTemporaryDir dir;
@@ -461,12 +477,25 @@ void StartAfterStart(const QSize& screen, const QSize& adjust_size) {
         const QPoint channel = BelowMinimumAt().at("channel");
         seed.StoreFormPosition("GI_Sheet_None", channel.x(), channel.y(), 0, 0, 0, 0, 0, 0, 0, 0);
         const QPoint adjust = BelowMinimumAt().at("adjust");
-        seed.StoreFormPosition(iuiWinAd::kSheetKey, adjust.x(), adjust.y(), adjust_size.width(),
-                               adjust_size.height(), 0, 0, 0, 0, 0, 0);
+        seed.StoreFormPosition(iuiWinAd::kSheetKey, adjust.x(), adjust.y(), below_size.width(),
+                               below_size.height(), 0, 0, 0, 0, 0, 0);
     }
     for (int round = 0; round < kRounds; ++round) {
         const bool maximised = ClosesMaximised(round);
         SCOPED_TRACE("start " + std::to_string(round) + (maximised ? ", closed maximised" : ""));
+        if (round == kMaximisedBelowMinimum) {
+            // The memory-channel window left maximised, its record below its minimum.
+            ASSERT_TRUE(ClosesMaximised(round - 1));
+            const QPoint channel = kMaximisedBelowMinimumAt;
+            {
+                indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, PlacesOf(home));
+                seed.StoreFormPosition("GI_Sheet_None", channel.x(), channel.y(), below_size.width(),
+                                       below_size.height(), 0, 0, 0, 0, 2, 0);
+            }
+            LeftPlaces left = ReadLeft(Scenario::LeftFile(home));
+            left["channel"] = {QRect(channel, below_size), true};
+            ASSERT_NO_FATAL_FAILURE(WriteLeft(Scenario::LeftFile(home), left));
+        }
         QElapsedTimer took;
         took.start();
         QProcessEnvironment env = x.Environment();
