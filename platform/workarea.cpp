@@ -213,75 +213,8 @@ void KeepFormCornersOnMonitors(QWidget* form) {
 
 namespace {
 
-// Shrinks the frame of `form`, client area with it, to the monitors where it is larger than
-// they hold.
-void FitFrameSizeToMonitors(QWidget* form) {
-    const WinRect frame = WindowRect(form);
-    const WinRect fitted = FitSizeToMonitors(frame);
-    if (fitted == frame) return;
-    form->resize(std::max(1, form->width() - (frame.Width() - fitted.Width())),
-                 std::max(1, form->height() - (frame.Height() - fitted.Height())));
-}
-
-// Fits a form once more as soon as it shows with a frame round it in its normal state, and
-// then lets go: where the window system frames it at once, as it shows, else at the move,
-// resize or change of state by which the window manager tells that it has framed it. The fit
-// runs once that event is through, so that the form's frame and client area agree, and changes
-// the form only where its frame sticks out. A form maximised by then is fitted once it is
-// restored: its normal place may stick out as much as a form shown normal.
-class FitWhenFramed : public QObject {
-public:
-    explicit FitWhenFramed(QWidget* form) : QObject(form) { form->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
-            type == QEvent::WindowStateChange) {
-            auto* form = static_cast<QWidget*>(watched);
-            if (!pending_ && form->isVisible() && form->frameGeometry() != form->geometry()) {
-                pending_ = true;
-                QTimer::singleShot(0, this, [this, form] {
-                    pending_ = false;
-                    if (form->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized))
-                        return;
-                    form->removeEventFilter(this);
-                    deleteLater();
-                    FitFrameSizeToMonitors(form);
-                    const WinRect frame = WindowRect(form);
-                    const WinRect placed = KeepCornersOnMonitors(frame);
-                    if (placed != frame) MoveWindowTo(form, placed.left, placed.top);
-                });
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    bool pending_ = false;
-};
-
-}  // namespace
-
-void FitFormToMonitors(QWidget* form) {
-    if (form == nullptr) return;
-    FitFrameSizeToMonitors(form);
-    KeepFormCornersOnMonitors(form);
-    if (!form->isVisible() && form->frameGeometry() == form->geometry()) new FitWhenFramed(form);
-}
-
-namespace {
-
-constexpr char kNormalMarginsProp[] = "pqNormalFrameMargins";
-constexpr char kNormalMarginsWatchedProp[] = "pqNormalFrameWatched";
-
 bool InNormalState(const QWidget* form) {
     return !(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
-}
-
-// The client's offset inside the frame (the left and top margins).
-QPoint FrameOffset(const QWidget* form) {
-    return form->geometry().topLeft() - form->frameGeometry().topLeft();
 }
 
 // The frame round `form` as the window system has it now: the widget's own frame is brought up
@@ -292,77 +225,172 @@ QRect PresentFrame(const QWidget* form) {
     return window != nullptr ? form->geometry().marginsAdded(window->frameMargins()) : form->frameGeometry();
 }
 
-// Reports the window to NormalFrameMargins as it shows, moves, is resized, changes its state or
-// repaints (which it does once the window manager has framed it anew), until the margins are
-// settled.
+// The events by which the window system reports a window's state, place and frame: it shows,
+// moves, is resized, changes its state, or repaints (which it does once the window manager has
+// framed it anew).
+bool ReportsWindow(QEvent::Type type) {
+    return type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
+           type == QEvent::WindowStateChange || type == QEvent::UpdateRequest;
+}
+
+// Hands the window as it is now to `reports`.
+void Report(NormalFrameReports& reports, const QWidget* form) {
+    reports.Note(InNormalState(form), form->geometry(), PresentFrame(form));
+}
+
+// Shrinks the frame of `form`, client area with it, to the monitors where it is larger than
+// they hold; then keeps its corners on the monitors. `frame` is its frame now.
+void FitFrameToMonitors(QWidget* form, const WinRect& frame) {
+    const WinRect fitted = FitSizeToMonitors(frame);
+    if (fitted != frame)
+        form->resize(std::max(1, form->width() - (frame.Width() - fitted.Width())),
+                     std::max(1, form->height() - (frame.Height() - fitted.Height())));
+    const WinRect placed = KeepCornersOnMonitors(fitted);
+    if (placed.left != frame.left || placed.top != frame.top) MoveWindowTo(form, placed.left, placed.top);
+}
+
+// Fits a form once more as soon as the window system reports it framed in its normal state as
+// final (NormalFrameReports::Restored), and then lets go: where the window system frames it at
+// once, as it shows, else at the report by which the window manager tells that it has framed
+// it. A form maximised by then is fitted once it is restored: its normal place may stick out as
+// much as a form shown normal. The fit runs once the report's event is through, and only if the
+// form as it is then is still reported so (else a later report decides); it changes the form
+// only where its frame sticks out. Never from a report of the maximised window: a move or resize
+// from its geometry would give the restored window the maximised size for good.
+class FitWhenFramed : public QObject {
+public:
+    explicit FitWhenFramed(QWidget* form) : QObject(form) { form->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!ReportsWindow(event->type())) return false;
+        auto* form = static_cast<QWidget*>(watched);
+        if (!form->isVisible()) return false;
+        Report(reports_, form);
+        if (pending_ || !reports_.Restored()) return false;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this, form] {
+            pending_ = false;
+            Report(reports_, form);
+            if (!reports_.Restored()) return;
+            form->removeEventFilter(this);
+            deleteLater();
+            FitFrameToMonitors(form, FromQRect(PresentFrame(form)));
+        });
+        return false;
+    }
+
+private:
+    NormalFrameReports reports_;
+    bool pending_ = false;
+};
+
+}  // namespace
+
+void FitFormToMonitors(QWidget* form) {
+    if (form == nullptr) return;
+    FitFrameToMonitors(form, WindowRect(form));
+    if (!form->isVisible() && form->frameGeometry() == form->geometry()) new FitWhenFramed(form);
+}
+
+namespace {
+
+constexpr char kNormalPlaceProp[] = "pqNormalFramePlace";
+constexpr char kNormalFrameWatchedProp[] = "pqNormalFrameWatched";
+
+// The client's offset inside the frame (the left and top margins).
+QPoint FrameOffset(const QWidget* form) {
+    return form->geometry().topLeft() - form->frameGeometry().topLeft();
+}
+
+// Reports the window to NormalFrameReports for as long as it lives, and keeps the place in its
+// normal state that they give on the window.
 class NormalFrameWatch : public QObject {
 public:
     explicit NormalFrameWatch(QWidget* form) : QObject(form) { form->installEventFilter(this); }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
-            type == QEvent::WindowStateChange || type == QEvent::UpdateRequest) {
-            auto* form = static_cast<QWidget*>(watched);
-            if (!form->isVisible()) return false;
-            margins_.Note(InNormalState(form), form->geometry(), PresentFrame(form));
-            if (const std::optional<QPoint> margins = margins_.Margins()) form->setProperty(kNormalMarginsProp, *margins);
-            if (margins_.Settled()) {
-                form->removeEventFilter(this);
-                deleteLater();
-            }
-        }
+        if (!ReportsWindow(event->type())) return false;
+        auto* form = static_cast<QWidget*>(watched);
+        if (!form->isVisible()) return false;
+        Report(reports_, form);
+        const QRect place = reports_.Place();
+        if (!place.isEmpty() && form->property(kNormalPlaceProp).toRect() != place)
+            form->setProperty(kNormalPlaceProp, place);
         return false;
     }
 
 private:
-    NormalFrameMargins margins_;
+    NormalFrameReports reports_;
 };
 
 }  // namespace
 
-void NormalFrameMargins::Note(bool normal, const QRect& client, const QRect& frame) {
-    if (settled_) return;
-    // As the window manager maximises a window, the new frame may be reported before the new
-    // state; as it restores a window that showed maximised, the new state before the new
-    // frame (the geometry still the maximised one).
-    // As it restores a window that showed maximised, it may also report the normal state and
-    // the restored geometry while the frame still has the maximised margins, and the normal
-    // frame only with a later report: margins equal to the maximised frame's hold only until
-    // others come (a window manager may frame both states alike).
+void NormalFrameReports::Note(bool normal, const QRect& client, const QRect& frame) {
+    restored_ = false;
+    normal_ = normal;
+    const bool framed = frame != client;
+    const QPoint margins = client.topLeft() - frame.topLeft();
     if (!normal) {
+        // The new state may come before the new size, with the geometry of the normal state:
+        // the last report of the state decides the maximised size.
         maximised_ = client;
-        if (frame != client) maximised_margins_ = client.topLeft() - frame.topLeft();
+        if (framed) maximised_margins_ = margins;
         return;
     }
-    if (frame == client || client == maximised_) return;
-    margins_ = client.topLeft() - frame.topLeft();
-    settled_ = margins_ != maximised_margins_;
+    // As the window manager maximises a window, the new size may be reported before the new
+    // state; as it restores one, the new state before the new size. Openbox, restoring a window
+    // that showed maximised, may also report the restored geometry while the frame still has the
+    // maximised margins, and the normal frame only with a later report: margins equal to the
+    // maximised frame's hold only until others come (a window manager may frame both alike).
+    if (!framed || (maximised_.isValid() && client.size() == maximised_.size())) return;
+    if (!settled_) {
+        margins_ = margins;
+        settled_ = margins != maximised_margins_;
+    }
+    if (settled_ ? margins != *margins_ : margins == maximised_margins_) return;
+    restored_ = true;
+    const QRect place(frame.topLeft(), client.size());
+    if (place != place_) {
+        place_before_ = place_;
+        place_ = place;
+    }
+}
+
+QRect NormalFrameReports::Place() const {
+    // The maximised size reported before the maximised state placed nothing: the place before
+    // it holds.
+    return !normal_ && place_.size() == maximised_.size() ? place_before_ : place_;
 }
 
 void KeepNormalFrameMargins(QWidget* form) {
-    if (form == nullptr || form->property(kNormalMarginsWatchedProp).toBool()) return;
-    form->setProperty(kNormalMarginsWatchedProp, true);
+    if (form == nullptr || form->property(kNormalFrameWatchedProp).toBool()) return;
+    form->setProperty(kNormalFrameWatchedProp, true);
     new NormalFrameWatch(form);
 }
 
 QPoint NormalFramePosition(const QWidget* form) {
     if (form == nullptr) return {};
     if (InNormalState(form)) return form->geometry().topLeft() - FrameOffset(form);
-    const QRect restored = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
-    // A window that has not been framed in its normal state yet (it showed maximised) still
-    // holds the position it was given, its frame's, as its normal one.
-    const QVariant kept = form->property(kNormalMarginsProp);
-    return kept.isValid() ? restored.topLeft() - kept.toPoint() : restored.topLeft();
+    const QRect place = form->property(kNormalPlaceProp).toRect();
+    if (!place.isEmpty()) return place.topLeft();
+    // A window that has not been restored yet (it showed maximised) still holds the position it
+    // was given, its frame's, as its normal one.
+    return (form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry()).topLeft();
 }
 
 WinRect NormalFramePlacement(const QWidget* form) {
     if (form == nullptr) return {};
-    const QRect restored =
-        !InNormalState(form) && form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    QSize size = form->size();
+    if (!InNormalState(form)) {
+        const QRect place = form->property(kNormalPlaceProp).toRect();
+        size = !place.isEmpty()                  ? place.size()
+               : form->normalGeometry().isValid() ? form->normalGeometry().size()
+                                                  : form->size();
+    }
     const QPoint frame = NormalFramePosition(form);
-    return WinRect::FromSize(frame.x(), frame.y(), restored.width(), restored.height());
+    return WinRect::FromSize(frame.x(), frame.y(), size.width(), size.height());
 }
 
 void RestoreFramePlacement(QWidget* form, const WinRect& place) {

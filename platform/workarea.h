@@ -86,36 +86,54 @@ void KeepFormCornersOnMonitors(QWidget* form);
 // margins known: until then the frame is taken for the client area, and the form is fitted
 // once more when it shows with its frame.
 void FitFormToMonitors(QWidget* form);
-// Remembers the margins of the window manager's frame round `form` in its normal state
-// (neither maximised, minimised nor full screen): a maximised window's frame has others (as a
-// rule no borders), which do not place its restored frame (NormalFrameMargins judges the
-// window system's reports). Once for a form; every window that remembers its place calls it
-// as it is built.
+// Follows what the window system reports of `form` as long as it lives (NormalFrameReports):
+// the margins of the window manager's frame round it in its normal state (neither maximised,
+// minimised nor full screen), and its place in that state. A maximised window's frame has other
+// margins (as a rule no borders), and the window manager may report the maximised size before
+// the maximised state: neither places the restored frame. Once for a form; every window that
+// remembers its place calls it as it is built.
 void KeepNormalFrameMargins(QWidget* form);
-// Which frame margins are a window's normal state's, judged from what the window system
-// reports of the window as it comes: its state, its client area and its frame. The margins of
-// the first report of a framed window in its normal state are taken, unless they are the
-// maximised frame's, which hold only until others come; a report in the normal state with the
-// maximised geometry is the maximised frame reported before or after the new state.
-class NormalFrameMargins {
+// Judges what the window system reports of a window as it comes: its state, its client area and
+// its frame (equal while the window is not framed).
+//
+// The margins of the first report of a framed window in its normal state are taken, unless they
+// are the maximised frame's, which hold only until others come. A report in the normal state
+// whose client area has the maximised size is the maximised window reported before or after
+// its new state (a restored window reports the normal state first and its restored geometry
+// later; a maximised one may report its new size first): it is never the normal geometry.
+//
+// A report is the restored geometry, final, when the window is in its normal state, framed, its
+// client area not of the maximised size and its margins neither the maximised frame's nor, once
+// they are settled, other than the normal frame's. Only such a report places the window in its
+// normal state; a window manager that frames both states alike gives none after a maximised
+// state (its windows keep the place they were given).
+class NormalFrameReports {
 public:
-    // One report: whether the window is in its normal state, its client area and its frame
-    // (equal while the window is not framed).
+    // One report: whether the window is in its normal state, its client area and its frame.
     void Note(bool normal, const QRect& client, const QRect& frame);
     // The margins taken (the client area's offset in the frame); none before.
     std::optional<QPoint> Margins() const { return margins_; }
     // Whether the margins taken are final: no later report changes them.
     bool Settled() const { return settled_; }
+    // Whether the last report is the restored geometry.
+    bool Restored() const { return restored_; }
+    // The window's place in its normal state from the last restored report that no maximised
+    // state came from: its frame's left and top and its client area's size; empty before.
+    QRect Place() const;
 
 private:
+    bool normal_ = true;  // the state of the last report
     QRect maximised_;
     std::optional<QPoint> maximised_margins_;
     std::optional<QPoint> margins_;
     bool settled_ = false;
+    bool restored_ = false;
+    QRect place_;
+    QRect place_before_;  // the place before the last, for a maximised size reported first
 };
-// Where the frame of `form` lies in its normal state: its normal (restored) geometry less the
-// frame margins of that state; the present ones while it is in it. A window not yet framed in
-// its normal state (shown maximised) still holds the frame position it was placed at.
+// Where the frame of `form` lies in its normal state: the present one while it is in it; else
+// the place of the last restored report (NormalFrameReports); a window not yet restored (shown
+// maximised) still holds the frame position it was placed at as its normal one.
 QPoint NormalFramePosition(const QWidget* form);
 
 // The place a window remembers of itself, as the main window has always stored it: the left

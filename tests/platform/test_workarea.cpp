@@ -143,53 +143,112 @@ TEST(FittedForm, TheFrameOfAFittedFormLiesInTheWorkArea) {
 // The normal state's frame margins from the window system's reports, in the orders window
 // managers give them. A maximised frame here has a 19-pixel title bar and no borders, a normal
 // one a 1-pixel border round it as well.
-TEST(NormalFrameMargins, TakenFromTheNormalFrameOnly) {
+// The window system's reports of a window, in the orders seen (openbox at 800x600, its normal
+// frame's margins 1,20, the maximised frame's 0,19): which of them are the restored geometry,
+// the only ones a fit may act on, and which margins and normal place they leave.
+TEST(NormalFrameReports, OnlyTheRestoredGeometryPlacesTheWindow) {
     struct Report {
         bool normal;
         QRect client;
         QRect frame;
+        bool restored;  // the restored geometry: a fit may act on it
     };
     const QRect max_client(0, 19, 800, 581), max_frame(0, 0, 800, 600);
-    const Report maximised{false, max_client, max_frame};
+    const Report maximised{false, max_client, max_frame, false};
+    // The maximised size reported in the normal state, with either frame's margins.
+    const Report max_size{true, max_client, max_frame, false};
+    const Report max_size_normal_frame{true, max_client, QRect(-1, -1, 802, 606), false};
     struct Case {
         const char* what;
         std::vector<Report> reports;
         std::optional<QPoint> margins;
+        QRect place;
     };
     const Case cases[] = {
-        {"shown normal, then maximised",
-         {{true, QRect(100, 100, 300, 200), QRect(100, 100, 300, 200)},
-          {true, QRect(101, 120, 300, 200), QRect(100, 100, 302, 221)},
-          {true, max_client, max_frame},
+        {"shown normal, then maximised, the size reported before the state",
+         {{true, QRect(100, 100, 300, 200), QRect(100, 100, 300, 200), false},
+          {true, QRect(101, 120, 300, 200), QRect(100, 100, 302, 221), true},
+          max_size,
           maximised},
-         QPoint(1, 20)},
-        {"shown maximised, never restored", {{false, max_client, max_client}, maximised}, std::nullopt},
+         QPoint(1, 20),
+         QRect(100, 100, 300, 200)},
+        // The state reported before the size, with the geometry of the normal state.
+        {"shown normal, moved, then maximised, the state reported before the size",
+         {{true, QRect(101, 120, 300, 200), QRect(100, 100, 302, 221), true},
+          {true, QRect(148, 151, 300, 200), QRect(147, 131, 302, 221), true},
+          {false, QRect(148, 151, 300, 200), QRect(148, 132, 300, 219), false},
+          {false, QRect(148, 151, 800, 581), QRect(148, 132, 800, 600), false},
+          maximised},
+         QPoint(1, 20),
+         QRect(147, 131, 300, 200)},
+        {"shown maximised, never restored", {{false, max_client, max_client, false}, maximised}, std::nullopt, {}},
+        // The un-maximise seen in the fault: the normal margins with the maximised size, at the
+        // maximised place and (Qt asks for the place, not the event) at the restored one; then
+        // the restored geometry.
+        {"shown maximised, restored: the maximised size first",
+         {maximised,
+          max_size_normal_frame,
+          {true, QRect(133, 111, 800, 581), QRect(132, 91, 802, 606), false},
+          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true},
+          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true}},
+         QPoint(1, 20),
+         QRect(132, 91, 400, 300)},
         {"shown maximised, restored with the normal frame",
          {maximised,
-          {true, max_client, max_frame},
-          {true, QRect(0, 19, 439, 300), QRect(-1, -1, 441, 321)},
-          {true, QRect(264, 184, 439, 300), QRect(263, 164, 441, 321)}},
-         QPoint(1, 20)},
+          max_size,
+          {true, QRect(264, 184, 439, 300), QRect(263, 164, 441, 321), true}},
+         QPoint(1, 20),
+         QRect(263, 164, 439, 300)},
         // Openbox: the normal state and the restored geometry come while the frame still has
         // the maximised margins; the normal frame's margins come with the next report.
         {"shown maximised, restored while the maximised frame's margins hold",
          {maximised,
-          {true, max_client, max_frame},
-          {true, QRect(0, 19, 439, 300), QRect(0, 0, 439, 319)},
-          {true, QRect(264, 184, 439, 300), QRect(264, 165, 439, 319)},
-          {true, QRect(264, 184, 439, 300), QRect(263, 164, 441, 321)},
+          max_size,
+          {true, QRect(0, 19, 439, 300), QRect(0, 0, 439, 319), false},
+          {true, QRect(264, 184, 439, 300), QRect(264, 165, 439, 319), false},
+          {true, QRect(264, 184, 439, 300), QRect(263, 164, 441, 321), true},
           maximised},
-         QPoint(1, 20)},
-        // A window manager that frames both states alike.
-        {"the same margins maximised and normal",
-         {maximised, {true, QRect(264, 184, 439, 300), QRect(264, 165, 439, 319)}, maximised},
-         QPoint(0, 19)},
+         QPoint(1, 20),
+         QRect(263, 164, 439, 300)},
+        // Maximised through the window manager after the restore: the maximised size, with
+        // either frame's margins, comes before the state and places nothing.
+        {"restored, then maximised through the window manager, the size first",
+         {maximised,
+          max_size_normal_frame,
+          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true},
+          max_size_normal_frame,
+          max_size,
+          maximised,
+          max_size_normal_frame,
+          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true},
+          maximised},
+         QPoint(1, 20),
+         QRect(132, 91, 400, 300)},
+        // A window manager that frames both states alike: shown normal, its place is taken;
+        // the maximised size reported first with the same margins is given back as the state
+        // comes.
+        {"the same margins maximised and normal, shown normal",
+         {{true, QRect(101, 120, 300, 200), QRect(101, 101, 300, 219), true},
+          {true, max_client, max_frame, true},
+          maximised},
+         QPoint(0, 19),
+         QRect(101, 101, 300, 200)},
+        {"the same margins maximised and normal, shown maximised",
+         {maximised, {true, QRect(264, 184, 439, 300), QRect(264, 165, 439, 319), false}, maximised},
+         QPoint(0, 19),
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        NormalFrameMargins margins;
-        for (const Report& r : c.reports) margins.Note(r.normal, r.client, r.frame);
-        EXPECT_EQ(margins.Margins(), c.margins);
+        NormalFrameReports reports;
+        int index = 0;
+        for (const Report& r : c.reports) {
+            reports.Note(r.normal, r.client, r.frame);
+            EXPECT_EQ(reports.Restored(), r.restored) << "report " << index;
+            ++index;
+        }
+        EXPECT_EQ(reports.Margins(), c.margins);
+        EXPECT_EQ(reports.Place(), c.place);
     }
 }
 
