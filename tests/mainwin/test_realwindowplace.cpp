@@ -1,10 +1,12 @@
 // The windows that remember their place, under a real X server with a window manager (openbox):
 // the main window, the adjustment window, the model-image window, the repeater-settings
 // window, the auto-save list and the floating memory-channel window. Each is opened, moved and
-// closed, the program quit and started again, three times; then three times more closed
-// maximised, reopened maximised and un-maximised. Every time the window manager's frame comes
+// closed, the program quit and started again, three times; then three times more maximised and
+// closed maximised, reopened maximised, un-maximised, maximised and un-maximised again, three
+// times in all, all through the window manager. Every time the window manager's frame comes
 // back where it was left (kept in the work area), at the size it was left when that fits; on a
-// small screen (800x600) and a large one (1280x1024).
+// small screen (800x600) and a large one (1280x1024). Each start also finds stored where each
+// window was left: the left and top of its frame and its client area's size in its normal state.
 //
 // In the first start after a maximised close each tool window is also closed once as it opens,
 // maximised, without being restored: it keeps the place it was left at.
@@ -18,7 +20,9 @@
 // maximised, replaced by one below its minimum (no size on the small screen, a negative one on
 // the large screen) that still says maximised: the window opens maximised, and un-maximised
 // through the window manager it is at least at its minimum, at the record's place kept in the
-// work area.
+// work area. The adjustment, repeater-settings and auto-save list windows' records, left
+// maximised, are replaced by ones whose normal place lies off the screen: un-maximised, each is
+// inside the work area, as it would open from the same record in its normal state.
 //
 // Each start is this test program started again on the session's display with the scenario
 // (PQ_PLACE_ROUND), which runs the program as main() does (RunProgram) on the settings folder
@@ -71,6 +75,8 @@
 #include "platform/dock.h"
 #include "platform/messagebox.h"
 #include "platform/settingsfile.h"
+#include "tools/iuiMdlImgWin.h"
+#include "tools/iuiRptSetWin.h"
 #include "tools/iuiWinAd.h"
 #include "tests/support/testutil.h"
 #include "tests/support/xsession.h"
@@ -83,6 +89,7 @@ constexpr char kHomeVar[] = "PQ_PLACE_HOME";
 constexpr char kRoundVar[] = "PQ_PLACE_ROUND";
 constexpr int kRounds = 7;               // starts: the first opening and six restarts
 constexpr int kFirstMaximisedClose = 3;  // from this start on every window is closed maximised
+constexpr int kUnmaximiseTimes = 3;      // un-maximised so often once it opens maximised
 // The start whose memory-channel record says maximised with a size below the minimum, and the
 // record's place (near the bottom right: kept in on the small screen).
 constexpr int kMaximisedBelowMinimum = kFirstMaximisedClose + 1;
@@ -115,10 +122,12 @@ std::string Text(const QRect& r) {
 }
 
 // Where each window was left: its frame, and whether it was maximised (its frame then the one
-// it had before). One line a window in the file: name, left, top, width, height, maximised.
+// it had before). One line a window in the file: name, left, top, width, height, maximised, and
+// the client area's width and height.
 struct Left {
     QRect frame;
     bool maximised = false;
+    QSize client;  // the client area's size in the normal state
 };
 using LeftPlaces = std::map<std::string, Left>;
 
@@ -129,9 +138,9 @@ LeftPlaces ReadLeft(const QString& path) {
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(' ', Qt::SkipEmptyParts);
-        if (f.size() != 6) continue;
+        if (f.size() != 8) continue;
         places[f[0].toStdString()] = {QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()),
-                                      f[5] == "1"};
+                                      f[5] == "1", QSize(f[6].toInt(), f[7].toInt())};
     }
     return places;
 }
@@ -142,7 +151,8 @@ void WriteLeft(const QString& path, const LeftPlaces& places) {
     QTextStream out(&file);
     for (const auto& [name, left] : places)
         out << QString::fromStdString(name) << ' ' << left.frame.x() << ' ' << left.frame.y() << ' '
-            << left.frame.width() << ' ' << left.frame.height() << ' ' << (left.maximised ? 1 : 0) << '\n';
+            << left.frame.width() << ' ' << left.frame.height() << ' ' << (left.maximised ? 1 : 0) << ' '
+            << left.client.width() << ' ' << left.client.height() << '\n';
 }
 
 // ---- In the program's process on the display ----
@@ -181,17 +191,34 @@ Framed FrameOf(QWidget* window) {
     return f;
 }
 
+// What the window manager and the program each hold of `window`, for a failure's message.
+std::string Seen(QWidget* window) {
+    const Framed f = FrameOf(window);
+    return "the frame " + Text(f.frame) + ", the client " + Text(XWindowRect(ThisDisplay(), window->winId())) +
+           "; the program: frame " + Text(window->frameGeometry()) + ", client " + Text(window->geometry()) +
+           (window->isMaximized() ? ", maximised" : "");
+}
+
 bool MaximisedOnScreen(QWidget* window) {
     const QString state =
         XToolOutput(ThisDisplay(), "xprop", {"-id", QString::number(window->winId()), "_NET_WM_STATE"});
     return state.contains("MAXIMIZED_VERT") && state.contains("MAXIMIZED_HORZ");
 }
 
-// Takes the maximised state off `window` through the window manager, as a user's double click
-// on the title bar or a pager does: the _NET_WM_STATE request to the root window, after which
-// the window manager restores the frame and tells the program (the program's own un-maximise
-// restores the window by itself). Without xcb to send it, the program un-maximises it.
-bool UnmaximiseThroughWindowManager(QWidget* window) {
+// Whether `window` is maximised on the screen and the program has the maximised state and the
+// client area that the window manager made. (The program's own idea of a maximised frame may
+// keep the normal frame's margins: what it stores never comes from it.)
+bool MaximisedAndSeen(QWidget* window) {
+    return window->isMaximized() && MaximisedOnScreen(window) &&
+           XWindowRect(ThisDisplay(), window->winId()) == window->geometry();
+}
+
+// Puts the maximised state on `window` or takes it off through the window manager, as a user's
+// double click on the title bar, its maximise button or a pager does: the _NET_WM_STATE request
+// to the root window, after which the window manager changes the frame and tells the program
+// (the program's own request changes its state by itself). Without xcb to send it, the program
+// changes it.
+bool MaximiseThroughWindowManager(QWidget* window, bool maximised) {
 #ifdef PQ_HAVE_XCB
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
@@ -208,7 +235,7 @@ bool UnmaximiseThroughWindowManager(QWidget* window) {
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
     message.type = atom("_NET_WM_STATE");
-    message.data.data32[0] = 0;  // remove
+    message.data.data32[0] = maximised ? 1 : 0;  // add, remove
     message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
     message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
     message.data.data32[3] = 2;  // from a pager: the user's own request
@@ -217,7 +244,8 @@ bool UnmaximiseThroughWindowManager(QWidget* window) {
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
 #else
-    window->setWindowState(window->windowState() & ~Qt::WindowMaximized);
+    window->setWindowState(maximised ? window->windowState() | Qt::WindowMaximized
+                                     : window->windowState() & ~Qt::WindowMaximized);
 #endif
     return true;
 }
@@ -251,8 +279,9 @@ public:
 
     static QString LeftFile(const QString& home) { return home + "/left-places.txt"; }
 
-    // The window `name` as it opens: framed by the window manager, and when it was left before
-    // maximised again if it was left so, then un-maximised through the window manager; its frame back where it was left.
+    // The window `name` as it opens: framed by the window manager, its frame back where it was
+    // left. One left maximised opens maximised and is un-maximised through the window manager,
+    // then maximised and un-maximised so once more: each time its frame comes back there.
     void CheckOpening(const std::string& name, QWidget* window) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed";
@@ -263,13 +292,27 @@ public:
         if (was == before_.end()) return;
         const Left& left = was->second;
         // The main window does not remember being maximised.
-        if (left.maximised && name != "main") {
-            EXPECT_TRUE(WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kPlaceMs))
-                << "left maximised, it opens maximised";
-            ASSERT_TRUE(UnmaximiseThroughWindowManager(window));
-            ASSERT_TRUE(
-                WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs));
+        if (!left.maximised || name == "main") {
+            CheckBack(name, window, left);
+            return;
         }
+        EXPECT_TRUE(WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kPlaceMs))
+            << "left maximised, it opens maximised";
+        for (int time = 1; time <= kUnmaximiseTimes; ++time) {
+            SCOPED_TRACE("un-maximised through the window manager, time " + std::to_string(time));
+            ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
+            ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
+                << "the window manager un-maximises it";
+            CheckBack(name, window, left);
+            if (time == kUnmaximiseTimes || ::testing::Test::HasFailure()) break;
+            ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
+            ASSERT_TRUE(WaitFor([&] { return MaximisedAndSeen(window); }, kWaitMs))
+                << "the window manager maximises it: " << Seen(window);
+        }
+    }
+
+    // The frame of `window` back where it was left, at the size it was left when that fits.
+    void CheckBack(const std::string& name, QWidget* window, const Left& left) {
         Framed now;
         const bool back = WaitFor(
             [&] {
@@ -291,6 +334,34 @@ public:
             EXPECT_TRUE(now.frame.size() == left.frame.size())
                 << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
         }
+    }
+
+    // What the last start stored of each window it left: the left and top of its frame and the
+    // size of its client area in its normal state, also when it was closed maximised (records
+    // below the minimum aside; the place only where it was left in the work area).
+    void CheckStoredPlaces() {
+        indEnviron& env = *Environ();
+        for (const auto& [name, left] : before_) {
+            if (left.frame.isEmpty()) continue;
+            SCOPED_TRACE(name + " left " + Text(left.frame) + (left.maximised ? " maximised" : ""));
+            const stFormPosition* record = env.FindFormPosition(RecordName(name));
+            QRect stored = record != nullptr ? QRect(record->Left, record->Top, record->Width, record->Height) : QRect();
+            if (name == "main") stored = QRect(env.MainLeft, env.MainTop, env.MainWidth, env.MainHeight);
+            if (name == "image") stored.setSize(QSize(env.MdlImgWinWidth, env.MdlImgWinHeight));
+            EXPECT_EQ(stored.size(), left.client) << "the size stored";
+            if (work_.contains(left.frame)) EXPECT_EQ(stored.topLeft(), left.frame.topLeft()) << "the place stored";
+        }
+    }
+
+    static std::string RecordName(const std::string& name) {
+        static const std::map<std::string, std::string> records = {
+            {"channel", "GI_Sheet_None"},
+            {"adjust", iuiWinAd::kSheetKey},
+            {"image", iuiMdlImgWin::kSheetKey},
+            {"repeater", iuiRptSetWin::SheetKeyOf(25)},
+            {"autosave", "GI_Sheet_AutoSaveList"}};
+        const auto found = records.find(name);
+        return found != records.end() ? found->second : std::string();
     }
 
     // The window `name`, from a record below its minimum in the first start, as it opens: at
@@ -332,12 +403,11 @@ public:
             },
             kPlaceMs))
             << "moved to (" << target.x() << "," << target.y() << "), the frame is at " << Text(moved.frame);
-        after_[name] = {moved.frame, close_maximised_};
+        after_[name] = {moved.frame, close_maximised_, window->size()};
         if (close_maximised_) {
-            window->setWindowState(window->windowState() | Qt::WindowMaximized);
-            ASSERT_TRUE(WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kWaitMs));
-            // The frame as the program sees it, maximised: what it stores comes from it.
-            ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs));
+            ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
+            ASSERT_TRUE(WaitFor([&] { return MaximisedAndSeen(window); }, kWaitMs))
+                << "the window manager maximises it: " << Seen(window);
         }
     }
 
@@ -384,6 +454,7 @@ public:
         indEnviron& env = *Environ();
         [&] {
             ASSERT_TRUE(work_.isValid()) << "no work area from the window manager";
+            CheckStoredPlaces();
             ASSERT_NO_FATAL_FAILURE(CheckOpening("main", &form));
 
             // A bank's channel page: the memory-channel window floats beside it.
@@ -462,8 +533,8 @@ TEST(RealWindowPlaceOnDisplay, OneStart) {
 // ---- In the test process ----
 
 // The starts one after the other on a screen of `screen` pixels; the records below the minimum
-// have the size `below_size`.
-void StartAfterStart(const QSize& screen, const QSize& below_size) {
+// have the size `below_size`, the maximised records off the screen the place `off_screen`.
+void StartAfterStart(const QSize& screen, const QSize& below_size, const QPoint& off_screen) {
     XSession x(screen);
     ASSERT_TRUE(x.Ready()) << x.Error();
     QTemporaryDir dir;
@@ -486,13 +557,21 @@ void StartAfterStart(const QSize& screen, const QSize& below_size) {
         if (round == kMaximisedBelowMinimum) {
             // The memory-channel window left maximised, its record below its minimum.
             ASSERT_TRUE(ClosesMaximised(round - 1));
+            // The adjustment, repeater-settings and auto-save list windows left maximised, their
+            // normal places off the screen.
             const QPoint channel = kMaximisedBelowMinimumAt;
+            const QSize off_size(400, 300);
+            LeftPlaces left = ReadLeft(Scenario::LeftFile(home));
             {
                 indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, PlacesOf(home));
                 seed.StoreFormPosition("GI_Sheet_None", channel.x(), channel.y(), below_size.width(),
                                        below_size.height(), 0, 0, 0, 0, 2, 0);
+                for (const char* name : {"adjust", "repeater", "autosave"}) {
+                    seed.StoreFormPosition(Scenario::RecordName(name), off_screen.x(), off_screen.y(),
+                                           off_size.width(), off_size.height(), 0, 0, 0, 0, 2, 0);
+                    left[name] = {QRect(off_screen, off_size), true, off_size};
+                }
             }
-            LeftPlaces left = ReadLeft(Scenario::LeftFile(home));
             left["channel"] = {QRect(channel, below_size), true};
             ASSERT_NO_FATAL_FAILURE(WriteLeft(Scenario::LeftFile(home), left));
         }
@@ -526,11 +605,11 @@ void StartAfterStart(const QSize& screen, const QSize& below_size) {
 }
 
 TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
-    StartAfterStart(QSize(800, 600), QSize(0, 0));
+    StartAfterStart(QSize(800, 600), QSize(0, 0), QPoint(99999, 99999));
 }
 
 TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnALargeScreen) {
-    StartAfterStart(QSize(1280, 1024), QSize(-400, -300));
+    StartAfterStart(QSize(1280, 1024), QSize(-400, -300), QPoint(1100, 900));
 }
 
 }  // namespace
