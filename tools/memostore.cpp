@@ -304,6 +304,25 @@ bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusa
     return true;
 }
 
+// Empties the regular file at `path` in place, so that only the bytes FF FE stay, or removes
+// it where that fails; a link or a folder at that name is left as it is.
+void EmptyOrRemoveMemoFile(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    DropKeptCopy();
+    // In place, as a full disk or a folder that cannot be written still allows; O_NONBLOCK keeps
+    // the open from waiting on a FIFO put there since.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat opened {};
+        const bool emptied = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                             ::ftruncate(fd, 0) == 0 && WriteAllToFd(fd, kEmptyMemoFile);
+        ::close(fd);
+        if (emptied) return;
+    }
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+}
+
 }  // namespace
 
 std::string EnsureMemoFile() {
@@ -352,6 +371,11 @@ bool FlushMemos() {
     if (path.empty() || WriteFileAtomically(path, held->bytes, 0600) != AtomicWriteResult::kOk) return false;
     held.reset();
     return true;
+}
+
+void SettleMemosAtExit() {
+    if (!FlushMemos()) EmptyOrRemoveMemoFile(MemoPath());
+    ForgetUnstoredMemos();
 }
 
 uint64_t MemoFileGeneration() {
