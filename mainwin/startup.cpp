@@ -16,6 +16,7 @@
 #include "platform/messagebox.h"
 #include "platform/workarea.h"
 #include "tools/autosavelist.h"
+#include "tools/memostore.h"
 #include "tools/modeloptiondialog.h"
 
 namespace {
@@ -106,6 +107,9 @@ ProgramGlobals::ProgramGlobals(const StartupOptions& options) {
 ProgramGlobals::~ProgramGlobals() {
     auto_save_list_.reset();
     main_.reset();
+    // Notes held in the memo file's place are written, or the notes they replaced go: the
+    // next run never shows them. Nothing is said.
+    SettleMemosAtExit();
     // The settings are saved while the texts are still there to say that it failed.
     if (!environ_->SaveAtExit())
         ShowAppMessage(FormatTextArgs(LookupTextBlock("GI_Mess_Settings_NotSaved"), {environ_->SettingsFilePath()}),

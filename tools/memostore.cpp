@@ -186,25 +186,43 @@ std::string LimitText() {
                                                  : std::to_string(g_file_limit) + " bytes";
 }
 
+// A memo file that could not be read whole, kept beside it before it is written anew.
+struct KeptAside {
+    std::string name;    // "<file>.bad", ".bad2" ...
+    bool moved = false;  // the file itself went there (it could not be read); else a copy of it
+    std::string size;    // the size of a file too large to be read, as the messages name it
+};
+
 // Keeps a memo file that could not be read whole beside it as "<file>.bad" (".bad2" ... when
-// that name is taken), before the file is written anew; says so, naming the size of a file
-// too large to be read. False when no copy could be kept (nothing is then written).
-bool KeepUnreadableMemo(const std::string& path, const ReadFileResult& file) {
-    const std::string kept = UnusedSideName(path, ".bad");
+// that name is taken), before the file is written anew. None when no copy could be kept
+// (nothing is then written); a box says so unless the refusal is quiet.
+std::optional<KeptAside> KeepUnreadableMemo(const std::string& path, const ReadFileResult& file,
+                                            MemoRefusal refusal) {
+    KeptAside kept{UnusedSideName(path, ".bad"), file.status != ReadFileStatus::kOk, "?"};
     const bool too_large = file.status == ReadFileStatus::kTooLarge;
     struct stat st {};
-    const std::string size = too_large && ::stat(path.c_str(), &st) == 0 ? std::to_string(st.st_size) : "?";
+    if (too_large && ::stat(path.c_str(), &st) == 0) kept.size = std::to_string(st.st_size);
     // Bytes in hand are copied; a file that could not be read at all is moved aside whole.
-    const bool ok = file.status == ReadFileStatus::kOk
-                        ? WriteFileAtomically(kept, file.bytes, 0600) == AtomicWriteResult::kOk
-                        : std::rename(path.c_str(), kept.c_str()) == 0;
-    if (too_large) {
-        ShowMemoMessage(ok ? "GI_Mess_Memo_KeptTooLarge" : "GI_Mess_Memo_NotStoredTooLarge",
-                        {path, size, LimitText(), kept});
-    } else {
-        ShowMemoMessage(ok ? "GI_Mess_Memo_KeptUnreadable" : "GI_Mess_Memo_NotStoredUnreadable", {path, kept});
+    const bool ok = kept.moved ? std::rename(path.c_str(), kept.name.c_str()) == 0
+                               : WriteFileAtomically(kept.name, file.bytes, 0600) == AtomicWriteResult::kOk;
+    if (ok) return kept;
+    if (refusal == MemoRefusal::kSay) {
+        if (too_large) {
+            ShowMemoMessage("GI_Mess_Memo_NotStoredTooLarge", {path, kept.size, LimitText(), kept.name});
+        } else {
+            ShowMemoMessage("GI_Mess_Memo_NotStoredUnreadable", {path, kept.name});
+        }
     }
-    return ok;
+    return std::nullopt;
+}
+
+// Says where the file that could not be read whole was kept.
+void SayKeptAside(const std::string& path, const ReadFileResult& file, const KeptAside& kept) {
+    if (file.status == ReadFileStatus::kTooLarge) {
+        ShowMemoMessage("GI_Mess_Memo_KeptTooLarge", {path, kept.size, LimitText(), kept.name});
+    } else {
+        ShowMemoMessage("GI_Mess_Memo_KeptUnreadable", {path, kept.name});
+    }
 }
 
 QString SectionOf(const std::string& label) {
@@ -258,9 +276,10 @@ bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusa
     const QString section = SectionOf(label);
     const bool changed = note.isEmpty() ? profile.RemoveSection(section)
                                         : profile.Write(section, kTextKey, u'"' + EscapeNote(note) + u'"');
-    // Written anew, a file takes CR LF line ends in UTF-16LE: a file that was read whole and
-    // gains nothing is kept as it is, so notes taken from a clone file travel on unchanged.
-    if (read->whole && !changed) return true;
+    // Written anew, a file takes CR LF line ends in UTF-16LE: a store that changes no note
+    // keeps the file as it is, so notes taken from a clone file travel on unchanged; one that
+    // was not read whole is neither kept aside nor rewritten for it.
+    if (!changed) return true;
     if (path.empty()) {
         SayNotStored(refusal, PrivateTempFolderName(kProgramCode) + kMemoFileName, kWhyNoFolder);
         return false;
@@ -269,15 +288,39 @@ bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusa
         if (refusal == MemoRefusal::kSay) ShowMemoMessage("GI_Mess_Memo_NotStoredFull", {path, LimitText()});
         return false;
     }
-    if (!read->whole && !KeepUnreadableMemo(path, read->file)) return false;
+    std::optional<KeptAside> kept;
+    if (!read->whole && !(kept = KeepUnreadableMemo(path, read->file, refusal))) return false;
     DropKeptCopy();
     const AtomicWriteResult written = WriteFileAtomically(path, profile.Encode(), 0600);
+    // A file moved aside is gone from its place whether the write worked or not.
+    if (kept && (written == AtomicWriteResult::kOk || kept->moved)) SayKeptAside(path, read->file, *kept);
     if (written != AtomicWriteResult::kOk) {
+        // The file stays as it was: a copy of it is not needed, and the next try makes none.
+        if (kept && !kept->moved) ::unlink(kept->name.c_str());
         SayNotStored(refusal, path, WhyLine(written));
         return false;
     }
     Held().reset();  // the file holds the held notes now, with the note
     return true;
+}
+
+// Empties the regular file at `path` in place, so that only the bytes FF FE stay, or removes
+// it where that fails; a link or a folder at that name is left as it is.
+void EmptyOrRemoveMemoFile(const std::string& path) {
+    struct stat st {};
+    if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
+    DropKeptCopy();
+    // In place, as a full disk or a folder that cannot be written still allows; O_NONBLOCK keeps
+    // the open from waiting on a FIFO put there since.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        struct stat opened {};
+        const bool emptied = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
+                             ::ftruncate(fd, 0) == 0 && WriteAllToFd(fd, kEmptyMemoFile);
+        ::close(fd);
+        if (emptied) return;
+    }
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
 }
 
 }  // namespace
@@ -328,6 +371,11 @@ bool FlushMemos() {
     if (path.empty() || WriteFileAtomically(path, held->bytes, 0600) != AtomicWriteResult::kOk) return false;
     held.reset();
     return true;
+}
+
+void SettleMemosAtExit() {
+    if (!FlushMemos()) EmptyOrRemoveMemoFile(MemoPath());
+    ForgetUnstoredMemos();
 }
 
 uint64_t MemoFileGeneration() {

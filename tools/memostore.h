@@ -31,8 +31,8 @@ size_t SetMemoFileLimit(size_t limit);
 
 // Makes sure the settings store's memo file path names an existing file: when it is empty or
 // names no file, it becomes the default memo file, which is created holding only the bytes
-// FF FE when missing. An existing memo file is never emptied. Returns the path (empty when no
-// private folder could be had).
+// FF FE when missing. An existing memo file is never emptied here (only at the end, by
+// SettleMemosAtExit). Returns the path (empty when no private folder could be had).
 std::string EnsureMemoFile();
 
 // Makes `bytes` the memo file's notes (a clone file's companion taken at open). The notes kept
@@ -49,6 +49,12 @@ bool ClearMemos();
 // Writes the notes that ReplaceMemos holds in memory into the memo file. True when the memo
 // file holds the notes in use: none were held, or the write worked.
 bool FlushMemos();
+// At the program's end: writes the notes that ReplaceMemos holds (FlushMemos). Where that
+// fails, the memo file still holds the notes they replaced, which the next run would show: it
+// is emptied in place (only the bytes FF FE stay) or, where it cannot be, removed. Only a
+// regular file at the memo file's name is touched, never one a link names, never a folder.
+// Then the notes held and those kept from refused stores are dropped. Shows nothing.
+void SettleMemosAtExit();
 // How many times the memo file was replaced or emptied as a whole: a note shown while it was
 // another count belongs to notes that are gone.
 uint64_t MemoFileGeneration();

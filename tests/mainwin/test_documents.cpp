@@ -1,6 +1,7 @@
 // The document operations on the real main window: the modified state, the save question,
 // New, Open with its failures, Save with its comment and memo companion, the close query.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <iterator>
+#include <string>
 #include <vector>
 #include <algorithm>
 
@@ -888,6 +890,66 @@ TEST(Documents, AnOpenWhoseNotesCannotBeWrittenNeverTakesTheNotesBefore) {
         focus(x);
         EXPECT_NE(edit->toPlainText().toStdString(), "A NOTE");
         focus(y);
+    }
+}
+
+// Notes taken at an open that could not be written into the memo file (the disk full: here a
+// file-size limit below their size) are written at the program's end once the file can be
+// written; while it still cannot, the memo file loses the notes they replaced. Either way the
+// next run never shows the notes of the file opened before on its untitled document, nor
+// saves them beside another file, and nothing is said at the end.
+TEST(Documents, NotesHeldAtTheEndAreWrittenOrTheNotesTheyReplacedGo) {
+    const char* x = "CL_Mch_FreqR";
+    auto notes = [](const QString& section, const QString& note, int more) {
+        ProfileText text = *ProfileText::Decode("\xFF\xFE");
+        text.Write(section, "Text", u'"' + note + u'"');
+        for (int i = 0; i < more; ++i)
+            text.Write("CL_More" + QString::number(i), "Text", QString(2000, u'm'));
+        return text.Encode();
+    };
+    auto note_in = [&](const std::string& path) {
+        const std::optional<ProfileText> text = ProfileText::Decode(ReadAll(path));
+        return text ? text->Read(x, "Text").value_or("(none)").toStdString() : "(unreadable)";
+    };
+    const std::string b_notes = notes(x, "B NOTE", 40);  // some 160 kB
+    const rlim_t limit = 64 * 1024;
+    ASSERT_GT(b_notes.size(), limit);
+    for (const bool writable_at_end : {true, false}) {
+        SCOPED_TRACE(writable_at_end ? "writable again at the end" : "still full at the end");
+        std::string memo;
+        {
+            DocRig rig;
+            indMain& m = rig.Main();
+            memo = rig.Settings().View.MemoFilePath = EnsureMemoFile();
+            const std::string a = rig.Saved("a.kpd");
+            const std::string b = rig.folder + "b.kpd";
+            std::ofstream(b, std::ios::binary) << ReadAll(a);
+            std::ofstream(rig.folder + "a.mem", std::ios::binary) << notes(x, "A NOTE", 0);
+            std::ofstream(rig.folder + "b.mem", std::ios::binary) << b_notes;
+            ASSERT_EQ(m.OpenDocumentOp(a, false), 0);
+            ASSERT_EQ(LoadMemo(x), "A NOTE");
+            ScopedFileSizeLimit full(limit);
+            ASSERT_EQ(m.OpenDocumentOp(b, false), 0);
+            ASSERT_EQ(LoadMemo(x), "B NOTE");
+            ASSERT_EQ(note_in(memo), "A NOTE");  // the notes replaced are still in the file
+            if (writable_at_end) full.Lift();
+            const size_t shown = rig.boxes.Shown().size();
+            rig.globals.reset();  // the end, as every road to it ends
+            EXPECT_EQ(rig.boxes.Shown().size(), shown);
+        }
+        if (writable_at_end) {
+            EXPECT_TRUE(ReadAll(memo) == b_notes);
+        } else {
+            EXPECT_EQ(ReadAll(memo), "\xFF\xFE");
+        }
+
+        // The next run: its untitled document and a file saved under a new name.
+        DocRig rig;
+        rig.Settings().View.MemoFilePath = EnsureMemoFile();
+        EXPECT_EQ(LoadMemo(x), writable_at_end ? "B NOTE" : "");
+        rig.Saved("q.kpd");
+        EXPECT_EQ(note_in(rig.folder + "q.mem"), writable_at_end ? "B NOTE" : "(none)");
+        ::unlink(memo.c_str());  // each round starts without notes
     }
 }
 

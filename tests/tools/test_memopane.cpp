@@ -1,8 +1,10 @@
 // The memo pane on stand-in panels and the real memo file: the events, the blank state, the
 // stale state while a modal window skips a load, and the length cap of every road of pasting.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QClipboard>
+#include <QDir>
 #include <QFocusEvent>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -11,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "common/eventcodes.h"
 #include "platform/messagebox.h"
@@ -335,6 +338,82 @@ TEST_F(MemoPane, ANoteThatCannotBeWrittenIsSaidOnceAndShownAgain) {
         EXPECT_EQ(UnstoredMemo("CL_A"), std::nullopt);
         EXPECT_EQ(boxes.Shown().size(), shown + 1);
         ASSERT_TRUE(StoreMemo("CL_A", QString()));
+    }
+}
+
+// A notes file that cannot be read whole (an odd byte count, taken at open or found in the
+// memo file's place) and cannot be written (the disk full: here a file-size limit below its
+// size) is no reason for a box while no note changes: moves with nothing typed say nothing and
+// make no file. A changed note that cannot be stored is said in one box; passes of it with
+// nothing typed say nothing and make no file either, also where a copy of the file would fit
+// but the file written anew would not. Once the file can be written, the first store keeps the
+// file as it was beside it as ".bad" and says so in its one box.
+TEST_F(MemoPane, ANotesFileNotReadWholeThatCannotBeWrittenIsSaidOnlyForAChangedNote) {
+    ScriptedMessageBoxes boxes;
+    auto utf16 = [](const std::u16string& text) {
+        std::string bytes = "\xFF\xFE";
+        for (char16_t c : text) bytes += {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+        return bytes;
+    };
+    const std::string odd = utf16(u"[CL_A]\r\nText=\"x\"\r\n[CL_B]\r\nText=\"b\"\r\n") + "A";
+    const rlim_t size = odd.size();
+    struct Case {
+        const char* what;
+        bool held;  // taken at open, held in the memo file's place; else the memo file itself
+        rlim_t limit;
+    };
+    const Case cases[] = {
+        {"the memo file, no room for a copy", false, size - 1},
+        {"the memo file, room for a copy only", false, size + 8},
+        {"taken at open, no room for a copy", true, size - 1},
+    };
+    const QString typed = QStringLiteral("typed where it cannot be stored");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = Base() + "/notes " + c.what;
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        const std::string path = folder + "/m.mem";
+        env->View.MemoFilePath = path;
+        WriteFile(path, c.held ? utf16(u"[CL_A]\r\nText=\"before\"\r\n") : odd);
+        auto files = [&] {
+            return QDir(QString::fromStdString(folder))
+                .entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
+        };
+        const QStringList files_before = files();
+        const std::string bytes_before = ReadFile(path);
+        const size_t shown = boxes.Shown().size();
+        auto full = std::make_unique<ScopedFileSizeLimit>(c.limit);
+        if (c.held) ASSERT_FALSE(ReplaceMemos(odd));
+        FocusCell("CL_A");
+        ASSERT_EQ(Text(), QStringLiteral("x"));
+        FocusCell("CL_B");  // moves with nothing typed
+        FocusCell("CL_A");
+        events.Hub().SendText(ev::StoreMemo, "");
+        EXPECT_EQ(boxes.Shown().size(), shown);
+        EXPECT_EQ(files(), files_before);
+
+        Type(typed);
+        FocusCell("CL_B");
+        ASSERT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_NE(boxes.Shown().back().text.find("'" + path + "'"), std::string::npos)
+            << boxes.Shown().back().text;
+        FocusCell("CL_A");
+        EXPECT_EQ(Text(), typed);
+        events.Hub().SendText(ev::StoreMemo, "");
+        FocusCell("CL_B");
+        EXPECT_EQ(boxes.Shown().size(), shown + 1);
+        EXPECT_EQ(files(), files_before);
+        EXPECT_TRUE(ReadFile(path) == bytes_before);
+
+        full.reset();
+        FocusCell("CL_A");
+        FocusCell("CL_B");
+        ASSERT_EQ(boxes.Shown().size(), shown + 2);
+        EXPECT_NE(boxes.Shown().back().text.find("'" + path + ".bad'"), std::string::npos)
+            << boxes.Shown().back().text;
+        EXPECT_TRUE(ReadFile(path + ".bad") == odd);
+        EXPECT_EQ(LoadMemo("CL_A"), typed);
+        EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("b"));
     }
 }
 

@@ -1,7 +1,9 @@
 // The memo file: its INI text in UTF-16, the store and read of notes, the section map.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <QFileInfo>
@@ -377,6 +379,86 @@ TEST_F(MemoStore, NotesThatCouldNotBeWrittenStandInForTheFile) {
         }
         EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("taken"));
         EXPECT_EQ(LoadMemo("CL_B"), QStringLiteral("b"));
+        EXPECT_TRUE(boxes.Shown().empty());
+    }
+}
+
+// At the program's end the notes held in the memo file's place are written; where they cannot
+// be, the memo file that still holds the notes they replaced is emptied in place, or removed
+// where even that fails. Only a regular file at its name: the file a link names and a folder
+// stay as they are. The held notes and the notes of refused stores are dropped; nothing is said.
+TEST_F(MemoStore, AtTheEndHeldNotesAreWrittenOrTheNotesTheyReplacedGo) {
+    ScriptedMessageBoxes boxes;
+    const std::string before = Utf16(u"[CL_A]\r\nText=\"of the notes before\"\r\n");
+    const std::string taken = Utf16(u"[CL_A]\r\nText=\"taken\"\r\n[CL_B]\r\nText=\"b\"\r\n");
+    enum class Place { kFile, kLink, kFolder };
+    struct Case {
+        const char* what;
+        Place place;                      // at the memo file's name
+        rlim_t limit;                     // file sizes while the notes are taken
+        bool lifted;                      // before the end
+        std::optional<std::string> left;  // what a file there holds after the end; none: it is gone
+        QString next;                     // the note of CL_A that the next run finds
+    };
+    const Case cases[] = {
+        {"writable again", Place::kFile, 16, true, taken, QStringLiteral("taken")},
+        {"still full, two bytes fit", Place::kFile, 16, false, std::string("\xFF\xFE"), QString()},
+        {"still full, nothing fits", Place::kFile, 0, false, std::nullopt, QString()},
+        {"a link to the notes before", Place::kLink, 16, false, before,
+         QStringLiteral("of the notes before")},
+        {"a folder", Place::kFolder, 16, false, before, QString()},
+    };
+    const std::string target = Path("target.mem");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = MemoFile();
+        ::unlink(path.c_str());
+        std::remove((path + "/inside").c_str());
+        ::rmdir(path.c_str());
+        env->View.MemoFilePath.clear();
+        ASSERT_EQ(EnsureMemoFile(), path);
+        switch (c.place) {
+            case Place::kFile:
+                WriteFile(path, before);
+                break;
+            case Place::kLink:
+                WriteFile(target, before);
+                ASSERT_EQ(::unlink(path.c_str()), 0);
+                ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
+                break;
+            case Place::kFolder:
+                ASSERT_EQ(::unlink(path.c_str()), 0);
+                ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
+                WriteFile(path + "/inside", before);
+                break;
+        }
+        {
+            ScopedFileSizeLimit full(c.limit);
+            EXPECT_FALSE(ReplaceMemos(taken));
+            EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("taken"));
+            EXPECT_FALSE(StoreMemo("CL_C", QStringLiteral("refused"), MemoRefusal::kQuiet));
+            if (c.lifted) full.Lift();
+            SettleMemosAtExit();
+        }
+        EXPECT_EQ(UnstoredMemo("CL_C"), std::nullopt);
+        switch (c.place) {
+            case Place::kFile:
+                EXPECT_EQ(Exists(path), c.left.has_value());
+                if (c.left) EXPECT_TRUE(ReadFile(path) == *c.left);
+                break;
+            case Place::kLink: {
+                EXPECT_TRUE(ReadFile(target) == *c.left);
+                char link[4096] = {};
+                ASSERT_GT(::readlink(path.c_str(), link, sizeof link - 1), 0);
+                EXPECT_EQ(link, target);
+                break;
+            }
+            case Place::kFolder:
+                EXPECT_TRUE(ReadFile(path + "/inside") == *c.left);
+                break;
+        }
+        // What the next run finds in the file's place, no longer what was held.
+        EXPECT_EQ(LoadMemo("CL_A"), c.next);
         EXPECT_TRUE(boxes.Shown().empty());
     }
 }
