@@ -232,6 +232,10 @@ int cuiMain::OpenDocumentOp(const std::string& path, bool as_untitled) {
             CopyReceivedImage(&Document, &working);
             CopyReceivedImage(&Second, &working);
             ApplyImageOptions(Document);
+            // The packed area still holds the file's packing, which need not be ours (another
+            // packer, free space as the radio left it). Cells pack the document as they draw:
+            // packed here, the compare copy is what they leave, and only an edit changes it.
+            pack::PackImage(Document, pack::HostPackContext());
             Pristine = 0;
             TakeCompareCopy();
             InitDigStatusSavedFields();

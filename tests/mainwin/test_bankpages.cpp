@@ -8,8 +8,12 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <string>
 
 #include "cells/cellvocab.h"
+#include "common/cmcEeprom.h"
 #include "common/cmcEvMan.h"
 #include "common/cmcGTex.h"
 #include "common/eventcodes.h"
@@ -17,10 +21,14 @@
 #include "common/qtfontcolor.h"
 #include "image/datCh.h"
 #include "image/imageops.h"
+#include "image/kpdfile.h"
+#include "image/layout.h"
+#include "mainwin/cuiMain.h"
 #include "sheets/cuiFlector.h"
 #include "sheets/cuiGrid.h"
 #include "sheets/cuiMenu.h"
 #include "sheets/cuiTree.h"
+#include "platform/messagebox.h"
 #include "platform/statusbar.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/mainwin/toppages.h"
@@ -300,6 +308,95 @@ TEST(BankPages, TopPagesShowTheirPageTree) {
         if (text == LookupText("GI_AppInd_ModelOption_CheckBoxText", 11))  // the trunk-network node
             EXPECT_EQ(rig.Main().CurrentSheet->Key(), "GI_Sheet_Trunk_Top");
         rig.form->grab().save(QString::fromStdString(Picture(("top-page-" + rig.Main().CurrentSheet->Key()).c_str())));
+    }
+}
+
+// The document saved as a clone file that another packer wrote: the free space of its packed
+// area holds 0xFF, as a radio's memory leaves it, where ours holds zeros.
+void SaveAsForeignPacked(BankRig& rig, const std::string& path) {
+    cuiMain& main = rig.Main();
+    ASSERT_EQ(main.SaveDocumentOp(path), 0);
+    cmcEeprom image;
+    image.SetSize(cuiMain::kDocumentSize);
+    cmcKpdFile file;
+    main.SetUpCloneFile(file, &image);
+    ASSERT_EQ(file.Read(path, nullptr), kKpdOk);
+    for (int a = layout::GetWord(image, layout::kHdrPackedEnd); a <= layout::kPackedEnd; ++a)
+        image.SetByte(a, 0xFF);
+    ASSERT_EQ(file.Write(path, main.NewAddressRanges(2)), kKpdOk);
+}
+
+// The push button of the form with that caption; nullptr when none.
+QPushButton* ButtonOf(QWidget* form, const std::string& caption) {
+    for (QPushButton* button : form->findChildren<QPushButton*>())
+        if (button->text().toStdString() == caption) return button;
+    return nullptr;
+}
+
+// A file whose bank 1 has digital channels, bank 2 is an LTR bank and bank 3 a VEXA bank, opened
+// (or the initial document); the Banks page; Enter on a bank's cell that opens a list window;
+// the window closed untouched by its close box or by OK. The document is not modified and a
+// quit asks nothing. The page's cells pack the document as they draw: an opened file whose
+// packing is not ours must not count as changed for that.
+TEST(BankPages, AListWindowClosedUntouchedLeavesTheDocumentUnmodified) {
+    struct Case {
+        bool opened_file;  // else the initial document
+        int cell_id;
+        int bank;
+        bool talk_groups;  // the talk-group list (OK only), else a repeater list
+    } cases[] = {
+        {true, cells::CL_Zone_Digital_RXTalkgroup, 0, true},
+        {true, cells::CL_Mch_Rpt, 1, false},
+        {true, cells::CL_Mch_Rpt, 2, false},
+        {false, cells::CL_Zone_Digital_RXTalkgroup, 0, true},
+    };
+    for (const Case& c : cases) {
+        for (const bool by_ok : {false, true}) {
+            SCOPED_TRACE(std::string(cells::CellIdName(c.cell_id)) + " of bank " +
+                         std::to_string(c.bank + 1) +
+                         (c.opened_file ? " in an opened file" : " in the initial document") +
+                         (by_ok ? ", closed by OK" : ", closed by the close box"));
+            BankRig rig;
+            const std::string ok = LookupText("GI_AppInd_Button_OkCancel", 0);
+            const std::string cancel = LookupText("GI_AppInd_Button_OkCancel", 1);
+            if (c.opened_file) {
+                rig.AddChannels(0, 2);
+                SetRptBank(1, true);
+                SetVEXABank(2, true);
+                const std::string path = rig.dir.path().toStdString() + "/zones.kpd";
+                SaveAsForeignPacked(rig, path);
+                if (testing::Test::HasFatalFailure()) return;
+                ASSERT_EQ(rig.Main().OpenDocumentOp(path, false), 0);
+                rig.Deliver();
+            }
+            rig.Open("[St_Bank]GI_Sheet_BankOp,Bank 0");
+            rig.Deliver();
+            cuiSheet& sheet = *rig.Main().CurrentSheet;
+            int col = -1, row = -1;
+            for (int k = 0; k < sheet.Grid()->ColCount() && row < 0; ++k) {
+                col = k;
+                row = RowOf(sheet, k, c.cell_id, c.bank);
+            }
+            ASSERT_GE(row, 0);
+            sheet.Grid()->MoveCursorTo(col, row, true, true);
+            sheet.SendKey(col, row, kKeyEnter, 0, nullptr);
+            rig.Deliver();
+            const QPointer<QWidget> form = rig.Settings().View.RepeaterWindowForm;
+            ASSERT_TRUE(form);
+            EXPECT_EQ(ButtonOf(form, cancel) == nullptr, c.talk_groups);
+            if (by_ok) {
+                QPushButton* button = ButtonOf(form, ok);
+                ASSERT_NE(button, nullptr);
+                button->click();
+            } else {
+                form->close();
+            }
+            rig.Deliver();
+            EXPECT_FALSE(form);
+            EXPECT_FALSE(rig.Main().IsModified());
+            EXPECT_EQ(rig.Main().AskSaveChanges(false), kIdYes);
+            EXPECT_TRUE(rig.boxes.Shown().empty());
+        }
     }
 }
 
