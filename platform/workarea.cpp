@@ -10,7 +10,9 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdint>
+#include <cstdlib>
 #include <limits>
+#include <map>
 
 namespace {
 
@@ -233,9 +235,23 @@ bool ReportsWindow(QEvent::Type type) {
            type == QEvent::WindowStateChange || type == QEvent::UpdateRequest;
 }
 
+// The normal frame's margins that the window manager gives this program's windows of each kind,
+// once one of them has settled them: a window shown maximised knows them before it is ever
+// restored, and a report whose margins are out of date (the window's own, read as the window
+// manager changes the frame, may be) settles nothing wrong.
+std::map<int, QPoint>& KnownNormalMargins() {
+    static std::map<int, QPoint> margins;
+    return margins;
+}
+
 // Hands the window as it is now to `reports`.
 void Report(NormalFrameReports& reports, const QWidget* form) {
+    const int kind = static_cast<int>(form->windowType());
+    const auto known = KnownNormalMargins().find(kind);
+    if (known != KnownNormalMargins().end()) reports.KnowMargins(known->second);
     reports.Note(InNormalState(form), form->geometry(), PresentFrame(form));
+    if (known == KnownNormalMargins().end() && reports.Settled())
+        KnownNormalMargins()[kind] = *reports.Margins();
 }
 
 // Shrinks the frame of `form`, client area with it, to the monitors where it is larger than
@@ -344,24 +360,52 @@ void NormalFrameReports::Note(bool normal, const QRect& client, const QRect& fra
     // that showed maximised, may also report the restored geometry while the frame still has the
     // maximised margins, and the normal frame only with a later report: margins equal to the
     // maximised frame's hold only until others come (a window manager may frame both alike).
-    if (!framed || (maximised_.isValid() && client.size() == maximised_.size())) return;
+    if (!framed || Maximised(client)) return;
     if (!settled_) {
         margins_ = margins;
         settled_ = margins != maximised_margins_;
     }
     if (settled_ ? margins != *margins_ : margins == maximised_margins_) return;
     restored_ = true;
-    const QRect place(frame.topLeft(), client.size());
-    if (place != place_) {
-        place_before_ = place_;
-        place_ = place;
+    const QRect place(client.topLeft() - *margins_, client.size());
+    if (!places_.empty() && places_.back().place == place) {
+        places_.back().confirmed = true;
+        return;
     }
+    if (places_.size() == kPlacesKept) places_.erase(places_.begin());
+    places_.push_back({place, client.topLeft()});
+}
+
+void NormalFrameReports::KnowMargins(const QPoint& margins) {
+    if (settled_) return;
+    margins_ = margins;
+    settled_ = true;
+}
+
+bool NormalFrameReports::Maximised(const QRect& client) const {
+    return maximised_.isValid() &&
+           (client.size() == maximised_.size() || client.topLeft() == maximised_.topLeft());
 }
 
 QRect NormalFrameReports::Place() const {
-    // The maximised size reported before the maximised state placed nothing: the place before
-    // it holds.
-    return !normal_ && place_.size() == maximised_.size() ? place_before_ : place_;
+    if (places_.empty()) return {};
+    if (normal_) return places_.back().place;
+    // The maximised place or size reported before the maximised state placed nothing, nor did
+    // the client's shift inside the frame as its borders went: the place before holds.
+    const Placed* last = nullptr;
+    for (auto it = places_.rbegin(); it != places_.rend(); ++it) {
+        if (Maximised(QRect(it->client, it->place.size()))) continue;
+        if (last == nullptr) {
+            last = &*it;
+            if (last->confirmed || !margins_) return last->place;
+            continue;
+        }
+        const QPoint shift = last->client - it->client;
+        const bool shifted = it->place.size() == last->place.size() && std::abs(shift.x()) <= margins_->x() &&
+                             std::abs(shift.y()) <= margins_->y();
+        return shifted ? it->place : last->place;
+    }
+    return last != nullptr ? last->place : QRect();
 }
 
 void KeepNormalFrameMargins(QWidget* form) {
@@ -385,7 +429,7 @@ WinRect NormalFramePlacement(const QWidget* form) {
     QSize size = form->size();
     if (!InNormalState(form)) {
         const QRect place = form->property(kNormalPlaceProp).toRect();
-        size = !place.isEmpty()                  ? place.size()
+        size = !place.isEmpty()                   ? place.size()
                : form->normalGeometry().isValid() ? form->normalGeometry().size()
                                                   : form->size();
     }

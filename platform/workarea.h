@@ -98,27 +98,36 @@ void KeepNormalFrameMargins(QWidget* form);
 //
 // The margins of the first report of a framed window in its normal state are taken, unless they
 // are the maximised frame's, which hold only until others come. A report in the normal state
-// whose client area has the maximised size is the maximised window reported before or after
-// its new state (a restored window reports the normal state first and its restored geometry
-// later; a maximised one may report its new size first): it is never the normal geometry.
+// whose client area has the maximised size or lies at the maximised place is the window on its
+// way between the states, reported before or after its new state (a restored window reports
+// the normal state first and its restored place and size later, one of them first; a maximised
+// one may report its new place or size first): it is never the normal geometry.
 //
 // A report is the restored geometry, final, when the window is in its normal state, framed, its
-// client area not of the maximised size and its margins neither the maximised frame's nor, once
-// they are settled, other than the normal frame's. Only such a report places the window in its
-// normal state; a window manager that frames both states alike gives none after a maximised
-// state (its windows keep the place they were given).
+// client area neither of the maximised size nor at the maximised place, and its margins neither
+// the maximised frame's nor, once they are settled, other than the normal frame's. Only such a
+// report places the window in its normal state; a window manager that frames both states alike
+// gives none after a maximised state (its windows keep the place they were given).
 class NormalFrameReports {
 public:
     // One report: whether the window is in its normal state, its client area and its frame.
     void Note(bool normal, const QRect& client, const QRect& frame);
+    // The normal frame's margins as known already (another window's, framed alike): they are
+    // taken as settled.
+    void KnowMargins(const QPoint& margins);
     // The margins taken (the client area's offset in the frame); none before.
     std::optional<QPoint> Margins() const { return margins_; }
     // Whether the margins taken are final: no later report changes them.
     bool Settled() const { return settled_; }
     // Whether the last report is the restored geometry.
     bool Restored() const { return restored_; }
-    // The window's place in its normal state from the last restored report that no maximised
-    // state came from: its frame's left and top and its client area's size; empty before.
+    // The window's place in its normal state from the last restored report that was not the
+    // window on its way to the maximised state: its frame's left and top and its client area's
+    // size; empty before. As it starts to maximise a window, the window manager may shift the
+    // client inside the frame (the borders go) before it reports the new state, and that report
+    // may still carry the normal frame's margins: a place reported only once, just before the
+    // maximised state, of the same size and less than the margins off the place before it, is
+    // that shift, and the place before it holds.
     QRect Place() const;
 
 private:
@@ -128,8 +137,18 @@ private:
     std::optional<QPoint> margins_;
     bool settled_ = false;
     bool restored_ = false;
-    QRect place_;
-    QRect place_before_;  // the place before the last, for a maximised size reported first
+    // The places of the last restored reports, the newest last: a window manager that
+    // maximises a window may report its maximised place or size in the normal state first.
+    // Whether a client area has the maximised size or lies at the maximised place.
+    bool Maximised(const QRect& client) const;
+
+    static constexpr size_t kPlacesKept = 4;
+    struct Placed {
+        QRect place;             // the frame's left and top, the client area's size
+        QPoint client;           // the client area's left and top
+        bool confirmed = false;  // reported again, the same, by a later report
+    };
+    std::vector<Placed> places_;
 };
 // Where the frame of `form` lies in its normal state: the present one while it is in it; else
 // the place of the last restored report (NormalFrameReports); a window not yet restored (shown

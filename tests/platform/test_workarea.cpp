@@ -163,6 +163,7 @@ TEST(NormalFrameReports, OnlyTheRestoredGeometryPlacesTheWindow) {
         std::vector<Report> reports;
         std::optional<QPoint> margins;
         QRect place;
+        std::optional<QPoint> known = std::nullopt;  // the normal margins known from another window
     };
     const Case cases[] = {
         {"shown normal, then maximised, the size reported before the state",
@@ -181,6 +182,52 @@ TEST(NormalFrameReports, OnlyTheRestoredGeometryPlacesTheWindow) {
           maximised},
          QPoint(1, 20),
          QRect(147, 131, 300, 200)},
+        // Openbox moves the frame and sizes the client apart: the old size at the maximised
+        // place first, then the maximised size.
+        {"shown normal, then maximised, the maximised place reported before the size and the state",
+         {{true, QRect(101, 120, 300, 200), QRect(100, 100, 302, 221), true},
+          {true, QRect(0, 19, 300, 200), QRect(-1, -1, 302, 221), true},
+          {true, max_client, max_frame, false},
+          maximised},
+         QPoint(1, 20),
+         QRect(100, 100, 300, 200)},
+        {"shown maximised, restored: the restored size at the maximised place first",
+         {maximised,
+          max_size_normal_frame,
+          {true, QRect(0, 19, 400, 300), QRect(-1, -1, 402, 325), false},
+          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true},
+          maximised,
+          {true, QRect(0, 19, 400, 300), QRect(-1, -1, 402, 325), false}},
+         QPoint(1, 20),
+         QRect(132, 91, 400, 300)},
+        // The borders go as the maximise starts: the client shifts 1 px left and up inside
+        // the frame, reported once with the normal margins, just before the state.
+        {"shown normal, then maximised, the client's shift inside the frame reported first",
+         {{true, QRect(294, 233, 400, 300), QRect(293, 213, 402, 325), true},
+          {true, QRect(294, 233, 400, 300), QRect(293, 213, 402, 325), true},
+          {true, QRect(293, 232, 400, 300), QRect(292, 212, 402, 325), true},
+          {false, QRect(293, 232, 400, 300), QRect(292, 212, 402, 325), false},
+          maximised},
+         QPoint(1, 20),
+         QRect(293, 213, 400, 300)},
+        {"shown normal, moved just before it is maximised",
+         {{true, QRect(294, 233, 400, 300), QRect(293, 213, 402, 325), true},
+          {true, QRect(294, 233, 400, 300), QRect(293, 213, 402, 325), true},
+          {true, QRect(394, 283, 400, 300), QRect(393, 263, 402, 325), true},
+          maximised},
+         QPoint(1, 20),
+         QRect(393, 263, 400, 300)},
+        // A report of the maximised window that still carries the normal margins: with the
+        // normal margins known, the restored geometry is taken all the same.
+        {"shown maximised, the normal margins known, the maximised frame reported with them",
+         {maximised,
+          {false, max_client, QRect(-1, -1, 802, 606), false},
+          max_size_normal_frame,
+          {true, QRect(0, 19, 400, 300), QRect(-1, -1, 402, 325), false},
+          {true, QRect(401, 297, 400, 300), QRect(400, 277, 402, 325), true}},
+         QPoint(1, 20),
+         QRect(400, 277, 400, 300),
+         QPoint(1, 20)},
         {"shown maximised, never restored", {{false, max_client, max_client, false}, maximised}, std::nullopt, {}},
         // The un-maximise seen in the fault: the normal margins with the maximised size, at the
         // maximised place and (Qt asks for the place, not the event) at the restored one; then
@@ -241,6 +288,7 @@ TEST(NormalFrameReports, OnlyTheRestoredGeometryPlacesTheWindow) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NormalFrameReports reports;
+        if (c.known) reports.KnowMargins(*c.known);
         int index = 0;
         for (const Report& r : c.reports) {
             reports.Note(r.normal, r.client, r.frame);
