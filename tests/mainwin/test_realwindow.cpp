@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -157,15 +158,10 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     QProcess program;
     StartProgram(x, dir.path() + "/home", program);
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
-    // A window found while it is still being mapped (or one that goes while a dialog closes)
-    // refuses the focus: tried again until it takes it.
+    // Keys go to a window once it holds the focus, as the program's windows take it when they
+    // show (and the main window again when a dialog closes).
     auto focus = [&](const std::string& title) {
-        return WaitFor(
-            [&] {
-                return x.XDo({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(title),
-                              "windowfocus", "--sync"});
-            },
-            kWaitMs);
+        return x.WaitForFocus(QRegularExpression::escape(QString::fromStdString(title)), kWaitMs);
     };
     // The first-start question: OK keeps the default choice.
     ASSERT_TRUE(focus(LookupText("GI_AppInd_ModelOption_TitleText", 0)));
@@ -174,10 +170,10 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     ASSERT_TRUE(focus(title));
     const QImage before = SettledScreen(x);
 
-    // File > Open, the document's path typed into the dialog.
+    // File > Open, the document's path typed into the dialog once it holds the focus (with it
+    // its file-name field, which takes the focus as the dialog shows).
     ASSERT_TRUE(x.XDo({"key", "ctrl+o"}));
-    ASSERT_TRUE(WaitFor([&] { return !(x.Screen() == before); }, kWaitMs));
-    SettledScreen(x);
+    ASSERT_TRUE(x.WaitForFocus("^Open$", kWaitMs));
     ASSERT_TRUE(x.XDo({"type", "--delay", "5", QString::fromStdString(document)}));
     ASSERT_TRUE(x.XDo({"key", "Return"}));
     ASSERT_TRUE(focus("bank-error.kpd"));  // the caption names the document
@@ -353,7 +349,9 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
             },
             10000))
             << "the window is maximised";
-        // The program takes the window manager's close after the maximising, in order.
+        // The window manager's close key goes to the window that holds the focus; the program
+        // takes the close after the maximising, in order.
+        ASSERT_TRUE(x.WaitForFocus(id, kWaitMs));
         ASSERT_TRUE(x.XDo({"key", "alt+F4"}));
         ASSERT_TRUE(program.waitForFinished(kWaitMs));
         const QRect stored = UserSettings(dir, home).Bounds();
