@@ -187,7 +187,7 @@ TEST_P(LoaderWindowUnderX, OneEnterAfterABoxStartsARun) {
     script.Then("typed a second ago", After(1000), [] {});
     ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
     ASSERT_TRUE(x.form().Sequence().IsBusy()) << x.Memo();
-    EXPECT_TRUE(PumpEventsUntil([&] { return x.run.RunsBegun() == 2; }, 10000)) << x.Memo();
+    EXPECT_TRUE(PumpEventsUntil([&] { return x.run.RunsBegun() == 2; }, 10000)) << "run 2 begins\n" << x.Memo();
     EXPECT_EQ(x.boxes.shown, 1);
 }
 
@@ -286,7 +286,7 @@ TEST_P(LoaderWindowUnderX, SpaceHeldOnAnErrorBoxClosesItOnItsReleaseOnly) {
     EXPECT_FALSE(open_after_release) << "the key's release did not close the box";
     EXPECT_EQ(runs_after_release, 1) << x.Memo();
     EXPECT_EQ(x.boxes.shown, 1);
-    EXPECT_TRUE(PumpEventsUntil([&] { return x.run.RunsBegun() == 2; }, 10000)) << x.Memo();
+    EXPECT_TRUE(PumpEventsUntil([&] { return x.run.RunsBegun() == 2; }, 10000)) << "run 2 begins\n" << x.Memo();
 }
 
 // A key held down since before the window showed: its repeats reach the window, with the focus
@@ -298,7 +298,7 @@ TEST_P(LoaderWindowUnderX, AKeyHeldSinceBeforeTheWindowShowedStartsNoRun) {
         const QString key = QString::fromLatin1(name);
         Keyboard keyboard;
         keyboard.Type({QStringLiteral("keydown"), key});
-        ASSERT_TRUE(PumpEventsUntil([&] { return keyboard.Idle(); }, kCaseLimitMs));
+        ASSERT_TRUE(PumpEventsUntil([&] { return keyboard.Idle(); }, kCaseLimitMs)) << "xdotool pressed the key";
         XRun x(GetParam());
         Script script;
         auto held = After(1500);

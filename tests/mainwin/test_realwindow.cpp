@@ -9,12 +9,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QRect>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -101,13 +104,28 @@ QImage SettledScreen(const XSession& x) {
 struct Marks {
     std::vector<Patch> tree, page;
 };
-Marks MarksOnScreen(const XSession& x, const QImage& before) {
+Marks MarksOn(const QImage& screen, const QImage& before) {
     constexpr int kTreePicture = 16;
     Marks marks;
-    for (const Patch& p : NewRedPatches(SettledScreen(x), before))
+    for (const Patch& p : NewRedPatches(screen, before))
         (p.box.width() <= kTreePicture && p.box.height() <= kTreePicture ? marks.tree : marks.page)
             .push_back(p);
     return marks;
+}
+
+// The screen once the program has handled what the test did: it differs from `last` (the
+// screen before) and its marks are as many as `done` takes for the outcome's; read again once
+// it has stopped changing. False when that never came.
+bool ScreenOnceHandled(const XSession& x, const QImage& before, const QImage& last,
+                       const std::function<bool(const Marks&)>& done, QImage* screen) {
+    const bool handled = WaitFor(
+        [&] {
+            const QImage now = x.Screen();
+            return !(now == last) && done(MarksOn(now, before));
+        },
+        kWaitMs);
+    *screen = SettledScreen(x);
+    return handled;
 }
 
 std::string Where(const std::vector<Patch>& marks) {
@@ -157,34 +175,37 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     QProcess program;
     StartProgram(x, dir.path() + "/home", program);
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
-    // A window found while it is still being mapped (or one that goes while a dialog closes)
-    // refuses the focus: tried again until it takes it.
+    // Keys go to a window once it holds the focus, as the program's windows take it when they
+    // show (and the main window again when a dialog closes).
     auto focus = [&](const std::string& title) {
-        return WaitFor(
-            [&] {
-                return x.XDo({"search", "--sync", "--onlyvisible", "--name", QString::fromStdString(title),
-                              "windowfocus", "--sync"});
-            },
-            kWaitMs);
+        return x.WaitForFocus(QRegularExpression::escape(QString::fromStdString(title)), kWaitMs);
     };
     // The first-start question: OK keeps the default choice.
     ASSERT_TRUE(focus(LookupText("GI_AppInd_ModelOption_TitleText", 0)));
     ASSERT_TRUE(x.XDo({"key", "Return"}));
     const std::string title = LookupText("GI_Sys_AppTitle", 0);
     ASSERT_TRUE(focus(title));
+    // The window painted: its tool bar's red arrow, there from the start, shows.
+    QImage black(x.Screen().size(), QImage::Format_RGB32);
+    black.fill(Qt::black);
+    ASSERT_TRUE(WaitFor([&] { return !NewRedPatches(x.Screen(), black).empty(); }, kWaitMs))
+        << "the main window shows its tool bar";
     const QImage before = SettledScreen(x);
 
-    // File > Open, the document's path typed into the dialog.
+    // File > Open, the document's path typed into the dialog once it holds the focus (with it
+    // its file-name field, which takes the focus as the dialog shows).
     ASSERT_TRUE(x.XDo({"key", "ctrl+o"}));
-    ASSERT_TRUE(WaitFor([&] { return !(x.Screen() == before); }, kWaitMs));
-    SettledScreen(x);
+    ASSERT_TRUE(x.WaitForFocus("^Open$", kWaitMs));
     ASSERT_TRUE(x.XDo({"type", "--delay", "5", QString::fromStdString(document)}));
     ASSERT_TRUE(x.XDo({"key", "Return"}));
     ASSERT_TRUE(focus("bank-error.kpd"));  // the caption names the document
 
     // At once: one mark, on the closed memory-channel branch.
-    const Marks opened = MarksOnScreen(x, before);
-    x.Screen().save(QString::fromStdString(BinDir() + "/../tests/realwindow-opened.png"));
+    QImage screen;
+    EXPECT_TRUE(ScreenOnceHandled(x, before, before, [](const Marks& m) { return !m.tree.empty(); }, &screen))
+        << "a mark shows in the tree after the open";
+    screen.save(QString::fromStdString(BinDir() + "/../tests/realwindow-opened.png"));
+    const Marks opened = MarksOn(screen, before);
     ASSERT_EQ(opened.tree.size(), 1u) << "tree marks after the open:" << Where(opened.tree);
     const QRect branch = opened.tree[0].box;
 
@@ -195,16 +216,22 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
                        QString::number(branch.center().y()), "click", "1"}));
     ASSERT_TRUE(x.XDo({"mousemove", "0", "0"}));  // the pointer off the marks it would cover
     ASSERT_TRUE(x.XDo({"key", "Right"}));
-    const Marks expanded = MarksOnScreen(x, before);
-    x.Screen().save(QString::fromStdString(BinDir() + "/../tests/realwindow-expanded.png"));
+    // (Until the page shows, and while the branch is selected and closed, a mark is missing.)
+    EXPECT_TRUE(ScreenOnceHandled(
+        x, before, screen, [](const Marks& m) { return !m.tree.empty() && !m.page.empty(); }, &screen))
+        << "marks show in the tree and on the page with the branch open";
+    screen.save(QString::fromStdString(BinDir() + "/../tests/realwindow-expanded.png"));
+    const Marks expanded = MarksOn(screen, before);
     ASSERT_EQ(expanded.tree.size(), 1u) << "tree marks with the branch open:" << Where(expanded.tree);
     EXPECT_GT(expanded.tree[0].box.y(), branch.bottom()) << "the bank's node lies below its branch";
     ASSERT_EQ(expanded.page.size(), 1u) << "marks on the branch's top page:" << Where(expanded.page);
     EXPECT_GT(expanded.page[0].box.x(), branch.right());
     // Up moves the selection off the branch again.
     ASSERT_TRUE(x.XDo({"key", "Left", "Up"}));
-    const Marks collapsed = MarksOnScreen(x, before);
-    x.Screen().save(QString::fromStdString(BinDir() + "/../tests/realwindow-collapsed.png"));
+    EXPECT_TRUE(ScreenOnceHandled(x, before, screen, [](const Marks& m) { return !m.tree.empty(); }, &screen))
+        << "a mark shows in the tree with the branch closed again";
+    screen.save(QString::fromStdString(BinDir() + "/../tests/realwindow-collapsed.png"));
+    const Marks collapsed = MarksOn(screen, before);
     ASSERT_EQ(collapsed.tree.size(), 1u)
         << "tree marks with the branch closed again:" << Where(collapsed.tree);
     EXPECT_EQ(collapsed.tree[0].box, branch);
@@ -353,7 +380,9 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
             },
             10000))
             << "the window is maximised";
-        // The program takes the window manager's close after the maximising, in order.
+        // The window manager's close key goes to the window that holds the focus; the program
+        // takes the close after the maximising, in order.
+        ASSERT_TRUE(x.WaitForFocus(id, kWaitMs));
         ASSERT_TRUE(x.XDo({"key", "alt+F4"}));
         ASSERT_TRUE(program.waitForFinished(kWaitMs));
         const QRect stored = UserSettings(dir, home).Bounds();

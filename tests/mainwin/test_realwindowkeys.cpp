@@ -13,18 +13,25 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QObject>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
 #include <QScreen>
+#include <QSize>
+#include <QWidget>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -87,16 +94,29 @@ struct WindowOnDisplay : MainRig {
         Deliver();
         return SheetSpec() == page && Main().CurrentSheet->Grid();
     }
-    // Clicks a cell of the page as a user does, once the window is on the screen: the window
-    // and the grid take the focus.
-    bool ClickCell(int col, int row) {
+    // Clicks a cell of the page as a user does, once the window is on the screen where the
+    // program knows it to be (the click's point comes from there) and holds the focus, as the
+    // window manager gives it to a window that shows: the grid takes the focus.
+    testing::AssertionResult ClickCell(int col, int row) {
         cuiGrid* grid = Main().CurrentSheet->Grid();
-        if (!WaitFor([&] { return form->windowHandle() && form->windowHandle()->isExposed(); }, kWaitMs)) return false;
-        for (int attempt = 0; attempt < 3; ++attempt) {
-            if (!ClickAt(CellCentre(col, row))) return false;
-            if (WaitFor([&] { return grid->hasFocus(); }, 5000)) return true;
-        }
-        return false;
+        const QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
+        QRect on_screen;
+        const bool placed = WaitFor(
+            [&] {
+                if (!form->windowHandle() || !form->windowHandle()->isExposed() || !form->isActiveWindow()) return false;
+                on_screen = XWindowRect(display, static_cast<int64_t>(form->winId()));
+                return on_screen.topLeft() == form->geometry().topLeft();
+            },
+            kWaitMs);
+        if (!placed)
+            return testing::AssertionFailure()
+                   << "waited for the window to show, hold the focus and stand where the program has it: "
+                   << (form->isActiveWindow() ? "active" : "not active") << ", at (" << on_screen.x() << ","
+                   << on_screen.y() << ") on the screen, at (" << form->geometry().x() << "," << form->geometry().y()
+                   << ") for the program";
+        if (!ClickAt(CellCentre(col, row))) return testing::AssertionFailure() << "xdotool";
+        if (WaitFor([&] { return grid->hasFocus(); }, kWaitMs)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the grid did not take the focus from the click";
     }
     // The screen point of the middle of a cell of the page.
     QPoint CellCentre(int col, int row) {
@@ -198,7 +218,7 @@ TEST(RealWindowOnDisplay, EditMenuOfAFocusedCell) {
     for (int i = 0; i < bar->actions().size() && bar->activeAction() != edit; ++i) {
         const QAction* before = bar->activeAction();
         ASSERT_TRUE(XDoHere({"key", "Right"}));
-        ASSERT_TRUE(WaitFor([&] { return bar->activeAction() != before; }, kWaitMs));
+        ASSERT_TRUE(WaitFor([&] { return bar->activeAction() != before; }, kWaitMs)) << "Right walks the menu bar";
     }
     ASSERT_EQ(bar->activeAction(), edit);
     ASSERT_TRUE(XDoHere({"key", "Down"}));
@@ -404,7 +424,7 @@ TEST(RealWindowOnDisplay, EditMenuAcrossALossOfActivation) {
         ASSERT_TRUE(WaitFor(editing, kWaitMs)) << "typing opens the cell's editor with the value";
         QPlainTextEdit* editor = sheet()->Editor();
         ASSERT_TRUE(way.leave()) << "the other window takes the activation";
-        ASSERT_TRUE(way.come_back());
+        ASSERT_TRUE(way.come_back()) << "the window is given the activation back";
         ASSERT_TRUE(WaitFor([&] { return w.form->isActiveWindow() && editor->hasFocus(); }, kWaitMs))
             << "the editor has the focus again";
         EXPECT_EQ(editor->toPlainText(), "2") << "the edit goes on";
@@ -412,11 +432,33 @@ TEST(RealWindowOnDisplay, EditMenuAcrossALossOfActivation) {
         EXPECT_EQ(shown, focused) << "back in the window while editing: " << Joined(ShownItems(edit->menu()));
         // Enter commits; the keys that follow reach the grid.
         ASSERT_TRUE(XDoHere({"key", "Return"}));
-        ASSERT_TRUE(WaitFor([&] { return !sheet()->Editor()->isVisible() && grid()->hasFocus(); }, kWaitMs));
+        ASSERT_TRUE(WaitFor([&] { return !sheet()->Editor()->isVisible() && grid()->hasFocus(); }, kWaitMs))
+            << "Enter commits and gives the grid the focus";
         ASSERT_TRUE(GridMovesBy(grid, "Down", at + 1));
         ASSERT_TRUE(GridMovesBy(grid, "Up", at));
     }
 }
+
+// The size at which each widget was last painted, while it lives.
+class PaintsSeen : public QObject {
+public:
+    PaintsSeen() { QCoreApplication::instance()->installEventFilter(this); }
+    ~PaintsSeen() override { QCoreApplication::instance()->removeEventFilter(this); }
+    QSize PaintedAt(const QWidget* widget) const {
+        const auto at = sizes_.find(widget);
+        return at == sizes_.end() ? QSize() : at->second;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType())
+            sizes_[watched] = static_cast<QWidget*>(watched)->size();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::map<const QObject*, QSize> sizes_;
+};
 
 TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
     if (!IsScenario("two-tone-chooser")) GTEST_SKIP() << "runs on the display of RealWindowKeys.TwoToneChooser";
@@ -434,6 +476,7 @@ TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
             }
     ASSERT_GE(row, 0) << "the page holds the call-list entry of code 1";
     ASSERT_TRUE(w.ClickCell(col, row));
+    PaintsSeen paints;
     ASSERT_TRUE(XDoHere({"key", "Return"}));
     TPopupForm* form = nullptr;
     ASSERT_TRUE(WaitFor(
@@ -442,11 +485,20 @@ TEST(RealWindowOnDisplay, TwoToneDecodeCallListChooser) {
                 if (auto* f = dynamic_cast<TPopupForm*>(top); f && f->isVisible()) form = f;
             return form != nullptr;
         },
-        kWaitMs));
-    WaitFor([] { return false; }, 300);  // mapped and painted
+        kWaitMs))
+        << "a chooser opens";
     PopupChooser* chooser = PopupChooser::OfForm(form);
     ASSERT_NE(chooser, nullptr);
     cuiGrid* list = chooser->Sheet()->Grid();
+    // The screen is read once the chooser's window is mapped and its list painted at its size
+    // (a window's paint goes to the X server before the event loop goes on).
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return form->windowHandle() && form->windowHandle()->isExposed() &&
+                   paints.PaintedAt(list->viewport()) == list->viewport()->size();
+        },
+        kWaitMs))
+        << "the chooser's list is painted on the screen";
     int all_w = 0, all_h = 0;
     for (int c = 0; c < list->ColCount(); ++c) all_w += list->ColWidth(c);
     for (int r = 0; r < list->RowCount(); ++r) all_h += list->RowHeight(r);
@@ -483,7 +535,8 @@ void RunOnDisplay(const char* scenario, const char* test) {
     QProcess program;
     x.StartTestProgram(program, env, {QStringLiteral("--gtest_filter=RealWindowOnDisplay.") + test});
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
-    ASSERT_TRUE(program.waitForFinished(3 * kWaitMs));
+    ASSERT_TRUE(program.waitForFinished(3 * kWaitMs)) << "the scenario's process did not end\n"
+                                                      << program.readAll().toStdString();
     const std::string output = program.readAll().toStdString();
     std::cout << output;
     EXPECT_EQ(program.exitCode(), 0);

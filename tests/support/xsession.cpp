@@ -218,6 +218,39 @@ QRect XSession::FrameOf(int64_t id) const {
     return XFrameOf(Environment(), id);
 }
 
+namespace {
+
+// Waits until the focused window is the one `is_it` takes, which `what` describes.
+testing::AssertionResult WaitForFocusOn(const QProcessEnvironment& env, const std::function<bool(const XFocus&)>& is_it,
+                                        const QString& what, int ms) {
+    XFocus focus;
+    if (WaitFor(
+            [&] {
+                focus = XFocusedWindow(env);
+                return is_it(focus);
+            },
+            ms))
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "waited " << ms << " ms for " << what.toStdString()
+                                       << " to hold the input focus; it is on window " << focus.id << " named \""
+                                       << focus.name.toStdString() << "\"";
+}
+
+}  // namespace
+
+testing::AssertionResult XSession::WaitForFocus(const QString& name, int ms) const {
+    const QRegularExpression pattern(name);
+    return WaitForFocusOn(
+        Environment(), [&](const XFocus& focus) { return focus.id > 0 && pattern.match(focus.name).hasMatch(); },
+        QStringLiteral("the window named /%1/").arg(name), ms);
+}
+
+testing::AssertionResult XSession::WaitForFocus(int64_t id, int ms) const {
+    return WaitForFocusOn(
+        Environment(), [id](const XFocus& focus) { return focus.id == id; },
+        QStringLiteral("the window %1").arg(id), ms);
+}
+
 bool WaitFor(const std::function<bool()>& done, int ms) {
     QElapsedTimer waited;
     waited.start();
@@ -264,6 +297,16 @@ int64_t XTopLevelOf(const QProcessEnvironment& env, int64_t id) {
 QRect XFrameOf(const QProcessEnvironment& env, int64_t id) {
     const int64_t top = XTopLevelOf(env, id);
     return top < 0 ? QRect() : XWindowRect(env, top);
+}
+
+XFocus XFocusedWindow(const QProcessEnvironment& env) {
+    XFocus focus;
+    bool ok = false;
+    const int64_t id = XToolOutput(env, "xdotool", {"getwindowfocus"}).trimmed().toLongLong(&ok);
+    if (!ok) return focus;
+    focus.id = id;
+    focus.name = XToolOutput(env, "xdotool", {"getwindowname", QString::number(id)}).trimmed();
+    return focus;
 }
 
 QRect XWindowRect(const QProcessEnvironment& env, int64_t id) {

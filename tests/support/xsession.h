@@ -15,11 +15,14 @@
 // test sees the pixels a user would.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRect>
 #include <QSize>
+#include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -58,6 +61,12 @@ public:
     QString Output(const QString& tool, const QStringList& args) const;
     // The frame of the window `id` on the display (XFrameOf).
     QRect FrameOf(int64_t id) const;
+    // Waits up to `ms` until the window whose title matches `name` (a regular expression, as
+    // xdotool's --name takes it) holds the keyboard's input focus: keys typed after that reach
+    // it. A failure names the window waited for and the one that held the focus.
+    testing::AssertionResult WaitForFocus(const QString& name, int ms) const;
+    // The same for the window `id`.
+    testing::AssertionResult WaitForFocus(int64_t id, int ms) const;
 
 private:
     bool StartServer(const QSize& screen);
@@ -87,3 +96,11 @@ int64_t XTopLevelOf(const QProcessEnvironment& env, int64_t id);
 QRect XFrameOf(const QProcessEnvironment& env, int64_t id);
 // The rectangle on the screen of the window `id` itself, its border included.
 QRect XWindowRect(const QProcessEnvironment& env, int64_t id);
+// The window that holds the keyboard's input focus, as xdotool's getwindowfocus names it (a
+// program's own top-level window, not the window manager's frame round it), and its title;
+// id -1 when it cannot be read.
+struct XFocus {
+    int64_t id = -1;
+    QString name;
+};
+XFocus XFocusedWindow(const QProcessEnvironment& env);
