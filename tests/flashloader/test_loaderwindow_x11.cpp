@@ -149,7 +149,9 @@ public:
 class LoaderWindowUnderX : public ::testing::TestWithParam<Variant> {
 protected:
     void SetUp() override {
-        if (OnDisplay()) ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+        if (OnDisplay()) {
+            ASSERT_EQ(QGuiApplication::platformName().toStdString(), "xcb");
+        }
     }
 };
 

@@ -305,8 +305,9 @@ TEST(BankPages, TopPagesShowTheirPageTree) {
         rig.Deliver();
         ASSERT_NE(rig.Main().CurrentSheet, nullptr);
         for (const std::string& fault : TopPageFaults(rig.Main())) ADD_FAILURE() << fault;
-        if (text == LookupText("GI_AppInd_ModelOption_CheckBoxText", 11))  // the trunk-network node
+        if (text == LookupText("GI_AppInd_ModelOption_CheckBoxText", 11)) {  // the trunk-network node
             EXPECT_EQ(rig.Main().CurrentSheet->Key(), "GI_Sheet_Trunk_Top");
+        }
         rig.form->grab().save(QString::fromStdString(Picture(("top-page-" + rig.Main().CurrentSheet->Key()).c_str())));
     }
 }

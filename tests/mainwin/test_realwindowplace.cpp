@@ -349,7 +349,9 @@ public:
             if (name == "main") stored = QRect(env.MainLeft, env.MainTop, env.MainWidth, env.MainHeight);
             if (name == "image") stored.setSize(QSize(env.MdlImgWinWidth, env.MdlImgWinHeight));
             EXPECT_EQ(stored.size(), left.client) << "the size stored";
-            if (work_.contains(left.frame)) EXPECT_EQ(stored.topLeft(), left.frame.topLeft()) << "the place stored";
+            if (work_.contains(left.frame)) {
+                EXPECT_EQ(stored.topLeft(), left.frame.topLeft()) << "the place stored";
+            }
         }
     }
 
@@ -572,7 +574,7 @@ void StartAfterStart(const QSize& screen, const QSize& below_size, const QPoint&
                     left[name] = {QRect(off_screen, off_size), true, off_size};
                 }
             }
-            left["channel"] = {QRect(channel, below_size), true};
+            left["channel"] = {QRect(channel, below_size), true, QSize()};
             ASSERT_NO_FATAL_FAILURE(WriteLeft(Scenario::LeftFile(home), left));
         }
         QElapsedTimer took;

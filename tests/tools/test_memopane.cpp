@@ -383,7 +383,9 @@ TEST_F(MemoPane, ANotesFileNotReadWholeThatCannotBeWrittenIsSaidOnlyForAChangedN
         const std::string bytes_before = ReadFile(path);
         const size_t shown = boxes.Shown().size();
         auto full = std::make_unique<ScopedFileSizeLimit>(c.limit);
-        if (c.held) ASSERT_FALSE(ReplaceMemos(odd));
+        if (c.held) {
+            ASSERT_FALSE(ReplaceMemos(odd));
+        }
         FocusCell("CL_A");
         ASSERT_EQ(Text(), QStringLiteral("x"));
         FocusCell("CL_B");  // moves with nothing typed

@@ -444,7 +444,9 @@ TEST_F(MemoStore, AtTheEndHeldNotesAreWrittenOrTheNotesTheyReplacedGo) {
         switch (c.place) {
             case Place::kFile:
                 EXPECT_EQ(Exists(path), c.left.has_value());
-                if (c.left) EXPECT_TRUE(ReadFile(path) == *c.left);
+                if (c.left) {
+                    EXPECT_TRUE(ReadFile(path) == *c.left);
+                }
                 break;
             case Place::kLink: {
                 EXPECT_TRUE(ReadFile(target) == *c.left);
