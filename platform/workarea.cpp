@@ -207,12 +207,6 @@ void KeepControlOnMonitor(QWidget* control) {
     MoveWindowTo(control, r.left, r.top);
 }
 
-void KeepFormCornersOnMonitors(QWidget* form) {
-    if (form == nullptr) return;
-    const WinRect r = KeepCornersOnMonitors(WindowRect(form));
-    MoveWindowTo(form, r.left, r.top);
-}
-
 namespace {
 
 bool InNormalState(const QWidget* form) {
@@ -426,15 +420,15 @@ QPoint NormalFramePosition(const QWidget* form) {
 
 WinRect NormalFramePlacement(const QWidget* form) {
     if (form == nullptr) return {};
-    QSize size = form->size();
-    if (!InNormalState(form)) {
-        const QRect place = form->property(kNormalPlaceProp).toRect();
-        size = !place.isEmpty()                   ? place.size()
-               : form->normalGeometry().isValid() ? form->normalGeometry().size()
-                                                  : form->size();
+    if (InNormalState(form)) {
+        const QPoint frame = NormalFramePosition(form);
+        return WinRect::FromSize(frame.x(), frame.y(), form->width(), form->height());
     }
-    const QPoint frame = NormalFramePosition(form);
-    return WinRect::FromSize(frame.x(), frame.y(), size.width(), size.height());
+    const QRect place = form->property(kNormalPlaceProp).toRect();
+    if (!place.isEmpty()) return FromQRect(place);
+    // Not restored yet: the place it was given (NormalFramePosition).
+    const QRect given = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
+    return FromQRect(given);
 }
 
 void RestoreFramePlacement(QWidget* form, const WinRect& place) {

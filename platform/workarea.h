@@ -78,7 +78,6 @@ WinRect WindowRect(const QWidget* window);
 void MoveWindowTo(QWidget* window, int left, int top);
 void CenterControlOver(QWidget* control, const QWidget* other);
 void KeepControlOnMonitor(QWidget* control);
-void KeepFormCornersOnMonitors(QWidget* form);
 // Fits a form's frame, title bar and borders included, to the monitors: a frame larger than
 // the box round all monitors' work areas shrinks, with the client area inside it, to the work
 // area of its monitor (FitSizeToMonitors), then the frame's corners are kept on the monitors.
