@@ -83,7 +83,7 @@ TForm1::TForm1(indMain& main) : main_(main) {
                           WinRect::FromSize(bounds.left, bounds.top, std::max(bounds.Width(), kMinWidth),
                                             std::max(bounds.Height(), kMinHeight)));
     // A maximised window's frame has other margins: its restored place is stored by these.
-    KeepNormalFrameMargins(this);
+    WatchNormalFramePlace(this);
 
     LoadTreePictures(tree_images_);
     LoadToolBarPictures(bar_images_);

@@ -316,7 +316,7 @@ void TDockable::Float(const QSize& size, const std::function<void(QWidget* frame
         if (!owner_) frame_->setWindowFlags(Qt::Tool);
     }
     // The floating window remembers its place: a maximised frame has other margins.
-    KeepNormalFrameMargins(frame_);
+    WatchNormalFramePlace(frame_);
     frame_->setWindowTitle(control_->windowTitle());
     undock_width_ = size.width();
     undock_height_ = size.height();

@@ -1,6 +1,8 @@
 #include "platform/workarea.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QEvent>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
@@ -11,8 +13,16 @@
 #include <QWindow>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
+#include <optional>
+#include <string>
+
+#ifdef PQ_HAVE_XCB
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 namespace {
 
@@ -210,42 +220,19 @@ void KeepControlOnMonitor(QWidget* control) {
 namespace {
 
 bool InNormalState(const QWidget* form) {
-    return !(form->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
+    return NormalFrameReports::Normal(form->windowState());
 }
 
-// The frame round `form` as the window system has it now: the widget's own frame is brought up
-// to date only as the window moves or is resized, the window's margins as soon as the window
-// manager has changed its frame.
-QRect PresentFrame(const QWidget* form) {
-    const QWindow* window = form->windowHandle();
-    return window != nullptr ? form->geometry().marginsAdded(window->frameMargins()) : form->frameGeometry();
-}
-
-// The events by which the window system reports a window's state, place and frame: it shows,
-// moves, is resized, changes its state, or repaints (which it does once the window manager has
-// framed it anew).
+// The events by which the program learns that a window shows (with a native window to follow),
+// moves, is resized or changes its state.
 bool ReportsWindow(QEvent::Type type) {
-    return type == QEvent::Show || type == QEvent::Move || type == QEvent::Resize ||
-           type == QEvent::WindowStateChange || type == QEvent::UpdateRequest;
+    return type == QEvent::Show || type == QEvent::WinIdChange || type == QEvent::Move ||
+           type == QEvent::Resize || type == QEvent::WindowStateChange;
 }
 
-// The normal frame's margins that the window manager gives this program's windows of each kind,
-// once one of them has settled them: a window shown maximised knows them before it is ever
-// restored, and a report whose margins are out of date (the window's own, read as the window
-// manager changes the frame, may be) settles nothing wrong.
-std::map<int, QPoint>& KnownNormalMargins() {
-    static std::map<int, QPoint> margins;
-    return margins;
-}
-
-// Hands the window as it is now to `reports`.
-void Report(NormalFrameReports& reports, const QWidget* form) {
-    const int kind = static_cast<int>(form->windowType());
-    const auto known = KnownNormalMargins().find(kind);
-    if (known != KnownNormalMargins().end()) reports.KnowMargins(known->second);
-    reports.Note(InNormalState(form), form->geometry(), PresentFrame(form));
-    if (known == KnownNormalMargins().end() && reports.Settled())
-        KnownNormalMargins()[kind] = *reports.Margins();
+// Whether the window system frames the form (its frame and client area differ).
+bool IsFramed(const QWidget* form) {
+    return form->frameGeometry() != form->geometry();
 }
 
 // Shrinks the frame of `form`, client area with it, to the monitors where it is larger than
@@ -259,176 +246,403 @@ void FitFrameToMonitors(QWidget* form, const WinRect& frame) {
     if (placed.left != frame.left || placed.top != frame.top) MoveWindowTo(form, placed.left, placed.top);
 }
 
-// Fits a form once more as soon as the window system reports it framed in its normal state as
-// final (NormalFrameReports::Restored), and then lets go: where the window system frames it at
-// once, as it shows, else at the report by which the window manager tells that it has framed
-// it. A form maximised by then is fitted once it is restored: its normal place may stick out as
-// much as a form shown normal. The fit runs once the report's event is through, and only if the
-// form as it is then is still reported so (else a later report decides); it changes the form
-// only where its frame sticks out. Never from a report of the maximised window: a move or resize
-// from its geometry would give the restored window the maximised size for good.
-class FitWhenFramed : public QObject {
-public:
-    explicit FitWhenFramed(QWidget* form) : QObject(form) { form->installEventFilter(this); }
+constexpr char kWatchProp[] = "pqNormalFrameWatch";
+constexpr char kGivenPlaceProp[] = "pqGivenFramePlace";
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!ReportsWindow(event->type())) return false;
-        auto* form = static_cast<QWidget*>(watched);
-        if (!form->isVisible()) return false;
-        Report(reports_, form);
-        if (pending_ || !reports_.Restored()) return false;
-        pending_ = true;
-        QTimer::singleShot(0, this, [this, form] {
-            pending_ = false;
-            Report(reports_, form);
-            if (!reports_.Restored()) return;
-            form->removeEventFilter(this);
-            deleteLater();
-            FitFrameToMonitors(form, FromQRect(PresentFrame(form)));
-        });
+class NormalFrameWatch;
+
+// A window as the window system has it: its frame, its client area's size and its state.
+struct FrameNow {
+    QRect frame;
+    QSize client;
+    Qt::WindowStates states;
+};
+
+#ifdef PQ_HAVE_XCB
+// The window manager's frames round the watched windows, as the X server reports them and in
+// the order it reports them: the frame is the top-level window that holds the client window,
+// whose ConfigureNotify events this program asks for. A frame's left and top are those of the
+// frame window's inside, its size the outer one, borders included (as xwininfo gives them).
+// The client area's size comes from the client window's own ConfigureNotify events, the state
+// from the _NET_WM_STATE the window manager puts on it.
+class XFrames : public QAbstractNativeEventFilter {
+public:
+    // The frames of this program's X connection; null on another window system.
+    static XFrames* Instance() {
+        static XFrames* frames = []() -> XFrames* {
+            const auto* x11 =
+                qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+            xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+            if (connection == nullptr) return nullptr;
+            auto* made = new XFrames(connection);
+            qGuiApp->installNativeEventFilter(made);
+            // Qt drops a ConfigureNotify that a later one of the same window follows in its
+            // queue (and a motion that another follows) before any filter sees it: the move
+            // made last before a maximise would then never be seen.
+            QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
+            return made;
+        }();
+        return frames;
+    }
+
+    // Follows the client window `client` for `watch` (in place of any window it followed).
+    void Watch(xcb_window_t client, NormalFrameWatch* watch) {
+        Forget(watch);
+        clients_[client] = Client{watch, 0, {}, {}};
+        FindFrame(client);
+        ReadState(client);
+    }
+
+    void Forget(const NormalFrameWatch* watch) {
+        for (auto it = clients_.begin(); it != clients_.end();) {
+            if (it->second.watch != watch) {
+                ++it;
+                continue;
+            }
+            frames_.erase(it->second.frame);
+            it = clients_.erase(it);
+        }
+    }
+
+    // `client` as the server has it now: its frame, its size and its state; none where no window
+    // manager frames it.
+    std::optional<FrameNow> Now(xcb_window_t client) {
+        const xcb_window_t top = TopLevelOf(client);
+        if (top == 0 || top == client) return std::nullopt;
+        const auto frame = GeometryOf(top);
+        const auto inside = GeometryOf(client);
+        const auto states = StateOf(client);
+        if (!frame || !inside || !states) return std::nullopt;
+        return FrameNow{Outer(*frame), QSize(inside->width, inside->height), *states};
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t" || message == nullptr) return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+        case XCB_CONFIGURE_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            if (const auto frame = frames_.find(e->window); frame != frames_.end()) {
+                Client& c = clients_[frame->second];
+                c.frame_rect = Outer(e->x, e->y, e->width, e->height, e->border_width);
+                Report(c);
+            } else if (const auto client = clients_.find(e->window); client != clients_.end()) {
+                const QSize size(e->width, e->height);
+                if (client->second.client_size != size) {
+                    client->second.client_size = size;
+                    Report(client->second);
+                }
+            }
+            break;
+        }
+        case XCB_REPARENT_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_reparent_notify_event_t*>(event);
+            if (clients_.count(e->window) != 0) FindFrame(e->window);
+            break;
+        }
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            if (e->atom == Atom("_NET_WM_STATE") && clients_.count(e->window) != 0) ReadState(e->window);
+            break;
+        }
+        case XCB_DESTROY_NOTIFY: {
+            const auto* e = reinterpret_cast<const xcb_destroy_notify_event_t*>(event);
+            if (const auto frame = frames_.find(e->window); frame != frames_.end()) {
+                clients_[frame->second].frame = 0;
+                frames_.erase(frame);
+            }
+            break;
+        }
+        default:
+            break;
+        }
         return false;
     }
 
 private:
+    struct Client {
+        NormalFrameWatch* watch = nullptr;
+        xcb_window_t frame = 0;  // none while the window is not framed
+        QRect frame_rect;
+        QSize client_size;
+    };
+
+    explicit XFrames(xcb_connection_t* connection) : connection_(connection) {}
+
+    static QRect Outer(int x, int y, int width, int height, int border) {
+        return QRect(x + border, y + border, width + 2 * border, height + 2 * border);
+    }
+    static QRect Outer(const xcb_get_geometry_reply_t& g) { return Outer(g.x, g.y, g.width, g.height, g.border_width); }
+
+    xcb_atom_t Atom(const char* name) {
+        xcb_atom_t& atom = atoms_[name];
+        if (atom == XCB_ATOM_NONE) {
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+                connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name),
+                nullptr);
+            if (reply != nullptr) atom = reply->atom;
+            std::free(reply);
+        }
+        return atom;
+    }
+
+    // The top-level window that holds `client` now, the client itself where no window manager
+    // has framed it; 0 where the server does not answer.
+    xcb_window_t TopLevelOf(xcb_window_t client) const {
+        xcb_window_t window = client;
+        for (int depth = 0; depth < 16; ++depth) {
+            xcb_query_tree_reply_t* tree =
+                xcb_query_tree_reply(connection_, xcb_query_tree(connection_, window), nullptr);
+            if (tree == nullptr) return 0;
+            const bool top = tree->parent == tree->root || tree->parent == XCB_WINDOW_NONE;
+            const xcb_window_t parent = tree->parent;
+            std::free(tree);
+            if (top) return window;
+            window = parent;
+        }
+        return 0;
+    }
+
+    std::optional<xcb_get_geometry_reply_t> GeometryOf(xcb_window_t window) const {
+        xcb_get_geometry_reply_t* reply =
+            xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr);
+        if (reply == nullptr) return std::nullopt;
+        const xcb_get_geometry_reply_t geometry = *reply;
+        std::free(reply);
+        return geometry;
+    }
+
+    // The state the window manager has put on `client` (_NET_WM_STATE).
+    std::optional<Qt::WindowStates> StateOf(xcb_window_t client) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_, xcb_get_property(connection_, 0, client, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
+            nullptr);
+        if (reply == nullptr) return std::nullopt;
+        Qt::WindowStates states;
+        bool vert = false;
+        bool horz = false;
+        if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            for (int i = 0; i < count; ++i) {
+                vert = vert || atoms[i] == Atom("_NET_WM_STATE_MAXIMIZED_VERT");
+                horz = horz || atoms[i] == Atom("_NET_WM_STATE_MAXIMIZED_HORZ");
+                if (atoms[i] == Atom("_NET_WM_STATE_FULLSCREEN")) states |= Qt::WindowFullScreen;
+                if (atoms[i] == Atom("_NET_WM_STATE_HIDDEN")) states |= Qt::WindowMinimized;
+            }
+        }
+        std::free(reply);
+        if (vert && horz) states |= Qt::WindowMaximized;
+        return states;
+    }
+
+    void ReadState(xcb_window_t client) {
+        if (const auto states = StateOf(client)) ReportState(clients_[client], *states);
+    }
+
+    // Looks up the frame that holds `client` now and asks for its ConfigureNotify events; its
+    // geometry and the client's are read once, and each event tells the next.
+    void FindFrame(xcb_window_t client) {
+        Client& c = clients_[client];
+        frames_.erase(c.frame);
+        c.frame = 0;
+        const xcb_window_t top = TopLevelOf(client);
+        if (top == 0 || top == client) return;  // not framed (yet)
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, top, XCB_CW_EVENT_MASK, &mask);
+        const auto frame = GeometryOf(top);
+        const auto inside = GeometryOf(client);
+        if (!frame || !inside) return;
+        c.frame = top;
+        frames_[top] = client;
+        c.frame_rect = Outer(*frame);
+        c.client_size = QSize(inside->width, inside->height);
+        Report(c);
+    }
+
+    static void Report(const Client& c);
+    static void ReportState(const Client& c, Qt::WindowStates states);
+
+    xcb_connection_t* connection_;
+    std::map<xcb_window_t, Client> clients_;
+    std::map<xcb_window_t, xcb_window_t> frames_;  // frame -> client
+    std::map<std::string, xcb_atom_t> atoms_;
+};
+#endif
+
+// Follows one window for as long as it lives: hands its frame's geometries and its state, as
+// the window system reports them, to NormalFrameReports, and fits it once from its frame as the
+// window system has it, where FitFormToMonitors asked for that.
+class NormalFrameWatch : public QObject {
+public:
+    explicit NormalFrameWatch(QWidget* form) : QObject(form), form_(form) {
+        form->setProperty(kWatchProp, QVariant::fromValue(static_cast<QObject*>(this)));
+        form->installEventFilter(this);
+    }
+    ~NormalFrameWatch() override {
+#ifdef PQ_HAVE_XCB
+        if (XFrames* frames = XFrames::Instance()) frames->Forget(this);
+#endif
+    }
+
+    static NormalFrameWatch* Of(const QWidget* form) {
+        return static_cast<NormalFrameWatch*>(form->property(kWatchProp).value<QObject*>());
+    }
+
+    const NormalFrameReports& Reports() const { return reports_; }
+
+    // The window as the window system has it now; none where it is not framed. Without an X
+    // server to ask, the window system's reports as the program has them.
+    std::optional<FrameNow> Now() const {
+#ifdef PQ_HAVE_XCB
+        if (XFrames* frames = XFrames::Instance()) {
+            if (watched_ == 0) return std::nullopt;
+            return frames->Now(static_cast<xcb_window_t>(watched_));
+        }
+#endif
+        if (!IsFramed(form_)) return std::nullopt;
+        return FrameNow{form_->frameGeometry(), form_->size(), form_->windowState()};
+    }
+
+    void FitOnce() { fit_ = true; }
+
+    // The window system reported a geometry of the frame, or the window's state.
+    void GeometryReported(const QRect& frame, const QSize& client) {
+        reports_.Geometry(frame, client);
+        MaybeFit();
+    }
+    void StateReported(Qt::WindowStates states) {
+        reports_.State(states);
+        MaybeFit();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!ReportsWindow(event->type()) || !form_->isVisible()) return false;
+#ifdef PQ_HAVE_XCB
+        if (XFrames* frames = XFrames::Instance()) {
+            const WId id = form_->internalWinId();
+            if (id != 0 && id != watched_) {
+                watched_ = id;
+                frames->Watch(static_cast<xcb_window_t>(id), this);
+            }
+            return false;
+        }
+#endif
+        // Another window system: its reports as the program has them, in their order.
+        reports_.State(form_->windowState());
+        if (IsFramed(form_)) reports_.Geometry(form_->frameGeometry(), form_->size());
+        MaybeFit();
+        return false;
+    }
+
+private:
+    // Fits the form once the window system has reported it in its normal state, once the
+    // report's event is through, from its frame as the window system has it then; never from
+    // a geometry of the maximised window or of one on its way between the states.
+    void MaybeFit() {
+        if (!fit_ || pending_ || !reports_.Restored()) return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            const std::optional<FrameNow> now = Now();
+            if (!fit_ || !now || !NormalFrameReports::Normal(now->states) ||
+                reports_.OnTheWay(now->frame, now->client))
+                return;
+            fit_ = false;
+            FitFrameToMonitors(form_, FromQRect(now->frame));
+        });
+    }
+
+    QWidget* form_;
     NormalFrameReports reports_;
+    WId watched_ = 0;
+    bool fit_ = false;
     bool pending_ = false;
 };
+
+#ifdef PQ_HAVE_XCB
+void XFrames::Report(const Client& c) {
+    if (c.watch != nullptr && c.frame != 0 && c.client_size.isValid()) c.watch->GeometryReported(c.frame_rect, c.client_size);
+}
+
+void XFrames::ReportState(const Client& c, Qt::WindowStates states) {
+    if (c.watch != nullptr) c.watch->StateReported(states);
+}
+#endif
+
+NormalFrameWatch* WatchOf(QWidget* form) {
+    WatchNormalFramePlace(form);
+    return NormalFrameWatch::Of(form);
+}
 
 }  // namespace
 
 void FitFormToMonitors(QWidget* form) {
     if (form == nullptr) return;
     FitFrameToMonitors(form, WindowRect(form));
-    if (!form->isVisible() && form->frameGeometry() == form->geometry()) new FitWhenFramed(form);
+    if (!form->isVisible() && !IsFramed(form)) WatchOf(form)->FitOnce();
 }
 
-namespace {
-
-constexpr char kNormalPlaceProp[] = "pqNormalFramePlace";
-constexpr char kNormalFrameWatchedProp[] = "pqNormalFrameWatched";
-
-// The client's offset inside the frame (the left and top margins).
-QPoint FrameOffset(const QWidget* form) {
-    return form->geometry().topLeft() - form->frameGeometry().topLeft();
+void NormalFrameReports::Geometry(const QRect& frame, const QSize& client) {
+    const Reported r{frame, client};
+    if (!reported_.empty() && reported_.back() == r) return;
+    if (reported_.size() == kKept) reported_.erase(reported_.begin());
+    reported_.push_back(r);
+    if (maximised_state_) maximised_ = r;
 }
 
-// Reports the window to NormalFrameReports for as long as it lives, and keeps the place in its
-// normal state that they give on the window.
-class NormalFrameWatch : public QObject {
-public:
-    explicit NormalFrameWatch(QWidget* form) : QObject(form) { form->installEventFilter(this); }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!ReportsWindow(event->type())) return false;
-        auto* form = static_cast<QWidget*>(watched);
-        if (!form->isVisible()) return false;
-        Report(reports_, form);
-        const QRect place = reports_.Place();
-        if (!place.isEmpty() && form->property(kNormalPlaceProp).toRect() != place)
-            form->setProperty(kNormalPlaceProp, place);
-        return false;
-    }
-
-private:
-    NormalFrameReports reports_;
-};
-
-}  // namespace
-
-void NormalFrameReports::Note(bool normal, const QRect& client, const QRect& frame) {
-    restored_ = false;
-    normal_ = normal;
-    const bool framed = frame != client;
-    const QPoint margins = client.topLeft() - frame.topLeft();
-    if (!normal) {
-        // The new state may come before the new size, with the geometry of the normal state:
-        // the last report of the state decides the maximised size.
-        maximised_ = client;
-        if (framed) maximised_margins_ = margins;
-        return;
-    }
-    // As the window manager maximises a window, the new size may be reported before the new
-    // state; as it restores one, the new state before the new size. Openbox, restoring a window
-    // that showed maximised, may also report the restored geometry while the frame still has the
-    // maximised margins, and the normal frame only with a later report: margins equal to the
-    // maximised frame's hold only until others come (a window manager may frame both alike).
-    if (!framed || Maximised(client)) return;
-    if (!settled_) {
-        margins_ = margins;
-        settled_ = margins != maximised_margins_;
-    }
-    if (settled_ ? margins != *margins_ : margins == maximised_margins_) return;
-    restored_ = true;
-    const QRect place(client.topLeft() - *margins_, client.size());
-    if (!places_.empty() && places_.back().place == place) {
-        places_.back().confirmed = true;
-        return;
-    }
-    if (places_.size() == kPlacesKept) places_.erase(places_.begin());
-    places_.push_back({place, client.topLeft()});
+void NormalFrameReports::State(Qt::WindowStates states) {
+    normal_ = Normal(states);
+    // A minimised window keeps the geometry it had.
+    maximised_state_ = (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !(states & Qt::WindowMinimized);
 }
 
-void NormalFrameReports::KnowMargins(const QPoint& margins) {
-    if (settled_) return;
-    margins_ = margins;
-    settled_ = true;
+bool NormalFrameReports::Normal(Qt::WindowStates states) {
+    return !(states & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
-bool NormalFrameReports::Maximised(const QRect& client) const {
-    return maximised_.isValid() &&
-           (client.size() == maximised_.size() || client.topLeft() == maximised_.topLeft());
+bool NormalFrameReports::OnTheWay(const QRect& frame, const QSize& client) const {
+    return maximised_ && (frame.size() == maximised_->frame.size() || client == maximised_->client);
+}
+
+bool NormalFrameReports::Restored() const {
+    return normal_ && !reported_.empty() && !OnTheWay(reported_.back().frame, reported_.back().client);
+}
+
+std::optional<QRect> NormalFrameReports::LastFrame() const {
+    if (reported_.empty()) return std::nullopt;
+    return reported_.back().frame;
 }
 
 QRect NormalFrameReports::Place() const {
-    if (places_.empty()) return {};
-    if (normal_) return places_.back().place;
-    // The maximised place or size reported before the maximised state placed nothing, nor did
-    // the client's shift inside the frame as its borders went: the place before holds.
-    const Placed* last = nullptr;
-    for (auto it = places_.rbegin(); it != places_.rend(); ++it) {
-        if (Maximised(QRect(it->client, it->place.size()))) continue;
-        if (last == nullptr) {
-            last = &*it;
-            if (last->confirmed || !margins_) return last->place;
-            continue;
-        }
-        const QPoint shift = last->client - it->client;
-        const bool shifted = it->place.size() == last->place.size() && std::abs(shift.x()) <= margins_->x() &&
-                             std::abs(shift.y()) <= margins_->y();
-        return shifted ? it->place : last->place;
-    }
-    return last != nullptr ? last->place : QRect();
+    for (auto it = reported_.rbegin(); it != reported_.rend(); ++it)
+        if (!OnTheWay(it->frame, it->client)) return QRect(it->frame.topLeft(), it->client);
+    return {};
 }
 
-void KeepNormalFrameMargins(QWidget* form) {
-    if (form == nullptr || form->property(kNormalFrameWatchedProp).toBool()) return;
-    form->setProperty(kNormalFrameWatchedProp, true);
+void WatchNormalFramePlace(QWidget* form) {
+    if (form == nullptr || NormalFrameWatch::Of(form) != nullptr) return;
     new NormalFrameWatch(form);
-}
-
-QPoint NormalFramePosition(const QWidget* form) {
-    if (form == nullptr) return {};
-    if (InNormalState(form)) return form->geometry().topLeft() - FrameOffset(form);
-    const QRect place = form->property(kNormalPlaceProp).toRect();
-    if (!place.isEmpty()) return place.topLeft();
-    // A window that has not been restored yet (it showed maximised) still holds the position it
-    // was given, its frame's, as its normal one.
-    return (form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry()).topLeft();
 }
 
 WinRect NormalFramePlacement(const QWidget* form) {
     if (form == nullptr) return {};
-    if (InNormalState(form)) {
-        const QPoint frame = NormalFramePosition(form);
-        return WinRect::FromSize(frame.x(), frame.y(), form->width(), form->height());
+    if (const NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
+        // In its normal state the window is where the window system has its frame now; else
+        // where the last geometry of its normal state put it.
+        const NormalFrameReports& reports = watch->Reports();
+        const std::optional<FrameNow> now = watch->Now();
+        if (now && NormalFrameReports::Normal(now->states) && !reports.OnTheWay(now->frame, now->client))
+            return WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height());
+        const QRect place = reports.Place();
+        if (!place.isEmpty()) return FromQRect(place);
     }
-    const QRect place = form->property(kNormalPlaceProp).toRect();
-    if (!place.isEmpty()) return FromQRect(place);
-    // Not restored yet: the place it was given (NormalFramePosition).
-    const QRect given = form->normalGeometry().isValid() ? form->normalGeometry() : form->geometry();
-    return FromQRect(given);
+    // Not placed by any geometry from the window system: in its normal state where the form
+    // is (a top-level widget's position is its frame's); else the place it was given.
+    const QRect given = form->property(kGivenPlaceProp).toRect();
+    if (!InNormalState(form) && given.isValid()) return FromQRect(given);
+    return WinRect::FromSize(form->x(), form->y(), form->width(), form->height());
 }
 
 void RestoreFramePlacement(QWidget* form, const WinRect& place) {
@@ -440,4 +654,5 @@ void RestoreFramePlacement(QWidget* form, const WinRect& place) {
     // puts the frame there as it frames the window, margins and all.
     form->move(place.left, place.top);
     FitFormToMonitors(form);
+    form->setProperty(kGivenPlaceProp, QRect(form->pos(), form->size()));
 }

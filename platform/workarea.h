@@ -6,6 +6,8 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
+#include <Qt>
 #include <algorithm>
 #include <functional>
 #include <optional>
@@ -81,82 +83,65 @@ void KeepControlOnMonitor(QWidget* control);
 // Fits a form's frame, title bar and borders included, to the monitors: a frame larger than
 // the box round all monitors' work areas shrinks, with the client area inside it, to the work
 // area of its monitor (FitSizeToMonitors), then the frame's corners are kept on the monitors.
-// The window system frames a window only once it is shown, and only then are the frame's
-// margins known: until then the frame is taken for the client area, and the form is fitted
-// once more when it shows with its frame.
+// The window system frames a window only once it is shown: until then the frame is taken for
+// the client area, and the form is fitted once more from its frame as the window system gives
+// it, once a geometry of the window in its normal state is reported (at once where it shows
+// normal, once restored where it shows maximised).
 void FitFormToMonitors(QWidget* form);
 // Follows what the window system reports of `form` as long as it lives (NormalFrameReports):
-// the margins of the window manager's frame round it in its normal state (neither maximised,
-// minimised nor full screen), and its place in that state. A maximised window's frame has other
-// margins (as a rule no borders), and the window manager may report the maximised size before
-// the maximised state: neither places the restored frame. Once for a form; every window that
-// remembers its place calls it as it is built.
-void KeepNormalFrameMargins(QWidget* form);
-// Judges what the window system reports of a window as it comes: its state, its client area and
-// its frame (equal while the window is not framed).
+// the window manager's frame round it and its client area's size as the X server gives them, in
+// the order it gives them, and the window's state. Once for a form; every window that remembers
+// its place calls it as it is built.
+void WatchNormalFramePlace(QWidget* form);
+// Judges what the window system reports of a window, in the order it reported it: each geometry
+// of the window manager's frame round it with its client area's size, and each state.
 //
-// The margins of the first report of a framed window in its normal state are taken, unless they
-// are the maximised frame's, which hold only until others come. A report in the normal state
-// whose client area has the maximised size or lies at the maximised place is the window on its
-// way between the states, reported before or after its new state (a restored window reports
-// the normal state first and its restored place and size later, one of them first; a maximised
-// one may report its new place or size first): it is never the normal geometry.
-//
-// A report is the restored geometry, final, when the window is in its normal state, framed, its
-// client area neither of the maximised size nor at the maximised place, and its margins neither
-// the maximised frame's nor, once they are settled, other than the normal frame's. Only such a
-// report places the window in its normal state; a window manager that frames both states alike
-// gives none after a maximised state (its windows keep the place they were given).
+// The window's place in its normal state is the frame's left and top and the client area's
+// size of the last geometry reported that is not the window on its way between the states. The
+// window manager sizes the frame and the client apart as it maximises or restores a window and
+// reports the new state before or after them: a geometry with the maximised frame's size or the
+// maximised client area's size is on the way. The maximised geometry is the last one reported
+// while the window is maximised. Nothing else is judged: no margins are taken from one report
+// for another, and a move of any length is the window's own.
 class NormalFrameReports {
 public:
-    // One report: whether the window is in its normal state, its client area and its frame.
-    void Note(bool normal, const QRect& client, const QRect& frame);
-    // The normal frame's margins as known already (another window's, framed alike): they are
-    // taken as settled.
-    void KnowMargins(const QPoint& margins);
-    // The margins taken (the client area's offset in the frame); none before.
-    std::optional<QPoint> Margins() const { return margins_; }
-    // Whether the margins taken are final: no later report changes them.
-    bool Settled() const { return settled_; }
-    // Whether the last report is the restored geometry.
-    bool Restored() const { return restored_; }
-    // The window's place in its normal state from the last restored report that was not the
-    // window on its way to the maximised state: its frame's left and top and its client area's
-    // size; empty before. As it starts to maximise a window, the window manager may shift the
-    // client inside the frame (the borders go) before it reports the new state, and that report
-    // may still carry the normal frame's margins: a place reported only once, just before the
-    // maximised state, of the same size and less than the margins off the place before it, is
-    // that shift, and the place before it holds.
+    // The frame (its left and top as the window system gives them, its outer size) and the
+    // client area's size, as the window system reported them.
+    void Geometry(const QRect& frame, const QSize& client);
+    // The window's state as the window system reported it.
+    void State(Qt::WindowStates states);
+    // Whether the window is in its normal state and the last geometry reported is its own in
+    // that state (neither the maximised one nor on the way): a fit may act on it.
+    bool Restored() const;
+    // The frame of the last geometry reported; none before the window is framed.
+    std::optional<QRect> LastFrame() const;
+    // The window's place in its normal state: the frame's left and top and the client area's
+    // size; empty before any geometry placed it.
     QRect Place() const;
+    // Whether a frame and client area of these sizes are the window on its way between the
+    // states (or maximised).
+    bool OnTheWay(const QRect& frame, const QSize& client) const;
+    // Whether `states` is the normal state: neither maximised, minimised nor full screen.
+    static bool Normal(Qt::WindowStates states);
 
 private:
-    bool normal_ = true;  // the state of the last report
-    QRect maximised_;
-    std::optional<QPoint> maximised_margins_;
-    std::optional<QPoint> margins_;
-    bool settled_ = false;
-    bool restored_ = false;
-    // The places of the last restored reports, the newest last: a window manager that
-    // maximises a window may report its maximised place or size in the normal state first.
-    // Whether a client area has the maximised size or lies at the maximised place.
-    bool Maximised(const QRect& client) const;
-
-    static constexpr size_t kPlacesKept = 4;
-    struct Placed {
-        QRect place;             // the frame's left and top, the client area's size
-        QPoint client;           // the client area's left and top
-        bool confirmed = false;  // reported again, the same, by a later report
+    struct Reported {
+        QRect frame;
+        QSize client;
+        bool operator==(const Reported&) const = default;
     };
-    std::vector<Placed> places_;
+    static constexpr size_t kKept = 8;
+    bool normal_ = true;
+    bool maximised_state_ = false;
+    std::optional<Reported> maximised_;
+    std::vector<Reported> reported_;  // the newest last
 };
-// Where the frame of `form` lies in its normal state: the present one while it is in it; else
-// the place of the last restored report (NormalFrameReports); a window not yet restored (shown
-// maximised) still holds the frame position it was placed at as its normal one.
-QPoint NormalFramePosition(const QWidget* form);
 
 // The place a window remembers of itself, as the main window has always stored it: the left
-// and top of its frame (NormalFramePosition) and the width and height of its client area, in
-// its normal state; right and bottom are left and top plus that width and height.
+// and top of its frame and the width and height of its client area, in its normal state (the
+// place NormalFrameReports gives); right and bottom are left and top plus that width and
+// height. A window that no geometry has placed yet (not framed, or shown maximised and never
+// restored) keeps the place it was given.
 WinRect NormalFramePlacement(const QWidget* form);
 // Puts `form`, a window without a native window yet, at such a remembered place in its normal
 // state, and fits it to the monitors (FitFormToMonitors): its frame's left and top there once

@@ -149,7 +149,7 @@ iuiAutoSaveList::iuiAutoSaveList(QWidget* owner, const std::string& caption, cmc
     form_->setWindowTitle(Q(caption));
     form_->setSizeGripEnabled(true);
     KeepChildrenAligned(form_);
-    KeepNormalFrameMargins(form_);
+    WatchNormalFramePlace(form_);
     bottom_panel_ = new TPanel(form_);
     bottom_panel_->SetBevel(TBevel::Raised, 1);
     SetControlAlign(bottom_panel_, TAlign::Bottom);

@@ -63,7 +63,7 @@ ToolWindow::ToolWindow(QWidget* owner, const std::string& caption, cmcGTex& text
     form_ = new ToolForm();
     form_->setWindowTitle(QString::fromStdString(caption));
     KeepChildrenAligned(form_);
-    KeepNormalFrameMargins(form_);
+    WatchNormalFramePlace(form_);
     button_panel_ = new TPanel(form_);
     button_panel_->SetBevel(TBevel::None, 0);
     watcher_ = new Watcher(this, form_);

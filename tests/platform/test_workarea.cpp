@@ -140,162 +140,105 @@ TEST(FittedForm, TheFrameOfAFittedFormLiesInTheWorkArea) {
     SetMonitorsForTest({});
 }
 
-// The normal state's frame margins from the window system's reports, in the orders window
-// managers give them. A maximised frame here has a 19-pixel title bar and no borders, a normal
-// one a 1-pixel border round it as well.
-// The window system's reports of a window, in the orders seen (openbox at 800x600, its normal
-// frame's margins 1,20, the maximised frame's 0,19): which of them are the restored geometry,
-// the only ones a fit may act on, and which margins and normal place they leave.
-TEST(NormalFrameReports, OnlyTheRestoredGeometryPlacesTheWindow) {
+// The window system's reports of a window in the orders the X server gives them (openbox at
+// 800x600: the normal frame 2 px wider and 25 px higher than the client area, the maximised one
+// 19 px higher): the state first, then the frame, then the client area. Which reports leave the
+// window restored (a fit may act) and which place they leave.
+TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     struct Report {
-        bool normal;
-        QRect client;
+        std::optional<Qt::WindowStates> state;  // a state, or else a geometry
         QRect frame;
-        bool restored;  // the restored geometry: a fit may act on it
+        QSize client;
+        bool restored;  // after this report
     };
-    const QRect max_client(0, 19, 800, 581), max_frame(0, 0, 800, 600);
-    const Report maximised{false, max_client, max_frame, false};
-    // The maximised size reported in the normal state, with either frame's margins.
-    const Report max_size{true, max_client, max_frame, false};
-    const Report max_size_normal_frame{true, max_client, QRect(-1, -1, 802, 606), false};
+    auto state = [](Qt::WindowStates s, bool restored) { return Report{s, {}, {}, restored}; };
+    auto geometry = [](QRect frame, QSize client, bool restored) {
+        return Report{std::nullopt, frame, client, restored};
+    };
+    const Qt::WindowStates normal = Qt::WindowNoState;
+    const Qt::WindowStates maximised = Qt::WindowMaximized;
+    const QRect max_frame(0, 0, 800, 600);
+    const QSize max_client(800, 581);
+    const QSize client(400, 300);
+    // The maximise as openbox reports it: the state, the frame with the old client, the client.
+    auto maximise = [&](std::vector<Report> reports) {
+        reports.push_back(state(maximised, false));
+        reports.push_back(geometry(max_frame, client, false));
+        reports.push_back(geometry(max_frame, max_client, false));
+        return reports;
+    };
+    // The restore as openbox reports it: the state, the frame with the maximised client, the
+    // client.
+    auto restore = [&](std::vector<Report> reports, QRect frame) {
+        reports.push_back(state(normal, false));
+        reports.push_back(geometry(frame, max_client, false));
+        reports.push_back(geometry(frame, client, true));
+        return reports;
+    };
+    auto moved = [&](std::vector<Report> reports, QRect frame) {
+        reports.push_back(geometry(frame, client, true));
+        return reports;
+    };
     struct Case {
         const char* what;
         std::vector<Report> reports;
-        std::optional<QPoint> margins;
         QRect place;
-        std::optional<QPoint> known = std::nullopt;  // the normal margins known from another window
     };
     const Case cases[] = {
-        {"shown normal, then maximised, the size reported before the state",
-         {{true, QRect(100, 100, 300, 200), QRect(100, 100, 300, 200), false},
-          {true, QRect(101, 120, 300, 200), QRect(100, 100, 302, 221), true},
-          max_size,
-          maximised},
-         QPoint(1, 20),
-         QRect(100, 100, 300, 200)},
-        // The state reported before the size, with the geometry of the normal state.
-        {"shown normal, moved, then maximised, the state reported before the size",
-         {{true, QRect(101, 120, 300, 200), QRect(100, 100, 302, 221), true},
-          {true, QRect(148, 151, 300, 200), QRect(147, 131, 302, 221), true},
-          {false, QRect(148, 151, 300, 200), QRect(148, 132, 300, 219), false},
-          {false, QRect(148, 151, 800, 581), QRect(148, 132, 800, 600), false},
-          maximised},
-         QPoint(1, 20),
-         QRect(147, 131, 300, 200)},
-        // Openbox moves the frame and sizes the client apart: the old size at the maximised
-        // place first, then the maximised size.
-        {"shown normal, then maximised, the maximised place reported before the size and the state",
-         {{true, QRect(101, 120, 300, 200), QRect(100, 100, 302, 221), true},
-          {true, QRect(0, 19, 300, 200), QRect(-1, -1, 302, 221), true},
-          {true, max_client, max_frame, false},
-          maximised},
-         QPoint(1, 20),
-         QRect(100, 100, 300, 200)},
-        {"shown maximised, restored: the restored size at the maximised place first",
-         {maximised,
-          max_size_normal_frame,
-          {true, QRect(0, 19, 400, 300), QRect(-1, -1, 402, 325), false},
-          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true},
-          maximised,
-          {true, QRect(0, 19, 400, 300), QRect(-1, -1, 402, 325), false}},
-         QPoint(1, 20),
-         QRect(132, 91, 400, 300)},
-        // The borders go as the maximise starts: the client shifts 1 px left and up inside
-        // the frame, reported once with the normal margins, just before the state.
-        {"shown normal, then maximised, the client's shift inside the frame reported first",
-         {{true, QRect(294, 233, 400, 300), QRect(293, 213, 402, 325), true},
-          {true, QRect(294, 233, 400, 300), QRect(293, 213, 402, 325), true},
-          {true, QRect(293, 232, 400, 300), QRect(292, 212, 402, 325), true},
-          {false, QRect(293, 232, 400, 300), QRect(292, 212, 402, 325), false},
-          maximised},
-         QPoint(1, 20),
-         QRect(293, 213, 400, 300)},
-        {"shown normal, moved just before it is maximised",
-         {{true, QRect(294, 233, 400, 300), QRect(293, 213, 402, 325), true},
-          {true, QRect(294, 233, 400, 300), QRect(293, 213, 402, 325), true},
-          {true, QRect(394, 283, 400, 300), QRect(393, 263, 402, 325), true},
-          maximised},
-         QPoint(1, 20),
-         QRect(393, 263, 400, 300)},
-        // A report of the maximised window that still carries the normal margins: with the
-        // normal margins known, the restored geometry is taken all the same.
-        {"shown maximised, the normal margins known, the maximised frame reported with them",
-         {maximised,
-          {false, max_client, QRect(-1, -1, 802, 606), false},
-          max_size_normal_frame,
-          {true, QRect(0, 19, 400, 300), QRect(-1, -1, 402, 325), false},
-          {true, QRect(401, 297, 400, 300), QRect(400, 277, 402, 325), true}},
-         QPoint(1, 20),
-         QRect(400, 277, 400, 300),
-         QPoint(1, 20)},
-        {"shown maximised, never restored", {{false, max_client, max_client, false}, maximised}, std::nullopt, {}},
-        // The un-maximise seen in the fault: the normal margins with the maximised size, at the
-        // maximised place and (Qt asks for the place, not the event) at the restored one; then
-        // the restored geometry.
-        {"shown maximised, restored: the maximised size first",
-         {maximised,
-          max_size_normal_frame,
-          {true, QRect(133, 111, 800, 581), QRect(132, 91, 802, 606), false},
-          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true},
-          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true}},
-         QPoint(1, 20),
-         QRect(132, 91, 400, 300)},
-        {"shown maximised, restored with the normal frame",
-         {maximised,
-          max_size,
-          {true, QRect(264, 184, 439, 300), QRect(263, 164, 441, 321), true}},
-         QPoint(1, 20),
-         QRect(263, 164, 439, 300)},
-        // Openbox: the normal state and the restored geometry come while the frame still has
-        // the maximised margins; the normal frame's margins come with the next report.
-        {"shown maximised, restored while the maximised frame's margins hold",
-         {maximised,
-          max_size,
-          {true, QRect(0, 19, 439, 300), QRect(0, 0, 439, 319), false},
-          {true, QRect(264, 184, 439, 300), QRect(264, 165, 439, 319), false},
-          {true, QRect(264, 184, 439, 300), QRect(263, 164, 441, 321), true},
-          maximised},
-         QPoint(1, 20),
-         QRect(263, 164, 439, 300)},
-        // Maximised through the window manager after the restore: the maximised size, with
-        // either frame's margins, comes before the state and places nothing.
-        {"restored, then maximised through the window manager, the size first",
-         {maximised,
-          max_size_normal_frame,
-          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true},
-          max_size_normal_frame,
-          max_size,
-          maximised,
-          max_size_normal_frame,
-          {true, QRect(133, 111, 400, 300), QRect(132, 91, 402, 325), true},
-          maximised},
-         QPoint(1, 20),
-         QRect(132, 91, 400, 300)},
-        // A window manager that frames both states alike: shown normal, its place is taken;
-        // the maximised size reported first with the same margins is given back as the state
-        // comes.
-        {"the same margins maximised and normal, shown normal",
-         {{true, QRect(101, 120, 300, 200), QRect(101, 101, 300, 219), true},
-          {true, max_client, max_frame, true},
-          maximised},
-         QPoint(0, 19),
-         QRect(101, 101, 300, 200)},
-        {"the same margins maximised and normal, shown maximised",
-         {maximised, {true, QRect(264, 184, 439, 300), QRect(264, 165, 439, 319), false}, maximised},
-         QPoint(0, 19),
+        {"shown normal, not framed yet: nothing placed", {state(normal, false)}, {}},
+        {"shown normal, framed, moved, then maximised",
+         maximise({state(normal, false), geometry(QRect(222, 70, 402, 325), client, true),
+                   geometry(QRect(188, 91, 402, 325), client, true),
+                   geometry(QRect(148, 51, 402, 325), client, true)}),
+         QRect(148, 51, 400, 300)},
+        // A move no longer than the frame's own margins, made last: the window's own.
+        {"a small move last before a maximise",
+         maximise({state(normal, false), geometry(QRect(132, 91, 402, 325), client, true),
+                   geometry(QRect(133, 111, 402, 325), client, true)}),
+         QRect(133, 111, 400, 300)},
+        // At the maximised place: the place alone is no sign of the maximised window.
+        {"left at the maximised place, then maximised",
+         maximise({state(normal, false), geometry(QRect(0, 0, 402, 325), client, true)}),
+         QRect(0, 0, 400, 300)},
+        {"shown maximised, never restored",
+         {state(maximised, false), geometry(max_frame, max_client, false)},
          {}},
+        // Restored: the state, the restored frame with the maximised client, the client.
+        {"shown maximised, restored",
+         {state(maximised, false), geometry(max_frame, max_client, false), state(normal, false),
+          geometry(QRect(400, 277, 402, 325), max_client, false),
+          geometry(QRect(400, 277, 402, 325), client, true)},
+         QRect(400, 277, 400, 300)},
+        {"shown maximised, restored, moved, maximised again",
+         maximise({state(maximised, false), geometry(max_frame, max_client, false), state(normal, false),
+                   geometry(QRect(398, 275, 402, 325), max_client, false),
+                   geometry(QRect(398, 275, 402, 325), client, true),
+                   geometry(QRect(293, 213, 402, 325), client, true)}),
+         QRect(293, 213, 400, 300)},
+        // Maximised and restored again and again: the last move before the last maximise.
+        {"maximised and restored again and again",
+         maximise(moved(restore(maximise(restore(maximise({state(normal, false),
+                                                          geometry(QRect(50, 60, 402, 325), client, true)}),
+                                                 QRect(50, 60, 402, 325))),
+                                QRect(50, 60, 402, 325)),
+                        QRect(70, 80, 402, 325))),
+         QRect(70, 80, 400, 300)},
+        {"minimised, the normal place kept",
+         {state(normal, false), geometry(QRect(10, 20, 402, 325), client, true), state(Qt::WindowMinimized, false)},
+         QRect(10, 20, 400, 300)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NormalFrameReports reports;
-        if (c.known) reports.KnowMargins(*c.known);
         int index = 0;
         for (const Report& r : c.reports) {
-            reports.Note(r.normal, r.client, r.frame);
+            if (r.state)
+                reports.State(*r.state);
+            else
+                reports.Geometry(r.frame, r.client);
             EXPECT_EQ(reports.Restored(), r.restored) << "report " << index;
             ++index;
         }
-        EXPECT_EQ(reports.Margins(), c.margins);
         EXPECT_EQ(reports.Place(), c.place);
     }
 }
