@@ -237,7 +237,7 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     EXPECT_EQ(collapsed.tree[0].box, branch);
 
     program.terminate();  // ends the program as a closed session does
-    EXPECT_TRUE(program.waitForFinished(kWaitMs));
+    EXPECT_TRUE(x.WaitForEnd(program, kWaitMs));
 }
 
 // Starts the program for `home` and finds its window by `title` (xdotool waits until it shows).
@@ -311,7 +311,7 @@ TEST(RealWindow, AWindowRememberedAsLargeAsTheScreenOrLargerOpensWithItsFrameOnT
         EXPECT_EQ(x.FrameOf(id), frame) << Text(x.FrameOf(id));
         std::printf("  frame with remembered size %s: %s\n", c.name, Text(frame).c_str());
         program.terminate();
-        EXPECT_TRUE(program.waitForFinished(kWaitMs));
+        EXPECT_TRUE(x.WaitForEnd(program, kWaitMs));
     }
 }
 
@@ -384,7 +384,7 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
         // takes the close after the maximising, in order.
         ASSERT_TRUE(x.WaitForFocus(id, kWaitMs));
         ASSERT_TRUE(x.XDo({"key", "alt+F4"}));
-        ASSERT_TRUE(program.waitForFinished(kWaitMs));
+        ASSERT_TRUE(x.WaitForEnd(program, kWaitMs));
         const QRect stored = UserSettings(dir, home).Bounds();
         std::printf("  start %d: restored bounds stored %s\n", start, Text(stored).c_str());
         EXPECT_EQ(stored, bounds) << Text(stored);

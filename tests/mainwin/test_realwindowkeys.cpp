@@ -535,8 +535,8 @@ void RunOnDisplay(const char* scenario, const char* test) {
     QProcess program;
     x.StartTestProgram(program, env, {QStringLiteral("--gtest_filter=RealWindowOnDisplay.") + test});
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
-    ASSERT_TRUE(program.waitForFinished(3 * kWaitMs)) << "the scenario's process did not end\n"
-                                                      << program.readAll().toStdString();
+    ASSERT_TRUE(x.WaitForEnd(program, 3 * kWaitMs)) << "the scenario's process did not end\n"
+                                                     << program.readAll().toStdString();
     const std::string output = program.readAll().toStdString();
     std::cout << output;
     EXPECT_EQ(program.exitCode(), 0);

@@ -11,6 +11,13 @@
 // In the first start after a maximised close each tool window is also closed once as it opens,
 // maximised, without being restored: it keeps the place it was left at.
 //
+// A window closed maximised is moved last before the maximise: in the first such start the
+// maximise is asked for right after the move, before the window manager has reported it; in the
+// others the last move is a small one, no longer than the frame's margins (1 px sideways, 20 px
+// down). In the last start that closes maximised the adjustment window's record is gone: it opens
+// for the first time in that start, is moved twice and closed maximised, and comes back where
+// it was left, as every window opened after it does.
+//
 // The first start finds records below their windows' minimum: the memory-channel window's
 // 0,0,0,0 (what a docked run of the program stores) and the adjustment window's with no size
 // (small screen) or a negative one (large screen). Both open at their minimum with their
@@ -33,6 +40,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,6 +70,7 @@
 #include <iostream>
 #include <map>
 #include <string>
+#include <vector>
 
 #ifdef PQ_HAVE_XCB
 #include <qguiapplication_platform.h>
@@ -94,6 +104,9 @@ constexpr int kUnmaximiseTimes = 3;      // un-maximised so often once it opens 
 // record's place (near the bottom right: kept in on the small screen).
 constexpr int kMaximisedBelowMinimum = kFirstMaximisedClose + 1;
 constexpr QPoint kMaximisedBelowMinimumAt(520, 410);
+// The start in which the adjustment window opens for the first time in the run (its record
+// gone), is moved twice, the second time by 40 px in one move, and is closed maximised.
+constexpr int kAdjustOpensFirst = kFirstMaximisedClose + 2;
 
 // The windows whose records in the first start are below their minimum, and where those put
 // their frames.
@@ -250,6 +263,49 @@ bool MaximiseThroughWindowManager(QWidget* window, bool maximised) {
     return true;
 }
 
+// Waits until the program has taken every event that the X server sent it before now, as it
+// takes them in its event loop: a property changed on `window` now comes back to it after them
+// (the server keeps its events in order). A close that the test asks for at once would else
+// come before the window manager's reports of a move that a user's click comes after.
+bool ProgramHasTakenEvents(QWidget* window) {
+#ifdef PQ_HAVE_XCB
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return false;
+    static constexpr char kName[] = "PQ_TEST_EVENTS_TAKEN";
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+    if (reply == nullptr) return false;
+    const xcb_atom_t atom = reply->atom;
+    std::free(reply);
+    struct Filter : QAbstractNativeEventFilter {
+        xcb_window_t window = 0;
+        xcb_atom_t atom = 0;
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if (type != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            seen = seen || (e->window == window && e->atom == atom);
+            return false;
+        }
+    } filter;
+    filter.window = static_cast<xcb_window_t>(window->winId());
+    filter.atom = atom;
+    qGuiApp->installNativeEventFilter(&filter);
+    static uint32_t count = 0;
+    ++count;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, filter.window, atom, XCB_ATOM_CARDINAL, 32, 1, &count);
+    xcb_flush(connection);
+    const bool taken = WaitFor([&] { return filter.seen; }, kWaitMs);
+    qGuiApp->removeNativeEventFilter(&filter);
+    return taken;
+#else
+    QCoreApplication::processEvents();
+    return window != nullptr;
+#endif
+}
+
 // The screen's work area as the window manager gives it.
 QRect WorkArea() {
     const QStringList area =
@@ -387,7 +443,12 @@ public:
     }
 
     // Moves the window to another place in the work area (where it fits) as the window manager
-    // moves it, maximises it in the starts that close it so, and notes where it was left.
+    // moves it, maximises it in the starts that close it so, and notes where it was left. In the
+    // first start that closes it maximised, the maximise is asked for right after the move,
+    // before the window manager has reported it; in the others the last move before the
+    // maximise is a small one, no longer than the frame's own margins (1 px sideways, 20 px
+    // down, or back where it does not fit). The adjustment window opened for the first time in
+    // its start moves twice, the second time by 40 px.
     void MoveAndLeave(const std::string& name, QWidget* window, int index) {
         SCOPED_TRACE(name);
         const QRect frame = FrameOf(window).frame;
@@ -395,16 +456,33 @@ public:
         auto spot = [&](int room, int start, int step) {
             return room > 0 ? start + (step * (round_ + 1) + 29 * index) % (room + 1) : start;
         };
-        const QPoint target(spot(room.width(), work_.left(), 47), spot(room.height(), work_.top(), 31));
-        window->move(target);
+        QPoint target(spot(room.width(), work_.left(), 47), spot(room.height(), work_.top(), 31));
+        // A step from `left` into the room there is for it, forward where it fits, else back.
+        auto step = [](int step, int left, int room) { return left + step <= room ? step : left >= step ? -step : 0; };
+        const bool at_once = round_ == kFirstMaximisedClose;
+        std::vector<QPoint> moves;
+        if (round_ == kAdjustOpensFirst && name == "adjust") {
+            moves.push_back(target);
+            target += QPoint(step(40, target.x() - work_.left(), room.width()),
+                             step(40, target.y() - work_.top(), room.height()));
+        }
+        moves.push_back(target);
+        if (close_maximised_ && !at_once)
+            moves.push_back(target + QPoint(step(1, target.x() - work_.left(), room.width()),
+                                            step(20, target.y() - work_.top(), room.height())));
         Framed moved;
-        ASSERT_TRUE(WaitFor(
-            [&] {
-                moved = FrameOf(window);
-                return moved.shown && moved.frame.topLeft() == target;
-            },
-            kPlaceMs))
-            << "moved to (" << target.x() << "," << target.y() << "), the frame is at " << Text(moved.frame);
+        for (const QPoint& to : moves) {
+            window->move(to);
+            if (at_once) break;
+            ASSERT_TRUE(WaitFor(
+                [&] {
+                    moved = FrameOf(window);
+                    return moved.shown && moved.frame.topLeft() == to;
+                },
+                kPlaceMs))
+                << "moved to (" << to.x() << "," << to.y() << "), the frame is at " << Text(moved.frame);
+        }
+        if (at_once) moved.frame = QRect(moves.back(), frame.size());
         after_[name] = {moved.frame, close_maximised_, window->size()};
         if (close_maximised_) {
             ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
@@ -443,6 +521,7 @@ public:
     }
 
     static void Close(const std::string& name, QWidget* window) {
+        ASSERT_TRUE(ProgramHasTakenEvents(window)) << name << ": the program takes the window system's events";
         QPointer<QWidget> form(window);
         form->close();
         ASSERT_TRUE(WaitFor([&] { return !form || !form->isVisible(); }, kWaitMs)) << name << " closes";
@@ -505,6 +584,7 @@ public:
             ASSERT_NO_FATAL_FAILURE(Handle("autosave", 5, autosave));
 
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave("main", &form, 0));
+            ASSERT_TRUE(ProgramHasTakenEvents(&form)) << "the program takes the window system's events";
             WriteLeft(LeftFile(home_), after_);
         }();
         form.close();
@@ -533,6 +613,20 @@ TEST(RealWindowPlaceOnDisplay, OneStart) {
 }
 
 // ---- In the test process ----
+
+// Takes the record of the window `record` out of the settings file of the user at `home`.
+bool ForgetRecord(const QString& home, const std::string& record) {
+    QFile file(home + "/config/PQ6110K/settings.conf");
+    if (!file.open(QIODevice::ReadOnly)) return false;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split('\n');
+    file.close();
+    QStringList kept;
+    const QString prefix = QString::fromStdString("\"" + record + "_");
+    for (const QString& line : lines)
+        if (!line.startsWith(prefix, Qt::CaseInsensitive)) kept.push_back(line);
+    if (kept.size() == lines.size() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(kept.join('\n').toUtf8()) >= 0;
+}
 
 // The starts one after the other on a screen of `screen` pixels; the records below the minimum
 // have the size `below_size`, the maximised records off the screen the place `off_screen`.
@@ -577,6 +671,14 @@ void StartAfterStart(const QSize& screen, const QSize& below_size, const QPoint&
             left["channel"] = {QRect(channel, below_size), true, QSize()};
             ASSERT_NO_FATAL_FAILURE(WriteLeft(Scenario::LeftFile(home), left));
         }
+        if (round == kAdjustOpensFirst) {
+            // The adjustment window's record gone: it opens as for the first time in this start.
+            ASSERT_TRUE(ClosesMaximised(round));
+            ASSERT_TRUE(ForgetRecord(home, Scenario::RecordName("adjust")));
+            LeftPlaces left = ReadLeft(Scenario::LeftFile(home));
+            left.erase("adjust");
+            ASSERT_NO_FATAL_FAILURE(WriteLeft(Scenario::LeftFile(home), left));
+        }
         QElapsedTimer took;
         took.start();
         QProcessEnvironment env = x.Environment();
@@ -592,7 +694,7 @@ void StartAfterStart(const QSize& screen, const QSize& below_size, const QPoint&
         x.StartTestProgram(program, env,
                            {QStringLiteral("--gtest_filter=RealWindowPlaceOnDisplay.OneStart")});
         ASSERT_TRUE(program.waitForStarted(kWaitMs));
-        ASSERT_TRUE(program.waitForFinished(3 * kWaitMs));
+        ASSERT_TRUE(x.WaitForEnd(program, 3 * kWaitMs));
         const std::string output = program.readAll().toStdString();
         const bool passed =
             program.exitCode() == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos;

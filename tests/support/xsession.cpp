@@ -11,6 +11,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
@@ -249,6 +250,28 @@ testing::AssertionResult XSession::WaitForFocus(int64_t id, int ms) const {
     return WaitForFocusOn(
         Environment(), [id](const XFocus& focus) { return focus.id == id; },
         QStringLiteral("the window %1").arg(id), ms);
+}
+
+testing::AssertionResult XSession::WaitForEnd(QProcess& program, int ms) const {
+    if (program.state() == QProcess::NotRunning || program.waitForFinished(ms))
+        return testing::AssertionSuccess();
+    std::string shown;
+    const QStringList ids =
+        Output("xdotool", {"search", "--onlyvisible", "--name", "."}).split('\n', Qt::SkipEmptyParts);
+    for (const QString& id : ids) {
+        const QString name = Output("xdotool", {"getwindowname", id}).trimmed();
+        const QString state = Output("xprop", {"-id", id, "_NET_WM_STATE"}).section('=', 1).trimmed();
+        shown += "\n  " + id.toStdString() + " \"" + name.toStdString() + "\"" +
+                 (state.isEmpty() ? std::string() : " " + state.toStdString());
+    }
+    static int shots = 0;
+    const QString file = QDir::temp().filePath(
+        QStringLiteral("pq-realx-%1-%2.png").arg(QCoreApplication::applicationPid()).arg(++shots));
+    const QImage screen = Screen();
+    const bool saved = !screen.isNull() && screen.save(file, "PNG");
+    return testing::AssertionFailure() << "the program did not end within " << ms << " ms; windows shown:"
+                                       << (shown.empty() ? std::string(" none") : shown) << "\nthe screen: "
+                                       << (saved ? file.toStdString() : std::string("(not readable)"));
 }
 
 bool WaitFor(const std::function<bool()>& done, int ms) {

@@ -67,6 +67,10 @@ public:
     testing::AssertionResult WaitForFocus(const QString& name, int ms) const;
     // The same for the window `id`.
     testing::AssertionResult WaitForFocus(int64_t id, int ms) const;
+    // Waits up to `ms` until `program`, run on the display, has ended. A failure names the
+    // windows still shown on the display (title and state) and the file that a screenshot of
+    // the display was written to.
+    testing::AssertionResult WaitForEnd(QProcess& program, int ms) const;
 
 private:
     bool StartServer(const QSize& screen);
