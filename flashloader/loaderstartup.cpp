@@ -126,8 +126,9 @@ int RunLoaderProgram(int& argc, char** argv, const LoaderProgram& program,
     QApplication app(argc, argv);
     // The loaders' defect box is owned by their window, not topmost.
     SetFatalBoxTopmost(false);
-    // A logout or a kill (SIGTERM, SIGHUP) ends the loader by its exit sequence, as a session
-    // end closes a Windows program, so the port setting is still written.
+    // A logout, a kill or Ctrl+C in its terminal (SIGHUP, SIGTERM, SIGINT) ends the loader by
+    // its exit sequence, as a session end closes a Windows program, so the port setting is
+    // still written.
     InstallCloseSignals([] { QuitLoader(0); });
     const int code = RunLoaderEntry(program, make_window);
     RemoveCloseSignals();

@@ -6,7 +6,8 @@
 
 int main(int argc, char** argv) {
     PqApplication app(argc, argv);
-    // A logout or a kill ends the program by its exit road, so the settings are written.
+    // A logout, a kill or Ctrl+C in its terminal ends the program by its exit road, so the
+    // settings are written.
     InstallCloseSignals(EndProgramBySignal);
     const int status = RunProgram({});
     RemoveCloseSignals();

@@ -12,6 +12,9 @@
 
 namespace {
 
+// A kill, a logout, Ctrl+C in the terminal that started the program.
+constexpr int kCloseSignals[] = {SIGTERM, SIGHUP, SIGINT};
+
 int g_pipe[2] = {-1, -1};
 std::unique_ptr<QSocketNotifier> g_notifier;
 std::function<void()> g_on_close;
@@ -54,9 +57,11 @@ bool InstallCloseSignals(std::function<void()> on_close) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    if (::sigaction(SIGTERM, &action, nullptr) != 0 || ::sigaction(SIGHUP, &action, nullptr) != 0) {
-        RemoveCloseSignals();
-        return false;
+    for (const int signal : kCloseSignals) {
+        if (::sigaction(signal, &action, nullptr) != 0) {
+            RemoveCloseSignals();
+            return false;
+        }
     }
     return true;
 }
@@ -65,8 +70,7 @@ void RemoveCloseSignals() {
     struct sigaction action {};
     action.sa_handler = SIG_DFL;
     sigemptyset(&action.sa_mask);
-    ::sigaction(SIGTERM, &action, nullptr);
-    ::sigaction(SIGHUP, &action, nullptr);
+    for (const int signal : kCloseSignals) ::sigaction(signal, &action, nullptr);
     g_notifier.reset();
     g_on_close = nullptr;
     for (int& fd : g_pipe) {

@@ -1,6 +1,7 @@
-// SIGTERM and SIGHUP (a desktop logout, a kill) end the program by its normal close road, so
-// that settings are written at exit as on a normal close. The signal handler only writes a
-// byte to a pipe; the close itself runs on the GUI thread from the event loop.
+// SIGTERM, SIGHUP and SIGINT (a kill, a desktop logout, Ctrl+C in the terminal that started
+// the program) end the program by its normal close road, so that settings are written at exit
+// as on a normal close. The signal handler only writes a byte to a pipe; the close itself runs
+// on the GUI thread from the event loop.
 #pragma once
 
 #include <functional>

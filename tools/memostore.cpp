@@ -305,18 +305,21 @@ bool WriteNote(const std::string& label, const QString& note, MemoRefusal refusa
 }
 
 // Empties the regular file at `path` in place, so that only the bytes FF FE stay, or removes
-// it where that fails; a link or a folder at that name is left as it is.
+// its name where that fails or the file has another name; a link or a folder at that name is
+// left as it is, and so is a file whose name cannot be removed.
 void EmptyOrRemoveMemoFile(const std::string& path) {
     struct stat st {};
     if (path.empty() || ::lstat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return;
     DropKeptCopy();
     // In place, as a full disk or a folder that cannot be written still allows; O_NONBLOCK keeps
-    // the open from waiting on a FIFO put there since.
+    // the open from waiting on a FIFO put there since. Only a file with no other name: one with
+    // a hard link elsewhere (a backup, a snapshot) would lose its notes under that name too.
     const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd >= 0) {
         struct stat opened {};
         const bool emptied = ::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) &&
-                             ::ftruncate(fd, 0) == 0 && WriteAllToFd(fd, kEmptyMemoFile);
+                             opened.st_nlink == 1 && ::ftruncate(fd, 0) == 0 &&
+                             WriteAllToFd(fd, kEmptyMemoFile);
         ::close(fd);
         if (emptied) return;
     }

@@ -51,9 +51,11 @@ bool ClearMemos();
 bool FlushMemos();
 // At the program's end: writes the notes that ReplaceMemos holds (FlushMemos). Where that
 // fails, the memo file still holds the notes they replaced, which the next run would show: it
-// is emptied in place (only the bytes FF FE stay) or, where it cannot be, removed. Only a
-// regular file at the memo file's name is touched, never one a link names, never a folder.
-// Then the notes held and those kept from refused stores are dropped. Shows nothing.
+// is emptied in place (only the bytes FF FE stay) or, where it cannot be or it has another name
+// (a hard link), its name is removed, so the other names keep their notes. Only a regular file
+// at the memo file's name is touched, never one a link names, never a folder; one whose name
+// cannot be removed either (a store folder that cannot be written) stays as it is. Then the
+// notes held and those kept from refused stores are dropped. Shows nothing.
 void SettleMemosAtExit();
 // How many times the memo file was replaced or emptied as a whole: a note shown while it was
 // another count belongs to notes that are gone.

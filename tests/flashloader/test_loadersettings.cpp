@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -343,7 +344,8 @@ TEST_F(LoaderEntry, BadMarkerLineShowsTheFatalBoxBeforeAnyWindow) {
 // The programs themselves: a second start of the same variant on the same settings file ends
 // at once with exit code 0 and writes nothing, whatever its runtime folder; the other variant
 // runs beside it, and so does the same variant on a settings file of its own (the lock lies
-// beside the file); a SIGTERM ends a loader by its exit sequence, which writes the port.
+// beside the file); a SIGTERM or SIGINT ends a loader by its exit sequence, which writes the
+// port.
 TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
     const QString flash = QString::fromStdString(BinDir() + "/flash");
     const QString current = QString::fromStdString(BinDir() + "/PQ7720L");
@@ -373,31 +375,47 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
         EXPECT_EQ(ReadAll(ini), "[Global]\nComPort=9\n");
     }
 
-    // The same variant on a settings file of its own.
-    QProcessEnvironment apart_env = env;
-    apart_env.insert("XDG_CONFIG_HOME", dir_.filePath("cfg2"));
-    QProcess apart;
-    apart.setProcessEnvironment(apart_env);
-    apart.start(flash, {});
-    ASSERT_TRUE(apart.waitForStarted(10000));
-    const std::string apart_lock = dir_.filePath("cfg2/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock").toStdString();
-    EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(apart.processId(), apart_lock); }, 10000));
-    EXPECT_EQ(apart.state(), QProcess::Running);
-    apart.terminate();
-    EXPECT_TRUE(apart.waitForFinished(10000));
-    EXPECT_EQ(ReadAll(dir_.filePath("cfg2/flash.INI").toStdString()), "[Global]\nComPort=1\n");
+    // Each ended by a kill (SIGTERM) or by Ctrl+C in its terminal (SIGINT): the exit sequence
+    // runs and writes the port.
+    const struct {
+        int number;
+        const char* name;
+    } ends[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    for (const auto& s : ends) {
+        SCOPED_TRACE(s.name);
+        // The same variant on a settings file of its own.
+        const std::string apart_ini = dir_.filePath("cfg2/flash.INI").toStdString();
+        QFile::remove(QString::fromStdString(apart_ini));
+        QProcessEnvironment apart_env = env;
+        apart_env.insert("XDG_CONFIG_HOME", dir_.filePath("cfg2"));
+        QProcess apart;
+        apart.setProcessEnvironment(apart_env);
+        apart.start(flash, {});
+        ASSERT_TRUE(apart.waitForStarted(10000));
+        const std::string apart_lock =
+            dir_.filePath("cfg2/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock").toStdString();
+        EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(apart.processId(), apart_lock); }, 10000));
+        EXPECT_EQ(apart.state(), QProcess::Running);
+        ASSERT_EQ(::kill(static_cast<pid_t>(apart.processId()), s.number), 0);
+        EXPECT_TRUE(EndsWithStatusZero(apart, 10000, "the loader runs on after the signal"));
+        EXPECT_EQ(ReadAll(apart_ini), "[Global]\nComPort=1\n");
 
-    QProcess other;
-    other.setProcessEnvironment(env);
-    other.start(current, {});
-    ASSERT_TRUE(other.waitForStarted(10000));
-    // Still running beside the older variant once it holds its own lock (its handlers for
-    // SIGTERM are in place by then, however slowly a loaded machine starts it).
-    const std::string other_lock = dir_.filePath("cfg/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock").toStdString();
-    EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(other.processId(), other_lock); }, 10000));
-    EXPECT_EQ(other.state(), QProcess::Running);
-    other.terminate();
-    EXPECT_TRUE(other.waitForFinished(10000));
+        const std::string other_ini = dir_.filePath("cfg/PQ7720L.INI").toStdString();
+        QFile::remove(QString::fromStdString(other_ini));
+        QProcess other;
+        other.setProcessEnvironment(env);
+        other.start(current, {});
+        ASSERT_TRUE(other.waitForStarted(10000));
+        // Still running beside the older variant once it holds its own lock (its handlers for
+        // the signals are in place by then, however slowly a loaded machine starts it).
+        const std::string other_lock =
+            dir_.filePath("cfg/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock").toStdString();
+        EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(other.processId(), other_lock); }, 10000));
+        EXPECT_EQ(other.state(), QProcess::Running);
+        ASSERT_EQ(::kill(static_cast<pid_t>(other.processId()), s.number), 0);
+        EXPECT_TRUE(EndsWithStatusZero(other, 10000, "the loader runs on after the signal"));
+        EXPECT_EQ(ReadAll(other_ini), "[Global]\nComPort=1\n");
+    }
 
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();  // SIGTERM: the exit sequence runs and writes the port

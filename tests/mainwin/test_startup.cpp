@@ -2,6 +2,7 @@
 // the shipped tree, the damaged initial file, a second instance.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -589,54 +590,62 @@ TEST(Startup, HardLinkedLockFilesRunAsTheFirst) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(config + "/settings.conf")));
 }
 
-// Whether process `pid` has its own handler for SIGTERM in place (the SigCgt mask of
+// Whether process `pid` has its own handler for `signal` in place (the SigCgt mask of
 // /proc/<pid>/status).
-bool CatchesTerm(qint64 pid) {
+bool Catches(qint64 pid, int signal) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("SigCgt:", 0) != 0) continue;
         const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-        return (mask >> (SIGTERM - 1)) & 1u;
+        return (mask >> (signal - 1)) & 1u;
     }
     return false;
 }
 
-// SIGTERM ends the real program the same way in every state: exit status 0, the settings
-// written, no question. The first start shows the model-option dialog before the main loop
-// runs (the signal is handled inside the dialog's loop, the first one the program runs); the
-// second start, on the settings the first wrote, shows no dialog.
+// SIGTERM (a kill) and SIGINT (Ctrl+C in the terminal that started it) end the real program
+// the same way in every state: exit status 0, the settings written, no question. The first
+// start shows the model-option dialog before the main loop runs (the signal is handled inside
+// the dialog's loop, the first one the program runs); the second start, on the settings the
+// first wrote, shows no dialog.
 TEST(Startup, TermEndsTheProgramTheSameWayWithAndWithoutADialogOpen) {
-    QTemporaryDir dir;
-    const QProcessEnvironment env = ProgramEnvironment(dir);
-    const QString settings = dir.path() + "/config/PQ6110K/settings.conf";
-    for (const char* state : {"first-start dialog open", "no dialog open"}) {
-        SCOPED_TRACE(state);
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
-        ASSERT_TRUE(process.waitForStarted(30000));
-        QElapsedTimer waited;
-        waited.start();
-        while (!CatchesTerm(process.processId()) && waited.elapsed() < 30000) QThread::msleep(5);
-        ASSERT_TRUE(CatchesTerm(process.processId()));
-        QFile::remove(settings);  // what the program wrote while starting does not count
-        QElapsedTimer ending;
-        ending.start();
-        process.terminate();
-        const bool ended = process.waitForFinished(30000);
-        if (!ended) process.kill();
-        ASSERT_TRUE(ended) << "the program went on running without its windows";
-        // Measured, not asserted: a loaded machine may take longer than the 2 s it needs.
-        std::printf("[ measured ] %s: ended %lld ms after SIGTERM\n", state,
-                    static_cast<long long>(ending.elapsed()));
-        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(process.exitCode(), 0);
-        QFile file(settings);
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-        const QString text = QString::fromUtf8(file.readAll());
-        EXPECT_TRUE(text.contains("\"ModelOptionInit\"=int:1")) << text.toStdString();
-        EXPECT_TRUE(text.contains("\"Width\"=int:")) << text.toStdString();
+    const struct {
+        int number;
+        const char* name;
+    } ends[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    for (const auto& s : ends) {
+        QTemporaryDir dir;
+        const QProcessEnvironment env = ProgramEnvironment(dir);
+        const QString settings = dir.path() + "/config/PQ6110K/settings.conf";
+        for (const char* state : {"first-start dialog open", "no dialog open"}) {
+            SCOPED_TRACE(std::string(s.name) + ", " + state);
+            QProcess process;
+            process.setProcessEnvironment(env);
+            process.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
+            ASSERT_TRUE(process.waitForStarted(30000));
+            QElapsedTimer waited;
+            waited.start();
+            while (!Catches(process.processId(), s.number) && waited.elapsed() < 30000) QThread::msleep(5);
+            ASSERT_TRUE(Catches(process.processId(), s.number))
+                << "the program has no handler for the signal";
+            QFile::remove(settings);  // what the program wrote while starting does not count
+            QElapsedTimer ending;
+            ending.start();
+            ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), s.number), 0);
+            const bool ended = process.waitForFinished(30000);
+            if (!ended) process.kill();
+            ASSERT_TRUE(ended) << "the program went on running without its windows";
+            // Measured, not asserted: a loaded machine may take longer than the 2 s it needs.
+            std::printf("[ measured ] %s, %s: ended %lld ms after the signal\n", s.name, state,
+                        static_cast<long long>(ending.elapsed()));
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), 0);
+            QFile file(settings);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const QString text = QString::fromUtf8(file.readAll());
+            EXPECT_TRUE(text.contains("\"ModelOptionInit\"=int:1")) << text.toStdString();
+            EXPECT_TRUE(text.contains("\"Width\"=int:")) << text.toStdString();
+        }
     }
 }
 

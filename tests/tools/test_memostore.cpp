@@ -15,6 +15,7 @@
 #include <string>
 
 #include "platform/messagebox.h"
+#include "tests/support/testutil.h"
 #include "tests/tools/toolsfixture.h"
 #include "tools/memostore.h"
 #include "tools/profiletext.h"
@@ -386,12 +387,15 @@ TEST_F(MemoStore, NotesThatCouldNotBeWrittenStandInForTheFile) {
 // At the program's end the notes held in the memo file's place are written; where they cannot
 // be, the memo file that still holds the notes they replaced is emptied in place, or removed
 // where even that fails. Only a regular file at its name: the file a link names and a folder
-// stay as they are. The held notes and the notes of refused stores are dropped; nothing is said.
+// stay as they are, and a file with another name (a hard link: a backup, a snapshot) loses
+// only the store's name, so the other keeps its notes; where that name cannot go either (a
+// store folder that cannot be written), the file stays. The held notes and the notes of
+// refused stores are dropped; nothing is said.
 TEST_F(MemoStore, AtTheEndHeldNotesAreWrittenOrTheNotesTheyReplacedGo) {
     ScriptedMessageBoxes boxes;
     const std::string before = Utf16(u"[CL_A]\r\nText=\"of the notes before\"\r\n");
     const std::string taken = Utf16(u"[CL_A]\r\nText=\"taken\"\r\n[CL_B]\r\nText=\"b\"\r\n");
-    enum class Place { kFile, kLink, kFolder };
+    enum class Place { kFile, kLink, kHardLink, kFolder };
     struct Case {
         const char* what;
         Place place;                      // at the memo file's name
@@ -399,6 +403,7 @@ TEST_F(MemoStore, AtTheEndHeldNotesAreWrittenOrTheNotesTheyReplacedGo) {
         bool lifted;                      // before the end
         std::optional<std::string> left;  // what a file there holds after the end; none: it is gone
         QString next;                     // the note of CL_A that the next run finds
+        bool read_only_folder = false;    // the store folder, at the end
     };
     const Case cases[] = {
         {"writable again", Place::kFile, 16, true, taken, QStringLiteral("taken")},
@@ -406,13 +411,19 @@ TEST_F(MemoStore, AtTheEndHeldNotesAreWrittenOrTheNotesTheyReplacedGo) {
         {"still full, nothing fits", Place::kFile, 0, false, std::nullopt, QString()},
         {"a link to the notes before", Place::kLink, 16, false, before,
          QStringLiteral("of the notes before")},
+        {"a hard link elsewhere", Place::kHardLink, 16, false, std::nullopt, QString()},
+        {"a hard link elsewhere, the store folder read-only", Place::kHardLink, 16, false, before,
+         QStringLiteral("of the notes before"), true},
         {"a folder", Place::kFolder, 16, false, before, QString()},
     };
     const std::string target = Path("target.mem");
+    const std::string other_name = Path("snapshot.mem");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = MemoFile();
+        const std::string folder = QFileInfo(QString::fromStdString(path)).path().toStdString();
         ::unlink(path.c_str());
+        ::unlink(other_name.c_str());
         std::remove((path + "/inside").c_str());
         ::rmdir(path.c_str());
         env->View.MemoFilePath.clear();
@@ -426,6 +437,10 @@ TEST_F(MemoStore, AtTheEndHeldNotesAreWrittenOrTheNotesTheyReplacedGo) {
                 ASSERT_EQ(::unlink(path.c_str()), 0);
                 ASSERT_EQ(::symlink(target.c_str(), path.c_str()), 0);
                 break;
+            case Place::kHardLink:
+                WriteFile(path, before);
+                ASSERT_EQ(::link(path.c_str(), other_name.c_str()), 0);
+                break;
             case Place::kFolder:
                 ASSERT_EQ(::unlink(path.c_str()), 0);
                 ASSERT_EQ(::mkdir(path.c_str(), 0700), 0);
@@ -438,14 +453,35 @@ TEST_F(MemoStore, AtTheEndHeldNotesAreWrittenOrTheNotesTheyReplacedGo) {
             EXPECT_EQ(LoadMemo("CL_A"), QStringLiteral("taken"));
             EXPECT_FALSE(StoreMemo("CL_C", QStringLiteral("refused"), MemoRefusal::kQuiet));
             if (c.lifted) full.Lift();
-            SettleMemosAtExit();
+            if (c.read_only_folder) {
+                // Root writes into read-only folders: the end runs as an ordinary user, who owns
+                // the file and its folder and may reach them.
+                ASSERT_EQ(::chmod(Base().c_str(), 0711), 0);
+                ASSERT_EQ(::chmod((Base() + "/cache").c_str(), 0711), 0);
+                ASSERT_TRUE(GiveToOrdinaryUser(path) && GiveToOrdinaryUser(folder));
+                ASSERT_EQ(::chmod(folder.c_str(), 0500), 0);
+                EXPECT_EQ(RunAsOrdinaryUser([] {
+                              SettleMemosAtExit();
+                              return 0;
+                          }),
+                          0);
+                ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), ::getegid()), 0);
+                ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+                ForgetUnstoredMemos();  // as the end in the ordinary user's process did
+            } else {
+                SettleMemosAtExit();
+            }
         }
         EXPECT_EQ(UnstoredMemo("CL_C"), std::nullopt);
         switch (c.place) {
             case Place::kFile:
+            case Place::kHardLink:
                 EXPECT_EQ(Exists(path), c.left.has_value());
                 if (c.left) {
                     EXPECT_TRUE(ReadFile(path) == *c.left);
+                }
+                if (c.place == Place::kHardLink) {
+                    EXPECT_TRUE(ReadFile(other_name) == before) << "the other name lost its notes";
                 }
                 break;
             case Place::kLink: {
