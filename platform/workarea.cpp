@@ -269,26 +269,26 @@ class XFrames : public QAbstractNativeEventFilter {
 public:
     // The frames of this program's X connection; null on another window system.
     static XFrames* Instance() {
-        static XFrames* frames = []() -> XFrames* {
-            const auto* x11 =
-                qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-            xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-            if (connection == nullptr) return nullptr;
-            auto* made = new XFrames(connection);
-            qGuiApp->installNativeEventFilter(made);
+        static XFrames* frames = nullptr;
+        const auto* x11 =
+            qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+        if (connection == nullptr) return nullptr;
+        if (frames == nullptr || frames->connection_ != connection) {
+            frames = new XFrames(connection);  // lives as long as the program
+            qGuiApp->installNativeEventFilter(frames);
             // Qt drops a ConfigureNotify that a later one of the same window follows in its
             // queue (and a motion that another follows) before any filter sees it: the move
             // made last before a maximise would then never be seen.
             QCoreApplication::setAttribute(Qt::AA_CompressHighFrequencyEvents, false);
-            return made;
-        }();
+        }
         return frames;
     }
 
     // Follows the client window `client` for `watch` (in place of any window it followed).
     void Watch(xcb_window_t client, NormalFrameWatch* watch) {
         Forget(watch);
-        clients_[client] = Client{watch, 0, {}, {}};
+        clients_[client] = Client{watch, 0, {}, {}, false};
         FindFrame(client);
         ReadState(client);
     }
@@ -308,7 +308,7 @@ public:
     // manager frames it.
     std::optional<FrameNow> Now(xcb_window_t client) {
         const xcb_window_t top = TopLevelOf(client);
-        if (top == 0 || top == client) return std::nullopt;
+        if (top == 0 || top == client || !Shown(top)) return std::nullopt;
         const auto frame = GeometryOf(top);
         const auto inside = GeometryOf(client);
         const auto states = StateOf(client);
@@ -332,6 +332,17 @@ public:
                     client->second.client_size = size;
                     Report(client->second);
                 }
+            }
+            break;
+        }
+        case XCB_MAP_NOTIFY:
+        case XCB_UNMAP_NOTIFY: {
+            // Both events carry the window at the same place.
+            const auto* e = reinterpret_cast<const xcb_map_notify_event_t*>(event);
+            if (const auto frame = frames_.find(e->window); frame != frames_.end()) {
+                Client& c = clients_[frame->second];
+                c.shown = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
+                Report(c);
             }
             break;
         }
@@ -365,6 +376,7 @@ private:
         xcb_window_t frame = 0;  // none while the window is not framed
         QRect frame_rect;
         QSize client_size;
+        bool shown = false;  // the frame is mapped: the window manager has made it
     };
 
     explicit XFrames(xcb_connection_t* connection) : connection_(connection) {}
@@ -412,6 +424,15 @@ private:
         return geometry;
     }
 
+    // Whether `window` is mapped (the window manager shows the frame it has made).
+    bool Shown(xcb_window_t window) const {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+        const bool shown = reply != nullptr && reply->map_state != XCB_MAP_STATE_UNMAPPED;
+        std::free(reply);
+        return shown;
+    }
+
     // The state the window manager has put on `client` (_NET_WM_STATE).
     std::optional<Qt::WindowStates> StateOf(xcb_window_t client) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -440,8 +461,10 @@ private:
         if (const auto states = StateOf(client)) ReportState(clients_[client], *states);
     }
 
-    // Looks up the frame that holds `client` now and asks for its ConfigureNotify events; its
-    // geometry and the client's are read once, and each event tells the next.
+    // Looks up the frame that holds `client` now and asks for its ConfigureNotify and map
+    // events; its geometry and the client's are read once, and each event tells the next. A frame
+    // counts once it is mapped: the window manager may size and place it after it reparents the
+    // window, before it shows it.
     void FindFrame(xcb_window_t client) {
         Client& c = clients_[client];
         frames_.erase(c.frame);
@@ -457,6 +480,7 @@ private:
         frames_[top] = client;
         c.frame_rect = Outer(*frame);
         c.client_size = QSize(inside->width, inside->height);
+        c.shown = Shown(top);
         Report(c);
     }
 
@@ -563,7 +587,8 @@ private:
 
 #ifdef PQ_HAVE_XCB
 void XFrames::Report(const Client& c) {
-    if (c.watch != nullptr && c.frame != 0 && c.client_size.isValid()) c.watch->GeometryReported(c.frame_rect, c.client_size);
+    if (c.watch != nullptr && c.frame != 0 && c.shown && c.client_size.isValid())
+        c.watch->GeometryReported(c.frame_rect, c.client_size);
 }
 
 void XFrames::ReportState(const Client& c, Qt::WindowStates states) {
