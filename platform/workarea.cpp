@@ -619,8 +619,10 @@ void NormalFrameReports::Geometry(const QRect& frame, const QSize& client) {
 
 void NormalFrameReports::State(Qt::WindowStates states) {
     normal_ = Normal(states);
-    // A minimised window keeps the geometry it had.
+    // A minimised window keeps the geometry it had. A window manager that reports the maximised
+    // geometry before the state has given it by now; one that reports it after gives it next.
     maximised_state_ = (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !(states & Qt::WindowMinimized);
+    if (maximised_state_ && !reported_.empty()) maximised_ = reported_.back();
 }
 
 bool NormalFrameReports::Normal(Qt::WindowStates states) {

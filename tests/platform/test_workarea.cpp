@@ -223,6 +223,11 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
                                 QRect(50, 60, 402, 325)),
                         QRect(70, 80, 402, 325))),
          QRect(70, 80, 400, 300)},
+        // A window manager that reports the maximised geometry before the state.
+        {"maximised, the frame and the client reported before the state",
+         {state(normal, false), geometry(QRect(60, 70, 402, 325), client, true),
+          geometry(max_frame, client, true), geometry(max_frame, max_client, true), state(maximised, false)},
+         QRect(60, 70, 400, 300)},
         {"minimised, the normal place kept",
          {state(normal, false), geometry(QRect(10, 20, 402, 325), client, true), state(Qt::WindowMinimized, false)},
          QRect(10, 20, 400, 300)},
