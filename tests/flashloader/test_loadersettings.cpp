@@ -381,40 +381,32 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
         int number;
         const char* name;
     } ends[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    // Starts `program` in `run_env` beside the first loader, waits until it holds its lock
+    // `lock_name` beside `ini` (its handlers for the signals are in place by then, however slowly
+    // a loaded machine starts it), ends it with `signal` and checks that it wrote its port.
+    auto end_by_signal = [&](const QString& program, const QProcessEnvironment& run_env, const QString& ini_name,
+                             const QString& lock_name, int signal) {
+        const std::string ini_path = dir_.filePath(ini_name).toStdString();
+        QFile::remove(QString::fromStdString(ini_path));
+        QProcess loader;
+        loader.setProcessEnvironment(run_env);
+        loader.start(program, {});
+        ASSERT_TRUE(loader.waitForStarted(10000));
+        const std::string lock_path = dir_.filePath(lock_name).toStdString();
+        EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(loader.processId(), lock_path); }, 10000));
+        EXPECT_EQ(loader.state(), QProcess::Running);
+        ASSERT_EQ(::kill(static_cast<pid_t>(loader.processId()), signal), 0);
+        EXPECT_TRUE(EndsWithStatusZero(loader, 10000, "the loader runs on after the signal"));
+        EXPECT_EQ(ReadAll(ini_path), "[Global]\nComPort=1\n");
+    };
     for (const auto& s : ends) {
         SCOPED_TRACE(s.name);
         // The same variant on a settings file of its own.
-        const std::string apart_ini = dir_.filePath("cfg2/flash.INI").toStdString();
-        QFile::remove(QString::fromStdString(apart_ini));
         QProcessEnvironment apart_env = env;
         apart_env.insert("XDG_CONFIG_HOME", dir_.filePath("cfg2"));
-        QProcess apart;
-        apart.setProcessEnvironment(apart_env);
-        apart.start(flash, {});
-        ASSERT_TRUE(apart.waitForStarted(10000));
-        const std::string apart_lock =
-            dir_.filePath("cfg2/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock").toStdString();
-        EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(apart.processId(), apart_lock); }, 10000));
-        EXPECT_EQ(apart.state(), QProcess::Running);
-        ASSERT_EQ(::kill(static_cast<pid_t>(apart.processId()), s.number), 0);
-        EXPECT_TRUE(EndsWithStatusZero(apart, 10000, "the loader runs on after the signal"));
-        EXPECT_EQ(ReadAll(apart_ini), "[Global]\nComPort=1\n");
-
-        const std::string other_ini = dir_.filePath("cfg/PQ7720L.INI").toStdString();
-        QFile::remove(QString::fromStdString(other_ini));
-        QProcess other;
-        other.setProcessEnvironment(env);
-        other.start(current, {});
-        ASSERT_TRUE(other.waitForStarted(10000));
-        // Still running beside the older variant once it holds its own lock (its handlers for
-        // the signals are in place by then, however slowly a loaded machine starts it).
-        const std::string other_lock =
-            dir_.filePath("cfg/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock").toStdString();
-        EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(other.processId(), other_lock); }, 10000));
-        EXPECT_EQ(other.state(), QProcess::Running);
-        ASSERT_EQ(::kill(static_cast<pid_t>(other.processId()), s.number), 0);
-        EXPECT_TRUE(EndsWithStatusZero(other, 10000, "the loader runs on after the signal"));
-        EXPECT_EQ(ReadAll(other_ini), "[Global]\nComPort=1\n");
+        end_by_signal(flash, apart_env, "cfg2/flash.INI", "cfg2/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock", s.number);
+        // The other variant beside the first.
+        end_by_signal(current, env, "cfg/PQ7720L.INI", "cfg/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock", s.number);
     }
 
     EXPECT_EQ(first.state(), QProcess::Running);
