@@ -637,11 +637,6 @@ bool NormalFrameReports::Restored() const {
     return normal_ && !reported_.empty() && !OnTheWay(reported_.back().frame, reported_.back().client);
 }
 
-std::optional<QRect> NormalFrameReports::LastFrame() const {
-    if (reported_.empty()) return std::nullopt;
-    return reported_.back().frame;
-}
-
 QRect NormalFrameReports::Place() const {
     for (auto it = reported_.rbegin(); it != reported_.rend(); ++it)
         if (!OnTheWay(it->frame, it->client)) return QRect(it->frame.topLeft(), it->client);

@@ -113,8 +113,6 @@ public:
     // Whether the window is in its normal state and the last geometry reported is its own in
     // that state (neither the maximised one nor on the way): a fit may act on it.
     bool Restored() const;
-    // The frame of the last geometry reported; none before the window is framed.
-    std::optional<QRect> LastFrame() const;
     // The window's place in its normal state: the frame's left and top and the client area's
     // size; empty before any geometry placed it.
     QRect Place() const;
