@@ -42,7 +42,7 @@ XSession::XSession(const QSize& screen) {
         if (cpu_ < 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(cpu_, &allowed))
             cpu_ = -1;
     }
-    if (StartServer(screen)) StartWindowManager();
+    if (StartServer(screen) && StartWindowManager()) SettleKeyboard();
 }
 
 void XSession::StartTestProgram(QProcess& process, QProcessEnvironment env, const QStringList& args) const {
@@ -155,6 +155,29 @@ bool XSession::StartWindowManager() {
             return false;
         }
         QThread::msleep(10);
+    }
+    return true;
+}
+
+bool XSession::SettleKeyboard() {
+    // openbox takes the first key typed after it starts for a change of the keyboard map and
+    // grabs its key bindings again; a key that comes while it does (the close key) reaches the
+    // focused window instead. So one key that no binding uses is typed here, then the desktop
+    // is switched and back: openbox handles the switch after the map notice, so once the
+    // desktop shows the switch, its bindings are grabbed again.
+    if (!XDo({QStringLiteral("key"), QStringLiteral("shift")})) {
+        error_ = "no first key on " + display_.toStdString();
+        return false;
+    }
+    for (const QString& desktop : {QStringLiteral("1"), QStringLiteral("0")}) {
+        const bool switched =
+            XDo({QStringLiteral("set_desktop"), desktop}) &&
+            WaitFor([&] { return Output(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).trimmed() == desktop; },
+                    kStartLimitMs);
+        if (!switched) {
+            error_ = "the window manager (openbox) did not switch to desktop " + desktop.toStdString();
+            return false;
+        }
     }
     return true;
 }

@@ -75,6 +75,7 @@ public:
 private:
     bool StartServer(const QSize& screen);
     bool StartWindowManager();
+    bool SettleKeyboard();
     static void Stop(QProcess& process);
 
     QTemporaryDir dir_;
