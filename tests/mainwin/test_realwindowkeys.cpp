@@ -115,8 +115,14 @@ struct WindowOnDisplay : MainRig {
                    << on_screen.y() << ") on the screen, at (" << form->geometry().x() << "," << form->geometry().y()
                    << ") for the program";
         if (!ClickAt(CellCentre(col, row))) return testing::AssertionFailure() << "xdotool";
-        if (WaitFor([&] { return grid->hasFocus(); }, kWaitMs)) return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "the grid did not take the focus from the click";
+        // (The grid may hold the focus before the click comes: the click is through once its
+        // cell is the current one.)
+        if (WaitFor([&] { return grid->hasFocus() && grid->Col() == col && grid->Row() == row; }, kWaitMs))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the click did not make cell " << col << "," << row
+                                           << " the current one with the focus: the grid's current cell is "
+                                           << grid->Col() << "," << grid->Row() << ", the focus "
+                                           << (grid->hasFocus() ? "on" : "not on") << " the grid";
     }
     // The screen point of the middle of a cell of the page.
     QPoint CellCentre(int col, int row) {
