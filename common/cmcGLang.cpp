@@ -30,6 +30,7 @@ void cmcGLang::OpenLanguageList(const std::string& path) {
 }
 
 void cmcGLang::SelectLanguage(int i) {
+    help_lines_.clear();  // the tokens and the help overlay change
     std::string entry = ExpandLgTokens(list_.Lookup(kLanguageKey, i));
     std::optional<std::string> file = ExtractField(entry, '\t', 1);
     if (!file) FatalDefect(GTexMissingMessage(kLanguageKey));
@@ -62,7 +63,16 @@ std::string cmcGLang::LookupListText(std::string_view key, int n) {
 }
 
 std::string cmcGLang::LookupHelpText(std::string_view key, int n) {
-    return ExpandLgTokens(help_.Lookup(key, n));
+    auto found = help_lines_.find(key);
+    if (found == help_lines_.end()) found = help_lines_.emplace(std::string(key), HelpLines()).first;
+    HelpLines& lines = found->second;
+    if (n >= 0 && static_cast<size_t>(n) < lines.size() && lines[static_cast<size_t>(n)]) return *lines[static_cast<size_t>(n)];
+    std::string line = ExpandLgTokens(help_.Lookup(key, n));
+    if (n >= 0) {
+        if (static_cast<size_t>(n) >= lines.size()) lines.resize(static_cast<size_t>(n) + 1);
+        lines[static_cast<size_t>(n)] = line;
+    }
+    return line;
 }
 
 std::optional<std::string> cmcGLang::TryExpand(const TokenMap& tokens, std::string text,

@@ -19,6 +19,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/cmcGTex.h"
 
@@ -48,7 +49,8 @@ public:
     int LanguageCount();
 
     // LookupText on the language list and on the help overlay (tokens replaced by this
-    // manager's words).
+    // manager's words). Help lines are kept once read, until the next SelectLanguage: the
+    // cell help table is read line by line at every cell the cursor enters.
     std::string LookupListText(std::string_view key, int n);
     std::string LookupHelpText(std::string_view key, int n);
 
@@ -87,6 +89,9 @@ private:
     cmcGTex resource_;
     cmcGTex help_;
     TokenMap tokens_;
+    // Help lines read, by key and line number (empty where not read yet).
+    using HelpLines = std::vector<std::optional<std::string>>;
+    std::map<std::string, HelpLines, std::less<>> help_lines_;
 };
 
 // The program's language manager, created in main() after the text table; tests put their own

@@ -110,22 +110,26 @@ bool cmcGTex::ReadFileLine(std::string& out) {
             std::ungetc(c0, file_);
         }
     }
+    // Gathered in a buffer and taken at once: the help tables are read line by line at every
+    // cell the cursor enters.
+    char buffer[kLineBufferSize];
     const size_t room = kLineBufferSize - 1;
-    bool any = false;
-    while (out.size() < room) {
-        int c = std::getc(file_);
+    size_t length = 0;
+    while (length < room) {
+        int c = getc_unlocked(file_);
         if (c == EOF) break;
-        any = true;
         if (c == '\r') {
-            int d = std::getc(file_);
+            int d = getc_unlocked(file_);
             if (d == '\n')
                 c = '\n';
             else if (d != EOF)
                 std::ungetc(d, file_);
         }
-        out.push_back(static_cast<char>(c));
+        buffer[length++] = static_cast<char>(c);
         if (c == '\n') break;
     }
+    out.assign(buffer, length);
+    const bool any = length > 0;
     file_position_ = -1;
     if (!any) return false;
     long pos = std::ftell(file_);

@@ -10,7 +10,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <algorithm>
-#include <map>
+#include <vector>
 
 // The pixels of `rect` (in `widget`'s coordinates) as the widget's window last painted them.
 inline QImage DrawnPixels(QWidget* widget, const QRect& rect) {
@@ -47,14 +47,30 @@ inline int InkPixels(const QImage& image, int limit = 128) {
 // The pixels of `image` inside `rect` that differ from the colour most of them have: what is
 // drawn over the ground, whatever the colours of ground and ink.
 inline int InkOverGround(const QImage& image, const QRect& rect) {
-    std::map<QRgb, int> counts;
     const QRect r = rect.intersected(image.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) ++counts[image.pixel(x, y)];
-    int most = 0, all = 0;
-    for (const auto& [colour, n] : counts) {
-        most = std::max(most, n);
-        all += n;
+    if (r.isEmpty()) return 0;
+    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    // The colours counted in an open-addressed table of plain arrays: this runs for every cell
+    // of every chooser in the gallery, under the sanitizers too, where a map's node per colour
+    // or a sort was most of the test's time.
+    const size_t pixels = static_cast<size_t>(r.width()) * static_cast<size_t>(r.height());
+    size_t size = 64;
+    while (size < 2 * pixels) size *= 2;
+    std::vector<QRgb> colour_table(size);
+    std::vector<int> count_table(size, 0);
+    QRgb* const colours = colour_table.data();
+    int* const counts = count_table.data();
+    const size_t mask = size - 1;
+    int most = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(rgb.constScanLine(y));
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QRgb c = line[x] | 0xFF000000u;  // RGB32 keeps the alpha byte at 0xFF
+            size_t i = (c * 2654435761u) & mask;
+            while (counts[i] != 0 && colours[i] != c) i = (i + 1) & mask;
+            colours[i] = c;
+            if (++counts[i] > most) most = counts[i];
+        }
     }
-    return all - most;
+    return static_cast<int>(pixels) - most;
 }
