@@ -63,16 +63,14 @@ std::string cmcGLang::LookupListText(std::string_view key, int n) {
 }
 
 std::string cmcGLang::LookupHelpText(std::string_view key, int n) {
+    if (n < 0) return ExpandLgTokens(help_.Lookup(key, n));  // no such line: the lookup says so
     auto found = help_lines_.find(key);
     if (found == help_lines_.end()) found = help_lines_.emplace(std::string(key), HelpLines()).first;
     HelpLines& lines = found->second;
-    if (n >= 0 && static_cast<size_t>(n) < lines.size() && lines[static_cast<size_t>(n)]) return *lines[static_cast<size_t>(n)];
-    std::string line = ExpandLgTokens(help_.Lookup(key, n));
-    if (n >= 0) {
-        if (static_cast<size_t>(n) >= lines.size()) lines.resize(static_cast<size_t>(n) + 1);
-        lines[static_cast<size_t>(n)] = line;
-    }
-    return line;
+    const size_t i = static_cast<size_t>(n);
+    if (i >= lines.size()) lines.resize(i + 1);
+    if (!lines[i]) lines[i] = ExpandLgTokens(help_.Lookup(key, n));
+    return *lines[i];
 }
 
 std::optional<std::string> cmcGLang::TryExpand(const TokenMap& tokens, std::string text,
