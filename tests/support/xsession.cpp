@@ -162,20 +162,23 @@ bool XSession::StartWindowManager() {
 bool XSession::SettleKeyboard() {
     // openbox takes the first key typed after it starts for a change of the keyboard map and
     // grabs its key bindings again; a key that comes while it does (the close key) reaches the
-    // focused window instead. So one key that no binding uses is typed here, then the desktop
-    // is switched and back: openbox handles the switch after the map notice, so once the
-    // desktop shows the switch, its bindings are grabbed again.
-    if (!XDo({QStringLiteral("key"), QStringLiteral("shift")})) {
+    // focused window instead. So one key that no binding uses is typed here, then the number of
+    // desktops is raised by one and set back: openbox handles that request after the map
+    // notice, so once the number shows the change, its bindings are grabbed again. (A switch
+    // of desktops would do as well, but shows openbox's desktop pop-up for a while, in the
+    // middle of the screen, where it takes a test's first clicks.)
+    const auto desktops = [this] { return Output(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")}).trimmed(); };
+    bool number = false;
+    const int count = desktops().toInt(&number);
+    if (!number || !XDo({QStringLiteral("key"), QStringLiteral("shift")})) {
         error_ = "no first key on " + display_.toStdString();
         return false;
     }
-    for (const QString& desktop : {QStringLiteral("1"), QStringLiteral("0")}) {
-        const bool switched =
-            XDo({QStringLiteral("set_desktop"), desktop}) &&
-            WaitFor([&] { return Output(QStringLiteral("xdotool"), {QStringLiteral("get_desktop")}).trimmed() == desktop; },
-                    kStartLimitMs);
-        if (!switched) {
-            error_ = "the window manager (openbox) did not switch to desktop " + desktop.toStdString();
+    for (const QString& wanted : {QString::number(count + 1), QString::number(count)}) {
+        const bool changed = XDo({QStringLiteral("set_num_desktops"), wanted}) &&
+                             WaitFor([&] { return desktops() == wanted; }, kStartLimitMs);
+        if (!changed) {
+            error_ = "the window manager (openbox) did not make the desktops " + wanted.toStdString();
             return false;
         }
     }
