@@ -49,7 +49,8 @@ inline int InkPixels(const QImage& image, int limit = 128) {
 inline int InkOverGround(const QImage& image, const QRect& rect) {
     const QRect r = rect.intersected(image.rect());
     if (r.isEmpty()) return 0;
-    const QImage rgb = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
+    const QImage rgb =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     // The colours counted in an open-addressed table of plain arrays: this runs for every cell
     // of every chooser in the gallery, under the sanitizers too, where a map's node per colour
     // or a sort was most of the test's time.

@@ -167,10 +167,16 @@ bool XSession::SettleKeyboard() {
     // notice, so once the number shows the change, its bindings are grabbed again. (A switch
     // of desktops would do as well, but shows openbox's desktop pop-up for a while, in the
     // middle of the screen, where it takes a test's first clicks.)
-    const auto desktops = [this] { return Output(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")}).trimmed(); };
+    const auto desktops = [this] {
+        return Output(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")}).trimmed();
+    };
     bool number = false;
     const int count = desktops().toInt(&number);
-    if (!number || !XDo({QStringLiteral("key"), QStringLiteral("shift")})) {
+    if (!number) {
+        error_ = "the window manager (openbox) gave no number of desktops on " + display_.toStdString();
+        return false;
+    }
+    if (!XDo({QStringLiteral("key"), QStringLiteral("shift")})) {
         error_ = "no first key on " + display_.toStdString();
         return false;
     }
