@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QScreen>
@@ -11,6 +12,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <QWindow>
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #ifdef PQ_HAVE_XCB
 #include <qguiapplication_platform.h>
@@ -33,6 +36,10 @@ std::vector<MonitorArea>& InjectedMonitors() {
 
 WinRect FromQRect(const QRect& r) {
     return WinRect::FromSize(r.x(), r.y(), r.width(), r.height());
+}
+
+QRect ToQRect(const WinRect& r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
 // Squared distance from a point to a rectangle (0 inside).
@@ -251,20 +258,25 @@ constexpr char kGivenPlaceProp[] = "pqGivenFramePlace";
 
 class NormalFrameWatch;
 
-// A window as the window system has it: its frame, its client area's size and its state.
+// A window as the window system has it: its frame as the window manager declares it round the
+// client (the place the program moves), the window manager's frame window (its outer rectangle,
+// which the reports give), its client area's size and its state.
 struct FrameNow {
     QRect frame;
+    QRect outer;
     QSize client;
     Qt::WindowStates states;
 };
 
 #ifdef PQ_HAVE_XCB
 // The window manager's frames round the watched windows, as the X server reports them and in
-// the order it reports them: the frame is the top-level window that holds the client window,
-// whose ConfigureNotify events this program asks for. A frame's left and top are those of the
-// frame window's inside, its size the outer one, borders included (as xwininfo gives them).
-// The client area's size comes from the client window's own ConfigureNotify events, the state
-// from the _NET_WM_STATE the window manager puts on it.
+// the order it reports them: the frame window is the top-level window that holds the client
+// window, whose ConfigureNotify events this program asks for; its rectangle is the outer one,
+// its X border included. The client area's size comes from the client window's own
+// ConfigureNotify events, the state from the _NET_WM_STATE the window manager puts on it (a
+// window maximised in one direction only is not in its normal state either). The frame that the
+// window manager declares round the client (_NET_FRAME_EXTENTS) is read as it is now; it may
+// lie inside the frame window (invisible resize borders) and changes with the state.
 class XFrames : public QAbstractNativeEventFilter {
 public:
     // The frames of this program's X connection; null on another window system.
@@ -312,8 +324,14 @@ public:
         const auto frame = GeometryOf(top);
         const auto inside = GeometryOf(client);
         const auto states = StateOf(client);
-        if (!frame || !inside || !states) return std::nullopt;
-        return FrameNow{Outer(*frame), QSize(inside->width, inside->height), *states};
+        const auto origin = RootOrigin(client);
+        if (!frame || !inside || !states || !origin) return std::nullopt;
+        const QRect outer = Outer(*frame);
+        const QSize size(inside->width, inside->height);
+        QRect declared = outer;
+        if (const auto extents = ExtentsOf(client))
+            declared = QRect(*origin, size).marginsAdded(*extents);
+        return FrameNow{declared, outer, size, *states};
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -381,8 +399,9 @@ private:
 
     explicit XFrames(xcb_connection_t* connection) : connection_(connection) {}
 
+    // X gives a window's place as that of its border's outer corner, its size inside the border.
     static QRect Outer(int x, int y, int width, int height, int border) {
-        return QRect(x + border, y + border, width + 2 * border, height + 2 * border);
+        return QRect(x, y, width + 2 * border, height + 2 * border);
     }
     static QRect Outer(const xcb_get_geometry_reply_t& g) { return Outer(g.x, g.y, g.width, g.height, g.border_width); }
 
@@ -433,6 +452,34 @@ private:
         return shown;
     }
 
+    // Where the inside of `client` lies on the screen.
+    std::optional<QPoint> RootOrigin(xcb_window_t client) const {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_translate_coordinates_reply_t* reply = xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, client, root, 0, 0), nullptr);
+        if (reply == nullptr) return std::nullopt;
+        const QPoint origin(reply->dst_x, reply->dst_y);
+        std::free(reply);
+        return origin;
+    }
+
+    // The frame that the window manager declares round `client` (_NET_FRAME_EXTENTS: left,
+    // right, top, bottom); none where it declares none.
+    std::optional<QMargins> ExtentsOf(xcb_window_t client) {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, client, Atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        if (reply == nullptr) return std::nullopt;
+        std::optional<QMargins> extents;
+        if (reply->type == XCB_ATOM_CARDINAL && reply->format == 32 && xcb_get_property_value_length(reply) == 16) {
+            const auto* v = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            const auto side = [](uint32_t value) { return static_cast<int>(std::min<uint32_t>(value, kScreenLimit)); };
+            extents = QMargins(side(v[0]), side(v[2]), side(v[1]), side(v[3]));
+        }
+        std::free(reply);
+        return extents;
+    }
+
     // The state the window manager has put on `client` (_NET_WM_STATE).
     std::optional<Qt::WindowStates> StateOf(xcb_window_t client) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
@@ -453,7 +500,7 @@ private:
             }
         }
         std::free(reply);
-        if (vert && horz) states |= Qt::WindowMaximized;
+        if (vert || horz) states |= Qt::WindowMaximized;
         return states;
     }
 
@@ -513,7 +560,6 @@ public:
         return static_cast<NormalFrameWatch*>(form->property(kWatchProp).value<QObject*>());
     }
 
-    const NormalFrameReports& Reports() const { return reports_; }
 
     // The window as the window system has it now; none where it is not framed. Without an X
     // server to ask, the window system's reports as the program has them.
@@ -525,19 +571,37 @@ public:
         }
 #endif
         if (!IsFramed(form_)) return std::nullopt;
-        return FrameNow{form_->frameGeometry(), form_->size(), form_->windowState()};
+        return FrameNow{form_->frameGeometry(), form_->frameGeometry(), form_->size(), form_->windowState()};
+    }
+
+    // The window as the window system has it now, where it rests in its normal state (its client
+    // area fits in the frame); none else. The declared frame's place against the frame window's
+    // in the normal state is kept from it.
+    std::optional<FrameNow> NormalNow() {
+        std::optional<FrameNow> now = Now();
+        if (!now || !NormalFrameReports::Normal(now->states) || !NormalFrameReports::Fits(now->outer, now->client))
+            return std::nullopt;
+        declared_offset_ = now->frame.topLeft() - now->outer.topLeft();
+        return now;
+    }
+
+    // The window's place in its normal state as the reports give it, the frame's left and top
+    // those of the frame that the window manager declares; empty before any report placed it.
+    QRect Place() const {
+        const QRect place = reports_.Place();
+        return place.isEmpty() ? place : place.translated(declared_offset_);
     }
 
     void FitOnce() { fit_ = true; }
 
     // The window system reported a geometry of the frame, or the window's state.
     void GeometryReported(const QRect& frame, const QSize& client) {
-        reports_.Geometry(frame, client);
-        MaybeFit();
+        reports_.Geometry(frame, client, ToQRect(WorkAreaOfRect(FromQRect(frame))));
+        Reported();
     }
     void StateReported(Qt::WindowStates states) {
         reports_.State(states);
-        MaybeFit();
+        Reported();
     }
 
 protected:
@@ -555,12 +619,22 @@ protected:
 #endif
         // Another window system: its reports as the program has them, in their order.
         reports_.State(form_->windowState());
-        if (IsFramed(form_)) reports_.Geometry(form_->frameGeometry(), form_->size());
-        MaybeFit();
+        if (IsFramed(form_))
+            reports_.Geometry(form_->frameGeometry(), form_->size(),
+                              ToQRect(WorkAreaOfRect(FromQRect(form_->frameGeometry()))));
+        Reported();
         return false;
     }
 
 private:
+    // After each report: where the report placed the window, the declared frame's place against
+    // the frame window's is read from the window as it is now, and a fit that waits may act.
+    void Reported() {
+        if (!reports_.Restored()) return;
+        NormalNow();
+        MaybeFit();
+    }
+
     // Fits the form once the window system has reported it in its normal state, once the
     // report's event is through, from its frame as the window system has it then; never from
     // a geometry of the maximised window or of one on its way between the states.
@@ -569,10 +643,8 @@ private:
         pending_ = true;
         QTimer::singleShot(0, this, [this] {
             pending_ = false;
-            const std::optional<FrameNow> now = Now();
-            if (!fit_ || !now || !NormalFrameReports::Normal(now->states) ||
-                reports_.OnTheWay(now->frame, now->client))
-                return;
+            const std::optional<FrameNow> now = NormalNow();
+            if (!fit_ || !now) return;
             fit_ = false;
             FitFrameToMonitors(form_, FromQRect(now->frame));
         });
@@ -580,6 +652,7 @@ private:
 
     QWidget* form_;
     NormalFrameReports reports_;
+    QPoint declared_offset_;  // of the declared frame's left and top from the frame window's
     WId watched_ = 0;
     bool fit_ = false;
     bool pending_ = false;
@@ -609,39 +682,65 @@ void FitFormToMonitors(QWidget* form) {
     if (!form->isVisible() && !IsFramed(form)) WatchOf(form)->FitOnce();
 }
 
-void NormalFrameReports::Geometry(const QRect& frame, const QSize& client) {
-    const Reported r{frame, client};
-    if (!reported_.empty() && reported_.back() == r) return;
-    if (reported_.size() == kKept) reported_.erase(reported_.begin());
-    reported_.push_back(r);
-    if (maximised_state_) maximised_ = r;
+namespace {
+
+// Whether a frame covers the work area's width or height, as a window maximised in that
+// direction does.
+bool CoversWorkArea(const QRect& frame, const QRect& work) {
+    return (frame.left() <= work.left() && frame.right() >= work.right()) ||
+           (frame.top() <= work.top() && frame.bottom() >= work.bottom());
+}
+
+}  // namespace
+
+bool NormalFrameReports::Fits(const QRect& frame, const QSize& client) {
+    return client.isValid() && client.width() <= frame.width() && client.height() <= frame.height();
+}
+
+void NormalFrameReports::Geometry(const QRect& frame, const QSize& client, const QRect& work) {
+    last_ = Reported{frame, client, work};
+    since_state_ = true;
+    if (!normal_ || !Fits(frame, client)) return;
+    if (CoversWorkArea(frame, work)) {
+        // The window's own, or the maximise's reported before the state: the next change of
+        // state tells.
+        pending_ = QRect(frame.topLeft(), client);
+        return;
+    }
+    place_ = QRect(frame.topLeft(), client);
+    pending_.reset();
 }
 
 void NormalFrameReports::State(Qt::WindowStates states) {
-    normal_ = Normal(states);
-    // A minimised window keeps the geometry it had. A window manager that reports the maximised
-    // geometry before the state has given it by now; one that reports it after gives it next.
-    maximised_state_ = (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !(states & Qt::WindowMinimized);
-    if (maximised_state_ && !reported_.empty()) maximised_ = reported_.back();
+    const bool normal = Normal(states);
+    const bool was_maximised = maximised_;
+    maximised_ = (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !(states & Qt::WindowMinimized);
+    if (normal == normal_) return;
+    if (!normal) {
+        // A geometry that covers the work area's width or height, reported last before a
+        // maximise, was the maximise's own; before a minimise, the window's.
+        if (pending_ && !maximised_) place_ = *pending_;
+    } else if (was_maximised && since_state_ && Fits(last_->frame, last_->client) &&
+               !CoversWorkArea(last_->frame, last_->work)) {
+        // Back from the maximised state: the geometry reported last, before the state, is the
+        // restored one (where the state comes first, the restored geometry comes after it). A
+        // minimised window comes back where it was.
+        place_ = QRect(last_->frame.topLeft(), last_->client);
+    }
+    pending_.reset();
+    normal_ = normal;
+    since_state_ = false;
+}
+
+bool NormalFrameReports::Restored() const {
+    return normal_ && last_ && Fits(last_->frame, last_->client) &&
+           (pending_ || place_ == QRect(last_->frame.topLeft(), last_->client));
 }
 
 bool NormalFrameReports::Normal(Qt::WindowStates states) {
     return !(states & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen));
 }
 
-bool NormalFrameReports::OnTheWay(const QRect& frame, const QSize& client) const {
-    return maximised_ && (frame.size() == maximised_->frame.size() || client == maximised_->client);
-}
-
-bool NormalFrameReports::Restored() const {
-    return normal_ && !reported_.empty() && !OnTheWay(reported_.back().frame, reported_.back().client);
-}
-
-QRect NormalFrameReports::Place() const {
-    for (auto it = reported_.rbegin(); it != reported_.rend(); ++it)
-        if (!OnTheWay(it->frame, it->client)) return QRect(it->frame.topLeft(), it->client);
-    return {};
-}
 
 void WatchNormalFramePlace(QWidget* form) {
     if (form == nullptr || NormalFrameWatch::Of(form) != nullptr) return;
@@ -650,14 +749,12 @@ void WatchNormalFramePlace(QWidget* form) {
 
 WinRect NormalFramePlacement(const QWidget* form) {
     if (form == nullptr) return {};
-    if (const NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
+    if (NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
         // In its normal state the window is where the window system has its frame now; else
         // where the last geometry of its normal state put it.
-        const NormalFrameReports& reports = watch->Reports();
-        const std::optional<FrameNow> now = watch->Now();
-        if (now && NormalFrameReports::Normal(now->states) && !reports.OnTheWay(now->frame, now->client))
+        if (const std::optional<FrameNow> now = watch->NormalNow())
             return WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height());
-        const QRect place = reports.Place();
+        const QRect place = watch->Place();
         if (!place.isEmpty()) return FromQRect(place);
     }
     // Not placed by any geometry from the window system: in its normal state where the form

@@ -94,31 +94,35 @@ void FitFormToMonitors(QWidget* form);
 // its place calls it as it is built.
 void WatchNormalFramePlace(QWidget* form);
 // Judges what the window system reports of a window, in the order it reported it: each geometry
-// of the window manager's frame round it with its client area's size, and each state.
+// of the window manager's frame window round it (its outer rectangle) with its client area's
+// size and the work area of its monitor, and each state.
 //
 // The window's place in its normal state is the frame's left and top and the client area's
-// size of the last geometry reported that is not the window on its way between the states. The
-// window manager sizes the frame and the client apart as it maximises or restores a window and
-// reports the new state before or after them: a geometry with the maximised frame's size or the
-// maximised client area's size is on the way. The maximised geometry is the last one reported
-// while the window is maximised. Nothing else is judged: no margins are taken from one report
-// for another, and a move of any length is the window's own.
+// size of the last geometry that the window system gave the window in that state. A geometry
+// is one the window can rest at only when its client area fits in the frame: as it maximises,
+// restores, minimises or comes back, a window manager sizes the frame and the client apart, and
+// may shade and move the frame as it animates the change. Window managers report a change of
+// state before or after the geometry that goes with it: a geometry of the normal state that
+// covers the work area's width or height places the window only if the next change of state is
+// not a maximise (it was the maximise's own); coming back to the normal state from a maximised
+// one, the geometry reported last before the state, where the client fits and it covers
+// neither, is the restored one. No other geometry of a maximised or minimised window is its
+// normal place.
 class NormalFrameReports {
 public:
-    // The frame (its left and top as the window system gives them, its outer size) and the
-    // client area's size, as the window system reported them.
-    void Geometry(const QRect& frame, const QSize& client);
+    // The frame window's outer rectangle, the client area's size and the work area of the
+    // frame's monitor, as the window system reported them.
+    void Geometry(const QRect& frame, const QSize& client, const QRect& work);
     // The window's state as the window system reported it.
     void State(Qt::WindowStates states);
-    // Whether the window is in its normal state and the last geometry reported is its own in
-    // that state (neither the maximised one nor on the way): a fit may act on it.
+    // Whether the window is in its normal state and rests at the last geometry reported: a fit
+    // may act on it.
     bool Restored() const;
-    // The window's place in its normal state: the frame's left and top and the client area's
-    // size; empty before any geometry placed it.
-    QRect Place() const;
-    // Whether a frame and client area of these sizes are the window on its way between the
-    // states (or maximised).
-    bool OnTheWay(const QRect& frame, const QSize& client) const;
+    // The window's place in its normal state: the frame window's left and top and the client
+    // area's size; empty before any geometry placed it.
+    QRect Place() const { return place_; }
+    // Whether a window can rest at this geometry: its client area fits in the frame.
+    static bool Fits(const QRect& frame, const QSize& client);
     // Whether `states` is the normal state: neither maximised, minimised nor full screen.
     static bool Normal(Qt::WindowStates states);
 
@@ -126,13 +130,14 @@ private:
     struct Reported {
         QRect frame;
         QSize client;
-        bool operator==(const Reported&) const = default;
+        QRect work;
     };
-    static constexpr size_t kKept = 8;
     bool normal_ = true;
-    bool maximised_state_ = false;
-    std::optional<Reported> maximised_;
-    std::vector<Reported> reported_;  // the newest last
+    bool maximised_ = false;  // maximised or full screen, not minimised
+    QRect place_;
+    std::optional<QRect> pending_;  // a place that the next change of state judges
+    std::optional<Reported> last_;
+    bool since_state_ = false;  // the last geometry came after the last change of state
 };
 
 // The place a window remembers of itself, as the main window has always stored it: the left

@@ -8,6 +8,8 @@
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
+#include <initializer_list>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -140,111 +142,166 @@ TEST(FittedForm, TheFrameOfAFittedFormLiesInTheWorkArea) {
     SetMonitorsForTest({});
 }
 
-// The window system's reports of a window in the orders the X server gives them (openbox at
-// 800x600: the normal frame 2 px wider and 25 px higher than the client area, the maximised one
-// 19 px higher): the state first, then the frame, then the client area. Which reports leave the
-// window restored (a fit may act) and which place they leave.
+// The window system's reports of a window (the window manager's frame window, the client area's
+// size) and its states, in the orders the X server gave them under four window managers at
+// 1280x1024 with a client area of 1024x768: which place each report leaves. No report may ever
+// leave a place that is not one of the window's own in its normal state.
 TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
-    struct Report {
+    struct Event {
         std::optional<Qt::WindowStates> state;  // a state, or else a geometry
         QRect frame;
         QSize client;
-        bool restored;  // after this report
-    };
-    auto state = [](Qt::WindowStates s, bool restored) { return Report{s, {}, {}, restored}; };
-    auto geometry = [](QRect frame, QSize client, bool restored) {
-        return Report{std::nullopt, frame, client, restored};
     };
     const Qt::WindowStates normal = Qt::WindowNoState;
     const Qt::WindowStates maximised = Qt::WindowMaximized;
-    const QRect max_frame(0, 0, 800, 600);
-    const QSize max_client(800, 581);
-    const QSize client(400, 300);
-    // The maximise as openbox reports it: the state, the frame with the old client, the client.
-    auto maximise = [&](std::vector<Report> reports) {
-        reports.push_back(state(maximised, false));
-        reports.push_back(geometry(max_frame, client, false));
-        reports.push_back(geometry(max_frame, max_client, false));
-        return reports;
+    const Qt::WindowStates minimised = Qt::WindowMinimized;
+    const QSize client(1024, 768);
+    auto s = [](Qt::WindowStates state) { return Event{state, {}, {}}; };
+    auto g = [](QRect frame, QSize size) { return Event{std::nullopt, frame, size}; };
+    auto join = [](std::initializer_list<std::vector<Event>> parts) {
+        std::vector<Event> all;
+        for (const auto& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
     };
-    // The restore as openbox reports it: the state, the frame with the maximised client, the
-    // client.
-    auto restore = [&](std::vector<Report> reports, QRect frame) {
-        reports.push_back(state(normal, false));
-        reports.push_back(geometry(frame, max_client, false));
-        reports.push_back(geometry(frame, client, true));
-        return reports;
+
+    // openbox: the state before the geometry both ways, the client area sized apart from the
+    // frame; a minimise shades the frame and slides it to the screen's bottom, a return slides
+    // it back.
+    const QSize ob_max(1280, 1003);
+    const QRect ob_full(0, 0, 1280, 1024);
+    auto ob_at = [](int x, int y) { return QRect(x, y, 1026, 795); };
+    auto ob_maximise = [&](QRect from) { return std::vector<Event>{s(maximised), g(from, ob_max), g(ob_full, ob_max)}; };
+    auto ob_restore = [&](QRect to) { return std::vector<Event>{s(normal), g(to, ob_max), g(to, client)}; };
+    auto ob_minimise = [&](QRect from) {
+        return std::vector<Event>{s(minimised), g(QRect(from.topLeft(), QSize(1026, 22)), client),
+                                  g(QRect(364, 749, 491, 22), client), g(QRect(605, 1280, 64, 22), client)};
     };
-    auto moved = [&](std::vector<Report> reports, QRect frame) {
-        reports.push_back(geometry(frame, client, true));
-        return reports;
+    auto ob_return = [&](QRect to) {
+        return std::vector<Event>{s(normal), g(QRect(605, 1280, 64, 22), client), g(QRect(215, 421, 751, 22), client),
+                                  g(to, client)};
     };
+    // mutter: the frame window holds invisible borders; the state first as it maximises, last
+    // as it restores, the client area before the frame both ways.
+    const QSize mu_max(1280, 987);
+    auto mu_at = [](int x, int y) { return QRect(x, y, 1044, 823); };
+    auto mu_maximise = [&](QRect from) { return std::vector<Event>{s(maximised), g(from, mu_max), g(ob_full, mu_max)}; };
+    auto mu_restore = [&](QRect to) { return std::vector<Event>{g(ob_full, client), g(to, client), s(normal)}; };
+    // xfwm4: the state last both ways, the frame before the client area.
+    const QSize xf_max(1280, 1000);
+    auto xf_at = [](int x, int y) { return QRect(x, y, 1034, 802); };
+    auto xf_maximise = [&](QRect) { return std::vector<Event>{g(ob_full, client), g(ob_full, xf_max), s(maximised)}; };
+    auto xf_restore = [&](QRect to) { return std::vector<Event>{g(to, xf_max), g(to, client), s(normal)}; };
+    // icewm: the state last both ways; the maximised frame window's borders lie off the screen,
+    // whose work area ends above the task bar.
+    const QRect ice_work(0, 0, 1280, 998);
+    const QRect ice_full(-5, -5, 1290, 1008);
+    const QSize ice_max(1280, 979);
+    auto ice_at = [](int x, int y) { return QRect(x, y, 1034, 797); };
+    auto ice_maximise = [&](QRect) { return std::vector<Event>{g(ice_full, client), g(ice_full, ice_max), s(maximised)}; };
+    auto ice_restore = [&](QRect to) { return std::vector<Event>{g(to, ice_max), g(to, client), s(normal)}; };
+    // fluxbox: a maximise in two steps, the height first, each before its state; a restore by
+    // way of a frame as wide as the screen at the restored height.
+    const QRect fl_work(0, 0, 1280, 1004);
+    auto fl_at = [](int x, int y) { return QRect(x, y, 1026, 814); };
+    const QSize fl_client(1024, 790);
+    auto fl_maximise = [&](QRect from) {
+        const QRect tall(from.x(), 0, 1026, 1004);
+        return std::vector<Event>{g(tall, fl_client), g(tall, QSize(1024, 980)), s(maximised),
+                                  g(QRect(0, 0, 1280, 1004), QSize(1280, 982)), s(maximised)};
+    };
+    auto fl_restore = [&](QRect to) {
+        const QRect wide(0, to.y(), 1280, 814);
+        return std::vector<Event>{g(QRect(0, 0, 1282, 1006), QSize(1280, 982)), g(wide, QSize(1280, 982)),
+                                  g(wide, QSize(1278, 790)), s(normal), g(to, QSize(1278, 790)), g(to, fl_client)};
+    };
+
     struct Case {
         const char* what;
-        std::vector<Report> reports;
-        QRect place;
+        std::vector<Event> events;
+        QRect place;                 // at the end, in frame-window terms
+        bool restored;               // at the end
+        std::vector<QRect> allowed;  // every place the window may have on the way
+        QRect work = QRect(0, 0, 1280, 1024);
     };
+    auto own = [](QRect frame, QSize size) { return QRect(frame.topLeft(), size); };
     const Case cases[] = {
-        {"shown normal, not framed yet: nothing placed", {state(normal, false)}, {}},
-        {"shown normal, framed, moved, then maximised",
-         maximise({state(normal, false), geometry(QRect(222, 70, 402, 325), client, true),
-                   geometry(QRect(188, 91, 402, 325), client, true),
-                   geometry(QRect(148, 51, 402, 325), client, true)}),
-         QRect(148, 51, 400, 300)},
-        // A move no longer than the frame's own margins, made last: the window's own.
-        {"a small move last before a maximise",
-         maximise({state(normal, false), geometry(QRect(132, 91, 402, 325), client, true),
-                   geometry(QRect(133, 111, 402, 325), client, true)}),
-         QRect(133, 111, 400, 300)},
-        // At the maximised place: the place alone is no sign of the maximised window.
-        {"left at the maximised place, then maximised",
-         maximise({state(normal, false), geometry(QRect(0, 0, 402, 325), client, true)}),
-         QRect(0, 0, 400, 300)},
-        {"shown maximised, never restored",
-         {state(maximised, false), geometry(max_frame, max_client, false)},
-         {}},
-        // Restored: the state, the restored frame with the maximised client, the client.
-        {"shown maximised, restored",
-         {state(maximised, false), geometry(max_frame, max_client, false), state(normal, false),
-          geometry(QRect(400, 277, 402, 325), max_client, false),
-          geometry(QRect(400, 277, 402, 325), client, true)},
-         QRect(400, 277, 400, 300)},
-        {"shown maximised, restored, moved, maximised again",
-         maximise({state(maximised, false), geometry(max_frame, max_client, false), state(normal, false),
-                   geometry(QRect(398, 275, 402, 325), max_client, false),
-                   geometry(QRect(398, 275, 402, 325), client, true),
-                   geometry(QRect(293, 213, 402, 325), client, true)}),
-         QRect(293, 213, 400, 300)},
-        // Maximised and restored again and again: the last move before the last maximise.
-        {"maximised and restored again and again",
-         maximise(moved(restore(maximise(restore(maximise({state(normal, false),
-                                                          geometry(QRect(50, 60, 402, 325), client, true)}),
-                                                 QRect(50, 60, 402, 325))),
-                                QRect(50, 60, 402, 325)),
-                        QRect(70, 80, 402, 325))),
-         QRect(70, 80, 400, 300)},
-        // A window manager that reports the maximised geometry before the state.
-        {"maximised, the frame and the client reported before the state",
-         {state(normal, false), geometry(QRect(60, 70, 402, 325), client, true),
-          geometry(max_frame, client, true), geometry(max_frame, max_client, true), state(maximised, false)},
-         QRect(60, 70, 400, 300)},
-        {"minimised, the normal place kept",
-         {state(normal, false), geometry(QRect(10, 20, 402, 325), client, true), state(Qt::WindowMinimized, false)},
-         QRect(10, 20, 400, 300)},
+        {"not framed yet: nothing placed", {s(normal)}, {}, false, {}},
+        {"openbox: moved, maximised, restored, moved and maximised with the move",
+         join({{s(normal), g(ob_at(129, 97), client), g(ob_at(150, 120), client)},
+               ob_maximise(ob_at(150, 120)),
+               ob_restore(ob_at(150, 120)),
+               {g(ob_at(60, 80), client)},
+               ob_maximise(ob_at(60, 80))}),
+         own(ob_at(60, 80), client), false, {own(ob_at(129, 97), client), own(ob_at(150, 120), client), own(ob_at(60, 80), client)}},
+        {"openbox: a small move last before a maximise",
+         join({{s(normal), g(ob_at(132, 91), client), g(ob_at(133, 111), client)}, ob_maximise(ob_at(133, 111))}),
+         own(ob_at(133, 111), client), false, {own(ob_at(132, 91), client), own(ob_at(133, 111), client)}},
+        {"openbox: minimised and back, the frame slid and shaded on the way",
+         join({{s(normal), g(ob_at(150, 120), client)}, ob_minimise(ob_at(150, 120)), ob_return(ob_at(150, 120))}),
+         own(ob_at(150, 120), client), true, {own(ob_at(150, 120), client)}},
+        {"openbox: minimised, the program ends before it comes back",
+         join({{s(normal), g(ob_at(150, 120), client)}, ob_minimise(ob_at(150, 120))}),
+         own(ob_at(150, 120), client), false, {own(ob_at(150, 120), client)}},
+        {"openbox: shown maximised, never restored", join({{s(normal)}, ob_maximise(ob_at(129, 97))}), {}, false, {}},
+        {"openbox: shown maximised, restored", join({{s(maximised), g(ob_full, ob_max)}, ob_restore(ob_at(400, 277))}),
+         own(ob_at(400, 277), client), true, {own(ob_at(400, 277), client)}},
+        {"mutter: moved, maximised, restored, moved, maximised",
+         join({{s(normal), g(mu_at(118, 68), client), g(mu_at(140, 112), client)},
+               mu_maximise(mu_at(140, 112)),
+               mu_restore(mu_at(140, 112)),
+               {g(mu_at(50, 72), client)},
+               mu_maximise(mu_at(50, 72))}),
+         own(mu_at(50, 72), client), false, {own(mu_at(118, 68), client), own(mu_at(140, 112), client), own(mu_at(50, 72), client)}},
+        {"mutter: maximised and restored, then the state is normal",
+         join({{s(normal), g(mu_at(140, 112), client)}, mu_maximise(mu_at(140, 112)), mu_restore(mu_at(140, 112))}),
+         own(mu_at(140, 112), client), true, {own(mu_at(140, 112), client)}},
+        {"mutter: minimised, the same geometry given again",
+         {s(normal), g(mu_at(50, 72), client), s(minimised), g(mu_at(50, 72), client)},
+         own(mu_at(50, 72), client), false, {own(mu_at(50, 72), client)}},
+        {"xfwm4: moved, maximised, restored, moved, maximised",
+         join({{s(normal), g(xf_at(128, 76), client), g(xf_at(150, 120), client)},
+               xf_maximise(xf_at(150, 120)),
+               xf_restore(xf_at(150, 120)),
+               {g(xf_at(60, 80), client)},
+               xf_maximise(xf_at(60, 80))}),
+         own(xf_at(60, 80), client), false, {own(xf_at(128, 76), client), own(xf_at(150, 120), client), own(xf_at(60, 80), client)}},
+        {"xfwm4: shown maximised, restored, maximised again",
+         join({{s(maximised), g(ob_full, xf_max)}, xf_restore(xf_at(200, 160)), xf_maximise(xf_at(200, 160))}),
+         own(xf_at(200, 160), client), false, {own(xf_at(200, 160), client)}},
+        {"icewm: moved, maximised, restored, moved, maximised",
+         join({{s(normal), g(ice_at(128, 69), client), g(ice_at(150, 120), client)},
+               ice_maximise(ice_at(150, 120)),
+               ice_restore(ice_at(150, 120)),
+               {g(ice_at(60, 80), client)},
+               ice_maximise(ice_at(60, 80))}),
+         own(ice_at(60, 80), client), false, {own(ice_at(128, 69), client), own(ice_at(150, 120), client), own(ice_at(60, 80), client)},
+         ice_work},
+        {"icewm: restored and left so", join({{s(maximised), g(ice_full, ice_max)}, ice_restore(ice_at(150, 120))}),
+         own(ice_at(150, 120), client), true, {own(ice_at(150, 120), client)}, ice_work},
+        {"fluxbox: maximised in two steps, restored, maximised again",
+         join({{s(normal), g(fl_at(200, 160), fl_client)},
+               fl_maximise(fl_at(200, 160)),
+               fl_restore(fl_at(200, 160)),
+               fl_maximise(fl_at(200, 160))}),
+         own(fl_at(200, 160), fl_client), false, {own(fl_at(200, 160), fl_client)}, fl_work},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         NormalFrameReports reports;
         int index = 0;
-        for (const Report& r : c.reports) {
-            if (r.state)
-                reports.State(*r.state);
+        for (const Event& e : c.events) {
+            if (e.state)
+                reports.State(*e.state);
             else
-                reports.Geometry(r.frame, r.client);
-            EXPECT_EQ(reports.Restored(), r.restored) << "report " << index;
+                reports.Geometry(e.frame, e.client, c.work);
+            const QRect place = reports.Place();
+            EXPECT_TRUE(place.isEmpty() || std::find(c.allowed.begin(), c.allowed.end(), place) != c.allowed.end())
+                << "event " << index << " placed the window at " << place.x() << "," << place.y() << " "
+                << place.width() << "x" << place.height();
             ++index;
         }
         EXPECT_EQ(reports.Place(), c.place);
+        EXPECT_EQ(reports.Restored(), c.restored);
     }
 }
 
