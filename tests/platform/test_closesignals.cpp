@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <cstddef>
+#include <iterator>
+
 #include "platform/closesignals.h"
 #include "tests/support/testutil.h"
 
@@ -24,14 +27,15 @@ struct sigaction ActionOf(int signal) {
 class KeptActions {
 public:
     KeptActions() {
-        for (int i = 0; i < 3; ++i) kept_[i] = ActionOf(kCloseSignals[i].number);
+        for (size_t i = 0; i < kCount; ++i) kept_[i] = ActionOf(kCloseSignals[i].number);
     }
     ~KeptActions() {
-        for (int i = 0; i < 3; ++i) ::sigaction(kCloseSignals[i].number, &kept_[i], nullptr);
+        for (size_t i = 0; i < kCount; ++i) ::sigaction(kCloseSignals[i].number, &kept_[i], nullptr);
     }
 
 private:
-    struct sigaction kept_[3];
+    static constexpr size_t kCount = std::size(kCloseSignals);
+    struct sigaction kept_[kCount];
 };
 
 // A handler of the caller's, in force before the close signals are installed.
