@@ -8,12 +8,18 @@
 #include <QApplication>
 #include <QSocketNotifier>
 #include <cerrno>
+#include <iterator>
 #include <memory>
 
 namespace {
 
 // A kill, a logout, Ctrl+C in the terminal that started the program.
 constexpr int kCloseSignals[] = {SIGTERM, SIGHUP, SIGINT};
+constexpr int kCount = static_cast<int>(std::size(kCloseSignals));
+
+// The action each signal had when the handlers were installed, put back by RemoveCloseSignals.
+struct sigaction g_found[kCount];
+bool g_saved[kCount] = {};
 
 int g_pipe[2] = {-1, -1};
 std::unique_ptr<QSocketNotifier> g_notifier;
@@ -57,8 +63,17 @@ bool InstallCloseSignals(std::function<void()> on_close) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int signal : kCloseSignals) {
-        if (::sigaction(signal, &action, nullptr) != 0) {
+    for (int i = 0; i < kCount; ++i) {
+        // A signal ignored at the start stays ignored: nohup ignores SIGHUP, a shell ignores
+        // SIGINT for a background job, so that the terminal's end or its Ctrl+C leaves the
+        // program running.
+        if (::sigaction(kCloseSignals[i], nullptr, &g_found[i]) != 0) {
+            RemoveCloseSignals();
+            return false;
+        }
+        if (g_found[i].sa_handler == SIG_IGN) continue;
+        g_saved[i] = true;
+        if (::sigaction(kCloseSignals[i], &action, nullptr) != 0) {
             RemoveCloseSignals();
             return false;
         }
@@ -67,10 +82,10 @@ bool InstallCloseSignals(std::function<void()> on_close) {
 }
 
 void RemoveCloseSignals() {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    for (const int signal : kCloseSignals) ::sigaction(signal, &action, nullptr);
+    for (int i = 0; i < kCount; ++i) {
+        if (g_saved[i]) ::sigaction(kCloseSignals[i], &g_found[i], nullptr);
+        g_saved[i] = false;
+    }
     g_notifier.reset();
     g_on_close = nullptr;
     for (int& fd : g_pipe) {

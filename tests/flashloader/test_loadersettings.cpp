@@ -345,7 +345,7 @@ TEST_F(LoaderEntry, BadMarkerLineShowsTheFatalBoxBeforeAnyWindow) {
 // at once with exit code 0 and writes nothing, whatever its runtime folder; the other variant
 // runs beside it, and so does the same variant on a settings file of its own (the lock lies
 // beside the file); a SIGTERM or SIGINT ends a loader by its exit sequence, which writes the
-// port.
+// port, unless it was ignored at the loader's start.
 TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
     const QString flash = QString::fromStdString(BinDir() + "/flash");
     const QString current = QString::fromStdString(BinDir() + "/PQ7720L");
@@ -376,25 +376,38 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
     }
 
     // Each ended by a kill (SIGTERM) or by Ctrl+C in its terminal (SIGINT): the exit sequence
-    // runs and writes the port.
+    // runs and writes the port. A signal ignored at the start (SIGHUP under nohup, SIGINT in a
+    // shell's background job) stays ignored: sent, it is dropped, and SIGTERM then ends the
+    // loader as before.
     const struct {
-        int number;
+        int ignored;  // ignored at the start and sent before the end; 0: none
+        int end;
         const char* name;
-    } ends[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    } ends[] = {{0, SIGTERM, "SIGTERM"},
+                {0, SIGINT, "SIGINT"},
+                {SIGHUP, SIGTERM, "SIGHUP ignored at the start, then SIGTERM"},
+                {SIGINT, SIGTERM, "SIGINT ignored at the start, then SIGTERM"}};
     // Starts `program` in `run_env` beside the first loader, waits until it holds its lock
     // `lock_name` beside `ini` (its handlers for the signals are in place by then, however slowly
-    // a loaded machine starts it), ends it with `signal` and checks that it wrote its port.
-    auto end_by_signal = [&](const QString& program, const QProcessEnvironment& run_env, const QString& ini_name,
-                             const QString& lock_name, int signal) {
+    // a loaded machine starts it), sends the signal ignored at its start, ends it with `signal`
+    // and checks that it wrote its port.
+    auto end_by_signal = [&](const QString& program, const QProcessEnvironment& run_env,
+                             const QString& ini_name, const QString& lock_name, int ignored, int signal) {
         const std::string ini_path = dir_.filePath(ini_name).toStdString();
         QFile::remove(QString::fromStdString(ini_path));
         QProcess loader;
         loader.setProcessEnvironment(run_env);
+        SetCloseSignalsAtStart(loader, ignored);
         loader.start(program, {});
         ASSERT_TRUE(loader.waitForStarted(10000));
         const std::string lock_path = dir_.filePath(lock_name).toStdString();
         EXPECT_TRUE(PumpEventsUntil([&] { return HoldsFileLock(loader.processId(), lock_path); }, 10000));
         EXPECT_EQ(loader.state(), QProcess::Running);
+        if (ignored != 0) {
+            ASSERT_TRUE(Ignores(loader.processId(), ignored) && !Catches(loader.processId(), ignored))
+                << "the loader catches the signal ignored at its start";
+            ASSERT_EQ(::kill(static_cast<pid_t>(loader.processId()), ignored), 0);
+        }
         ASSERT_EQ(::kill(static_cast<pid_t>(loader.processId()), signal), 0);
         EXPECT_TRUE(EndsWithStatusZero(loader, 10000, "the loader runs on after the signal"));
         EXPECT_EQ(ReadAll(ini_path), "[Global]\nComPort=1\n");
@@ -404,9 +417,11 @@ TEST_F(LoaderSettings, ProgramsKeepOneInstancePerVariantAndSettingsFile) {
         // The same variant on a settings file of its own.
         QProcessEnvironment apart_env = env;
         apart_env.insert("XDG_CONFIG_HOME", dir_.filePath("cfg2"));
-        end_by_signal(flash, apart_env, "cfg2/flash.INI", "cfg2/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock", s.number);
+        end_by_signal(flash, apart_env, "cfg2/flash.INI", "cfg2/Tesk_PQ-7720M_APP_Exclusive_Mutex.lock",
+                      s.ignored, s.end);
         // The other variant beside the first.
-        end_by_signal(current, env, "cfg/PQ7720L.INI", "cfg/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock", s.number);
+        end_by_signal(current, env, "cfg/PQ7720L.INI", "cfg/Tesk_PQ-7720L_APP_Exclusive_Mutex.lock",
+                      s.ignored, s.end);
     }
 
     EXPECT_EQ(first.state(), QProcess::Running);

@@ -47,14 +47,15 @@ void RunOnDisplay() {
     env.insert(QString::fromLatin1(kOnDisplay), QStringLiteral("1"));
     QProcess test;
     session.StartTestProgram(test, env, {QStringLiteral("--gtest_filter=") + name, QStringLiteral("--gtest_repeat=1")});
-    const bool finished = test.waitForFinished(kProcessLimitMs);
+    // On a time-out: the windows still shown and a picture of the screen, named by WaitForEnd.
+    const testing::AssertionResult finished = session.WaitForEnd(test, kProcessLimitMs);
     if (!finished) {
         test.kill();
         test.waitForFinished();
     }
     // Indented, so that its lines are not taken for this process's own.
     const std::string output = "  | " + test.readAll().replace("\n", "\n  | ").toStdString();
-    ASSERT_TRUE(finished) << "the test on " << session.Display().toStdString() << " did not end\n" << output;
+    ASSERT_TRUE(finished) << "the test on " << session.Display().toStdString() << ", its output:\n" << output;
     EXPECT_EQ(test.exitStatus(), QProcess::NormalExit) << output;
     EXPECT_EQ(test.exitCode(), 0) << output;
     EXPECT_NE(output.find("[       OK ] " + name.toStdString()), std::string::npos) << output;

@@ -590,48 +590,49 @@ TEST(Startup, HardLinkedLockFilesRunAsTheFirst) {
     EXPECT_TRUE(QFile::exists(QString::fromStdString(config + "/settings.conf")));
 }
 
-// Whether process `pid` has its own handler for `signal` in place (the SigCgt mask of
-// /proc/<pid>/status).
-bool Catches(qint64 pid, int signal) {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) != 0) continue;
-        const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-        return (mask >> (signal - 1)) & 1u;
-    }
-    return false;
-}
-
 // SIGTERM (a kill) and SIGINT (Ctrl+C in the terminal that started it) end the real program
 // the same way in every state: exit status 0, the settings written, no question. The first
 // start shows the model-option dialog before the main loop runs (the signal is handled inside
 // the dialog's loop, the first one the program runs); the second start, on the settings the
-// first wrote, shows no dialog.
+// first wrote, shows no dialog. A signal ignored when the program starts (SIGHUP under nohup,
+// SIGINT in a shell's background job) stays ignored: sent, it is dropped and the program runs
+// on; SIGTERM then ends it as before.
 TEST(Startup, TermEndsTheProgramTheSameWayWithAndWithoutADialogOpen) {
     const struct {
-        int number;
+        int ignored;  // ignored at the start and sent before the end; 0: none
+        int end;
         const char* name;
-    } ends[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+    } ends[] = {{0, SIGTERM, "SIGTERM"},
+                {0, SIGINT, "SIGINT"},
+                {SIGHUP, SIGTERM, "SIGHUP ignored at the start, then SIGTERM"},
+                {SIGINT, SIGTERM, "SIGINT ignored at the start, then SIGTERM"}};
     for (const auto& s : ends) {
         QTemporaryDir dir;
         const QProcessEnvironment env = ProgramEnvironment(dir);
         const QString settings = dir.path() + "/config/PQ6110K/settings.conf";
-        for (const char* state : {"first-start dialog open", "no dialog open"}) {
-            SCOPED_TRACE(std::string(s.name) + ", " + state);
+        // One start and its end; a failed row goes on to the next.
+        const auto start_and_end = [&](const char* state) {
             QProcess process;
             process.setProcessEnvironment(env);
+            SetCloseSignalsAtStart(process, s.ignored);
             process.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
             ASSERT_TRUE(process.waitForStarted(30000));
+            const qint64 pid = process.processId();
             QElapsedTimer waited;
             waited.start();
-            while (!Catches(process.processId(), s.number) && waited.elapsed() < 30000) QThread::msleep(5);
-            ASSERT_TRUE(Catches(process.processId(), s.number))
-                << "the program has no handler for the signal";
+            while (!Catches(pid, s.end) && waited.elapsed() < 30000) QThread::msleep(5);
+            ASSERT_TRUE(Catches(pid, s.end)) << "the program has no handler for the signal";
+            if (s.ignored != 0) {
+                // Once the program catches SIGTERM, the ignored signal is still ignored; the
+                // system then drops it as it is sent.
+                ASSERT_TRUE(Ignores(pid, s.ignored) && !Catches(pid, s.ignored))
+                    << "the program catches the signal ignored at its start";
+                ASSERT_EQ(::kill(static_cast<pid_t>(pid), s.ignored), 0);
+            }
             QFile::remove(settings);  // what the program wrote while starting does not count
             QElapsedTimer ending;
             ending.start();
-            ASSERT_EQ(::kill(static_cast<pid_t>(process.processId()), s.number), 0);
+            ASSERT_EQ(::kill(static_cast<pid_t>(pid), s.end), 0);
             const bool ended = process.waitForFinished(30000);
             if (!ended) process.kill();
             ASSERT_TRUE(ended) << "the program went on running without its windows";
@@ -645,6 +646,10 @@ TEST(Startup, TermEndsTheProgramTheSameWayWithAndWithoutADialogOpen) {
             const QString text = QString::fromUtf8(file.readAll());
             EXPECT_TRUE(text.contains("\"ModelOptionInit\"=int:1")) << text.toStdString();
             EXPECT_TRUE(text.contains("\"Width\"=int:")) << text.toStdString();
+        };
+        for (const char* state : {"first-start dialog open", "no dialog open"}) {
+            SCOPED_TRACE(std::string(s.name) + ", " + state);
+            start_and_end(state);
         }
     }
 }

@@ -1,9 +1,10 @@
 // Starts of the real programs: a second start of a program whose store another instance holds
 // ends by itself at once, with status 0 and nothing written; starts as an ordinary user; a
-// first start holding its locks, and its end by SIGTERM.
+// first start holding its locks, and its end by SIGTERM; a start with a close signal ignored.
 #pragma once
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <system_error>
@@ -160,4 +162,34 @@ inline bool WaitUntilItHolds(QProcess& program, const std::vector<std::string>& 
 inline ::testing::AssertionResult EndsByTerm(QProcess& program) {
     program.terminate();
     return EndsWithStatusZero(program, 30000, "the program runs on after SIGTERM");
+}
+
+// Starts the program of `process` with the close signals (SIGTERM, SIGHUP, SIGINT) at their
+// default action, whatever this test process has, and `ignored` (unless 0) ignored, as nohup
+// (SIGHUP) and a shell's background job (SIGINT) start a program: set in the child before it
+// runs the program, since an ignored signal stays ignored across exec.
+inline void SetCloseSignalsAtStart(QProcess& process, int ignored) {
+    process.setChildProcessModifier([ignored] {
+        for (const int signal : {SIGTERM, SIGHUP, SIGINT}) ::signal(signal, SIG_DFL);
+        if (ignored != 0) ::signal(ignored, SIG_IGN);
+    });
+}
+
+// Whether the process `pid` has `signal` in the set that its status file names `label`
+// ("SigCgt:" caught, "SigIgn:" ignored).
+inline bool InSignalSet(qint64 pid, const char* label, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(label, 0) != 0) continue;
+        const unsigned long long mask = std::stoull(line.substr(std::string(label).size()), nullptr, 16);
+        return (mask >> (signal - 1)) & 1u;
+    }
+    return false;
+}
+inline bool Catches(qint64 pid, int signal) {
+    return InSignalSet(pid, "SigCgt:", signal);
+}
+inline bool Ignores(qint64 pid, int signal) {
+    return InSignalSet(pid, "SigIgn:", signal);
 }
