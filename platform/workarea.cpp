@@ -331,7 +331,7 @@ public:
         QRect declared = outer;
         if (const auto extents = ExtentsOf(client))
             declared = QRect(*origin, size).marginsAdded(*extents);
-        return FrameNow{declared, outer, size, *states};
+        return FrameNow{declared, outer, size, states->states};
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -481,7 +481,12 @@ private:
     }
 
     // The state the window manager has put on `client` (_NET_WM_STATE).
-    std::optional<Qt::WindowStates> StateOf(xcb_window_t client) {
+    // The state, and the directions of a maximised window.
+    struct StateNow {
+        Qt::WindowStates states;
+        Qt::Orientations maximised;
+    };
+    std::optional<StateNow> StateOf(xcb_window_t client) {
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
             connection_, xcb_get_property(connection_, 0, client, Atom("_NET_WM_STATE"), XCB_ATOM_ATOM, 0, 64),
             nullptr);
@@ -501,11 +506,11 @@ private:
         }
         std::free(reply);
         if (vert || horz) states |= Qt::WindowMaximized;
-        return states;
+        return StateNow{states, (horz ? Qt::Horizontal : Qt::Orientations()) | (vert ? Qt::Vertical : Qt::Orientations())};
     }
 
     void ReadState(xcb_window_t client) {
-        if (const auto states = StateOf(client)) ReportState(clients_[client], *states);
+        if (const auto state = StateOf(client)) ReportState(clients_[client], state->states, state->maximised);
     }
 
     // Looks up the frame that holds `client` now and asks for its ConfigureNotify and map
@@ -532,7 +537,7 @@ private:
     }
 
     static void Report(const Client& c);
-    static void ReportState(const Client& c, Qt::WindowStates states);
+    static void ReportState(const Client& c, Qt::WindowStates states, Qt::Orientations maximised);
 
     xcb_connection_t* connection_;
     std::map<xcb_window_t, Client> clients_;
@@ -599,8 +604,8 @@ public:
         reports_.Geometry(frame, client, ToQRect(WorkAreaOfRect(FromQRect(frame))));
         Reported();
     }
-    void StateReported(Qt::WindowStates states) {
-        reports_.State(states);
+    void StateReported(Qt::WindowStates states, Qt::Orientations maximised) {
+        reports_.State(states, maximised);
         Reported();
     }
 
@@ -664,8 +669,8 @@ void XFrames::Report(const Client& c) {
         c.watch->GeometryReported(c.frame_rect, c.client_size);
 }
 
-void XFrames::ReportState(const Client& c, Qt::WindowStates states) {
-    if (c.watch != nullptr) c.watch->StateReported(states);
+void XFrames::ReportState(const Client& c, Qt::WindowStates states, Qt::Orientations maximised) {
+    if (c.watch != nullptr) c.watch->StateReported(states, maximised);
 }
 #endif
 
@@ -684,11 +689,17 @@ void FitFormToMonitors(QWidget* form) {
 
 namespace {
 
-// Whether a frame covers the work area's width or height, as a window maximised in that
-// direction does.
-bool CoversWorkArea(const QRect& frame, const QRect& work) {
-    return (frame.left() <= work.left() && frame.right() >= work.right()) ||
-           (frame.top() <= work.top() && frame.bottom() >= work.bottom());
+// The directions in which a frame covers the work area, as a window maximised in them does.
+Qt::Orientations Covered(const QRect& frame, const QRect& work) {
+    Qt::Orientations covered;
+    if (frame.left() <= work.left() && frame.right() >= work.right()) covered |= Qt::Horizontal;
+    if (frame.top() <= work.top() && frame.bottom() >= work.bottom()) covered |= Qt::Vertical;
+    return covered;
+}
+
+// Whether a frame covers the work area in every one of the directions `maximised`.
+bool CoversAll(const QRect& frame, const QRect& work, Qt::Orientations maximised) {
+    return maximised != Qt::Orientations() && (Covered(frame, work) & maximised) == maximised;
 }
 
 }  // namespace
@@ -701,40 +712,57 @@ void NormalFrameReports::Geometry(const QRect& frame, const QSize& client, const
     last_ = Reported{frame, client, work};
     since_state_ = true;
     if (!normal_ || !Fits(frame, client)) return;
-    if (CoversWorkArea(frame, work)) {
-        // The window's own, or the maximise's reported before the state: the next change of
+    if (Covered(frame, work) != Qt::Orientations()) {
+        // The window's own, or a maximise's reported before the state: the next change of
         // state tells.
-        pending_ = QRect(frame.topLeft(), client);
+        if (pending_.size() == kPending) pending_.erase(pending_.begin());
+        pending_.push_back(Reported{frame, client, work});
         return;
     }
     place_ = QRect(frame.topLeft(), client);
-    pending_.reset();
+    pending_.clear();
 }
 
-void NormalFrameReports::State(Qt::WindowStates states) {
+void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximised) {
     const bool normal = Normal(states);
-    const bool was_maximised = maximised_;
-    maximised_ = (states & (Qt::WindowMaximized | Qt::WindowFullScreen)) && !(states & Qt::WindowMinimized);
+    if ((states & (Qt::WindowMaximized | Qt::WindowFullScreen)) && maximised == Qt::Orientations())
+        maximised = Qt::Horizontal | Qt::Vertical;
+    if (states & Qt::WindowMinimized) maximised = {};
+    const Qt::Orientations was_maximised = maximised_;
+    maximised_ = maximised;
     if (normal == normal_) return;
     if (!normal) {
-        // A geometry that covers the work area's width or height, reported last before a
-        // maximise, was the maximise's own; before a minimise, the window's.
-        if (pending_ && !maximised_) place_ = *pending_;
-    } else if (was_maximised && since_state_ && Fits(last_->frame, last_->client) &&
-               !CoversWorkArea(last_->frame, last_->work)) {
+        // A geometry reported last before a maximise that covers the work area in every
+        // direction of the maximise was the maximise's own; any other is the window's.
+        for (const Reported& r : pending_)
+            if (!CoversAll(r.frame, r.work, maximised_)) place_ = QRect(r.frame.topLeft(), r.client);
+    } else if (was_maximised != Qt::Orientations() && since_state_ && Fits(last_->frame, last_->client) &&
+               !CoversAll(last_->frame, last_->work, was_maximised)) {
         // Back from the maximised state: the geometry reported last, before the state, is the
-        // restored one (where the state comes first, the restored geometry comes after it). A
-        // minimised window comes back where it was.
-        place_ = QRect(last_->frame.topLeft(), last_->client);
+        // restored one (where the state comes first, the restored geometry comes after it); one
+        // that still covers the work area in a direction the window was maximised in may be on
+        // its way there, and waits for the next change as any such geometry does. A minimised
+        // window comes back where it was.
+        const bool covers = (Covered(last_->frame, last_->work) & was_maximised) != Qt::Orientations();
+        normal_ = normal;
+        since_state_ = false;
+        pending_.clear();
+        if (covers)
+            pending_.push_back(*last_);
+        else
+            place_ = QRect(last_->frame.topLeft(), last_->client);
+        return;
+    } else if (!pending_.empty()) {
+        place_ = QRect(pending_.back().frame.topLeft(), pending_.back().client);
     }
-    pending_.reset();
+    pending_.clear();
     normal_ = normal;
     since_state_ = false;
 }
 
 bool NormalFrameReports::Restored() const {
     return normal_ && last_ && Fits(last_->frame, last_->client) &&
-           (pending_ || place_ == QRect(last_->frame.topLeft(), last_->client));
+           (!pending_.empty() || place_ == QRect(last_->frame.topLeft(), last_->client));
 }
 
 bool NormalFrameReports::Normal(Qt::WindowStates states) {

@@ -103,18 +103,22 @@ void WatchNormalFramePlace(QWidget* form);
 // restores, minimises or comes back, a window manager sizes the frame and the client apart, and
 // may shade and move the frame as it animates the change. Window managers report a change of
 // state before or after the geometry that goes with it: a geometry of the normal state that
-// covers the work area's width or height places the window only if the next change of state is
-// not a maximise (it was the maximise's own); coming back to the normal state from a maximised
-// one, the geometry reported last before the state, where the client fits and it covers
-// neither, is the restored one. No other geometry of a maximised or minimised window is its
-// normal place.
+// covers the work area in every direction that the next change of state maximises the window
+// (its width, its height or both) was that maximise's own, not the window's; coming back to the
+// normal state from a maximised one, the geometry reported last before the state, where the
+// client fits and it does not cover the work area in every direction the window was maximised
+// in, is the restored one. No other geometry of a maximised or minimised window is its normal
+// place. (So a window sized by hand to cover the whole work area and then maximised keeps the
+// place it had before.)
 class NormalFrameReports {
 public:
     // The frame window's outer rectangle, the client area's size and the work area of the
     // frame's monitor, as the window system reported them.
     void Geometry(const QRect& frame, const QSize& client, const QRect& work);
-    // The window's state as the window system reported it.
-    void State(Qt::WindowStates states);
+    // The window's state as the window system reported it; `maximised` says in which directions
+    // a window is maximised (Qt::Horizontal: its width, Qt::Vertical: its height; none given
+    // with Qt::WindowMaximized: both).
+    void State(Qt::WindowStates states, Qt::Orientations maximised = {});
     // Whether the window is in its normal state and rests at the last geometry reported: a fit
     // may act on it.
     bool Restored() const;
@@ -133,9 +137,10 @@ private:
         QRect work;
     };
     bool normal_ = true;
-    bool maximised_ = false;  // maximised or full screen, not minimised
+    Qt::Orientations maximised_;  // the directions of a maximised or full-screen window
     QRect place_;
-    std::optional<QRect> pending_;  // a place that the next change of state judges
+    static constexpr size_t kPending = 16;
+    std::vector<Reported> pending_;  // geometries that the next change of state judges, the newest last
     std::optional<Reported> last_;
     bool since_state_ = false;  // the last geometry came after the last change of state
 };

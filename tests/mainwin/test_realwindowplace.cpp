@@ -1,4 +1,5 @@
-// The windows that remember their place, under a real X server with a window manager (openbox):
+// The windows that remember their place, under a real X server with each window manager of
+// WindowManagers() (openbox, mutter, xfwm4, icewm):
 // the main window, the adjustment window, the model-image window, the repeater-settings
 // window, the auto-save list and the floating memory-channel window. Each is opened, moved and
 // closed, the program quit and started again, three times; then three times more maximised and
@@ -31,6 +32,11 @@
 // maximised, are replaced by ones whose normal place lies off the screen: un-maximised, each is
 // inside the work area, as it would open from the same record in its normal state.
 //
+// Two starts end with the main window minimised through the window manager (the floating
+// memory-channel window with it), the first by SIGTERM, the second by a close request to the
+// window manager (as a task bar or a logout sends it), and the last start by SIGINT: each window
+// keeps the place it was left at.
+//
 // Each start is this test program started again on the session's display with the scenario
 // (PQ_PLACE_ROUND), which runs the program as main() does (RunProgram) on the settings folder
 // of the test and handles all six windows in that one process. Where it left each window goes
@@ -39,6 +45,7 @@
 // screen and of other windows (the window manager's resistance).
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -62,11 +69,13 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <iostream>
 #include <map>
 #include <string>
@@ -82,6 +91,7 @@
 #include "mainwin/TForm1.h"
 #include "mainwin/indMain.h"
 #include "mainwin/startup.h"
+#include "platform/closesignals.h"
 #include "platform/dock.h"
 #include "platform/messagebox.h"
 #include "platform/settingsfile.h"
@@ -107,6 +117,22 @@ constexpr QPoint kMaximisedBelowMinimumAt(520, 410);
 // The start in which the adjustment window opens for the first time in the run (its record
 // gone), is moved twice, the second time by 40 px in one move, and is closed maximised.
 constexpr int kAdjustOpensFirst = kFirstMaximisedClose + 2;
+
+// How a start ends: the main window closed by the program, or minimised and then the program
+// ended by a signal or by the window manager's close request.
+enum class End { kClose, kTerm, kCloseRequest, kInt };
+End EndOf(int round) {
+    switch (round) {
+    case 1:
+        return End::kTerm;
+    case 2:
+        return End::kCloseRequest;
+    case kRounds - 1:
+        return End::kInt;
+    default:
+        return End::kClose;
+    }
+}
 
 // The windows whose records in the first start are below their minimum, and where those put
 // their frames.
@@ -185,22 +211,12 @@ struct Framed {
 };
 Framed FrameOf(QWidget* window) {
     Framed f;
-    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed() ||
-        window->frameGeometry() == window->geometry())
-        return f;
-    // The window manager keeps a window in the frame it made for it while the window is mapped:
-    // looked up again only when that frame has gone.
-    static std::map<int64_t, int64_t> frames;
+    if (!window || !window->isVisible() || !window->windowHandle() || !window->windowHandle()->isExposed()) return f;
     const auto id = static_cast<int64_t>(window->winId());
-    int64_t& top = frames[id];
-    if (top > 0 && top != id) f.frame = XWindowRect(ThisDisplay(), top);
-    if (!f.frame.isValid()) {
-        top = XTopLevelOf(ThisDisplay(), id);
-        f.frame = XWindowRect(ThisDisplay(), top);
-    }
+    f.frame = XFrameOf(ThisDisplay(), id);
     const QRect client = XWindowRect(ThisDisplay(), id);
-    f.shown = f.frame.isValid() && f.frame != client && f.frame == window->frameGeometry() &&
-              client == window->geometry();
+    // (Qt's own idea of the place may stay behind the window manager's under some of them.)
+    f.shown = f.frame.isValid() && f.frame != client && client.size() == window->size();
     return f;
 }
 
@@ -209,7 +225,23 @@ std::string Seen(QWidget* window) {
     const Framed f = FrameOf(window);
     return "the frame " + Text(f.frame) + ", the client " + Text(XWindowRect(ThisDisplay(), window->winId())) +
            "; the program: frame " + Text(window->frameGeometry()) + ", client " + Text(window->geometry()) +
-           (window->isMaximized() ? ", maximised" : "");
+           (window->isMaximized() ? ", maximised" : "") + "; " +
+           XToolOutput(ThisDisplay(), "xprop",
+                       {"-id", QString::number(window->winId()), "_NET_WM_STATE", "_NET_FRAME_EXTENTS", "_NET_WM_WINDOW_TYPE"})
+               .simplified()
+               .toStdString();
+}
+
+// Whether the window manager lets `window` be maximised (not every one maximises a dialog or a
+// tool window without a maximise button), as it declares on the window once it manages it.
+bool MaximiseAllowed(QWidget* window) {
+    return XToolOutput(ThisDisplay(), "xprop", {"-id", QString::number(window->winId()), "_NET_WM_ALLOWED_ACTIONS"})
+        .contains("_NET_WM_ACTION_MAXIMIZE_VERT");
+}
+
+bool MinimisedOnScreen(QWidget* window) {
+    return XToolOutput(ThisDisplay(), "xprop", {"-id", QString::number(window->winId()), "_NET_WM_STATE"})
+        .contains("_NET_WM_STATE_HIDDEN");
 }
 
 bool MaximisedOnScreen(QWidget* window) {
@@ -261,6 +293,51 @@ bool MaximiseThroughWindowManager(QWidget* window, bool maximised) {
                                      : window->windowState() & ~Qt::WindowMaximized);
 #endif
     return true;
+}
+
+#ifdef PQ_HAVE_XCB
+// Sends the window manager a request about `window` on the root window, as a pager or a task
+// bar does.
+bool AskWindowManager(QWidget* window, const char* type, std::initializer_list<uint32_t> data) {
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return false;
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(type)), type), nullptr);
+    if (reply == nullptr) return false;
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = static_cast<xcb_window_t>(window->winId());
+    message.type = reply->atom;
+    std::free(reply);
+    int i = 0;
+    for (const uint32_t word : data) message.data.data32[i++] = word;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    return true;
+}
+#endif
+
+// Minimises `window` through the window manager, as its minimise button does.
+bool MinimiseThroughWindowManager(QWidget* window) {
+#ifdef PQ_HAVE_XCB
+    return AskWindowManager(window, "WM_CHANGE_STATE", {3});  // IconicState
+#else
+    window->showMinimized();
+    return true;
+#endif
+}
+
+// Asks the window manager to close `window`, as a task bar's close or a logout does.
+bool CloseThroughWindowManager(QWidget* window) {
+#ifdef PQ_HAVE_XCB
+    return AskWindowManager(window, "_NET_CLOSE_WINDOW", {0, 2});  // now, from a pager
+#else
+    return window->close();
+#endif
 }
 
 // Waits until the program has taken every event that the X server sent it before now, as it
@@ -340,15 +417,16 @@ public:
     // then maximised and un-maximised so once more: each time its frame comes back there.
     void CheckOpening(const std::string& name, QWidget* window) {
         SCOPED_TRACE(name);
-        ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed";
+        ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed: " << Seen(window);
         // What the window queued as it was framed (it keeps its frame on the monitor) runs
         // before anything else is done with it, as it would in the program's event loop.
         QCoreApplication::processEvents();
         const auto was = before_.find(name);
         if (was == before_.end()) return;
         const Left& left = was->second;
-        // The main window does not remember being maximised.
-        if (!left.maximised || name == "main") {
+        // The main window does not remember being maximised; a window that the window manager
+        // does not maximise opens in its normal state.
+        if (!left.maximised || name == "main" || !MaximiseAllowed(window)) {
             CheckBack(name, window, left);
             return;
         }
@@ -467,7 +545,8 @@ public:
                              step(40, target.y() - work_.top(), room.height()));
         }
         moves.push_back(target);
-        if (close_maximised_ && !at_once)
+        const bool maximise = close_maximised_ && MaximiseAllowed(window);
+        if (maximise && !at_once)
             moves.push_back(target + QPoint(step(1, target.x() - work_.left(), room.width()),
                                             step(20, target.y() - work_.top(), room.height())));
         Framed moved;
@@ -483,8 +562,8 @@ public:
                 << "moved to (" << to.x() << "," << to.y() << "), the frame is at " << Text(moved.frame);
         }
         if (at_once) moved.frame = QRect(moves.back(), frame.size());
-        after_[name] = {moved.frame, close_maximised_, window->size()};
-        if (close_maximised_) {
+        after_[name] = {moved.frame, maximise, window->size()};
+        if (maximise) {
             ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
             ASSERT_TRUE(WaitFor([&] { return MaximisedAndSeen(window); }, kWaitMs))
                 << "the window manager maximises it: " << Seen(window);
@@ -502,11 +581,14 @@ public:
         if (reopen_at_once_ && was != before_.end() && was->second.maximised) {
             open([&](QWidget* window) {
                 ASSERT_NE(window, nullptr) << name << " opens";
-                ASSERT_TRUE(
-                    WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kWaitMs))
-                    << name << " left maximised opens maximised";
+                ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown || MaximisedOnScreen(window); }, kWaitMs))
+                    << name << " shows";
+                if (MaximiseAllowed(window))
+                    ASSERT_TRUE(
+                        WaitFor([&] { return window->isMaximized() && MaximisedOnScreen(window); }, kWaitMs))
+                        << name << " left maximised opens maximised";
                 ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs))
-                    << name << " shows framed";
+                    << name << " shows framed: " << Seen(window);
                 ASSERT_NO_FATAL_FAILURE(Close(name, window));
             });
             if (::testing::Test::HasFatalFailure()) return;
@@ -586,9 +668,35 @@ public:
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave("main", &form, 0));
             ASSERT_TRUE(ProgramHasTakenEvents(&form)) << "the program takes the window system's events";
             WriteLeft(LeftFile(home_), after_);
+            ASSERT_NO_FATAL_FAILURE(End(form));
         }();
-        form.close();
+        if (form.isVisible() && !Signalled()) form.close();
         return 0;
+    }
+
+    // Set by the close-signal handler of the start.
+    static bool& Signalled() {
+        static bool signalled = false;
+        return signalled;
+    }
+
+    // Ends the start as EndOf says: the main window minimised through the window manager and
+    // the program ended by a signal or the window manager's close request; else closed (by Run).
+    void End(QWidget& form) {
+        const ::End end = EndOf(round_);
+        if (end == ::End::kClose) return;
+        SCOPED_TRACE("minimised, then ended");
+        ASSERT_TRUE(MinimiseThroughWindowManager(&form));
+        ASSERT_TRUE(WaitFor([&] { return MinimisedOnScreen(&form) && form.isMinimized(); }, kWaitMs))
+            << "the window manager minimises the main window";
+        ASSERT_TRUE(ProgramHasTakenEvents(&form)) << "the program takes the window system's events";
+        if (end == ::End::kCloseRequest) {
+            ASSERT_TRUE(CloseThroughWindowManager(&form));
+            ASSERT_TRUE(WaitFor([&] { return !form.isVisible(); }, kWaitMs)) << "the close request closes it";
+            return;
+        }
+        ::kill(::getpid(), end == ::End::kTerm ? SIGTERM : SIGINT);
+        ASSERT_TRUE(WaitFor([] { return Signalled(); }, kWaitMs)) << "the program takes the signal";
     }
 
 private:
@@ -609,7 +717,16 @@ TEST(RealWindowPlaceOnDisplay, OneStart) {
     options.places = PlacesOf(home);
     options.program_folder = BinDir() + "/";
     options.run = [&](TForm1& form) { return scenario.Run(form); };
+    // As the program's main() does; the signals caught whatever the test process was started
+    // with (a job in the background of a shell ignores SIGINT).
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    ASSERT_TRUE(InstallCloseSignals([] {
+        Scenario::Signalled() = true;
+        EndProgramBySignal();
+    }));
     EXPECT_EQ(RunProgram(options), 0);
+    RemoveCloseSignals();
 }
 
 // ---- In the test process ----
@@ -630,8 +747,9 @@ bool ForgetRecord(const QString& home, const std::string& record) {
 
 // The starts one after the other on a screen of `screen` pixels; the records below the minimum
 // have the size `below_size`, the maximised records off the screen the place `off_screen`.
-void StartAfterStart(const QSize& screen, const QSize& below_size, const QPoint& off_screen) {
-    XSession x(screen);
+void StartAfterStart(const QString& window_manager, const QSize& screen, const QSize& below_size,
+                     const QPoint& off_screen) {
+    XSession x(screen, window_manager);
     ASSERT_TRUE(x.Ready()) << x.Error();
     QTemporaryDir dir;
     const QString home = dir.path() + "/home";
@@ -699,7 +817,7 @@ void StartAfterStart(const QSize& screen, const QSize& below_size, const QPoint&
         const bool passed =
             program.exitCode() == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos;
         if (!passed) std::cout << output;
-        std::printf("start %d%s: %lld ms\n", round, maximised ? ", closed maximised" : "",
+        std::printf("%s start %d%s: %lld ms\n", qPrintable(window_manager), round, maximised ? ", closed maximised" : "",
                     static_cast<long long>(took.elapsed()));
         ASSERT_TRUE(passed) << "the start's windows came back where they were left";
         // Where each window was left and where it came back.
@@ -708,12 +826,23 @@ void StartAfterStart(const QSize& screen, const QSize& below_size, const QPoint&
     }
 }
 
-TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
-    StartAfterStart(QSize(800, 600), QSize(0, 0), QPoint(99999, 99999));
+class RealWindowPlace : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
+    StartAfterStart(QString::fromStdString(GetParam()), QSize(800, 600), QSize(0, 0), QPoint(99999, 99999));
 }
 
-TEST(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnALargeScreen) {
-    StartAfterStart(QSize(1280, 1024), QSize(-400, -300), QPoint(1100, 900));
+TEST_P(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnALargeScreen) {
+    StartAfterStart(QString::fromStdString(GetParam()), QSize(1280, 1024), QSize(-400, -300), QPoint(1100, 900));
 }
+
+std::vector<std::string> WindowManagerNames() {
+    std::vector<std::string> names;
+    for (const QString& name : WindowManagers()) names.push_back(name.toStdString());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(WindowManagers, RealWindowPlace, ::testing::ValuesIn(WindowManagerNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace

@@ -151,12 +151,14 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
         std::optional<Qt::WindowStates> state;  // a state, or else a geometry
         QRect frame;
         QSize client;
+        Qt::Orientations maximised = {};  // with a state: in which directions (none: both)
     };
     const Qt::WindowStates normal = Qt::WindowNoState;
     const Qt::WindowStates maximised = Qt::WindowMaximized;
     const Qt::WindowStates minimised = Qt::WindowMinimized;
     const QSize client(1024, 768);
     auto s = [](Qt::WindowStates state) { return Event{state, {}, {}}; };
+    auto tall = [] { return Event{Qt::WindowMaximized, {}, {}, Qt::Vertical}; };
     auto g = [](QRect frame, QSize size) { return Event{std::nullopt, frame, size}; };
     auto join = [](std::initializer_list<std::vector<Event>> parts) {
         std::vector<Event> all;
@@ -205,8 +207,8 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     auto fl_at = [](int x, int y) { return QRect(x, y, 1026, 814); };
     const QSize fl_client(1024, 790);
     auto fl_maximise = [&](QRect from) {
-        const QRect tall(from.x(), 0, 1026, 1004);
-        return std::vector<Event>{g(tall, fl_client), g(tall, QSize(1024, 980)), s(maximised),
+        const QRect high(from.x(), 0, 1026, 1004);
+        return std::vector<Event>{g(high, fl_client), g(high, QSize(1024, 980)), tall(),
                                   g(QRect(0, 0, 1280, 1004), QSize(1280, 982)), s(maximised)};
     };
     auto fl_restore = [&](QRect to) {
@@ -278,6 +280,18 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
          ice_work},
         {"icewm: restored and left so", join({{s(maximised), g(ice_full, ice_max)}, ice_restore(ice_at(150, 120))}),
          own(ice_at(150, 120), client), true, {own(ice_at(150, 120), client)}, ice_work},
+        // The main window on an 800x600 screen: as high as the work area in its normal state.
+        {"openbox: a window as high as the work area, moved and maximised",
+         join({{s(normal), g(QRect(30, 0, 722, 600), QSize(720, 575))},
+               {s(maximised), g(QRect(30, 0, 722, 600), QSize(800, 581)), g(QRect(0, 0, 800, 600), QSize(800, 581))},
+               ob_restore(QRect(30, 0, 722, 600)).front().state ? std::vector<Event>{s(normal), g(QRect(30, 0, 722, 600), QSize(800, 581)), g(QRect(30, 0, 722, 600), QSize(720, 575))} : std::vector<Event>{},
+               {s(maximised), g(QRect(30, 0, 722, 600), QSize(800, 581)), g(QRect(0, 0, 800, 600), QSize(800, 581))}}),
+         QRect(30, 0, 720, 575), false, {QRect(30, 0, 720, 575)}, QRect(0, 0, 800, 600)},
+        {"xfwm4: a window as high as the work area, restored and maximised again",
+         {s(maximised), g(QRect(0, 0, 800, 600), QSize(800, 576)), g(QRect(30, 0, 730, 600), QSize(800, 576)),
+          g(QRect(30, 0, 730, 600), QSize(720, 566)), s(normal), g(QRect(0, 0, 800, 600), QSize(720, 566)),
+          g(QRect(0, 0, 800, 600), QSize(800, 576)), s(maximised)},
+         QRect(30, 0, 720, 566), false, {QRect(30, 0, 720, 566)}, QRect(0, 0, 800, 600)},
         {"fluxbox: maximised in two steps, restored, maximised again",
          join({{s(normal), g(fl_at(200, 160), fl_client)},
                fl_maximise(fl_at(200, 160)),
@@ -291,7 +305,7 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
         int index = 0;
         for (const Event& e : c.events) {
             if (e.state)
-                reports.State(*e.state);
+                reports.State(*e.state, e.maximised);
             else
                 reports.Geometry(e.frame, e.client, c.work);
             const QRect place = reports.Place();

@@ -12,22 +12,56 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QMargins>
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <vector>
 
 namespace {
 
 // Limits of waits that end as soon as the program is ready; only a broken set-up reaches them.
 constexpr int kStartLimitMs = 30000;
 
-QString Quoted(const QString& path) {
-    return QLatin1Char('\'') + path + QLatin1Char('\'');
+// How a window manager is started: its program and arguments, whether it needs a D-Bus session
+// bus of its own (it is then run under dbus-run-session), and whether it takes the first key
+// typed for a change of the keyboard map (SettleKeyboard).
+struct WindowManagerStart {
+    const char* name;
+    QStringList arguments;
+    bool session_bus;
+    bool settle_keyboard;
+};
+
+const std::vector<WindowManagerStart>& WindowManagerStarts() {
+    static const std::vector<WindowManagerStart> starts = {
+        {"openbox", {QStringLiteral("--sm-disable")}, false, true},
+        {"mutter", {QStringLiteral("--x11"), QStringLiteral("--replace")}, true, false},
+        {"xfwm4", {QStringLiteral("--compositor=off")}, true, false},
+        {"icewm", {}, false, false},
+        {"fluxbox", {}, false, false},
+        {"metacity", {QStringLiteral("--replace")}, true, false},
+        {"marco", {QStringLiteral("--replace")}, true, false},
+        {"kwin_x11", {QStringLiteral("--replace")}, true, false},
+    };
+    return starts;
 }
 
 }  // namespace
 
-XSession::XSession(const QSize& screen) {
+QStringList KnownWindowManagers() {
+    QStringList names;
+    for (const WindowManagerStart& start : WindowManagerStarts()) names << QString::fromLatin1(start.name);
+    return names;
+}
+
+QStringList WindowManagers() {
+    const QString chosen = qEnvironmentVariable("PQ_TEST_WINDOW_MANAGERS").simplified();
+    if (!chosen.isEmpty()) return chosen.split(QLatin1Char(' '));
+    return {QStringLiteral("openbox")};
+}
+
+XSession::XSession(const QSize& screen, const QString& window_manager) : window_manager_name_(window_manager) {
     if (!dir_.isValid() || !QDir().mkpath(dir_.filePath(QStringLiteral("runtime")))) {
         error_ = "no temporary folder for the X session";
         return;
@@ -42,7 +76,10 @@ XSession::XSession(const QSize& screen) {
         if (cpu_ < 0 || ::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(cpu_, &allowed))
             cpu_ = -1;
     }
-    if (StartServer(screen) && StartWindowManager()) SettleKeyboard();
+    if (StartServer(screen) && StartWindowManager(window_manager)) {
+        for (const WindowManagerStart& start : WindowManagerStarts())
+            if (window_manager == QLatin1String(start.name) && start.settle_keyboard) SettleKeyboard();
+    }
 }
 
 void XSession::StartTestProgram(QProcess& process, QProcessEnvironment env, const QStringList& args) const {
@@ -127,31 +164,52 @@ bool XSession::StartServer(const QSize& screen) {
     return true;
 }
 
-bool XSession::StartWindowManager() {
-    // The window manager runs its start-up command once it manages the screen.
-    const QString ready = dir_.filePath(QStringLiteral("wm-ready"));
+bool XSession::StartWindowManager(const QString& name) {
+    const WindowManagerStart* start = nullptr;
+    for (const WindowManagerStart& known : WindowManagerStarts())
+        if (name == QLatin1String(known.name)) start = &known;
+    const std::string called = "the window manager (" + name.toStdString() + ")";
+    if (start == nullptr) {
+        error_ = called + " is not one the tests know";
+        return false;
+    }
     QProcessEnvironment env = Environment();
     env.insert(QStringLiteral("HOME"), dir_.path());
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir_.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_CACHE_HOME"), dir_.filePath(QStringLiteral("cache")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), dir_.filePath(QStringLiteral("data")));
     window_manager_.setProcessEnvironment(env);
-    window_manager_.setProgram(QStringLiteral("openbox"));
-    window_manager_.setArguments({QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
-                                  QStringLiteral("touch ") + Quoted(ready)});
+    if (start->session_bus) {
+        window_manager_.setProgram(QStringLiteral("dbus-run-session"));
+        window_manager_.setArguments(QStringList{QStringLiteral("--"), name} + start->arguments);
+    } else {
+        window_manager_.setProgram(name);
+        window_manager_.setArguments(start->arguments);
+    }
     window_manager_.setProcessChannelMode(QProcess::MergedChannels);
-    window_manager_.setStandardOutputFile(dir_.filePath(QStringLiteral("openbox.log")));
+    window_manager_.setStandardOutputFile(dir_.filePath(QStringLiteral("window-manager.log")));
     window_manager_.setChildProcessModifier(ProgramSetup());
     window_manager_.start();
     if (!window_manager_.waitForStarted(kStartLimitMs)) {
-        error_ = "the window manager (openbox) did not start";
+        error_ = called + " did not start";
         return false;
     }
+    // Every window manager of the desktops names its check window on the root window once it
+    // manages the screen; the check window names it back.
+    const auto managing = [this] {
+        const int64_t check =
+            XInfoNumber(Output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}),
+                        QStringLiteral("window id #"));
+        if (check <= 0) return false;
+        return XInfoNumber(Output(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(check),
+                                                             QStringLiteral("_NET_SUPPORTING_WM_CHECK")}),
+                           QStringLiteral("window id #")) == check;
+    };
     QElapsedTimer timer;
     timer.start();
-    while (!QFileInfo::exists(ready)) {
+    while (!managing()) {
         if (window_manager_.state() == QProcess::NotRunning || timer.elapsed() > kStartLimitMs) {
-            error_ = "the window manager (openbox) did not come up on " + display_.toStdString();
+            error_ = called + " did not come up on " + display_.toStdString();
             return false;
         }
         QThread::msleep(10);
@@ -170,10 +228,13 @@ bool XSession::SettleKeyboard() {
     const auto desktops = [this] {
         return Output(QStringLiteral("xdotool"), {QStringLiteral("get_num_desktops")}).trimmed();
     };
+    // The number shows once the window manager has set its desktops up, which may come after
+    // it names its check window.
     bool number = false;
-    const int count = desktops().toInt(&number);
+    int count = 0;
+    WaitFor([&] { return (count = desktops().toInt(&number)), number; }, kStartLimitMs);
     if (!number) {
-        error_ = "the window manager (openbox) gave no number of desktops on " + display_.toStdString();
+        error_ = "the window manager (" + window_manager_name_.toStdString() + ") gave no number of desktops on " + display_.toStdString();
         return false;
     }
     if (!XDo({QStringLiteral("key"), QStringLiteral("shift")})) {
@@ -184,7 +245,7 @@ bool XSession::SettleKeyboard() {
         const bool changed = XDo({QStringLiteral("set_num_desktops"), wanted}) &&
                              WaitFor([&] { return desktops() == wanted; }, kStartLimitMs);
         if (!changed) {
-            error_ = "the window manager (openbox) did not make the desktops " + wanted.toStdString();
+            error_ = "the window manager (" + window_manager_name_.toStdString() + ") did not make the desktops " + wanted.toStdString();
             return false;
         }
     }
@@ -350,6 +411,15 @@ int64_t XTopLevelOf(const QProcessEnvironment& env, int64_t id) {
 }
 
 QRect XFrameOf(const QProcessEnvironment& env, int64_t id) {
+    const QStringList extents = XToolOutput(env, "xprop", {"-id", QString::number(id), "_NET_FRAME_EXTENTS"})
+                                    .section('=', 1)
+                                    .split(',', Qt::SkipEmptyParts);
+    if (extents.size() == 4) {
+        const QRect client = XWindowRect(env, id);
+        if (!client.isValid()) return {};
+        return client.marginsAdded(QMargins(extents[0].trimmed().toInt(), extents[2].trimmed().toInt(),
+                                            extents[1].trimmed().toInt(), extents[3].trimmed().toInt()));
+    }
     const int64_t top = XTopLevelOf(env, id);
     return top < 0 ? QRect() : XWindowRect(env, top);
 }
@@ -372,6 +442,7 @@ QRect XWindowRect(const QProcessEnvironment& env, int64_t id) {
     const int64_t height = XInfoNumber(info, "Height:");
     const int64_t border = XInfoNumber(info, "Border width:");
     if (width < 0 || height < 0 || border < 0) return {};
-    return QRect(static_cast<int>(left), static_cast<int>(top), static_cast<int>(width + 2 * border),
+    // xwininfo gives the place of the window's inside.
+    return QRect(static_cast<int>(left - border), static_cast<int>(top - border), static_cast<int>(width + 2 * border),
                  static_cast<int>(height + 2 * border));
 }

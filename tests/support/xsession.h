@@ -1,6 +1,7 @@
 // A private X session for tests of key handling that depends on the window system: a virtual
 // X server (Xvfb) on a display number that it picks itself among the free ones, so test
-// processes side by side never share a display, and a window manager (openbox) on it. Keys
+// processes side by side never share a display, and a window manager on it (openbox unless a
+// test names another of WindowManagers()). Keys
 // typed there with xdotool go through the server's own keyboard handling, auto-repeat
 // included (660 ms delay, 25 repeats a second, set here so that the server's defaults do not
 // matter). Both programs end with the object, or with the test process should it die.
@@ -29,10 +30,19 @@
 #include <functional>
 #include <string>
 
+// The window managers a session can run, by the names of their programs: openbox (LXDE and
+// LXQt), mutter (GNOME on Xorg), xfwm4 (Xfce), icewm, fluxbox, metacity, marco (MATE) and
+// kwin_x11 (KDE Plasma).
+QStringList KnownWindowManagers();
+// The window managers that the tests which try more than one run under: openbox, unless
+// PQ_TEST_WINDOW_MANAGERS in the environment names others (apart by blanks; scripts/realx-wms).
+QStringList WindowManagers();
+
 class XSession {
 public:
-    // A screen of `screen` pixels (1024x768 unless a test needs another size).
-    explicit XSession(const QSize& screen = QSize(1024, 768));
+    // A screen of `screen` pixels (1024x768 unless a test needs another size) under the window
+    // manager `window_manager` (one of KnownWindowManagers()).
+    explicit XSession(const QSize& screen = QSize(1024, 768), const QString& window_manager = QStringLiteral("openbox"));
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
@@ -59,7 +69,7 @@ public:
     bool XDo(const QStringList& args) const;
     // The output of an X tool run on the display (XToolOutput).
     QString Output(const QString& tool, const QStringList& args) const;
-    // The frame of the window `id` on the display (XFrameOf).
+    // The window manager's frame round the window `id` on the display (XFrameOf).
     QRect FrameOf(int64_t id) const;
     // Waits up to `ms` until the window whose title matches `name` (a regular expression, as
     // xdotool's --name takes it) holds the keyboard's input focus: keys typed after that reach
@@ -74,7 +84,7 @@ public:
 
 private:
     bool StartServer(const QSize& screen);
-    bool StartWindowManager();
+    bool StartWindowManager(const QString& name);
     bool SettleKeyboard();
     static void Stop(QProcess& process);
 
@@ -82,6 +92,7 @@ private:
     QProcess server_;
     QProcess window_manager_;
     QString display_;
+    QString window_manager_name_;
     std::string error_;
     int cpu_ = -1;  // the processor of the session; -1: all the test may use
 };
@@ -94,10 +105,13 @@ bool WaitFor(const std::function<bool()>& done, int ms);
 QString XToolOutput(const QProcessEnvironment& env, const QString& tool, const QStringList& args);
 // The number after `label` in xwininfo's output; -1 when there is none.
 int64_t XInfoNumber(const QString& info, const QString& label);
-// The top-level window that holds the window `id`: the window manager's frame round a managed
-// window (the window itself while it has none); -1 when there is no such window.
+// The top-level window that holds the window `id`: the window manager's frame window round a
+// managed window (the window itself while it has none); -1 when there is no such window.
 int64_t XTopLevelOf(const QProcessEnvironment& env, int64_t id);
-// The rectangle on the screen of that top-level window.
+// The window manager's frame round the window `id` on the screen: as the window manager
+// declares it round the window (_NET_FRAME_EXTENTS), which is where a program's move puts it;
+// where it declares none, the top-level window that holds it. (mutter's frame window holds
+// invisible resize borders round the frame it declares.)
 QRect XFrameOf(const QProcessEnvironment& env, int64_t id);
 // The rectangle on the screen of the window `id` itself, its border included.
 QRect XWindowRect(const QProcessEnvironment& env, int64_t id);
