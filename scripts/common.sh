@@ -12,6 +12,8 @@ PACKAGES=(
     xvfb xauth xdotool openbox x11-utils
     locales
     poppler-utils
+    # The face of the program's texts whose font names none (common/qtfontcolor.h).
+    fonts-dejavu-core
 )
 
 # Only CI's shorter build (scripts/test --ci) uses these.
