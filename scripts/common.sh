@@ -14,6 +14,9 @@ PACKAGES=(
     poppler-utils
     # The face of the program's texts whose font names none (common/qtfontcolor.h).
     fonts-dejavu-core
+    # The other default faces of common desktops, for the tests' rows under each
+    # (tests/support/desktopfaces.h).
+    fonts-liberation2 fonts-noto-core fonts-cantarell
 )
 
 # Only CI's shorter build (scripts/test --ci) uses these.
