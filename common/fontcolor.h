@@ -112,7 +112,8 @@ public:
     static constexpr int kPixelsPerInch = 96;
     static constexpr int kMaxHeight = 16384;
 
-    // Face name; empty means the desktop's default face.
+    // Face name; empty means the program's own face (DejaVu Sans, `ToQFont`), whatever the
+    // desktop's default face is.
     std::string name;
     uint8_t charset = DEFAULT_CHARSET;
     TColor color = clWindowText;

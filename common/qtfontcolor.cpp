@@ -1,6 +1,7 @@
 #include "common/qtfontcolor.h"
 
 #include <QGuiApplication>
+#include <QString>
 
 namespace {
 
@@ -83,7 +84,8 @@ QColor ToQColor(TColor color) {
 
 QFont ToQFont(const TFont& font) {
     QFont out = QGuiApplication::font();
-    if (!font.name.empty()) out.setFamilies({QString::fromStdString(font.name)});
+    out.setFamilies(
+        {font.name.empty() ? QString::fromLatin1(kProgramFace) : QString::fromStdString(font.name)});
     out.setPixelSize(font.Height());
     out.setBold((font.style & fsBold) != 0);
     out.setItalic((font.style & fsItalic) != 0);

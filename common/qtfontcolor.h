@@ -17,7 +17,13 @@ QColor ToQColor(TColor color, const QPalette& palette);
 // The same with the application's palette.
 QColor ToQColor(TColor color);
 
-// Face (the application font's family when empty), pixel height, style and pitch. The
-// charset has no meaning for Qt's Unicode text and is left out; the colour is the font's
-// `color`, painted with ToQColor.
+// The face of a font that names none. The pages are laid out for it: their columns are
+// measured from captions padded with blanks, which hold the values only in a face whose blank
+// is as wide against its letters as this one's (in Noto Sans or Cantarell the values overran
+// them), so the program takes it whatever face the desktop gives.
+inline constexpr char kProgramFace[] = "DejaVu Sans";
+
+// Face (kProgramFace when empty), pixel height, style and pitch; the rest as the application's
+// font has it. The charset has no meaning for Qt's Unicode text and is left out; the colour is
+// the font's `color`, painted with ToQColor.
 QFont ToQFont(const TFont& font);

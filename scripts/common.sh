@@ -12,6 +12,11 @@ PACKAGES=(
     xvfb xauth xdotool openbox x11-utils
     locales
     poppler-utils
+    # The face of the program's texts whose font names none (common/qtfontcolor.h).
+    fonts-dejavu-core
+    # The other default faces of common desktops, for the tests' rows under each
+    # (tests/support/desktopfaces.h).
+    fonts-liberation2 fonts-noto-core fonts-cantarell
 )
 
 # Only CI's shorter build (scripts/test --ci) uses these.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QFontInfo>
+#include <QString>
 #include <algorithm>
 #include <cmath>
 
@@ -54,7 +55,8 @@ TEST(QtFontColor, FontsKeepFaceHeightStyleAndPitch) {
 
     TFont plain;
     EXPECT_EQ(ToQFont(plain).pixelSize(), plain.Height());
-    EXPECT_EQ(ToQFont(plain).family(), QGuiApplication::font().family());
+    // A font that names no face is drawn in the program's face, not the desktop's.
+    EXPECT_EQ(QFontInfo(ToQFont(plain)).family(), QString("DejaVu Sans"));
 }
 
 }  // namespace

@@ -27,6 +27,7 @@
 #include "image/imageplaces.h"
 #include "sheets/cuiFlector.h"
 #include "tests/gallery/galleryrig.h"
+#include "tests/support/desktopfaces.h"
 #include "tests/support/drawnpixels.h"
 
 namespace gallery {
@@ -242,6 +243,16 @@ TEST_P(Choosers, EachOpensAtTheSizeOfItsList) {
 
 INSTANTIATE_TEST_SUITE_P(Pages, Choosers, ::testing::ValuesIn(Cases()),
                          [](const ::testing::TestParamInfo<ChooserCase>& info) { return CaseName(info.param); });
+
+// One case of the same under each default face of a common desktop.
+class ChoosersUnderDefaultFace : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ChoosersUnderDefaultFace, EachOpensAtTheSizeOfItsList) {
+    EXPECT_TRUE(PassesUnderDefaultFace(GetParam(), "Pages/Choosers.EachOpensAtTheSizeOfItsList/Pmr_150pct"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ChoosersUnderDefaultFace, ::testing::ValuesIn(kDesktopFaces),
+                         DesktopFaceName());
 
 class ChoosersOverFewestEntries : public ::testing::TestWithParam<int> {};
 

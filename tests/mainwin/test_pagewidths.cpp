@@ -13,6 +13,7 @@
 #include "sheets/cuiGrid.h"
 #include "sheets/cuiTree.h"
 #include "tests/mainwin/mainrig.h"
+#include "tests/support/desktopfaces.h"
 
 namespace {
 
@@ -46,5 +47,15 @@ TEST(PageWidths, ValuesFitTheirColumns) {
             }
     }
 }
+
+// The same under each default face of a common desktop.
+class PageWidthsUnderDefaultFace : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PageWidthsUnderDefaultFace, ValuesFitTheirColumns) {
+    EXPECT_TRUE(PassesUnderDefaultFace(GetParam(), "PageWidths.ValuesFitTheirColumns"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, PageWidthsUnderDefaultFace, ::testing::ValuesIn(kDesktopFaces),
+                         DesktopFaceName());
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "common/fatal.h"
+#include "tests/support/desktopfaces.h"
 
 namespace {
 
@@ -33,6 +36,11 @@ int main(int argc, char** argv) {
     QTemporaryDir cache;
     if (cache.isValid()) ::setenv("XDG_CACHE_HOME", cache.path().toLocal8Bit().constData(), 1);
     QApplication app(argc, argv);
+    // A row of a test under a desktop's default face runs only under that face.
+    if (const std::string wrong = DefaultFaceMismatch(); !wrong.empty()) {
+        std::fprintf(stderr, "%s\n", wrong.c_str());
+        return 1;
+    }
     SetFatalHandler([](const std::string& message) { throw FatalDefectError(message); });
     ::testing::UnitTest::GetInstance()->listeners().Append(new QuitMarkReset);
     return RUN_ALL_TESTS();

@@ -16,7 +16,10 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <csignal>
+#include <utility>
 #include <vector>
+
+#include "tests/support/selfrun.h"
 
 namespace {
 
@@ -83,12 +86,7 @@ XSession::XSession(const QSize& screen, const QString& window_manager) : window_
 }
 
 void XSession::StartTestProgram(QProcess& process, QProcessEnvironment env, const QStringList& args) const {
-    for (const char* gtest : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_FILTER", "GTEST_OUTPUT", "GTEST_REPEAT"})
-        env.remove(QString::fromLatin1(gtest));
-    process.setProcessEnvironment(env);
-    process.setProcessChannelMode(QProcess::MergedChannels);
-    process.setChildProcessModifier(ProgramSetup());
-    process.start(QCoreApplication::applicationFilePath(), args);
+    StartTestProgramAgain(process, std::move(env), args, ProgramSetup());
 }
 
 std::function<void()> XSession::ProgramSetup() const {

@@ -24,6 +24,7 @@
 
 #include "common/cmcTask.h"
 #include "common/eventcodes.h"
+#include "tests/support/desktopfaces.h"
 #include "tests/support/faketoolhost.h"
 #include "tests/support/pdfprint.h"
 #include "tests/support/sheetbench.h"
@@ -456,6 +457,16 @@ TEST_F(Printing, SettingDialogLaysThePagesOutAgainFromPageOne) {
     EXPECT_GT(after, before);
     EXPECT_EQ(after_page, 0);
 }
+
+// The same under each default face of a common desktop.
+class PrintingUnderDefaultFace : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(PrintingUnderDefaultFace, SettingDialogLaysThePagesOutAgainFromPageOne) {
+    EXPECT_TRUE(PassesUnderDefaultFace(GetParam(), "Printing.SettingDialogLaysThePagesOutAgainFromPageOne"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, PrintingUnderDefaultFace, ::testing::ValuesIn(kDesktopFaces),
+                         DesktopFaceName());
 
 TEST_F(Printing, PreviewLargerThanTheWorkAreaIsCutToItAtItsTopLeft) {
     SetMonitorsForTest({{{0, 0, 640, 480}, {10, 20, 610, 460}}});
