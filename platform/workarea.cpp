@@ -711,7 +711,21 @@ bool NormalFrameReports::Fits(const QRect& frame, const QSize& client) {
 void NormalFrameReports::Geometry(const QRect& frame, const QSize& client, const QRect& work) {
     last_ = Reported{frame, client, work};
     since_state_ = true;
-    if (!normal_ || !Fits(frame, client)) return;
+    if (!normal_ && maximised_ != Qt::Orientations() && !maximised_geometry_) {
+        // The state is read from the server as the program takes its notice, which may be
+        // after the window manager has maximised the window: a geometry reported before the
+        // maximised one was given in the normal state.
+        if (CoversAll(frame, work, maximised_)) {
+            maximised_geometry_ = true;
+            for (const Reported& r : pending_)
+                if (!CoversAll(r.frame, r.work, maximised_)) place_ = QRect(r.frame.topLeft(), r.client);
+            pending_.clear();
+            return;
+        }
+    } else if (!normal_) {
+        return;
+    }
+    if (!Fits(frame, client)) return;
     if (Covered(frame, work) != Qt::Orientations()) {
         // The window's own, or a maximise's reported before the state: the next change of
         // state tells.
@@ -730,7 +744,9 @@ void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximis
     if (states & Qt::WindowMinimized) maximised = {};
     const Qt::Orientations was_maximised = maximised_;
     maximised_ = maximised;
+    if (maximised_ == Qt::Orientations()) maximised_geometry_ = false;
     if (normal == normal_) return;
+    maximised_geometry_ = false;
     if (!normal) {
         // A geometry reported last before a maximise that covers the work area in every
         // direction of the maximise was the maximise's own; any other is the window's.

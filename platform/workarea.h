@@ -107,8 +107,11 @@ void WatchNormalFramePlace(QWidget* form);
 // (its width, its height or both) was that maximise's own, not the window's; coming back to the
 // normal state from a maximised one, the geometry reported last before the state, where the
 // client fits and it does not cover the work area in every direction the window was maximised
-// in, is the restored one. No other geometry of a maximised or minimised window is its normal
-// place. (So a window sized by hand to cover the whole work area and then maximised keeps the
+// in, is the restored one. The state is read as the notice of its change is taken, which may be
+// after the window manager has changed it again: a geometry reported in a maximised state
+// before the maximised geometry (one that covers the work area in every direction of the
+// maximise) is judged as one of the normal state. No other geometry of a maximised or minimised
+// window is its normal place. (So a window sized by hand to cover the whole work area and then maximised keeps the
 // place it had before.)
 class NormalFrameReports {
 public:
@@ -143,6 +146,7 @@ private:
     std::vector<Reported> pending_;  // geometries that the next change of state judges, the newest last
     std::optional<Reported> last_;
     bool since_state_ = false;  // the last geometry came after the last change of state
+    bool maximised_geometry_ = false;  // the maximised geometry came since the maximise
 };
 
 // The place a window remembers of itself, as the main window has always stored it: the left

@@ -292,6 +292,17 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
           g(QRect(30, 0, 730, 600), QSize(720, 566)), s(normal), g(QRect(0, 0, 800, 600), QSize(720, 566)),
           g(QRect(0, 0, 800, 600), QSize(800, 576)), s(maximised)},
          QRect(30, 0, 720, 566), false, {QRect(30, 0, 720, 566)}, QRect(0, 0, 800, 600)},
+        {"xfwm4: a window as high as the work area, moved and maximised at once",
+         {s(normal), g(QRect(70, 0, 730, 600), QSize(720, 566)), g(QRect(46, 0, 730, 600), QSize(720, 566)),
+          g(QRect(0, 0, 800, 600), QSize(720, 566)), g(QRect(0, 0, 800, 600), QSize(800, 576)), s(maximised)},
+         QRect(46, 0, 720, 566), false, {QRect(70, 0, 720, 566), QRect(46, 0, 720, 566)}, QRect(0, 0, 800, 600)},
+        // The notice of an earlier change of state taken after the maximise: the state read
+        // then is the maximised one, before the moves made before it are taken.
+        {"xfwm4: a move and a maximise taken after the maximised state was read",
+         {s(normal), g(QRect(22, 0, 730, 600), QSize(720, 566)), s(maximised), g(QRect(69, 0, 730, 600), QSize(720, 566)),
+          g(QRect(70, 0, 730, 600), QSize(720, 566)), g(QRect(0, 0, 800, 600), QSize(800, 576)), s(maximised)},
+         QRect(70, 0, 720, 566), false, {QRect(22, 0, 720, 566), QRect(69, 0, 720, 566), QRect(70, 0, 720, 566)},
+         QRect(0, 0, 800, 600)},
         {"fluxbox: maximised in two steps, restored, maximised again",
          join({{s(normal), g(fl_at(200, 160), fl_client)},
                fl_maximise(fl_at(200, 160)),

@@ -61,7 +61,7 @@ QStringList KnownWindowManagers() {
 QStringList WindowManagers() {
     const QString chosen = qEnvironmentVariable("PQ_TEST_WINDOW_MANAGERS").simplified();
     if (!chosen.isEmpty()) return chosen.split(QLatin1Char(' '));
-    return {QStringLiteral("openbox")};
+    return {QStringLiteral("openbox"), QStringLiteral("mutter"), QStringLiteral("xfwm4"), QStringLiteral("icewm")};
 }
 
 XSession::XSession(const QSize& screen, const QString& window_manager) : window_manager_name_(window_manager) {
