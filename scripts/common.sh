@@ -10,6 +10,9 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     xvfb xauth xdotool openbox x11-utils
+    # The window managers of the common desktops that the real-X place test runs under besides
+    # openbox (mutter and xfwm4 each with a D-Bus session bus of their own).
+    mutter xfwm4 icewm dbus-daemon
     locales
     poppler-utils
     # The face of the program's texts whose font names none (common/qtfontcolor.h).
