@@ -53,6 +53,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QScreen>
 #include <QFile>
 #include <QPoint>
 #include <QPointer>
@@ -399,11 +400,12 @@ bool ProgramHasTakenEvents(QWidget* window) {
 #endif
 }
 
-// The screen's work area as the window manager gives it.
+// The screen's work area as the window manager gives it; the whole screen where it gives none
+// (kwin_x11 without a desktop's panels).
 QRect WorkArea() {
     const QStringList area =
         XToolOutput(ThisDisplay(), "xprop", {"-root", "_NET_WORKAREA"}).section('=', 1).split(',');
-    if (area.size() < 4) return {};
+    if (area.size() < 4) return QGuiApplication::primaryScreen()->geometry();
     return QRect(area[0].trimmed().toInt(), area[1].trimmed().toInt(), area[2].trimmed().toInt(),
                  area[3].trimmed().toInt());
 }
