@@ -82,7 +82,7 @@ TForm1::TForm1(indMain& main) : main_(main) {
     RestoreFramePlacement(this,
                           WinRect::FromSize(bounds.left, bounds.top, std::max(bounds.Width(), kMinWidth),
                                             std::max(bounds.Height(), kMinHeight)));
-    // A maximised window's frame has other margins: its restored place is stored by these.
+    // Its place in its normal state, as the window system reports it, is what it stores.
     WatchNormalFramePlace(this);
 
     LoadTreePictures(tree_images_);

@@ -315,7 +315,7 @@ void TDockable::Float(const QSize& size, const std::function<void(QWidget* frame
         frame_->setParent(owner_, Qt::Tool);
         if (!owner_) frame_->setWindowFlags(Qt::Tool);
     }
-    // The floating window remembers its place: a maximised frame has other margins.
+    // The floating window remembers its place in its normal state, as the window system reports it.
     WatchNormalFramePlace(frame_);
     frame_->setWindowTitle(control_->windowTitle());
     undock_width_ = size.width();

@@ -1,5 +1,6 @@
 // The windows that remember their place, under a real X server with each window manager of
-// WindowManagers() (openbox, mutter, xfwm4, icewm):
+// WindowManagers() (openbox, mutter, xfwm4, icewm; the tool windows and the auto-save list under
+// openbox only):
 // the main window, the adjustment window, the model-image window, the repeater-settings
 // window, the auto-save list and the floating memory-channel window. Each is opened, moved and
 // closed, the program quit and started again, three times; then three times more maximised and
@@ -108,6 +109,9 @@ constexpr int kWaitMs = 60000;   // only a broken set-up waits this long
 constexpr int kPlaceMs = 10000;  // a frame that is not where it belongs by then never gets there
 constexpr char kHomeVar[] = "PQ_PLACE_HOME";
 constexpr char kRoundVar[] = "PQ_PLACE_ROUND";
+// Whether the start handles the tool windows and the auto-save list (under openbox): under the
+// others the window manager maximises the model-image window, larger than a small screen, as it
+// maps it, and mutter does not tell Qt the frame round a dialog in time for the program's moves.
 constexpr char kToolsVar[] = "PQ_PLACE_TOOL_WINDOWS";
 constexpr int kRounds = 7;               // starts: the first opening and six restarts
 constexpr int kFirstMaximisedClose = 3;  // from this start on every window is closed maximised
