@@ -713,8 +713,10 @@ void NormalFrameReports::Geometry(const QRect& frame, const QSize& client, const
     since_state_ = true;
     if (!normal_ && maximised_ != Qt::Orientations() && !maximised_geometry_) {
         // The state is read from the server as the program takes its notice, which may be
-        // after the window manager has maximised the window: a geometry reported before the
-        // maximised one was given in the normal state.
+        // after the window manager has maximised the window: a move reported before the
+        // maximised geometry, at the size of the window's place, was made in the normal state.
+        // (A resize then is the maximise's first step.)
+        if (!CoversAll(frame, work, maximised_) && client != place_.size()) return;
         if (CoversAll(frame, work, maximised_)) {
             maximised_geometry_ = true;
             for (const Reported& r : pending_)

@@ -256,12 +256,12 @@ bool MaximisedOnScreen(QWidget* window) {
     return state.contains("MAXIMIZED_VERT") && state.contains("MAXIMIZED_HORZ");
 }
 
-// Whether `window` is maximised on the screen and the program has the maximised state and the
-// client area that the window manager made. (The program's own idea of a maximised frame may
-// keep the normal frame's margins: what it stores never comes from it.)
+// Whether `window` is maximised on the screen and the program has the maximised state. (The
+// program's own idea of the maximised client area may stay behind the server's: a window
+// fitted to a small screen as it was restored keeps its requested size in Qt until Qt takes
+// the window manager's answer. What it stores never comes from it.)
 bool MaximisedAndSeen(QWidget* window) {
-    return window->isMaximized() && MaximisedOnScreen(window) &&
-           XWindowRect(ThisDisplay(), window->winId()) == window->geometry();
+    return window->isMaximized() && MaximisedOnScreen(window);
 }
 
 // Puts the maximised state on `window` or takes it off through the window manager, as a user's

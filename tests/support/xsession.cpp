@@ -104,8 +104,18 @@ std::function<void()> XSession::ProgramSetup() const {
 }
 
 XSession::~XSession() {
-    Stop(window_manager_);
+    StopGroup(window_manager_);
     Stop(server_);
+}
+
+void XSession::StopGroup(QProcess& process) {
+    const qint64 group = process.processId();
+    if (group <= 0) return;
+    ::kill(static_cast<pid_t>(-group), SIGTERM);
+    if (!process.waitForFinished(5000)) process.waitForFinished(0);
+    // What is left of the group (the bus and its helpers) ends now.
+    ::kill(static_cast<pid_t>(-group), SIGKILL);
+    process.waitForFinished(5000);
 }
 
 void XSession::Stop(QProcess& process) {
@@ -186,7 +196,12 @@ bool XSession::StartWindowManager(const QString& name) {
     }
     window_manager_.setProcessChannelMode(QProcess::MergedChannels);
     window_manager_.setStandardOutputFile(dir_.filePath(QStringLiteral("window-manager.log")));
-    window_manager_.setChildProcessModifier(ProgramSetup());
+    // In a process group of its own, which ends whole with the session: dbus-run-session leaves
+    // its bus daemon running when it is ended itself, and the bus starts helpers of its own.
+    window_manager_.setChildProcessModifier([setup = ProgramSetup()] {
+        setup();
+        ::setpgid(0, 0);
+    });
     window_manager_.start();
     if (!window_manager_.waitForStarted(kStartLimitMs)) {
         error_ = called + " did not start";

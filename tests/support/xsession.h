@@ -87,6 +87,8 @@ private:
     bool StartWindowManager(const QString& name);
     bool SettleKeyboard();
     static void Stop(QProcess& process);
+    // Ends `process` and every process of its group (it leads one of its own).
+    static void StopGroup(QProcess& process);
 
     QTemporaryDir dir_;
     QProcess server_;
