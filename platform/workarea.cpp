@@ -715,8 +715,11 @@ void NormalFrameReports::Geometry(const QRect& frame, const QSize& client, const
         // The state is read from the server as the program takes its notice, which may be
         // after the window manager has maximised the window: a move reported before the
         // maximised geometry, at the size of the window's place, was made in the normal state.
-        // (A resize then is the maximise's first step.)
-        if (!CoversAll(frame, work, maximised_) && client != place_.size()) return;
+        // (A resize then, or a move to the work area's top left corner, is the maximise's first
+        // step: metacity and kwin_x11 move the frame there before they size it.)
+        if (!CoversAll(frame, work, maximised_) &&
+            (client != place_.size() || frame.topLeft() == work.topLeft()))
+            return;
         if (CoversAll(frame, work, maximised_)) {
             maximised_geometry_ = true;
             for (const Reported& r : pending_)

@@ -108,9 +108,10 @@ void WatchNormalFramePlace(QWidget* form);
 // normal state from a maximised one, the geometry reported last before the state, where the
 // client fits and it does not cover the work area in every direction the window was maximised
 // in, is the restored one. The state is read as the notice of its change is taken, which may be
-// after the window manager has changed it again: a move at the size of the window's place
-// reported in a maximised state before the maximised geometry (one that covers the work area
-// in every direction of the maximise) is judged as one of the normal state. No other geometry of a maximised or minimised
+// after the window manager has changed it again: a move at the size of the window's place,
+// not to the work area's top left corner, reported in a maximised state before the maximised
+// geometry (one that covers the work area in every direction of the maximise) is judged as one
+// of the normal state. No other geometry of a maximised or minimised
 // window is its normal place. (So a window sized by hand to cover the whole work area and then maximised keeps the
 // place it had before.)
 class NormalFrameReports {

@@ -883,12 +883,6 @@ void StartAfterStart(const QString& window_manager, const QSize& screen, const Q
 class RealWindowPlace : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
-    // mutter maximises a main window as large as the small screen's work area as it maps it,
-    // and the place it stores after that is not yet the one it was left at every time (1 run
-    // in 4): the small screen runs under openbox here, under the others by hand
-    // (scripts/realx-wms names them).
-    if (GetParam() != "openbox" && !qEnvironmentVariableIsSet("PQ_TEST_WINDOW_MANAGERS"))
-        GTEST_SKIP() << "the small screen under " << GetParam() << " runs by hand (scripts/realx-wms)";
     StartAfterStart(QString::fromStdString(GetParam()), QSize(800, 600), QSize(0, 0), QPoint(99999, 99999));
 }
 
