@@ -328,8 +328,10 @@ public:
         if (!frame || !inside || !states || !origin) return std::nullopt;
         const QRect outer = Outer(*frame);
         const QSize size(inside->width, inside->height);
+        // A frame declared without any margins is none: openbox clears the extents as it lets
+        // go of a window that is closing while its frame still holds it.
         QRect declared = outer;
-        if (const auto extents = ExtentsOf(client))
+        if (const auto extents = ExtentsOf(client); extents && !extents->isNull())
             declared = QRect(*origin, size).marginsAdded(*extents);
         return FrameNow{declared, outer, size, states->states};
     }
