@@ -754,6 +754,7 @@ void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximis
     if (maximised_ == Qt::Orientations()) maximised_geometry_ = false;
     if (normal == normal_) return;
     maximised_geometry_ = false;
+    std::optional<Reported> waits;  // a restored geometry that the next change of state judges
     if (!normal) {
         // A geometry reported last before a maximise that covers the work area in every
         // direction of the maximise was the maximise's own; any other is the window's.
@@ -766,19 +767,15 @@ void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximis
         // that still covers the work area in a direction the window was maximised in may be on
         // its way there, and waits for the next change as any such geometry does. A minimised
         // window comes back where it was.
-        const bool covers = (Covered(last_->frame, last_->work) & was_maximised) != Qt::Orientations();
-        normal_ = normal;
-        since_state_ = false;
-        pending_.clear();
-        if (covers)
-            pending_.push_back(*last_);
+        if ((Covered(last_->frame, last_->work) & was_maximised) != Qt::Orientations())
+            waits = *last_;
         else
             place_ = QRect(last_->frame.topLeft(), last_->client);
-        return;
     } else if (!pending_.empty()) {
         place_ = QRect(pending_.back().frame.topLeft(), pending_.back().client);
     }
     pending_.clear();
+    if (waits) pending_.push_back(*waits);
     normal_ = normal;
     since_state_ = false;
 }

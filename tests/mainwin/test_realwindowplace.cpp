@@ -266,59 +266,32 @@ bool MaximisedAndSeen(QWidget* window) {
     return window->isMaximized() && MaximisedOnScreen(window);
 }
 
-// Puts the maximised state on `window` or takes it off through the window manager, as a user's
-// double click on the title bar, its maximise button or a pager does: the _NET_WM_STATE request
-// to the root window, after which the window manager changes the frame and tells the program
-// (the program's own request changes its state by itself). Without xcb to send it, the program
-// changes it.
-bool MaximiseThroughWindowManager(QWidget* window, bool maximised) {
 #ifdef PQ_HAVE_XCB
+// This program's X connection; null on another window system.
+xcb_connection_t* ProgramConnection() {
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection == nullptr) return false;
-    auto atom = [connection](const char* name) -> xcb_atom_t {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-        const xcb_atom_t found = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-        std::free(reply);
-        return found;
-    };
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = atom("_NET_WM_STATE");
-    message.data.data32[0] = maximised ? 1 : 0;  // add, remove
-    message.data.data32[1] = atom("_NET_WM_STATE_MAXIMIZED_VERT");
-    message.data.data32[2] = atom("_NET_WM_STATE_MAXIMIZED_HORZ");
-    message.data.data32[3] = 2;  // from a pager: the user's own request
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-#else
-    window->setWindowState(maximised ? window->windowState() | Qt::WindowMaximized
-                                     : window->windowState() & ~Qt::WindowMaximized);
-#endif
-    return true;
+    return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-#ifdef PQ_HAVE_XCB
+// The atom of `name` (XCB_ATOM_NONE where the server gives none).
+xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
 // Sends the window manager a request about `window` on the root window, as a pager or a task
 // bar does.
 bool AskWindowManager(QWidget* window, const char* type, std::initializer_list<uint32_t> data) {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = ProgramConnection();
     if (connection == nullptr) return false;
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(type)), type), nullptr);
-    if (reply == nullptr) return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = reply->atom;
-    std::free(reply);
+    message.type = AtomNamed(connection, type);
     int i = 0;
     for (const uint32_t word : data) message.data.data32[i++] = word;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -328,6 +301,26 @@ bool AskWindowManager(QWidget* window, const char* type, std::initializer_list<u
     return true;
 }
 #endif
+
+// Puts the maximised state on `window` or takes it off through the window manager, as a user's
+// double click on the title bar, its maximise button or a pager does: the _NET_WM_STATE request
+// to the root window, after which the window manager changes the frame and tells the program
+// (the program's own request changes its state by itself). Without xcb to send it, the program
+// changes it.
+bool MaximiseThroughWindowManager(QWidget* window, bool maximised) {
+#ifdef PQ_HAVE_XCB
+    xcb_connection_t* connection = ProgramConnection();
+    if (connection == nullptr) return false;
+    // Add or remove, both directions, from a pager: the user's own request.
+    return AskWindowManager(window, "_NET_WM_STATE",
+                            {maximised ? 1u : 0u, AtomNamed(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                             AtomNamed(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2u});
+#else
+    window->setWindowState(maximised ? window->windowState() | Qt::WindowMaximized
+                                     : window->windowState() & ~Qt::WindowMaximized);
+#endif
+    return true;
+}
 
 // Minimises `window` through the window manager, as its minimise button does.
 bool MinimiseThroughWindowManager(QWidget* window) {
@@ -369,15 +362,10 @@ bool CloseThroughWindowManager(QWidget* window) {
 // come before the window manager's reports of a move that a user's click comes after.
 bool ProgramHasTakenEvents(QWidget* window) {
 #ifdef PQ_HAVE_XCB
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = ProgramConnection();
     if (connection == nullptr) return false;
-    static constexpr char kName[] = "PQ_TEST_EVENTS_TAKEN";
-    xcb_intern_atom_reply_t* reply =
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-    if (reply == nullptr) return false;
-    const xcb_atom_t atom = reply->atom;
-    std::free(reply);
+    const xcb_atom_t atom = AtomNamed(connection, "PQ_TEST_EVENTS_TAKEN");
+    if (atom == XCB_ATOM_NONE) return false;
     struct Filter : QAbstractNativeEventFilter {
         xcb_window_t window = 0;
         xcb_atom_t atom = 0;
