@@ -602,9 +602,10 @@ public:
                 ASSERT_NE(window, nullptr) << name << " opens";
                 ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown || MaximisedOnScreen(window); }, kWaitMs))
                     << name << " shows";
-                if (MaximisedOnScreen(window))
+                if (MaximisedOnScreen(window)) {
                     ASSERT_TRUE(WaitFor([&] { return window->isMaximized(); }, kWaitMs))
                         << name << " left maximised opens maximised";
+                }
                 ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs))
                     << name << " shows framed: " << Seen(window);
                 ASSERT_NO_FATAL_FAILURE(Close(name, window));
