@@ -258,16 +258,6 @@ constexpr char kGivenPlaceProp[] = "pqGivenFramePlace";
 
 class NormalFrameWatch;
 
-// A window as the window system has it: its frame as the window manager declares it round the
-// client (the place the program moves), the window manager's frame window (its outer rectangle,
-// which the reports give), its client area's size and its state.
-struct FrameNow {
-    QRect frame;
-    QRect outer;
-    QSize client;
-    Qt::WindowStates states;
-};
-
 #ifdef PQ_HAVE_XCB
 // The window manager's frames round the watched windows, as the X server reports them and in
 // the order it reports them: the frame window is the top-level window that holds the client
@@ -319,6 +309,10 @@ public:
     // `client` as the server has it now: its frame, its size and its state; none where no window
     // manager frames it.
     std::optional<FrameNow> Now(xcb_window_t client) {
+        // One reading of a window that the window manager may be changing meanwhile (it moves
+        // the frame, then sizes it, declares its frame and states the maximise, each a request
+        // of its own): no other client's request is carried out between the reads.
+        const ServerGrab grab(connection_);
         const xcb_window_t top = TopLevelOf(client);
         if (top == 0 || top == client || !Shown(top)) return std::nullopt;
         const auto frame = GeometryOf(top);
@@ -400,6 +394,23 @@ private:
     };
 
     explicit XFrames(xcb_connection_t* connection) : connection_(connection) {}
+
+    // Holds the server for this connection alone while it lives.
+    class ServerGrab {
+    public:
+        explicit ServerGrab(xcb_connection_t* connection) : connection_(connection) {
+            xcb_grab_server(connection_);
+        }
+        ~ServerGrab() {
+            xcb_ungrab_server(connection_);
+            xcb_flush(connection_);
+        }
+        ServerGrab(const ServerGrab&) = delete;
+        ServerGrab& operator=(const ServerGrab&) = delete;
+
+    private:
+        xcb_connection_t* connection_;
+    };
 
     // X gives a window's place as that of its border's outer corner, its size inside the border.
     static QRect Outer(int x, int y, int width, int height, int border) {
@@ -810,6 +821,11 @@ WinRect NormalFramePlacement(const QWidget* form) {
     const QRect given = form->property(kGivenPlaceProp).toRect();
     if (!InNormalState(form) && given.isValid()) return FromQRect(given);
     return WinRect::FromSize(form->x(), form->y(), form->width(), form->height());
+}
+
+std::optional<FrameNow> WindowFrameNow(const QWidget* form) {
+    const NormalFrameWatch* watch = form != nullptr ? NormalFrameWatch::Of(form) : nullptr;
+    return watch != nullptr ? watch->Now() : std::nullopt;
 }
 
 void RestoreFramePlacement(QWidget* form, const WinRect& place) {

@@ -156,6 +156,18 @@ private:
 // height. A window that no geometry has placed yet (not framed, or shown maximised and never
 // restored) keeps the place it was given.
 WinRect NormalFramePlacement(const QWidget* form);
+// A window as the window system has it at one moment: its frame as the window manager declares
+// it round the client (the place the program moves), the window manager's frame window (its
+// outer rectangle, which the reports give), its client area's size and its state.
+struct FrameNow {
+    QRect frame;
+    QRect outer;
+    QSize client;
+    Qt::WindowStates states;
+};
+// `form` as the window system has it now, read as one whole while the window manager may be
+// changing it; none while no window manager frames it (or before WatchNormalFramePlace).
+std::optional<FrameNow> WindowFrameNow(const QWidget* form);
 // Puts `form`, a window without a native window yet, at such a remembered place in its normal
 // state, and fits it to the monitors (FitFormToMonitors): its frame's left and top there once
 // the window manager frames it. A window left maximised is maximised by its owner after the
