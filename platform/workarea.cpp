@@ -1,6 +1,7 @@
 #include "platform/workarea.h"
 
 #include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -692,16 +693,6 @@ NormalFrameWatch* WatchOf(QWidget* form) {
     return NormalFrameWatch::Of(form);
 }
 
-}  // namespace
-
-void FitFormToMonitors(QWidget* form) {
-    if (form == nullptr) return;
-    FitFrameToMonitors(form, WindowRect(form));
-    if (!form->isVisible() && !IsFramed(form)) WatchOf(form)->FitOnce();
-}
-
-namespace {
-
 // The directions in which a frame covers the work area, as a window maximised in them does.
 Qt::Orientations Covered(const QRect& frame, const QRect& work) {
     Qt::Orientations covered;
@@ -715,7 +706,42 @@ bool CoversAll(const QRect& frame, const QRect& work, Qt::Orientations maximised
     return maximised != Qt::Orientations() && (Covered(frame, work) & maximised) == maximised;
 }
 
+
+// The frame that `form`, not framed yet, will likely get: its place (a top-level widget's
+// position is its frame's until it has a native window) and its size with the margins that the
+// window manager gives another window of the program now. A window manager may maximise a window
+// whose frame would not fit the screen as it maps it (xfwm4), and not let it be restored.
+QRect FrameBeforeShow(const QWidget* form) {
+    const QRect frame(form->pos(), form->size());
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == form || !other->isVisible() || !IsFramed(other) || !InNormalState(other)) continue;
+        const QRect outer = other->frameGeometry();
+        const QRect inner = other->geometry();
+        return frame.adjusted(0, 0, outer.width() - inner.width(), outer.height() - inner.height());
+    }
+    return frame;
+}
+
 }  // namespace
+
+void FitFormToMonitors(QWidget* form) {
+    if (form == nullptr) return;
+    if (!form->isVisible() && !IsFramed(form)) {
+        const QSize was = form->size();
+        FitFrameToMonitors(form, FromQRect(FrameBeforeShow(form)));
+        // A window shrunk to fill the work area both ways is taken for a maximised one as it is
+        // mapped (xfwm4), and then cannot be restored: one pixel less high keeps it normal.
+        const QRect frame = FrameBeforeShow(form);
+        if (form->size() != was &&
+            Covered(frame, ToQRect(WorkAreaOfRect(FromQRect(frame)))) == (Qt::Horizontal | Qt::Vertical) &&
+            form->height() > form->minimumHeight())
+            form->resize(form->width(), form->height() - 1);
+        WatchOf(form)->FitOnce();
+        return;
+    }
+    FitFrameToMonitors(form, WindowRect(form));
+}
+
 
 bool NormalFrameReports::Fits(const QRect& frame, const QSize& client) {
     return client.isValid() && client.width() <= frame.width() && client.height() <= frame.height();

@@ -147,8 +147,11 @@ iuiMdlImgWin::iuiMdlImgWin(QWidget* owner, const std::string& caption, cmcGTex& 
     }
     if (env) {
         // These sizes win over the placement record.
-        if (env->MdlImgWinWidth > 0 && env->MdlImgWinHeight > 0)
+        if (env->MdlImgWinWidth > 0 && env->MdlImgWinHeight > 0) {
             ResizeControl(form_, env->MdlImgWinWidth, env->MdlImgWinHeight);
+            // Never larger than the monitors hold (the default is larger than a small screen).
+            FitFormToMonitors(form_);
+        }
         if (env->MdlImgWinSplitWidth > 0) SetControlWidth(sheet_panel_, env->MdlImgWinSplitWidth);
         env->ResetModalWindowCount();
     }

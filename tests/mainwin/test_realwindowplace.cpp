@@ -1,7 +1,5 @@
 // The windows that remember their place, under a real X server with each window manager of
-// WindowManagers() (openbox, mutter, xfwm4, icewm; the tool windows and the auto-save list under
-// openbox only):
-// the main window, the adjustment window, the model-image window, the repeater-settings
+// WindowManagers() (openbox, mutter, xfwm4, icewm): the main window, the adjustment window, the model-image window, the repeater-settings
 // window, the auto-save list and the floating memory-channel window. Each is opened, moved and
 // closed, the program quit and started again, three times; then three times more maximised and
 // closed maximised, reopened maximised, un-maximised, maximised and un-maximised again, three
@@ -111,10 +109,6 @@ constexpr int kWaitMs = 60000;   // only a broken set-up waits this long
 constexpr int kPlaceMs = 10000;  // a frame that is not where it belongs by then never gets there
 constexpr char kHomeVar[] = "PQ_PLACE_HOME";
 constexpr char kRoundVar[] = "PQ_PLACE_ROUND";
-// Whether the start handles the tool windows and the auto-save list (under openbox): under the
-// others the window manager maximises the model-image window, larger than a small screen, as it
-// maps it, and mutter does not tell Qt the frame round a dialog in time for the program's moves.
-constexpr char kToolsVar[] = "PQ_PLACE_TOOL_WINDOWS";
 constexpr int kRounds = 7;               // starts: the first opening and six restarts
 constexpr int kFirstMaximisedClose = 3;  // from this start on every window is closed maximised
 constexpr int kUnmaximiseTimes = 3;      // un-maximised so often once it opens maximised
@@ -679,12 +673,10 @@ public:
                 });
                 main.ShowAutoSaveList();
             };
-            if (qEnvironmentVariableIntValue(kToolsVar) != 0) {
-                ASSERT_NO_FATAL_FAILURE(Handle("adjust", 2, adjust));
-                ASSERT_NO_FATAL_FAILURE(Handle("image", 3, image));
-                ASSERT_NO_FATAL_FAILURE(Handle("repeater", 4, repeater));
-                ASSERT_NO_FATAL_FAILURE(Handle("autosave", 5, autosave));
-            }
+            ASSERT_NO_FATAL_FAILURE(Handle("adjust", 2, adjust));
+            ASSERT_NO_FATAL_FAILURE(Handle("image", 3, image));
+            ASSERT_NO_FATAL_FAILURE(Handle("repeater", 4, repeater));
+            ASSERT_NO_FATAL_FAILURE(Handle("autosave", 5, autosave));
 
             if (!close_maximised_ && round_ > 0 && MaximiseAllowed(&form)) {
                 // Maximised and restored through the window manager before its last move: the
@@ -849,7 +841,6 @@ void StartAfterStart(const QString& window_manager, const QSize& screen, const Q
         env.insert("XDG_CONFIG_HOME", home + "/config");
         env.insert(kHomeVar, home);
         env.insert(kRoundVar, QString::number(round));
-        env.insert(kToolsVar, window_manager == QLatin1String("openbox") ? "1" : "0");
         env.insert("PQ_PLACE_WINDOW_MANAGER", window_manager);
         QProcess program;
         x.StartTestProgram(program, env,
