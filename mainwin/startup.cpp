@@ -1,5 +1,7 @@
 #include "mainwin/startup.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QPointer>
 #include <cstdio>
 #include <exception>
@@ -170,6 +172,10 @@ int RunProgram(const StartupOptions& options) {
     }
     if (g_end_by_signal) status = 0;
     g_end_by_signal = false;
+    // Windows closed as the program ended (a tool window closes with the main window) are
+    // deleted while the parts they reach for as they go are still there: no loop runs after an
+    // end by a signal to take their deferred deletes.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     options_dialog.reset();
     globals.reset();
     if (g_signal_boxes_in_force) {

@@ -33,8 +33,9 @@
 //
 // The starts that close normal after the first maximise and restore the main window through the
 // window manager before they move it last. Two starts end with the main window minimised
-// through the window manager (the floating
-// memory-channel window with it), the first by SIGTERM, the second by a close request to the
+// through the window manager (the floating memory-channel window with it, and the
+// repeater-settings window, left open in those starts, where the window manager minimises
+// transients with their window), the first by SIGTERM, the second by a close request to the
 // window manager (as a task bar or a logout sends it), and the last start by SIGINT: each window
 // keeps the place it was left at.
 //
@@ -611,6 +612,10 @@ public:
             ASSERT_NO_FATAL_FAILURE(CheckOpening(name, window));
             CheckOpeningAtMinimum(name, window);
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave(name, window, index));
+            // In the starts that end minimised, the repeater-settings window is left open: it
+            // goes with the program's end (minimised with the main window where the window
+            // manager minimises a window's transients with it).
+            if (EndOf(round_) != ::End::kClose && name == "repeater") return;
             ASSERT_NO_FATAL_FAILURE(Close(name, window));
         });
     }

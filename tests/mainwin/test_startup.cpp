@@ -20,11 +20,13 @@
 #include <csignal>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "cells/cellcapsule.h"
 #include "cells/cellobj.h"
 #include "common/cmcEvMan.h"
 #include "common/appmessage.h"
@@ -34,6 +36,8 @@
 #include "platform/panel.h"
 #include "platform/statusbar.h"
 #include "sheets/cuiTree.h"
+#include "tools/iuiMdlImgWin.h"
+#include "tools/iuiRptSetWin.h"
 #include "common/textutil.h"
 #include "image/kpdfile.h"
 #include "tests/mainwin/clonefiletext.h"
@@ -728,6 +732,54 @@ TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"Open box"});
     indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
     EXPECT_GT(after.MainWidth, 0);
+}
+
+// SIGTERM with a tool window open that holds the main window disabled (repeater settings, model
+// image): it closes with the program, its place stored as closed, and the program's end
+// outlives nothing it needs (a window left to be deleted after the end once reached for the
+// event hub after it was gone, and the program aborted).
+TEST(Startup, TermWithAToolWindowOpenClosesItAndEndsCleanly) {
+    const struct {
+        const char* name;
+        std::string record;
+        std::function<void(indMain&, const cmcCellCapsule&)> open;
+    } windows[] = {
+        {"repeater settings", iuiRptSetWin::SheetKeyOf(25),
+         [](indMain& main, const cmcCellCapsule& capsule) { main.ShowRepeaterSetWindow(capsule, 25); }},
+        {"model image", iuiMdlImgWin::kSheetKey,
+         [](indMain& main, const cmcCellCapsule& capsule) { main.ShowModelImageWindow(capsule); }},
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.name);
+        QTemporaryDir dir;
+        {
+            indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+            seed.ModelOptionInit = 1;
+        }
+        StartupOptions options;
+        options.places = TempPlaces(dir);
+        options.program_folder = BinDir() + "/";
+        ScriptedMessageBoxes boxes;
+        bool opened = false;
+        options.run = [&](TForm1&) {
+            const cmcCellCapsule capsule;
+            w.open(*TheMain(), capsule);
+            opened = !TheMain()->MainForm->isEnabled();
+            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            return QApplication::exec();
+        };
+        ASSERT_TRUE(InstallCloseSignals(EndProgramBySignal));
+        const int status = RunProgram(options);
+        RemoveCloseSignals();
+        // What the end left to be deleted later goes now, as the next loop would take it.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(opened) << "the window holds the main window disabled";
+        EXPECT_EQ(status, 0);
+        indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
+        const stFormPosition* record = after.FindFormPosition(w.record);
+        ASSERT_NE(record, nullptr);
+        EXPECT_EQ(record->Open, 0) << "stored as closed";
+    }
 }
 
 // Standard error of this process written to a file while it lives.
