@@ -701,10 +701,9 @@ private:
     MessageBoxBackend* previous_ = nullptr;
 };
 
-// SIGTERM with a box open in the main loop and the document changed: the box answers as its
-// close box does, no save question comes, the entry ends with 0 and the settings are written.
-TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
-    QTemporaryDir dir;
+// A start of the program on the settings folder in `dir`, the first start's question answered
+// before.
+StartupOptions StartAfterTheFirst(const QTemporaryDir& dir) {
     {
         indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
         seed.ModelOptionInit = 1;
@@ -712,6 +711,14 @@ TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
     StartupOptions options;
     options.places = TempPlaces(dir);
     options.program_folder = BinDir() + "/";
+    return options;
+}
+
+// SIGTERM with a box open in the main loop and the document changed: the box answers as its
+// close box does, no save question comes, the entry ends with 0 and the settings are written.
+TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
+    QTemporaryDir dir;
+    StartupOptions options = StartAfterTheFirst(dir);
     RecordedQtBoxes boxes;
     int answer = 0;
     bool closed_by_guard = false;
@@ -752,13 +759,7 @@ TEST(Startup, TermWithAToolWindowOpenClosesItAndEndsCleanly) {
     for (const auto& w : windows) {
         SCOPED_TRACE(w.name);
         QTemporaryDir dir;
-        {
-            indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
-            seed.ModelOptionInit = 1;
-        }
-        StartupOptions options;
-        options.places = TempPlaces(dir);
-        options.program_folder = BinDir() + "/";
+        StartupOptions options = StartAfterTheFirst(dir);
         ScriptedMessageBoxes boxes;
         bool opened = false;
         options.run = [&](TForm1&) {
