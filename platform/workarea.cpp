@@ -706,7 +706,6 @@ bool CoversAll(const QRect& frame, const QRect& work, Qt::Orientations maximised
     return maximised != Qt::Orientations() && (Covered(frame, work) & maximised) == maximised;
 }
 
-
 // The frame that `form`, not framed yet, will likely get: its place (a top-level widget's
 // position is its frame's until it has a native window) and its size with the margins that the
 // window manager gives another window of the program now. A window manager may maximise a window
@@ -741,7 +740,6 @@ void FitFormToMonitors(QWidget* form) {
     }
     FitFrameToMonitors(form, WindowRect(form));
 }
-
 
 bool NormalFrameReports::Fits(const QRect& frame, const QSize& client) {
     return client.isValid() && client.width() <= frame.width() && client.height() <= frame.height();
