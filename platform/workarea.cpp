@@ -728,13 +728,17 @@ void FitFormToMonitors(QWidget* form) {
     if (!form->isVisible() && !IsFramed(form)) {
         const QSize was = form->size();
         FitFrameToMonitors(form, FromQRect(FrameBeforeShow(form)));
-        // A window shrunk to fill the work area both ways is taken for a maximised one as it is
-        // mapped (xfwm4), and then cannot be restored: one pixel less high keeps it normal.
+        // A window shrunk to fill the work area in a direction is taken for one maximised in it
+        // as it is mapped (xfwm4 where it fills both, kwin_x11 either), and may then never come
+        // back to its size: one pixel less in that direction keeps it normal.
         const QRect frame = FrameBeforeShow(form);
-        if (form->size() != was &&
-            Covered(frame, ToQRect(WorkAreaOfRect(FromQRect(frame)))) == (Qt::Horizontal | Qt::Vertical) &&
-            form->height() > form->minimumHeight())
-            form->resize(form->width(), form->height() - 1);
+        const Qt::Orientations filled = Covered(frame, ToQRect(WorkAreaOfRect(FromQRect(frame))));
+        QSize size = form->size();
+        if ((filled & Qt::Horizontal) && size.width() < was.width() && size.width() > form->minimumWidth())
+            size.rwidth() -= 1;
+        if ((filled & Qt::Vertical) && size.height() < was.height() && size.height() > form->minimumHeight())
+            size.rheight() -= 1;
+        form->resize(size);
         WatchOf(form)->FitOnce();
         return;
     }
@@ -759,9 +763,7 @@ void NormalFrameReports::Geometry(const QRect& frame, const QSize& client, const
             return;
         if (CoversAll(frame, work, maximised_)) {
             maximised_geometry_ = true;
-            for (const Reported& r : pending_)
-                if (!CoversAll(r.frame, r.work, maximised_)) place_ = QRect(r.frame.topLeft(), r.client);
-            pending_.clear();
+            PlaceFromPending();
             return;
         }
     } else if (!normal_) {
@@ -775,8 +777,32 @@ void NormalFrameReports::Geometry(const QRect& frame, const QSize& client, const
         pending_.push_back(Reported{frame, client, work});
         return;
     }
-    place_ = QRect(frame.topLeft(), client);
+    PlaceAt(*last_);
     pending_.clear();
+}
+
+void NormalFrameReports::PlaceAt(const Reported& r) {
+    place_ = QRect(r.frame.topLeft(), r.client);
+    rest_frame_ = r.frame.size();
+}
+
+void NormalFrameReports::PlaceFromPending() {
+    // At a maximise, a geometry at the frame's size where the window rested is the window's
+    // (a move made last before the maximise, or sent with it, or of a window that already filled
+    // the work area in the maximise's direction: fluxbox names such a window maximised in it
+    // before it makes it as wide); one sized otherwise is the maximise's (xfwm4 and icewm size
+    // the frame before they set the state; fluxbox makes it as high as the work area first). At
+    // a minimise, each is the window's.
+    const std::optional<QSize> rest = RestSize();
+    for (const Reported& r : pending_)
+        if (maximised_ == Qt::Orientations() || r.frame.size() == rest) PlaceAt(r);
+    pending_.clear();
+}
+
+std::optional<QSize> NormalFrameReports::RestSize() const {
+    if (rest_frame_) return rest_frame_;
+    if (!pending_.empty()) return pending_.front().frame.size();
+    return std::nullopt;
 }
 
 void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximised) {
@@ -791,10 +817,7 @@ void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximis
     maximised_geometry_ = false;
     std::optional<Reported> waits;  // a restored geometry that the next change of state judges
     if (!normal) {
-        // A geometry reported last before a maximise that covers the work area in every
-        // direction of the maximise was the maximise's own; any other is the window's.
-        for (const Reported& r : pending_)
-            if (!CoversAll(r.frame, r.work, maximised_)) place_ = QRect(r.frame.topLeft(), r.client);
+        PlaceFromPending();
     } else if (was_maximised != Qt::Orientations() && since_state_ && Fits(last_->frame, last_->client) &&
                !CoversAll(last_->frame, last_->work, was_maximised)) {
         // Back from the maximised state: the geometry reported last, before the state, is the
@@ -805,9 +828,9 @@ void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximis
         if ((Covered(last_->frame, last_->work) & was_maximised) != Qt::Orientations())
             waits = *last_;
         else
-            place_ = QRect(last_->frame.topLeft(), last_->client);
+            PlaceAt(*last_);
     } else if (!pending_.empty()) {
-        place_ = QRect(pending_.back().frame.topLeft(), pending_.back().client);
+        PlaceAt(pending_.back());
     }
     pending_.clear();
     if (waits) pending_.push_back(*waits);

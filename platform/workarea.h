@@ -140,9 +140,17 @@ private:
         QSize client;
         QRect work;
     };
+    void PlaceAt(const Reported& r);
+    // Judges the geometries that wait, at a maximise or a minimise.
+    void PlaceFromPending();
+    // The frame's size where the window rests: at its place, else where the geometries that
+    // wait began.
+    std::optional<QSize> RestSize() const;
+
     bool normal_ = true;
     Qt::Orientations maximised_;  // the directions of a maximised or full-screen window
     QRect place_;
+    std::optional<QSize> rest_frame_;  // the frame's size at the place
     static constexpr size_t kPending = 16;
     std::vector<Reported> pending_;  // geometries that the next change of state judges, the newest last
     std::optional<Reported> last_;

@@ -327,13 +327,15 @@ bool MinimiseThroughWindowManager(QWidget* window) {
 #endif
 }
 
-// Moves the frame of `window` to `to`: under openbox as the program moves it; under the others
-// through the window manager, as a pager or a drag of the title bar does (_NET_MOVERESIZE_WINDOW
-// for the frame's top left corner): xfwm4 does not act on a program's move of a window that it
-// has just restored.
+// Moves the frame of `window` to `to`: under openbox and fluxbox as the program moves it; under
+// the others through the window manager, as a pager or a drag of the title bar does
+// (_NET_MOVERESIZE_WINDOW for the frame's top left corner): xfwm4 does not act on a program's
+// move of a window that it has just restored, and fluxbox makes the window taller by its title
+// bar at each such request.
 bool Move(QWidget* window, const QPoint& to) {
 #ifdef PQ_HAVE_XCB
-    if (qEnvironmentVariable("PQ_PLACE_WINDOW_MANAGER") != QLatin1String("openbox"))
+    const QString wm = qEnvironmentVariable("PQ_PLACE_WINDOW_MANAGER");
+    if (wm != QLatin1String("openbox") && wm != QLatin1String("fluxbox"))
         return AskWindowManager(
             window, "_NET_MOVERESIZE_WINDOW",
             {1u | (1u << 8) | (1u << 9) | (2u << 12), static_cast<uint32_t>(to.x()), static_cast<uint32_t>(to.y())});

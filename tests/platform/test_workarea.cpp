@@ -142,6 +142,27 @@ TEST(FittedForm, TheFrameOfAFittedFormLiesInTheWorkArea) {
     SetMonitorsForTest({});
 }
 
+// A form that the fit shrinks to fill the work area in a direction is one pixel less there, so
+// that no window manager takes it for one maximised in it; a form that fills it at its own size
+// keeps it.
+TEST(FittedForm, AFormShrunkToFillTheWorkAreaIsOnePixelLessThere) {
+    SetMonitorsForTest({{{0, 0, 800, 600}, {0, 0, 800, 560}}});
+    const struct {
+        QSize given;
+        QSize fitted;
+    } cases[] = {
+        {{1000, 300}, {799, 300}}, {{300, 900}, {300, 559}}, {{1000, 900}, {799, 559}},
+        {{800, 300}, {800, 300}},  {{800, 900}, {800, 559}}, {{400, 300}, {400, 300}},
+    };
+    for (const auto& c : cases) {
+        QWidget form;
+        form.setGeometry(QRect(QPoint(0, 0), c.given));
+        FitFormToMonitors(&form);
+        EXPECT_EQ(form.size(), c.fitted) << c.given.width() << "x" << c.given.height();
+    }
+    SetMonitorsForTest({});
+}
+
 // The window system's reports of a window (the window manager's frame window, the client area's
 // size) and its states, in the orders the X server gave them under four window managers at
 // 1280x1024 with a client area of 1024x768: which place each report leaves. No report may ever
@@ -157,7 +178,7 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     const Qt::WindowStates maximised = Qt::WindowMaximized;
     const Qt::WindowStates minimised = Qt::WindowMinimized;
     const QSize client(1024, 768);
-    auto s = [](Qt::WindowStates state) { return Event{state, {}, {}}; };
+    auto s = [](Qt::WindowStates state, Qt::Orientations in = {}) { return Event{state, {}, {}, in}; };
     auto tall = [] { return Event{Qt::WindowMaximized, {}, {}, Qt::Vertical}; };
     auto g = [](QRect frame, QSize size) { return Event{std::nullopt, frame, size}; };
     auto join = [](std::initializer_list<std::vector<Event>> parts) {
@@ -201,8 +222,9 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     auto ice_at = [](int x, int y) { return QRect(x, y, 1034, 797); };
     auto ice_maximise = [&](QRect) { return std::vector<Event>{g(ice_full, client), g(ice_full, ice_max), s(maximised)}; };
     auto ice_restore = [&](QRect to) { return std::vector<Event>{g(to, ice_max), g(to, client), s(normal)}; };
-    // fluxbox: a maximise in two steps, the height first, each before its state; a restore by
-    // way of a frame as wide as the screen at the restored height.
+    // fluxbox: a maximise in two steps, the height first, each before its state (read at once
+    // when the program takes its notice after both); a restore by way of a frame as wide as the
+    // screen at the restored height.
     const QRect fl_work(0, 0, 1280, 1004);
     auto fl_at = [](int x, int y) { return QRect(x, y, 1026, 814); };
     const QSize fl_client(1024, 790);
@@ -210,6 +232,12 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
         const QRect high(from.x(), 0, 1026, 1004);
         return std::vector<Event>{g(high, fl_client), g(high, QSize(1024, 980)), tall(),
                                   g(QRect(0, 0, 1280, 1004), QSize(1280, 982)), s(maximised)};
+    };
+    auto fl_maximise_at_once = [&](QRect from) {
+        const QRect high(from.x(), 0, 1026, 1004);
+        return std::vector<Event>{g(high, fl_client), g(high, QSize(1024, 980)), s(maximised),
+                                  g(QRect(from.x(), 0, 1024, 1002), QSize(1024, 980)),
+                                  g(QRect(0, 0, 1280, 1004), QSize(1024, 980)), g(QRect(0, 0, 1280, 1004), QSize(1280, 982))};
     };
     auto fl_restore = [&](QRect to) {
         const QRect wide(0, to.y(), 1280, 814);
@@ -313,6 +341,31 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
                fl_restore(fl_at(200, 160)),
                fl_maximise(fl_at(200, 160))}),
          own(fl_at(200, 160), fl_client), false, {own(fl_at(200, 160), fl_client)}, fl_work},
+        {"fluxbox: moved, maximised in two steps read as one",
+         join({{s(normal), g(fl_at(200, 160), fl_client), g(fl_at(188, 124), fl_client)}, fl_maximise_at_once(fl_at(188, 124))}),
+         own(fl_at(188, 124), fl_client), false, {own(fl_at(200, 160), fl_client), own(fl_at(188, 124), fl_client)}, fl_work},
+        // fluxbox on an 800x600 screen: a window as high as the work area is maximised in height
+        // first, its border taken off.
+        {"fluxbox: a window as high as the work area, maximised, restored, moved and minimised",
+         {s(normal), g(QRect(47, 0, 722, 580), QSize(720, 556)), s(maximised, Qt::Vertical),
+          g(QRect(47, 0, 720, 578), QSize(720, 556)), g(QRect(0, 0, 800, 580), QSize(720, 556)),
+          g(QRect(0, 0, 800, 580), QSize(800, 558)), s(maximised), g(QRect(0, 0, 802, 582), QSize(800, 558)),
+          g(QRect(0, 0, 800, 580), QSize(800, 558)), g(QRect(0, 0, 800, 580), QSize(798, 556)), s(normal),
+          g(QRect(47, 0, 722, 580), QSize(798, 556)), g(QRect(47, 0, 722, 580), QSize(720, 556)), s(normal),
+          g(QRect(15, 0, 722, 580), QSize(720, 556)), s(minimised)},
+         QRect(15, 0, 720, 556), false, {QRect(47, 0, 720, 556), QRect(15, 0, 720, 556)}, QRect(0, 0, 800, 580)},
+        {"fluxbox: a window as high as the work area, moved and maximised",
+         {s(normal), g(QRect(78, 0, 722, 580), QSize(720, 556)), g(QRect(45, 0, 722, 580), QSize(720, 556)),
+          g(QRect(46, 0, 722, 580), QSize(720, 556)), s(maximised, Qt::Vertical),
+          g(QRect(46, 0, 720, 578), QSize(720, 556)), g(QRect(0, 0, 800, 580), QSize(720, 556)),
+          g(QRect(0, 0, 800, 580), QSize(800, 558)), s(maximised)},
+         QRect(46, 0, 720, 556), false,
+         {QRect(78, 0, 720, 556), QRect(45, 0, 720, 556), QRect(46, 0, 720, 556)}, QRect(0, 0, 800, 580)},
+        {"a window maximised in height, moved, maximised",
+         {s(normal), g(QRect(100, 50, 730, 400), QSize(720, 366)), s(maximised, Qt::Vertical),
+          g(QRect(100, 0, 730, 600), QSize(720, 566)), g(QRect(140, 0, 730, 600), QSize(720, 566)), s(maximised),
+          g(QRect(0, 0, 800, 600), QSize(800, 576))},
+         QRect(100, 50, 720, 366), false, {QRect(100, 50, 720, 366)}, QRect(0, 0, 800, 600)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
