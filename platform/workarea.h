@@ -103,17 +103,19 @@ void WatchNormalFramePlace(QWidget* form);
 // restores, minimises or comes back, a window manager sizes the frame and the client apart, and
 // may shade and move the frame as it animates the change. Window managers report a change of
 // state before or after the geometry that goes with it: a geometry of the normal state that
-// covers the work area in every direction that the next change of state maximises the window
-// (its width, its height or both) was that maximise's own, not the window's; coming back to the
-// normal state from a maximised one, the geometry reported last before the state, where the
+// covers the work area in some direction waits for the next change of state. If that is a
+// maximise (of the window's width, its height or both), such a geometry at the frame's size
+// where the window rested is the window's, and one sized otherwise was the maximise's, whole or
+// a step of it; if a minimise, each is the window's. Coming back to the normal state from a
+// maximised one, the geometry reported last before the state, where the
 // client fits and it does not cover the work area in every direction the window was maximised
 // in, is the restored one. The state is read as the notice of its change is taken, which may be
 // after the window manager has changed it again: a move at the size of the window's place,
 // not to the work area's top left corner, reported in a maximised state before the maximised
 // geometry (one that covers the work area in every direction of the maximise) is judged as one
 // of the normal state. No other geometry of a maximised or minimised
-// window is its normal place. (So a window sized by hand to cover the whole work area and then maximised keeps the
-// place it had before.)
+// window is its normal place. (So a window sized by hand to cover the work area in a direction
+// and then maximised keeps the place it had before.)
 class NormalFrameReports {
 public:
     // The frame window's outer rectangle, the client area's size and the work area of the
