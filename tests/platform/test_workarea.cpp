@@ -179,7 +179,6 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     const Qt::WindowStates minimised = Qt::WindowMinimized;
     const QSize client(1024, 768);
     auto s = [](Qt::WindowStates state, Qt::Orientations in = {}) { return Event{state, {}, {}, in}; };
-    auto tall = [] { return Event{Qt::WindowMaximized, {}, {}, Qt::Vertical}; };
     auto g = [](QRect frame, QSize size) { return Event{std::nullopt, frame, size}; };
     auto join = [](std::initializer_list<std::vector<Event>> parts) {
         std::vector<Event> all;
@@ -230,7 +229,7 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     const QSize fl_client(1024, 790);
     auto fl_maximise = [&](QRect from) {
         const QRect high(from.x(), 0, 1026, 1004);
-        return std::vector<Event>{g(high, fl_client), g(high, QSize(1024, 980)), tall(),
+        return std::vector<Event>{g(high, fl_client), g(high, QSize(1024, 980)), s(maximised, Qt::Vertical),
                                   g(QRect(0, 0, 1280, 1004), QSize(1280, 982)), s(maximised)};
     };
     auto fl_maximise_at_once = [&](QRect from) {
