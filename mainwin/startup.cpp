@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QWidget>
+#include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -11,6 +13,7 @@
 #include "common/cmcEvMan.h"
 #include "common/cmcGLang.h"
 #include "common/cmcGTex.h"
+#include "common/eventcodes.h"
 #include "common/fatal.h"
 #include "common/textutil.h"
 #include "mainwin/TForm1.h"
@@ -167,6 +170,11 @@ int RunProgram(const StartupOptions& options) {
             if (g_end_by_signal) {
                 globals->Main().EndWithoutQuestion();
                 form->close();
+                // The windows closed with the main form go; a list window still open (the
+                // key-load window stays open as the cell editors close) closes as at its owner's
+                // destruction, its place stored before the settings are written.
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                TheEvMan().Send(ev::WindowClosed, 0, reinterpret_cast<intptr_t>(static_cast<QWidget*>(form.get())));
             }
         }
     }

@@ -9,8 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMenuBar>
+#include <QPoint>
+#include <QPointer>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
@@ -31,11 +35,13 @@
 #include "common/cmcEvMan.h"
 #include "common/appmessage.h"
 #include "common/cmcGTex.h"
+#include "common/indEnviron.h"
 #include "platform/closesignals.h"
 #include "platform/instancelock.h"
 #include "platform/panel.h"
 #include "platform/statusbar.h"
 #include "sheets/cuiTree.h"
+#include "tools/iuiKeyLoadWin.h"
 #include "tools/iuiMdlImgWin.h"
 #include "tools/iuiRptSetWin.h"
 #include "common/textutil.h"
@@ -741,20 +747,29 @@ TEST(Startup, TermWithABoxOpenAsksNothingAndWritesTheSettings) {
     EXPECT_GT(after.MainWidth, 0);
 }
 
-// SIGTERM with a tool window open that holds the main window disabled (repeater settings, model
-// image): it closes with the program, its place stored as closed, and the program's end
-// outlives nothing it needs (a window left to be deleted after the end once reached for the
-// event hub after it was gone, and the program aborted).
+// A close signal with a list window open that holds the main window disabled (repeater
+// settings, model image, key load): it closes with the program, its place stored as closed
+// where it was moved to while open (the left and top of its frame, its client size), and the
+// program's end outlives nothing it needs (a window left to be deleted after the end once
+// reached for the event hub after it was gone, and the program aborted). The key-load window
+// stays open when the cell editors are told to close as the main window closes; it ends by
+// each of the three close signals.
 TEST(Startup, TermWithAToolWindowOpenClosesItAndEndsCleanly) {
+    const auto key_load = [](indMain& main, const cmcCellCapsule& capsule) { main.ShowKeyLoadWindow(capsule); };
     const struct {
         const char* name;
         std::string record;
+        QPointer<QWidget> indViewState::*entry;
+        int signal;
         std::function<void(indMain&, const cmcCellCapsule&)> open;
     } windows[] = {
-        {"repeater settings", iuiRptSetWin::SheetKeyOf(25),
+        {"repeater settings, SIGTERM", iuiRptSetWin::SheetKeyOf(25), &indViewState::RepeaterWindowForm, SIGTERM,
          [](indMain& main, const cmcCellCapsule& capsule) { main.ShowRepeaterSetWindow(capsule, 25); }},
-        {"model image", iuiMdlImgWin::kSheetKey,
+        {"model image, SIGTERM", iuiMdlImgWin::kSheetKey, &indViewState::ModelImageWindowForm, SIGTERM,
          [](indMain& main, const cmcCellCapsule& capsule) { main.ShowModelImageWindow(capsule); }},
+        {"key load, SIGTERM", iuiKeyLoadWin::kSheetKey, &indViewState::KeyLoadWindowForm, SIGTERM, key_load},
+        {"key load, SIGINT", iuiKeyLoadWin::kSheetKey, &indViewState::KeyLoadWindowForm, SIGINT, key_load},
+        {"key load, SIGHUP", iuiKeyLoadWin::kSheetKey, &indViewState::KeyLoadWindowForm, SIGHUP, key_load},
     };
     for (const auto& w : windows) {
         SCOPED_TRACE(w.name);
@@ -762,24 +777,41 @@ TEST(Startup, TermWithAToolWindowOpenClosesItAndEndsCleanly) {
         StartupOptions options = StartAfterTheFirst(dir);
         ScriptedMessageBoxes boxes;
         bool opened = false;
+        QRect opening;
+        QPoint frame_left_top;
+        QSize client;
         options.run = [&](TForm1&) {
             const cmcCellCapsule capsule;
             w.open(*TheMain(), capsule);
             opened = !TheMain()->MainForm->isEnabled();
-            QTimer::singleShot(0, [] { ::raise(SIGTERM); });
+            QWidget* form = Environ()->View.*w.entry;
+            if (form == nullptr) return 0;
+            opening = form->geometry();
+            form->setGeometry(opening.translated(37, 23).adjusted(0, 0, 41, 29));
+            QCoreApplication::processEvents();
+            frame_left_top = form->frameGeometry().topLeft();
+            client = form->size();
+            QTimer::singleShot(0, [&w] { ::raise(w.signal); });
             return QApplication::exec();
         };
+        // Caught whatever this process was started with (a shell may have it ignored).
+        const auto kept = std::signal(w.signal, SIG_DFL);
         ASSERT_TRUE(InstallCloseSignals(EndProgramBySignal));
         const int status = RunProgram(options);
         RemoveCloseSignals();
+        std::signal(w.signal, kept);
         // What the end left to be deleted later goes now, as the next loop would take it.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_TRUE(opened) << "the window holds the main window disabled";
         EXPECT_EQ(status, 0);
+        ASSERT_TRUE(frame_left_top != opening.topLeft() && client != opening.size()) << "the window was not moved";
         indEnviron after(kAppMutexName, kAppSettingsKey, kAppSettingsKey, TempPlaces(dir));
         const stFormPosition* record = after.FindFormPosition(w.record);
         ASSERT_NE(record, nullptr);
         EXPECT_EQ(record->Open, 0) << "stored as closed";
+        EXPECT_EQ((std::vector<int>{record->Left, record->Top, record->Width, record->Height}),
+                  (std::vector<int>{frame_left_top.x(), frame_left_top.y(), client.width(), client.height()}))
+            << "stored where the window was moved to";
     }
 }
 
