@@ -8,7 +8,7 @@
 
 #include "tools/listwindow.h"
 
-struct cmcCellCapsule;
+class cmcCellCapsule;
 
 class iuiKeyLoadWin : public ListWindow {
 public:

@@ -12,7 +12,7 @@
 #include "tools/listwindow.h"
 
 class QLabel;
-struct cmcCellCapsule;
+class cmcCellCapsule;
 
 class iuiMdlImgWin : public ListWindow {
 public:

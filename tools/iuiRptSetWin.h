@@ -10,7 +10,7 @@
 #include "tools/imagesnapshot.h"
 #include "tools/listwindow.h"
 
-struct cmcCellCapsule;
+class cmcCellCapsule;
 
 class iuiRptSetWin : public ListWindow {
 public:

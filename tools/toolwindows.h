@@ -4,7 +4,7 @@
 
 class QWidget;
 class TCustomImageList;
-struct cmcCellCapsule;
+class cmcCellCapsule;
 
 // The adjustment command: opens the adjustment window, or, when it is open, closes it (event 94
 // with its sheet key) and opens nothing.
