@@ -114,7 +114,7 @@ public:
     virtual void ConvertImage(cmcEeprom&, int /*direction*/, int /*for_radio*/) {}
     virtual void PrepareWriteImage(cmcEeprom&) {}
     virtual void CheckWarnings(int* errors, int* warnings);
-    virtual std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& sheet_ref);
+    std::unique_ptr<cuiSheet> CreateSheet(QWidget* owner, const std::string& sheet_ref) override;
     virtual void LoadInitialImages(int model_index);
     virtual bool MatchModel(int model_code, int sub_code, int* error);
     virtual CloneAddressRanges NewAddressRanges(int kind);
@@ -147,7 +147,7 @@ public:
     bool IsModified();
     void MarkModified();
     void TakeCompareCopy();
-    void UpdateCaption();
+    void UpdateCaption() override;
 
     // ---- Documents (mainwin/documents.cpp) ----
     // Commits open editors, then asks to save a modified document ("GI_Mess_Confirm_WriteAnother"
@@ -239,10 +239,10 @@ public:
     // ---- Sheets, periodic task, warning check ----
     void ShowSheet(const std::string& sheet_ref) override;
     void CloseSheet();
-    bool FindSheetPosition(const std::string& key, int* col, int* row, int* left_col, int* top_row) const;
+    bool FindSheetPosition(const std::string& key, int* col, int* row, int* left_col, int* top_row) const override;
     void ReopenSheet();
     void OnTaskTick();
-    void ScheduleWarningCheck();
+    void ScheduleWarningCheck() override;
     void CloseCellEditors() override;
     // Parses `text` into `cell` and runs the cell engine once; files the cell's name under
     // errors (answer flag 8) or warnings (flag 4).

@@ -45,7 +45,7 @@ public:
     // Fills the remembered heights that are 0 and records the sizes of `mode`'s family.
     void RememberPaneSizes(int mode) override;
     // The main form's resize handler: realigns the three rows by the heights of the lower two.
-    void RealignSidePanes();
+    void RealignSidePanes() override;
     void HideAllPanes();
     // Arranges the panes again at once (the side panes were docked, floated or shown).
     void ArrangeDockedPanes() override;
@@ -74,7 +74,7 @@ public:
     // The option flags from the settings store's model-option word.
     void SetOptionFlagsFromWord(uint32_t word);
     // The picture variant of the connected radio from the model information.
-    int ModelVariantFromInfo() const;
+    int ModelVariantFromInfo() const override;
 
     // ---- Radio pictures and the focused-cell mark (mainwin/mainpictures.cpp) ----
     // The radio picture of a slot 13..88 (ToolHost).
