@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int kUntouched = EditorOutcome::kUntouched;
 constexpr int kStunChooser = cells::Flex_StatusList_ChNo_StatusDigit_Stun;
 constexpr int kLastChooser = cells::Flex_StatusList_ChNo_LastStatus;
 

@@ -1,6 +1,8 @@
 // The sheet factory: the class a sheet reference's tag and param call for.
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include "sheets/iuiSh_ChBank.h"
 #include "sheets/iuiSh_Common.h"
 #include "sheets/iuiSh_Mch.h"
@@ -51,7 +53,9 @@ TEST(SheetFactory, MakesTheSheetWithItsReferenceAndParam) {
     auto list = MakeSheetForRef(&bench.owner, "GI_Sheet_A,X", bench.Texts(), nullptr);
     EXPECT_NE(dynamic_cast<iuiSh_Mch*>(list.get()), nullptr);
     auto plain = MakeSheetForRef(&bench.owner, "GI_Sheet_A", bench.Texts(), nullptr);
-    EXPECT_EQ(typeid(*plain), typeid(cuiSheet));
+    ASSERT_NE(plain, nullptr);
+    const cuiSheet& plain_sheet = *plain;
+    EXPECT_EQ(typeid(plain_sheet), typeid(cuiSheet));
     plain->Show();
     EXPECT_EQ(plain->Grid()->RowCount(), 1);
 }
