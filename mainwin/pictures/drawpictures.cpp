@@ -6,6 +6,7 @@
 // is the same key lit, so a key picture drawn at its place covers the key on the base exactly.
 #include <QDir>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "common/qtfontcolor.h"
 #include "mainwin/pictures/iconshapes.h"
 
 namespace {
@@ -83,7 +85,7 @@ KeyLook LookOf(int slot) {
 }
 
 QFont PixelFont(int pixels, bool bold = true) {
-    QFont f(QStringLiteral("DejaVu Sans"));
+    QFont f(QString::fromLatin1(kProgramFace));
     f.setPixelSize(pixels);
     f.setBold(bold);
     return f;
