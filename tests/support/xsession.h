@@ -34,15 +34,22 @@
 // LXQt), mutter (GNOME on Xorg), xfwm4 (Xfce), icewm, fluxbox, metacity, marco (MATE) and
 // kwin_x11 (KDE Plasma).
 QStringList KnownWindowManagers();
-// The window managers that the tests which try more than one run under: openbox, unless
-// PQ_TEST_WINDOW_MANAGERS in the environment names others (apart by blanks; scripts/realx-wms).
+// The window managers that the tests which try more than one run under: openbox, mutter, xfwm4
+// and icewm, unless PQ_TEST_WINDOW_MANAGERS in the environment names others (apart by blanks;
+// scripts/realx-wms).
 QStringList WindowManagers();
 
 class XSession {
 public:
+    // The processors of the session's programs: one they share (as described above), or every
+    // one the test may use, as on a desktop, where a program takes the window manager's events
+    // while the window manager is still at work on its window.
+    enum class Processors { kOne, kAll };
+
     // A screen of `screen` pixels (1024x768 unless a test needs another size) under the window
     // manager `window_manager` (one of KnownWindowManagers()).
-    explicit XSession(const QSize& screen = QSize(1024, 768), const QString& window_manager = QStringLiteral("openbox"));
+    explicit XSession(const QSize& screen = QSize(1024, 768), const QString& window_manager = QStringLiteral("openbox"),
+                      Processors processors = Processors::kOne);
     ~XSession();
     XSession(const XSession&) = delete;
     XSession& operator=(const XSession&) = delete;
