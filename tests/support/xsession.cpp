@@ -64,7 +64,8 @@ QStringList WindowManagers() {
     return {QStringLiteral("openbox"), QStringLiteral("mutter"), QStringLiteral("xfwm4"), QStringLiteral("icewm")};
 }
 
-XSession::XSession(const QSize& screen, const QString& window_manager) : window_manager_name_(window_manager) {
+XSession::XSession(const QSize& screen, const QString& window_manager, Processors processors)
+    : window_manager_name_(window_manager) {
     if (!dir_.isValid() || !QDir().mkpath(dir_.filePath(QStringLiteral("runtime")))) {
         error_ = "no temporary folder for the X session";
         return;
@@ -72,7 +73,7 @@ XSession::XSession(const QSize& screen, const QString& window_manager) : window_
     // A runtime folder as the programs want it: the user's own.
     QFile::setPermissions(dir_.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    if (!qEnvironmentVariableIsSet("PQ_TEST_X_ALL_CORES")) {
+    if (processors == Processors::kOne && !qEnvironmentVariableIsSet("PQ_TEST_X_ALL_CORES")) {
         cpu_ = ::sched_getcpu();
         cpu_set_t allowed;
         CPU_ZERO(&allowed);
@@ -255,8 +256,20 @@ bool XSession::SettleKeyboard() {
         return false;
     }
     for (const QString& wanted : {QString::number(count + 1), QString::number(count)}) {
-        const bool changed = XDo({QStringLiteral("set_num_desktops"), wanted}) &&
-                             WaitFor([&] { return desktops() == wanted; }, kStartLimitMs);
+        // Asked again each second while the number is another: a window manager still starting
+        // may set its desktops from its configuration after the request (seen once in many
+        // runs on a loaded machine).
+        QElapsedTimer asked;
+        bool sent = false;
+        const bool changed = WaitFor(
+            [&] {
+                if (!asked.isValid() || asked.elapsed() > 1000) {
+                    sent = XDo({QStringLiteral("set_num_desktops"), wanted}) || sent;
+                    asked.start();
+                }
+                return sent && desktops() == wanted;
+            },
+            kStartLimitMs);
         if (!changed) {
             error_ = "the window manager (" + window_manager_name_.toStdString() + ") did not make the desktops " + wanted.toStdString();
             return false;
