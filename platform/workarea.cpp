@@ -21,6 +21,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #ifdef PQ_HAVE_XCB
@@ -266,8 +267,11 @@ class NormalFrameWatch;
 // its X border included. The client area's size comes from the client window's own
 // ConfigureNotify events, the state from the _NET_WM_STATE the window manager puts on it (a
 // window maximised in one direction only is not in its normal state either). The frame that the
-// window manager declares round the client (_NET_FRAME_EXTENTS) is read as it is now; it may
-// lie inside the frame window (invisible resize borders) and changes with the state.
+// window manager declares round the client (_NET_FRAME_EXTENTS) may lie inside the frame window
+// (the invisible resize borders of mutter, marco and metacity), by margins that change with the
+// state: each geometry is handed on as that frame, the frame window less the invisible borders
+// of a reading of the window as one whole at the same decoration (how much larger the frame
+// window is than the client).
 class XFrames : public QAbstractNativeEventFilter {
 public:
     // The frames of this program's X connection; null on another window system.
@@ -291,9 +295,9 @@ public:
     // Follows the client window `client` for `watch` (in place of any window it followed).
     void Watch(xcb_window_t client, NormalFrameWatch* watch) {
         Forget(watch);
-        clients_[client] = Client{watch, 0, {}, {}, false};
+        Client& c = clients_[client] = Client{};
+        c.watch = watch;
         FindFrame(client);
-        ReadState(client);
     }
 
     void Forget(const NormalFrameWatch* watch) {
@@ -328,6 +332,7 @@ public:
         QRect declared = outer;
         if (const auto extents = ExtentsOf(client); extents && !extents->isNull())
             declared = QRect(*origin, size).marginsAdded(*extents);
+        if (const auto c = clients_.find(client); c != clients_.end()) Learn(c->second, outer, declared, size);
         return FrameNow{declared, outer, size, states->states};
     }
 
@@ -340,12 +345,12 @@ public:
             if (const auto frame = frames_.find(e->window); frame != frames_.end()) {
                 Client& c = clients_[frame->second];
                 c.frame_rect = Outer(e->x, e->y, e->width, e->height, e->border_width);
-                Report(c);
+                Report(frame->second);
             } else if (const auto client = clients_.find(e->window); client != clients_.end()) {
                 const QSize size(e->width, e->height);
                 if (client->second.client_size != size) {
                     client->second.client_size = size;
-                    Report(client->second);
+                    Report(client->first);
                 }
             }
             break;
@@ -357,7 +362,7 @@ public:
             if (const auto frame = frames_.find(e->window); frame != frames_.end()) {
                 Client& c = clients_[frame->second];
                 c.shown = (event->response_type & 0x7f) == XCB_MAP_NOTIFY;
-                Report(c);
+                Report(frame->second);
             }
             break;
         }
@@ -386,13 +391,40 @@ public:
     }
 
 private:
+    // How much larger a frame window is than the client inside it (its width and height).
+    using Decoration = std::pair<int, int>;
+    static Decoration DecorationOf(const QSize& outer, const QSize& client) {
+        return {outer.width() - client.width(), outer.height() - client.height()};
+    }
+
     struct Client {
         NormalFrameWatch* watch = nullptr;
         xcb_window_t frame = 0;  // none while the window is not framed
         QRect frame_rect;
         QSize client_size;
         bool shown = false;  // the frame is mapped: the window manager has made it
+        // The parts of the frame window outside the frame that the window manager declares
+        // (invisible resize borders), by the frame window's decoration as it was read with them.
+        std::map<Decoration, QMargins> invisible;
     };
+
+    // Invisible borders are a few pixels wide; wider ones (or a declared frame outside the
+    // frame window) were read while the window manager had sized the frame window and not yet
+    // the client, or the other way round.
+    static constexpr int kInvisibleBorderLimit = 64;
+
+    // Notes the invisible borders of a reading of `c` as one whole: the frame window `outer`
+    // round the declared frame `declared` (the frame window itself where the window manager
+    // declares none) of a client of `size`. Where the declared frame does not lie in the frame
+    // window by thin borders, the frame window stands for the frame at that decoration.
+    static void Learn(Client& c, const QRect& outer, const QRect& declared, const QSize& size) {
+        QMargins borders(declared.left() - outer.left(), declared.top() - outer.top(),
+                         outer.right() - declared.right(), outer.bottom() - declared.bottom());
+        const auto within = [](int side) { return side >= 0 && side <= kInvisibleBorderLimit; };
+        if (!within(borders.left()) || !within(borders.top()) || !within(borders.right()) || !within(borders.bottom()))
+            borders = QMargins();
+        c.invisible[DecorationOf(outer.size(), size)] = borders;
+    }
 
     explicit XFrames(xcb_connection_t* connection) : connection_(connection) {}
 
@@ -528,29 +560,47 @@ private:
     }
 
     // Looks up the frame that holds `client` now and asks for its ConfigureNotify and map
-    // events; its geometry and the client's are read once, and each event tells the next. A frame
-    // counts once it is mapped: the window manager may size and place it after it reparents the
-    // window, before it shows it.
+    // events; its geometry, the client's and the state are read once, at one moment, and each
+    // event tells the next. The state goes first: the reading may be later than the notice of a
+    // change of state that still waits (mutter maximises a window as large as the screen as it
+    // maps it). A frame counts once it is mapped: the window manager may size and place it after
+    // it reparents the window, before it shows it.
     void FindFrame(xcb_window_t client) {
         Client& c = clients_[client];
         frames_.erase(c.frame);
         c.frame = 0;
-        const xcb_window_t top = TopLevelOf(client);
-        if (top == 0 || top == client) return;  // not framed (yet)
-        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
-        xcb_change_window_attributes(connection_, top, XCB_CW_EVENT_MASK, &mask);
-        const auto frame = GeometryOf(top);
-        const auto inside = GeometryOf(client);
-        if (!frame || !inside) return;
-        c.frame = top;
-        frames_[top] = client;
-        c.frame_rect = Outer(*frame);
-        c.client_size = QSize(inside->width, inside->height);
-        c.shown = Shown(top);
-        Report(c);
+        std::optional<StateNow> state;
+        {
+            const ServerGrab grab(connection_);
+            state = StateOf(client);
+            const xcb_window_t top = TopLevelOf(client);
+            if (top != 0 && top != client) {  // else not framed (yet)
+                const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+                xcb_change_window_attributes(connection_, top, XCB_CW_EVENT_MASK, &mask);
+                const auto frame = GeometryOf(top);
+                const auto inside = GeometryOf(client);
+                if (frame && inside) {
+                    c.frame = top;
+                    frames_[top] = client;
+                    c.frame_rect = Outer(*frame);
+                    c.client_size = QSize(inside->width, inside->height);
+                    c.shown = Shown(top);
+                }
+            }
+        }
+        if (state) ReportState(c, state->states, state->maximised);
+        Report(client);
     }
 
-    static void Report(const Client& c);
+    // Hands the watch the frame that the window manager declares round `client` at its frame
+    // window's last reported geometry: that geometry less the invisible borders that a reading
+    // of the window showed with the same decoration (read now where none did yet). A frame
+    // window at a decoration no reading showed is no frame of the window's: the window manager
+    // had sized the frame window and not yet the client, or the other way round, or it has
+    // framed the window anew since (mutter maximises a window as large as the screen as it maps
+    // it). A frame window that only holds the client is no frame yet: mutter makes it at the
+    // client's place and size and maps it, then frames the client.
+    void Report(xcb_window_t client);
     static void ReportState(const Client& c, Qt::WindowStates states, Qt::Orientations maximised);
 
     xcb_connection_t* connection_;
@@ -594,22 +644,17 @@ public:
     }
 
     // The window as the window system has it now, where it rests in its normal state (its client
-    // area fits in the frame); none else. The declared frame's place against the frame window's
-    // in the normal state is kept from it.
+    // area fits in the frame); none else.
     std::optional<FrameNow> NormalNow() {
         std::optional<FrameNow> now = Now();
         if (!now || !NormalFrameReports::Normal(now->states) || !NormalFrameReports::Fits(now->outer, now->client))
             return std::nullopt;
-        declared_offset_ = now->frame.topLeft() - now->outer.topLeft();
         return now;
     }
 
-    // The window's place in its normal state as the reports give it, the frame's left and top
-    // those of the frame that the window manager declares; empty before any report placed it.
-    QRect Place() const {
-        const QRect place = reports_.Place();
-        return place.isEmpty() ? place : place.translated(declared_offset_);
-    }
+    // The window's place in its normal state as the reports give it; empty before any report
+    // placed it.
+    QRect Place() const { return reports_.Place(); }
 
     void FitOnce() { fit_ = true; }
 
@@ -671,16 +716,23 @@ private:
 
     QWidget* form_;
     NormalFrameReports reports_;
-    QPoint declared_offset_;  // of the declared frame's left and top from the frame window's
     WId watched_ = 0;
     bool fit_ = false;
     bool pending_ = false;
 };
 
 #ifdef PQ_HAVE_XCB
-void XFrames::Report(const Client& c) {
-    if (c.watch != nullptr && c.frame != 0 && c.shown && c.client_size.isValid())
-        c.watch->GeometryReported(c.frame_rect, c.client_size);
+void XFrames::Report(xcb_window_t client) {
+    const auto found = clients_.find(client);
+    if (found == clients_.end()) return;
+    const Client& c = found->second;
+    if (c.watch == nullptr || c.frame == 0 || !c.shown || !c.client_size.isValid()) return;
+    const Decoration decoration = DecorationOf(c.frame_rect.size(), c.client_size);
+    if (decoration == Decoration{0, 0}) return;
+    if (c.invisible.count(decoration) == 0) Now(client);
+    const auto borders = c.invisible.find(decoration);
+    if (borders == c.invisible.end()) return;
+    c.watch->GeometryReported(c.frame_rect.marginsRemoved(borders->second), c.client_size);
 }
 
 void XFrames::ReportState(const Client& c, Qt::WindowStates states, Qt::Orientations maximised) {

@@ -89,13 +89,14 @@ void KeepControlOnMonitor(QWidget* control);
 // normal, once restored where it shows maximised).
 void FitFormToMonitors(QWidget* form);
 // Follows what the window system reports of `form` as long as it lives (NormalFrameReports):
-// the window manager's frame round it and its client area's size as the X server gives them, in
-// the order it gives them, and the window's state. Once for a form; every window that remembers
+// the window manager's frame round it (the frame it declares round the client, without the
+// invisible borders its frame window may hold) and its client area's size as the X server gives
+// them, in the order it gives them, and the window's state. Once for a form; every window that remembers
 // its place calls it as it is built.
 void WatchNormalFramePlace(QWidget* form);
 // Judges what the window system reports of a window, in the order it reported it: each geometry
-// of the window manager's frame window round it (its outer rectangle) with its client area's
-// size and the work area of its monitor, and each state.
+// of the window manager's frame round it with its client area's size and the work area of its
+// monitor, and each state.
 //
 // The window's place in its normal state is the frame's left and top and the client area's
 // size of the last geometry that the window system gave the window in that state. A geometry
@@ -118,8 +119,8 @@ void WatchNormalFramePlace(QWidget* form);
 // and then maximised keeps the place it had before.)
 class NormalFrameReports {
 public:
-    // The frame window's outer rectangle, the client area's size and the work area of the
-    // frame's monitor, as the window system reported them.
+    // The frame, the client area's size and the work area of the frame's monitor, as the window
+    // system reported them.
     void Geometry(const QRect& frame, const QSize& client, const QRect& work);
     // The window's state as the window system reported it; `maximised` says in which directions
     // a window is maximised (Qt::Horizontal: its width, Qt::Vertical: its height; none given
@@ -128,8 +129,8 @@ public:
     // Whether the window is in its normal state and rests at the last geometry reported: a fit
     // may act on it.
     bool Restored() const;
-    // The window's place in its normal state: the frame window's left and top and the client
-    // area's size; empty before any geometry placed it.
+    // The window's place in its normal state: the frame's left and top and the client area's
+    // size; empty before any geometry placed it.
     QRect Place() const { return place_; }
     // Whether a window can rest at this geometry: its client area fits in the frame.
     static bool Fits(const QRect& frame, const QSize& client);
@@ -168,7 +169,7 @@ private:
 WinRect NormalFramePlacement(const QWidget* form);
 // A window as the window system has it at one moment: its frame as the window manager declares
 // it round the client (the place the program moves), the window manager's frame window (its
-// outer rectangle, which the reports give), its client area's size and its state.
+// outer rectangle, invisible borders included), its client area's size and its state.
 struct FrameNow {
     QRect frame;
     QRect outer;

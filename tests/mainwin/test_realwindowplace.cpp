@@ -39,6 +39,13 @@
 // window manager (as a task bar or a logout sends it), and the last start by SIGINT: each window
 // keeps the place it was left at.
 //
+// Three more rows size the main window in one step through the window manager, as a keyboard
+// resize or a tiling request does, and close it maximised at later starts: a few pixels short of
+// the work area (every window manager), as high as the work area (those whose frame windows hold
+// invisible borders round the frame: mutter, marco, metacity) and, on the small screen, nearly
+// as large as the work area (mutter maximises such a window as it maps it). Each start finds
+// stored the place and size the window was left at.
+//
 // Each start is this test program started again on the session's display with the scenario
 // (PQ_PLACE_ROUND), which runs the program as main() does (RunProgram) on the settings folder
 // of the test and handles all six windows in that one process. Where it left each window goes
@@ -54,6 +61,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFile>
@@ -81,6 +89,7 @@
 #include <initializer_list>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -760,6 +769,138 @@ TEST(RealWindowPlaceOnDisplay, OneStart) {
     RemoveCloseSignals();
 }
 
+// ---- A main window sized near the work area's size, in the program's process ----
+
+constexpr char kStepVar[] = "PQ_PLACE_STEP";
+
+// What a start does with the main window before it closes: sizes it in one step (as a keyboard
+// resize or a tiling request does: the window manager's _NET_MOVERESIZE_WINDOW) so that its
+// frame lies at the work area's left or top and ends `short_by` pixels short of the work area's
+// other edge in that direction (0: it fills the work area there), or leaves it as it opened;
+// then closes it maximised or in its normal state.
+struct Sizing {
+    std::optional<Qt::Orientation> direction;
+    int short_by = 0;
+    bool maximise = false;
+
+    QString Text() const {
+        return QStringLiteral("%1 %2 %3")
+            .arg(!direction ? QStringLiteral("-") : *direction == Qt::Horizontal ? QStringLiteral("w") : QStringLiteral("h"))
+            .arg(short_by)
+            .arg(maximise ? 1 : 0);
+    }
+    static Sizing From(const QString& text) {
+        const QStringList f = text.split(' ', Qt::SkipEmptyParts);
+        Sizing sizing;
+        if (f.size() != 3) return sizing;
+        if (f[0] == QLatin1String("w")) sizing.direction = Qt::Horizontal;
+        if (f[0] == QLatin1String("h")) sizing.direction = Qt::Vertical;
+        sizing.short_by = f[1].toInt();
+        sizing.maximise = f[2] == QLatin1String("1");
+        return sizing;
+    }
+};
+
+// Sizes `window`'s frame as `sizing` says, through the window manager, and waits until the
+// frame and the program's client area are at that size; the frame where it then is.
+QRect SizeThroughWindowManager(QWidget* window, const Sizing& sizing, const QRect& work) {
+    const QRect frame = FrameOf(window).frame;
+    const QSize margins = frame.size() - XWindowRect(ThisDisplay(), window->winId()).size();
+    QRect target = frame;
+    if (sizing.direction == Qt::Horizontal) {
+        target.setLeft(work.left());
+        target.setWidth(work.width() - sizing.short_by);
+    } else {
+        target.setTop(work.top());
+        target.setHeight(work.height() - sizing.short_by);
+    }
+    const QSize client = target.size() - margins;
+#ifdef PQ_HAVE_XCB
+    // The frame's left and top, the client area's size; from a pager.
+    EXPECT_TRUE(AskWindowManager(window, "_NET_MOVERESIZE_WINDOW",
+                                 {1u | (0xfu << 8) | (2u << 12), static_cast<uint32_t>(target.x()),
+                                  static_cast<uint32_t>(target.y()), static_cast<uint32_t>(client.width()),
+                                  static_cast<uint32_t>(client.height())}));
+#else
+    window->setGeometry(QRect(target.topLeft(), client));
+#endif
+    Framed now;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            now = FrameOf(window);
+            return now.shown && now.frame == target && window->size() == client;
+        },
+        kPlaceMs))
+        << "sized to " << Text(target) << ", the frame is " << Text(now.frame) << ": " << Seen(window);
+    return now.frame;
+}
+
+// One start: checks what the last start stored of the main window (where it left it), sizes
+// the window as PQ_PLACE_STEP says, maximises it where asked, and notes where it left it.
+int RunSizingStart(TForm1& form, const QString& home, const Sizing& sizing) {
+    ScriptedMessageBoxes boxes;
+    [&] {
+        const QRect work = WorkArea();
+        ASSERT_TRUE(work.isValid()) << "no work area from the window manager";
+        LeftPlaces left = ReadLeft(Scenario::LeftFile(home));
+        indEnviron& env = *Environ();
+        if (const auto was = left.find("main"); was != left.end()) {
+            SCOPED_TRACE("main left " + Text(was->second.frame) + (was->second.maximised ? " maximised" : ""));
+            EXPECT_EQ(Text(QRect(env.MainLeft, env.MainTop, env.MainWidth, env.MainHeight)),
+                      Text(QRect(was->second.frame.topLeft(), was->second.client)))
+                << "the place and size stored";
+        }
+        // The program's event loop takes the window system's events as they come, as it does
+        // while nothing else runs, until the window manager has framed the window: the program
+        // may then see the window manager's frame window before the window manager has made it
+        // the frame.
+        QEventLoop loop;
+        QTimer framed;
+        QObject::connect(&framed, &QTimer::timeout, &loop, [&] {
+            if (form.frameGeometry() != form.geometry()) loop.quit();
+        });
+        framed.start(5);
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        ASSERT_TRUE(WaitFor([&] { return FrameOf(&form).shown; }, kWaitMs)) << "the window shows framed: " << Seen(&form);
+        QCoreApplication::processEvents();
+        if (sizing.direction && MaximisedOnScreen(&form)) {
+            // A window manager may maximise a window nearly as large as the work area as it maps
+            // it: a user sizing it takes it back to its normal state first.
+            ASSERT_TRUE(MaximiseThroughWindowManager(&form, false));
+            ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(&form) && !form.isMaximized() && FrameOf(&form).shown; },
+                                kWaitMs))
+                << "the window manager un-maximises it: " << Seen(&form);
+        }
+        if (sizing.direction) {
+            const QRect frame = SizeThroughWindowManager(&form, sizing, work);
+            if (::testing::Test::HasFailure()) return;
+            left["main"] = {frame, sizing.maximise, form.size()};
+        }
+        std::printf("  main      left %s%s\n", Text(left["main"].frame).c_str(), sizing.maximise ? " maximised" : "");
+        if (sizing.maximise) {
+            ASSERT_TRUE(MaximiseThroughWindowManager(&form, true));
+            ASSERT_TRUE(WaitFor([&] { return MaximisedAndSeen(&form); }, kWaitMs))
+                << "the window manager maximises it: " << Seen(&form);
+        }
+        ASSERT_TRUE(ProgramHasTakenEvents(&form)) << "the program takes the window system's events";
+        if (sizing.direction) WriteLeft(Scenario::LeftFile(home), left);
+    }();
+    form.close();
+    return 0;
+}
+
+TEST(RealWindowPlaceOnDisplay, OneSizing) {
+    const QString home = qEnvironmentVariable(kHomeVar);
+    if (home.isEmpty()) GTEST_SKIP() << "runs on the display of RealWindowPlace";
+    const Sizing sizing = Sizing::From(qEnvironmentVariable(kStepVar));
+    StartupOptions options;
+    options.places = PlacesOf(home);
+    options.program_folder = BinDir() + "/";
+    options.run = [&](TForm1& form) { return RunSizingStart(form, home, sizing); };
+    EXPECT_EQ(RunProgram(options), 0);
+}
+
 // ---- In the test process ----
 
 // Takes the record of the window `record` out of the settings file of the user at `home`.
@@ -774,6 +915,36 @@ bool ForgetRecord(const QString& home, const std::string& record) {
         if (!line.startsWith(prefix, Qt::CaseInsensitive)) kept.push_back(line);
     if (kept.size() == lines.size() || !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     return file.write(kept.join('\n').toUtf8()) >= 0;
+}
+
+// Runs the start `test` of RealWindowPlaceOnDisplay on the session's display for the user at
+// `home`, with `vars` in its environment besides the session's, and prints where it left each
+// window and where each came back; `what` names the start in the output.
+void RunStart(const XSession& x, const QString& home, const QString& window_manager, const char* test,
+              const std::map<QString, QString>& vars, const std::string& what) {
+    QElapsedTimer took;
+    took.start();
+    QProcessEnvironment env = x.Environment();
+    QDir().mkpath(home + "/run");
+    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", home + "/run");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert(kHomeVar, home);
+    env.insert("PQ_PLACE_WINDOW_MANAGER", window_manager);
+    for (const auto& [name, value] : vars) env.insert(name, value);
+    QProcess program;
+    x.StartTestProgram(program, env, {QStringLiteral("--gtest_filter=RealWindowPlaceOnDisplay.") + test});
+    ASSERT_TRUE(program.waitForStarted(kWaitMs));
+    ASSERT_TRUE(x.WaitForEnd(program, 3 * kWaitMs));
+    const std::string output = program.readAll().toStdString();
+    const bool passed = program.exitCode() == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos;
+    if (!passed) std::cout << output;
+    std::printf("%s %s: %lld ms\n", qPrintable(window_manager), what.c_str(), static_cast<long long>(took.elapsed()));
+    ASSERT_TRUE(passed) << "the start's windows came back where they were left";
+    // Where each window was left and where it came back.
+    for (const QString& line : QString::fromStdString(output).split('\n'))
+        if (line.startsWith("  ") && line.contains(" left ")) std::printf("%s\n", qPrintable(line));
 }
 
 // The starts one after the other on a screen of `screen` pixels; the records below the minimum
@@ -837,33 +1008,8 @@ void StartAfterStart(const QString& window_manager, const QSize& screen, const Q
             left.erase("adjust");
             ASSERT_NO_FATAL_FAILURE(WriteLeft(Scenario::LeftFile(home), left));
         }
-        QElapsedTimer took;
-        took.start();
-        QProcessEnvironment env = x.Environment();
-        QDir().mkpath(home + "/run");
-        QFile::setPermissions(home + "/run",
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert("HOME", home);
-        env.insert("XDG_RUNTIME_DIR", home + "/run");
-        env.insert("XDG_CONFIG_HOME", home + "/config");
-        env.insert(kHomeVar, home);
-        env.insert(kRoundVar, QString::number(round));
-        env.insert("PQ_PLACE_WINDOW_MANAGER", window_manager);
-        QProcess program;
-        x.StartTestProgram(program, env,
-                           {QStringLiteral("--gtest_filter=RealWindowPlaceOnDisplay.OneStart")});
-        ASSERT_TRUE(program.waitForStarted(kWaitMs));
-        ASSERT_TRUE(x.WaitForEnd(program, 3 * kWaitMs));
-        const std::string output = program.readAll().toStdString();
-        const bool passed =
-            program.exitCode() == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos;
-        if (!passed) std::cout << output;
-        std::printf("%s start %d%s: %lld ms\n", qPrintable(window_manager), round, maximised ? ", closed maximised" : "",
-                    static_cast<long long>(took.elapsed()));
-        ASSERT_TRUE(passed) << "the start's windows came back where they were left";
-        // Where each window was left and where it came back.
-        for (const QString& line : QString::fromStdString(output).split('\n'))
-            if (line.startsWith("  ") && line.contains(" left ")) std::printf("%s\n", qPrintable(line));
+        ASSERT_NO_FATAL_FAILURE(RunStart(x, home, window_manager, "OneStart", {{kRoundVar, QString::number(round)}},
+                                         "start " + std::to_string(round) + (maximised ? ", closed maximised" : "")));
     }
 }
 
@@ -875,6 +1021,54 @@ TEST_P(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
 
 TEST_P(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnALargeScreen) {
     StartAfterStart(QString::fromStdString(GetParam()), QSize(1280, 1024), QSize(-400, -300), QPoint(1100, 900));
+}
+
+// The starts of `sizings` one after the other on a screen of `screen` pixels, each checking what
+// the one before stored of the main window, and a last start that only checks it.
+void SizeAfterSize(const QString& window_manager, const QSize& screen, const std::vector<Sizing>& sizings) {
+    XSession x(screen, window_manager, XSession::Processors::kAll);
+    ASSERT_TRUE(x.Ready()) << x.Error();
+    QTemporaryDir dir;
+    const QString home = dir.path() + "/home";
+    {
+        indEnviron seed(kAppMutexName, kAppSettingsKey, kAppSettingsKey, PlacesOf(home));
+        seed.ModelOptionInit = 1;
+    }
+    std::vector<Sizing> starts = sizings;
+    starts.push_back(Sizing{});
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const std::string what = "start " + std::to_string(i) + " (" + starts[i].Text().toStdString() + ")";
+        SCOPED_TRACE(what);
+        ASSERT_NO_FATAL_FAILURE(
+            RunStart(x, home, window_manager, "OneSizing", {{kStepVar, starts[i].Text()}}, what));
+    }
+}
+
+// A main window sized in one step so that its frame ends a few pixels short of the work area's
+// height or width, then maximised and closed, stores the place and size it had: short of the
+// work area, it covers it in no direction, whatever invisible borders the window manager's frame
+// window holds round its frame (mutter, marco, metacity).
+TEST_P(RealWindowPlace, AWindowNearlyFillingTheWorkAreaKeepsItsSizeAtAMaximisedClose) {
+    SizeAfterSize(QString::fromStdString(GetParam()), QSize(1280, 1024),
+                  {{Qt::Vertical, 1, true}, {Qt::Vertical, 10, true}, {Qt::Horizontal, 1, true}, {Qt::Vertical, 5, true}});
+}
+
+// A main window sized to fill the work area's height, closed, then maximised and closed at each
+// later start, keeps its place: it never walks by the invisible borders round its frame.
+TEST_P(RealWindowPlace, AWindowFillingTheWorkAreaInHeightStaysWhereItIsAtEachMaximisedClose) {
+    if (GetParam() != "mutter" && GetParam() != "marco" && GetParam() != "metacity")
+        GTEST_SKIP() << "window managers with invisible borders";
+    std::vector<Sizing> sizings = {{Qt::Vertical, 0, false}};
+    sizings.insert(sizings.end(), 10, Sizing{std::nullopt, 0, true});
+    SizeAfterSize(QString::fromStdString(GetParam()), QSize(1280, 1024), sizings);
+}
+
+// On a small screen a main window nearly as large as the work area, closed, then at each later
+// start closed maximised (mutter maximises such a window as it maps it: it is never seen in its
+// normal state there), keeps the place and size it had.
+TEST_P(RealWindowPlace, AWindowNearlyAsLargeAsTheScreenKeepsItsPlaceAtAMaximisedClose) {
+    SizeAfterSize(QString::fromStdString(GetParam()), QSize(800, 600),
+                  {{Qt::Vertical, 10, false}, {std::nullopt, 0, true}, {std::nullopt, 0, true}});
 }
 
 std::vector<std::string> WindowManagerNames() {
