@@ -30,6 +30,7 @@
 #include "tests/mainwin/roadhelpers.h"
 #include "tests/support/pty.h"
 #include "tests/support/radiosim.h"
+#include "tests/support/testutil.h"
 
 using namespace cells;
 
@@ -806,7 +807,6 @@ void ExpectInside(QWidget& dialog) {
 }
 
 TEST_F(ConfirmTest, TheRadioNameIsChosenAndKept) {
-    std::string docs = std::string(PQ_SOURCE_DIR) + "/docs/";
     QPushButton* name_button = nullptr;
     auto name = std::make_unique<LoopActor>(
         [this] { return Main().NameDialog && Main().NameDialog->isVisible(); },
@@ -815,7 +815,7 @@ TEST_F(ConfirmTest, TheRadioNameIsChosenAndKept) {
             ExpectInside(d);
             EXPECT_LT(d.OkButton()->x(), d.CancelButton()->x());
             EXPECT_EQ(Main().NameEdit->text().toStdString(), LookupText("GI_AutoSaveList_RadioName_Default"));
-            d.grab().save(QString::fromStdString(docs + "dialog-radio-name.png"));
+            SaveReadmePicture(d, "dialog-radio-name.png");
             rig.boxes.Answer(kIdOk);
             Main().NameEdit->setText("   ");
             d.OkButton()->click();
@@ -828,7 +828,7 @@ TEST_F(ConfirmTest, TheRadioNameIsChosenAndKept) {
         for (QPushButton* b : d.findChildren<QPushButton*>())
             if (b->isDefault()) name_button = b;
         ASSERT_NE(name_button, nullptr);
-        d.grab().save(QString::fromStdString(docs + "dialog-write-confirm.png"));
+        SaveReadmePicture(d, "dialog-write-confirm.png");
         name_button->click();
         EXPECT_EQ(Main().NamePanel->text(), "Car 7");
     });

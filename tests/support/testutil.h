@@ -3,7 +3,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFontInfo>
+#include <QString>
 #include <QThread>
+#include <QWidget>
 #include <algorithm>
 #include <fstream>
 #include <functional>
@@ -17,6 +20,7 @@
 
 #include "common/clock.h"
 #include "common/fatal.h"
+#include "common/qtfontcolor.h"
 
 // Puts a manual clock in force for the lifetime of the object.
 class ScopedManualClock {
@@ -76,6 +80,14 @@ inline std::string FatalMessageOf(const std::function<void()>& action) {
         return e.what();
     }
     return "(no defect)";
+}
+
+// Saves a picture of `window` as docs/`name`, the README's picture, where the window is drawn
+// in the program's face; where the desktop's default face is another (the test packages bring
+// Noto Sans, which fontconfig then prefers), the README's picture stays as it is.
+inline void SaveReadmePicture(QWidget& window, const std::string& name) {
+    if (QFontInfo(window.font()).family() != QLatin1String(kProgramFace)) return;
+    window.grab().save(QString::fromStdString(std::string(PQ_SOURCE_DIR) + "/docs/" + name));
 }
 
 // The folder where the programs and their data files are built.

@@ -27,6 +27,7 @@
 #include "sheets/cuiSheet.h"
 #include "tests/support/cellbench.h"
 #include "tests/support/faketoolhost.h"
+#include "tests/support/testutil.h"
 #include "tools/autosavecells.h"
 #include "tools/autosavelist.h"
 #include "tools/cuiDebugWin.h"
@@ -438,7 +439,7 @@ TEST_F(AutoSaveWindow, ModalRunEndsWithHelpPageRepaintAndWarningCheck) {
         seen = true;
         bench.View().HelpPageName = "autosave.html";
         {
-            form->grab().save(QString::fromStdString(std::string(PQ_SOURCE_DIR) + "/docs/autosave-list.png"));
+            SaveReadmePicture(*form, "autosave-list.png");
             for (QPushButton* b : form->findChildren<QPushButton*>())
                 if (b->text() == "Close") b->click();
         }
