@@ -19,7 +19,7 @@ QColor ToQColor(TColor color);
 
 // The face of a font that names none. The pages are laid out for it: their columns are
 // measured from captions padded with blanks, which hold the values only in a face whose blank
-// is as wide against its letters as this one's (in Noto Sans or Cantarell the values overran
+// is as wide against its letters as this one's (in Noto Sans or Cantarell the values overrun
 // them), so the program takes it whatever face the desktop gives.
 inline constexpr char kProgramFace[] = "DejaVu Sans";
 

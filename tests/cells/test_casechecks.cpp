@@ -54,7 +54,9 @@ TEST(CheckTable, MembersAndMarks) {
                 continue;
             }
             EXPECT_FALSE(CellIdName(m.cell_id).empty()) << CellIdName(g.check_id) << " " << m.cell_id;
-            if (g.range == CheckRange::BankChannels) EXPECT_EQ(m.category, CT_Mch_Check);
+            if (g.range == CheckRange::BankChannels) {
+                EXPECT_EQ(m.category, CT_Mch_Check);
+            }
         }
     }
     const CheckGroup* zone = CheckGroupOf(CL_Check_Zone);

@@ -209,7 +209,9 @@ TEST_F(MchCells, AChannelThatComesToNameAProfilePutsItInUse) {
                 EXPECT_EQ(profile.TgList, already_in_use ? 0x7FFF : 7);
                 EXPECT_EQ(profile.ChangeCallType, already_in_use ? 0 : 1);
             }
-            if (c.reference_cell != 0) EXPECT_FALSE(bench.Draw(Cell(c.reference_cell, row)).error);
+            if (c.reference_cell != 0) {
+                EXPECT_FALSE(bench.Draw(Cell(c.reference_cell, row)).error);
+            }
         }
     }
 }

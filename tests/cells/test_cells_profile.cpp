@@ -194,7 +194,9 @@ TEST_F(ProfileCells, AProfileAddedThroughAnyOfItsCellsIsInUse) {
             bench.Key(Cell(c.cell_id, 0, c.category), c.key);
             EXPECT_EQ(GetProfileCount(c.kind), 1);
             EXPECT_EQ(bench.Record(c.kind, 0).ProfOn, 1);
-            if (shared && c.sharing != 0) EXPECT_EQ(GetProfileCount(c.sharing), 1);
+            if (shared && c.sharing != 0) {
+                EXPECT_EQ(GetProfileCount(c.sharing), 1);
+            }
         }
     }
     bench.document.SetOption(k5Tone, true);

@@ -123,7 +123,9 @@ TEST(InitialImages, TheGeneratorRefusesBytesTheFileDoesNotCarry) {
         ASSERT_TRUE(generator.waitForFinished(60000));
         const std::string errors = generator.readAllStandardError().toStdString();
         EXPECT_EQ(generator.exitCode(), c.refusal[0] ? 1 : 0) << errors;
-        if (c.refusal[0]) EXPECT_NE(errors.find(c.refusal), std::string::npos) << errors;
+        if (c.refusal[0]) {
+            EXPECT_NE(errors.find(c.refusal), std::string::npos) << errors;
+        }
     }
 }
 

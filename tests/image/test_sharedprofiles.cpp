@@ -172,9 +172,11 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                     RunCommand(c, kind, answers);
 
                     // The other lists keep their counts whatever happened.
-                    for (const ChKind other : kAnalogKinds)
-                        if (other != kind)
+                    for (const ChKind other : kAnalogKinds) {
+                        if (other != kind) {
                             EXPECT_EQ(GetProfileCount(other), others.Of(other)) << "count of " << other;
+                        }
+                    }
 
                     const bool refused = !holders.empty() && !IsAppend(c.command) && !IsClear(c.command) &&
                                          c.command != Command::DeleteLast;
@@ -184,9 +186,10 @@ TEST_F(SharedProfileTest, NoRowCommandChangesOrShiftsAnotherListsProfiles) {
                     }
                     if (refused) {
                         EXPECT_EQ(answers.Shown().size(), 1u);
-                        if (!answers.Shown().empty())
+                        if (!answers.Shown().empty()) {
                             EXPECT_EQ(answers.Shown().back().text,
                                       LookupTextBlock("GI_AppMess_ListErr_SharedProfile"));
+                        }
                         continue;
                     }
                     if (IsClear(c.command)) {

@@ -209,7 +209,9 @@ TEST(AtomicFile, SavesThroughSymbolicLinks) {
         ASSERT_EQ(WriteFileAtomically(link, c.what), AtomicWriteResult::kOk);
         EXPECT_EQ(ReadAll(c.file), c.what);
         EXPECT_TRUE(QFileInfo(QString::fromStdString(link)).isSymLink());
-        if (c.file == target) EXPECT_EQ(ModeOf(target), 0640u);
+        if (c.file == target) {
+            EXPECT_EQ(ModeOf(target), 0640u);
+        }
     }
     // No temporary file is left in either folder.
     for (const char* folder : {"/links", "/real"})
