@@ -336,6 +336,15 @@ public:
         return FrameNow{declared, outer, size, states->states};
     }
 
+    // The frame that the reports of `client` give for a reading of it: its frame window `outer`
+    // less the invisible borders at the decoration round a client of `size`, the frame window
+    // itself where none are known.
+    QRect AsReported(xcb_window_t client, const QRect& outer, const QSize& size) const {
+        const auto c = clients_.find(client);
+        const QMargins* borders = c != clients_.end() ? BordersOf(c->second, outer.size(), size) : nullptr;
+        return borders != nullptr ? outer.marginsRemoved(*borders) : outer;
+    }
+
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t" || message == nullptr) return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
@@ -407,6 +416,13 @@ private:
         // (invisible resize borders), by the frame window's decoration as it was read with them.
         std::map<Decoration, QMargins> invisible;
     };
+
+    // The invisible borders of `c` at the decoration of a frame window of size `outer` round a
+    // client of size `client`; null where no reading showed them.
+    static const QMargins* BordersOf(const Client& c, const QSize& outer, const QSize& client) {
+        const auto found = c.invisible.find(DecorationOf(outer, client));
+        return found != c.invisible.end() ? &found->second : nullptr;
+    }
 
     // Invisible borders are a few pixels wide; wider ones (or a declared frame outside the
     // frame window) were read while the window manager had sized the frame window and not yet
@@ -644,17 +660,28 @@ public:
     }
 
     // The window as the window system has it now, where it rests in its normal state (its client
-    // area fits in the frame); none else.
+    // area fits in the frame); none else. The declared frame's place against the frame the
+    // reports give in the normal state is kept from it (fluxbox declares its frame a pixel right
+    // of and below its frame window, whose border the reports keep).
     std::optional<FrameNow> NormalNow() {
         std::optional<FrameNow> now = Now();
         if (!now || !NormalFrameReports::Normal(now->states) || !NormalFrameReports::Fits(now->outer, now->client))
             return std::nullopt;
+        QRect reported = now->frame;
+#ifdef PQ_HAVE_XCB
+        if (XFrames* frames = XFrames::Instance())
+            reported = frames->AsReported(static_cast<xcb_window_t>(watched_), now->outer, now->client);
+#endif
+        declared_offset_ = now->frame.topLeft() - reported.topLeft();
         return now;
     }
 
-    // The window's place in its normal state as the reports give it; empty before any report
-    // placed it.
-    QRect Place() const { return reports_.Place(); }
+    // The window's place in its normal state as the reports give it, the frame's left and top
+    // those of the frame that the window manager declares; empty before any report placed it.
+    QRect Place() const {
+        const QRect place = reports_.Place();
+        return place.isEmpty() ? place : place.translated(declared_offset_);
+    }
 
     void FitOnce() { fit_ = true; }
 
@@ -716,6 +743,7 @@ private:
 
     QWidget* form_;
     NormalFrameReports reports_;
+    QPoint declared_offset_;  // of the declared frame's left and top from the reported frame's
     WId watched_ = 0;
     bool fit_ = false;
     bool pending_ = false;
@@ -727,12 +755,10 @@ void XFrames::Report(xcb_window_t client) {
     if (found == clients_.end()) return;
     const Client& c = found->second;
     if (c.watch == nullptr || c.frame == 0 || !c.shown || !c.client_size.isValid()) return;
-    const Decoration decoration = DecorationOf(c.frame_rect.size(), c.client_size);
-    if (decoration == Decoration{0, 0}) return;
-    if (c.invisible.count(decoration) == 0) Now(client);
-    const auto borders = c.invisible.find(decoration);
-    if (borders == c.invisible.end()) return;
-    c.watch->GeometryReported(c.frame_rect.marginsRemoved(borders->second), c.client_size);
+    if (DecorationOf(c.frame_rect.size(), c.client_size) == Decoration{0, 0}) return;
+    if (BordersOf(c, c.frame_rect.size(), c.client_size) == nullptr) Now(client);
+    if (const QMargins* borders = BordersOf(c, c.frame_rect.size(), c.client_size))
+        c.watch->GeometryReported(c.frame_rect.marginsRemoved(*borders), c.client_size);
 }
 
 void XFrames::ReportState(const Client& c, Qt::WindowStates states, Qt::Orientations maximised) {

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QDir>
-#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QRect>
@@ -136,21 +134,9 @@ std::string Where(const std::vector<Patch>& marks) {
     return text.empty() ? " none" : text;
 }
 
-// The folders of a user at `home` (settings under config/, made when missing).
-QProcessEnvironment UserEnvironment(const XSession& x, const QString& home) {
-    QProcessEnvironment env = x.Environment();
-    QDir().mkpath(home + "/run");
-    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert("HOME", home);
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
-    env.insert("XDG_CACHE_HOME", home + "/cache");
-    return env;
-}
-
 // Starts the program on the display as the user at `home` starts it.
 void StartProgram(const XSession& x, const QString& home, QProcess& program) {
-    program.setProcessEnvironment(UserEnvironment(x, home));
+    program.setProcessEnvironment(x.UserEnvironment(home));
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(QString::fromStdString(BinDir() + "/PQ6110K"), {});
 }

@@ -864,11 +864,16 @@ int RunSizingStart(TForm1& form, const QString& home, const Sizing& sizing) {
         loop.exec();
         ASSERT_TRUE(WaitFor([&] { return FrameOf(&form).shown; }, kWaitMs)) << "the window shows framed: " << Seen(&form);
         QCoreApplication::processEvents();
-        if (sizing.direction && MaximisedOnScreen(&form)) {
+        const auto maximised_in_a_direction = [&] {
+            return XToolOutput(ThisDisplay(), "xprop", {"-id", QString::number(form.winId()), "_NET_WM_STATE"})
+                .contains("_NET_WM_STATE_MAXIMIZED_");
+        };
+        if (sizing.direction && maximised_in_a_direction()) {
             // A window manager may maximise a window nearly as large as the work area as it maps
-            // it: a user sizing it takes it back to its normal state first.
+            // it, in both directions (mutter) or in one (kwin_x11): a user sizing it takes it
+            // back to its normal state first.
             ASSERT_TRUE(MaximiseThroughWindowManager(&form, false));
-            ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(&form) && !form.isMaximized() && FrameOf(&form).shown; },
+            ASSERT_TRUE(WaitFor([&] { return !maximised_in_a_direction() && !form.isMaximized() && FrameOf(&form).shown; },
                                 kWaitMs))
                 << "the window manager un-maximises it: " << Seen(&form);
         }
@@ -924,12 +929,7 @@ void RunStart(const XSession& x, const QString& home, const QString& window_mana
               const std::map<QString, QString>& vars, const std::string& what) {
     QElapsedTimer took;
     took.start();
-    QProcessEnvironment env = x.Environment();
-    QDir().mkpath(home + "/run");
-    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    env.insert("HOME", home);
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
-    env.insert("XDG_CONFIG_HOME", home + "/config");
+    QProcessEnvironment env = x.UserEnvironment(home);
     env.insert(kHomeVar, home);
     env.insert("PQ_PLACE_WINDOW_MANAGER", window_manager);
     for (const auto& [name, value] : vars) env.insert(name, value);
@@ -1068,7 +1068,7 @@ TEST_P(RealWindowPlace, AWindowFillingTheWorkAreaInHeightStaysWhereItIsAtEachMax
 // normal state there), keeps the place and size it had.
 TEST_P(RealWindowPlace, AWindowNearlyAsLargeAsTheScreenKeepsItsPlaceAtAMaximisedClose) {
     SizeAfterSize(QString::fromStdString(GetParam()), QSize(800, 600),
-                  {{Qt::Vertical, 10, false}, {std::nullopt, 0, true}, {std::nullopt, 0, true}});
+                  {{Qt::Vertical, 30, false}, {std::nullopt, 0, true}, {std::nullopt, 0, true}});
 }
 
 std::vector<std::string> WindowManagerNames() {

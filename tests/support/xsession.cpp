@@ -278,6 +278,17 @@ bool XSession::SettleKeyboard() {
     return true;
 }
 
+QProcessEnvironment XSession::UserEnvironment(const QString& home) const {
+    QProcessEnvironment env = Environment();
+    QDir().mkpath(home + "/run");
+    QFile::setPermissions(home + "/run", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    env.insert("HOME", home);
+    env.insert("XDG_RUNTIME_DIR", home + "/run");
+    env.insert("XDG_CONFIG_HOME", home + "/config");
+    env.insert("XDG_CACHE_HOME", home + "/cache");
+    return env;
+}
+
 QProcessEnvironment XSession::Environment() const {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("DISPLAY"), display_);

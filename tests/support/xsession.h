@@ -63,6 +63,9 @@ public:
     // display, the xcb platform, a runtime folder of the session's, no D-Bus session bus and
     // no strict string checks of AddressSanitizer (the X keyboard library trips them).
     QProcessEnvironment Environment() const;
+    // Environment() for a user whose home is `home`: its runtime folder (made, the user's own),
+    // settings under config/ and notes under cache/ there.
+    QProcessEnvironment UserEnvironment(const QString& home) const;
     // For QProcess::setChildProcessModifier of a program that is to run on the display: it
     // ends with the test process and runs on the session's processor.
     std::function<void()> ProgramSetup() const;
