@@ -268,10 +268,8 @@ class NormalFrameWatch;
 // ConfigureNotify events, the state from the _NET_WM_STATE the window manager puts on it (a
 // window maximised in one direction only is not in its normal state either). The frame that the
 // window manager declares round the client (_NET_FRAME_EXTENTS) may lie inside the frame window
-// (the invisible resize borders of mutter, marco and metacity), by margins that change with the
-// state: each geometry is handed on as that frame, the frame window less the invisible borders
-// of a reading of the window as one whole at the same decoration (how much larger the frame
-// window is than the client).
+// by margins that change with the state: each geometry is handed on as that frame
+// (DeclaredFrames), learnt from the readings of the window as one whole.
 class XFrames : public QAbstractNativeEventFilter {
 public:
     // The frames of this program's X connection; null on another window system.
@@ -332,17 +330,16 @@ public:
         QRect declared = outer;
         if (const auto extents = ExtentsOf(client); extents && !extents->isNull())
             declared = QRect(*origin, size).marginsAdded(*extents);
-        if (const auto c = clients_.find(client); c != clients_.end()) Learn(c->second, outer, declared, size);
+        if (const auto c = clients_.find(client); c != clients_.end()) c->second.declared.Learn(outer, declared, size);
         return FrameNow{declared, outer, size, states->states};
     }
 
-    // The frame that the reports of `client` give for a reading of it: its frame window `outer`
-    // less the invisible borders at the decoration round a client of `size`, the frame window
-    // itself where none are known.
+    // The frame that the reports of `client` give for a reading of it (DeclaredFrames), the
+    // frame window `outer` itself where they give none.
     QRect AsReported(xcb_window_t client, const QRect& outer, const QSize& size) const {
         const auto c = clients_.find(client);
-        const QMargins* borders = c != clients_.end() ? BordersOf(c->second, outer.size(), size) : nullptr;
-        return borders != nullptr ? outer.marginsRemoved(*borders) : outer;
+        if (c == clients_.end()) return outer;
+        return c->second.declared.Declared(outer, size).value_or(outer);
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -400,47 +397,14 @@ public:
     }
 
 private:
-    // How much larger a frame window is than the client inside it (its width and height).
-    using Decoration = std::pair<int, int>;
-    static Decoration DecorationOf(const QSize& outer, const QSize& client) {
-        return {outer.width() - client.width(), outer.height() - client.height()};
-    }
-
     struct Client {
         NormalFrameWatch* watch = nullptr;
         xcb_window_t frame = 0;  // none while the window is not framed
         QRect frame_rect;
         QSize client_size;
         bool shown = false;  // the frame is mapped: the window manager has made it
-        // The parts of the frame window outside the frame that the window manager declares
-        // (invisible resize borders), by the frame window's decoration as it was read with them.
-        std::map<Decoration, QMargins> invisible;
+        DeclaredFrames declared;  // the frames declared round it, by the readings of it
     };
-
-    // The invisible borders of `c` at the decoration of a frame window of size `outer` round a
-    // client of size `client`; null where no reading showed them.
-    static const QMargins* BordersOf(const Client& c, const QSize& outer, const QSize& client) {
-        const auto found = c.invisible.find(DecorationOf(outer, client));
-        return found != c.invisible.end() ? &found->second : nullptr;
-    }
-
-    // Invisible borders are a few pixels wide; wider ones (or a declared frame outside the
-    // frame window) were read while the window manager had sized the frame window and not yet
-    // the client, or the other way round.
-    static constexpr int kInvisibleBorderLimit = 64;
-
-    // Notes the invisible borders of a reading of `c` as one whole: the frame window `outer`
-    // round the declared frame `declared` (the frame window itself where the window manager
-    // declares none) of a client of `size`. Where the declared frame does not lie in the frame
-    // window by thin borders, the frame window stands for the frame at that decoration.
-    static void Learn(Client& c, const QRect& outer, const QRect& declared, const QSize& size) {
-        QMargins borders(declared.left() - outer.left(), declared.top() - outer.top(),
-                         outer.right() - declared.right(), outer.bottom() - declared.bottom());
-        const auto within = [](int side) { return side >= 0 && side <= kInvisibleBorderLimit; };
-        if (!within(borders.left()) || !within(borders.top()) || !within(borders.right()) || !within(borders.bottom()))
-            borders = QMargins();
-        c.invisible[DecorationOf(outer.size(), size)] = borders;
-    }
 
     explicit XFrames(xcb_connection_t* connection) : connection_(connection) {}
 
@@ -609,13 +573,8 @@ private:
     }
 
     // Hands the watch the frame that the window manager declares round `client` at its frame
-    // window's last reported geometry: that geometry less the invisible borders that a reading
-    // of the window showed with the same decoration (read now where none did yet). A frame
-    // window at a decoration no reading showed is no frame of the window's: the window manager
-    // had sized the frame window and not yet the client, or the other way round, or it has
-    // framed the window anew since (mutter maximises a window as large as the screen as it maps
-    // it). A frame window that only holds the client is no frame yet: mutter makes it at the
-    // client's place and size and maps it, then frames the client.
+    // window's last reported geometry (DeclaredFrames), the window read first where no reading
+    // showed that geometry's decoration yet; none where the reports give no frame.
     void Report(xcb_window_t client);
     static void ReportState(const Client& c, Qt::WindowStates states, Qt::Orientations maximised);
 
@@ -755,10 +714,8 @@ void XFrames::Report(xcb_window_t client) {
     if (found == clients_.end()) return;
     const Client& c = found->second;
     if (c.watch == nullptr || c.frame == 0 || !c.shown || !c.client_size.isValid()) return;
-    if (DecorationOf(c.frame_rect.size(), c.client_size) == Decoration{0, 0}) return;
-    if (BordersOf(c, c.frame_rect.size(), c.client_size) == nullptr) Now(client);
-    if (const QMargins* borders = BordersOf(c, c.frame_rect.size(), c.client_size))
-        c.watch->GeometryReported(c.frame_rect.marginsRemoved(*borders), c.client_size);
+    if (!c.declared.Knows(c.frame_rect.size(), c.client_size)) Now(client);
+    if (const auto frame = c.declared.Declared(c.frame_rect, c.client_size)) c.watch->GeometryReported(*frame, c.client_size);
 }
 
 void XFrames::ReportState(const Client& c, Qt::WindowStates states, Qt::Orientations maximised) {
@@ -821,6 +778,31 @@ void FitFormToMonitors(QWidget* form) {
         return;
     }
     FitFrameToMonitors(form, WindowRect(form));
+}
+
+DeclaredFrames::Decoration DeclaredFrames::DecorationOf(const QSize& outer, const QSize& client) {
+    return {outer.width() - client.width(), outer.height() - client.height()};
+}
+
+void DeclaredFrames::Learn(const QRect& outer, const QRect& declared, const QSize& client) {
+    QMargins borders(declared.left() - outer.left(), declared.top() - outer.top(), outer.right() - declared.right(),
+                     outer.bottom() - declared.bottom());
+    const auto within = [](int side) { return side >= 0 && side <= kInvisibleBorderLimit; };
+    if (!within(borders.left()) || !within(borders.top()) || !within(borders.right()) || !within(borders.bottom()))
+        borders = QMargins();
+    invisible_[DecorationOf(outer.size(), client)] = borders;
+}
+
+bool DeclaredFrames::Knows(const QSize& outer, const QSize& client) const {
+    return invisible_.count(DecorationOf(outer, client)) != 0;
+}
+
+std::optional<QRect> DeclaredFrames::Declared(const QRect& outer, const QSize& client) const {
+    const Decoration decoration = DecorationOf(outer.size(), client);
+    if (decoration == Decoration{0, 0}) return std::nullopt;
+    const auto found = invisible_.find(decoration);
+    if (found == invisible_.end()) return std::nullopt;
+    return outer.marginsRemoved(found->second);
 }
 
 bool NormalFrameReports::Fits(const QRect& frame, const QSize& client) {

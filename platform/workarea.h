@@ -4,13 +4,16 @@
 // windows in screen coordinates.
 #pragma once
 
+#include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <Qt>
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QWidget;
@@ -159,6 +162,40 @@ private:
     std::optional<Reported> last_;
     bool since_state_ = false;  // the last geometry came after the last change of state
     bool maximised_geometry_ = false;  // the maximised geometry came since the maximise
+};
+
+// The frames that a window manager declares round a client (_NET_FRAME_EXTENTS) for the
+// geometries of its frame window that the X server reports. The declared frame may lie inside
+// the frame window (the invisible resize borders of mutter, marco and metacity), by margins that
+// change with the state; the decoration (how much larger the frame window is than the client)
+// tells the frames of the states apart. Each reading of the window as one whole teaches the
+// borders at its decoration.
+class DeclaredFrames {
+public:
+    // A reading of the window as one whole: the frame window `outer` round the declared frame
+    // `declared` (the frame window itself where the window manager declares none) of a client
+    // of size `client`. Where the declared frame does not lie in the frame window by thin
+    // borders, the frame window stands for the frame at that decoration.
+    void Learn(const QRect& outer, const QRect& declared, const QSize& client);
+    // Whether a reading showed the decoration of a frame window of size `outer` round a client
+    // of size `client`.
+    bool Knows(const QSize& outer, const QSize& client) const;
+    // The declared frame of a reported frame window `outer` round a client of size `client`:
+    // the frame window less the invisible borders at its decoration. None where no reading
+    // showed that decoration (the window manager had sized the frame window and not yet the
+    // client, or the other way round, or it has framed the window anew since), or where the
+    // frame window only holds the client (no frame yet: mutter makes its frame window at the
+    // client's place and size and maps it, then frames the client).
+    std::optional<QRect> Declared(const QRect& outer, const QSize& client) const;
+
+private:
+    using Decoration = std::pair<int, int>;
+    static Decoration DecorationOf(const QSize& outer, const QSize& client);
+    // Invisible borders are a few pixels wide; wider ones (or a declared frame outside the
+    // frame window) were read while the window manager had sized the frame window and not yet
+    // the client, or the other way round.
+    static constexpr int kInvisibleBorderLimit = 64;
+    std::map<Decoration, QMargins> invisible_;
 };
 
 // The place a window remembers of itself, as the main window has always stored it: the left

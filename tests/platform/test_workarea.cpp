@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPoint>
+#include <QSize>
 #include <QRect>
 #include <QTimer>
 #include <QWidget>
@@ -384,6 +385,134 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
         EXPECT_EQ(reports.Place(), c.place);
         EXPECT_EQ(reports.Restored(), c.restored);
     }
+}
+
+// The frame declared for a reported frame window, as the readings of the window taught it:
+// mutter's invisible borders taken off at the decoration they were read at (normal and
+// maximised differ), none at a decoration no reading showed or where the frame window only holds
+// the client; fluxbox's declared frame, a pixel right of and below its frame window, and borders
+// wider than any invisible border leave the frame window as the frame.
+TEST(DeclaredFrames, EachReportIsTheFrameDeclaredAtItsDecoration) {
+    struct Reading {
+        QRect outer, declared;
+        QSize client;
+    };
+    const QSize client(1024, 768);
+    const Reading mutter_normal{QRect(140, 112, 1044, 823), QRect(150, 120, 1024, 805), client};
+    const Reading mutter_maximised{QRect(0, 0, 1280, 1024), QRect(0, 0, 1280, 1024), QSize(1280, 987)};
+    const struct {
+        const char* what;
+        std::vector<Reading> readings;
+        QRect outer;
+        QSize client;
+        std::optional<QRect> declared;
+    } cases[] = {
+        {"mutter, moved at the decoration read", {mutter_normal}, QRect(40, 50, 1044, 823), client, QRect(50, 58, 1024, 805)},
+        {"mutter, sized at the decoration read", {mutter_normal}, QRect(90, -8, 740, 1042), QSize(720, 987),
+         QRect(100, 0, 720, 1024)},
+        {"mutter, maximised after a normal reading", {mutter_normal}, QRect(0, 0, 1280, 1024), QSize(1280, 987),
+         std::nullopt},
+        {"mutter, maximised and read so", {mutter_normal, mutter_maximised}, QRect(0, 0, 1280, 1024), QSize(1280, 987),
+         QRect(0, 0, 1280, 1024)},
+        {"mutter, the frame window sized before the client", {mutter_normal, mutter_maximised},
+         QRect(0, 0, 1280, 1024), client, std::nullopt},
+        {"mutter, the bare frame window before the client is framed", {mutter_normal},
+         QRect(100, 37, 1024, 768), client, std::nullopt},
+        {"mutter, the bare frame window after a reading of it", {{QRect(100, 37, 1024, 768), QRect(100, 37, 1024, 768), client}},
+         QRect(100, 37, 1024, 768), client, std::nullopt},
+        {"no reading", {}, QRect(140, 112, 1044, 823), client, std::nullopt},
+        {"openbox, the declared frame is the frame window",
+         {{QRect(129, 97, 1026, 795), QRect(129, 97, 1026, 795), client}}, QRect(60, 80, 1026, 795), client,
+         QRect(60, 80, 1026, 795)},
+        {"fluxbox, the declared frame a pixel right and below",
+         {{QRect(200, 160, 1026, 814), QRect(201, 161, 1026, 814), QSize(1024, 790)}}, QRect(188, 124, 1026, 814),
+         QSize(1024, 790), QRect(188, 124, 1026, 814)},
+        {"borders wider than invisible ones",
+         {{QRect(0, 0, 1280, 1024), QRect(100, 100, 1080, 824), QSize(1024, 768)}}, QRect(0, 0, 1280, 1024),
+         QSize(1024, 768), QRect(0, 0, 1280, 1024)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeclaredFrames frames;
+        for (const Reading& r : c.readings) frames.Learn(r.outer, r.declared, r.client);
+        EXPECT_EQ(frames.Knows(c.outer.size(), c.client),
+                  std::any_of(c.readings.begin(), c.readings.end(), [&](const Reading& r) {
+                      return r.outer.size() - r.client == c.outer.size() - c.client;
+                  }));
+        EXPECT_EQ(frames.Declared(c.outer, c.client), c.declared);
+    }
+}
+
+// mutter's reports of a main window sized in one step, in the order the X server gave them,
+// the readings of the window made where a report came at a decoration no reading showed yet;
+// the frames declared for them judged: the window keeps the place and size it was given, not
+// one its frame window with the invisible borders round the frame gave.
+TEST(DeclaredFrames, MutterSizingsKeepTheirPlaceAtAMaximise) {
+    struct Event {
+        enum Kind { kRead, kReport, kState } kind;
+        QRect outer, declared;  // the frame window; with a reading, the frame declared round the client
+        QSize client;
+        Qt::WindowStates state;
+    };
+    auto read = [](QRect outer, QRect declared, QSize client) { return Event{Event::kRead, outer, declared, client, {}}; };
+    auto report = [](QRect outer, QSize client) { return Event{Event::kReport, outer, {}, client, {}}; };
+    auto state = [](Qt::WindowStates s) { return Event{Event::kState, {}, {}, {}, s}; };
+    const QRect work(0, 0, 1280, 1024);
+    const QRect full(0, 0, 1280, 1024);
+    const QSize maximised(1280, 987);
+    // The frame window round a declared frame: 10 pixels left, right and below, 8 above.
+    auto outer_of = [](QRect declared) { return declared.adjusted(-10, -8, 10, 10); };
+    // The place that the frames declared for the reports leave.
+    auto PlaceAfter = [&](const std::vector<Event>& events) {
+        DeclaredFrames frames;
+        NormalFrameReports reports;
+        for (const Event& e : events) {
+            if (e.kind == Event::kRead)
+                frames.Learn(e.outer, e.declared, e.client);
+            else if (e.kind == Event::kState)
+                reports.State(e.state);
+            else if (const auto frame = frames.Declared(e.outer, e.client))
+                reports.Geometry(*frame, e.client, work);
+        }
+        return reports.Place();
+    };
+    auto maximise = [&](QRect from) {
+        return std::vector<Event>{state(Qt::WindowMaximized), report(from, maximised), read(full, full, maximised),
+                                  report(full, maximised)};
+    };
+    const QRect before(150, 120, 1024, 805);  // the declared frame as the window opened
+    const QSize client(1024, 768);
+    const struct {
+        const char* what;
+        QRect declared;  // the frame sized to
+        QSize client;
+    } sizings[] = {
+        {"1 px short of the work area's height", QRect(100, 0, 720, 1023), QSize(720, 986)},
+        {"10 px short of the work area's height", QRect(100, 0, 720, 1014), QSize(720, 977)},
+        {"1 px short of the work area's width", QRect(0, 120, 1279, 805), QSize(1279, 768)},
+    };
+    for (const auto& s : sizings) {
+        SCOPED_TRACE(s.what);
+        std::vector<Event> events = {state(Qt::WindowNoState), read(outer_of(before), before, client),
+                                     report(outer_of(before), client),
+                                     // One step: the client sized first, then the frame window.
+                                     report(outer_of(before), s.client), read(outer_of(s.declared), s.declared, s.client),
+                                     report(outer_of(s.declared), s.client)};
+        const std::vector<Event> max = maximise(outer_of(s.declared));
+        events.insert(events.end(), max.begin(), max.end());
+        EXPECT_EQ(PlaceAfter(events), QRect(s.declared.topLeft(), s.client));
+    }
+
+    // The next start: the window shown at its stored place in the work area's height, mutter's
+    // bare frame window at the client's place and size mapped before it frames the client, then
+    // the framed window, then a maximise: the place is the declared frame, never the bare one.
+    const QRect tall(100, 0, 720, 1024);
+    const QSize tall_client(720, 987);
+    std::vector<Event> events = {state(Qt::WindowNoState), report(QRect(100, 37, 720, 987), tall_client),
+                                 read(outer_of(tall), tall, tall_client), report(outer_of(tall), tall_client)};
+    const std::vector<Event> max = maximise(outer_of(tall));
+    events.insert(events.end(), max.begin(), max.end());
+    EXPECT_EQ(PlaceAfter(events), QRect(tall.topLeft(), tall_client));
 }
 
 TEST_F(TwoMonitors, KeepControlOnMonitorMovesAWindow) {
