@@ -787,7 +787,11 @@ DeclaredFrames::Decoration DeclaredFrames::DecorationOf(const QSize& outer, cons
 void DeclaredFrames::Learn(const QRect& outer, const QRect& declared, const QSize& client) {
     QMargins borders(declared.left() - outer.left(), declared.top() - outer.top(), outer.right() - declared.right(),
                      outer.bottom() - declared.bottom());
-    const auto within = [](int side) { return side >= 0 && side <= kInvisibleBorderLimit; };
+    // Invisible borders surround the frame on every side (mutter, marco, metacity). A frame
+    // window off the declared frame on some sides only was read between two sizes, sized and
+    // its client not yet (fluxbox grows its frame window a pixel down before the client as it
+    // maximises a window in height), or it holds no invisible borders.
+    const auto within = [](int side) { return side > 0 && side <= kInvisibleBorderLimit; };
     if (!within(borders.left()) || !within(borders.top()) || !within(borders.right()) || !within(borders.bottom()))
         borders = QMargins();
     invisible_[DecorationOf(outer.size(), client)] = borders;

@@ -175,7 +175,7 @@ public:
     // A reading of the window as one whole: the frame window `outer` round the declared frame
     // `declared` (the frame window itself where the window manager declares none) of a client
     // of size `client`. Where the declared frame does not lie in the frame window by thin
-    // borders, the frame window stands for the frame at that decoration.
+    // borders on every side, the frame window stands for the frame at that decoration.
     void Learn(const QRect& outer, const QRect& declared, const QSize& client);
     // Whether a reading showed the decoration of a frame window of size `outer` round a client
     // of size `client`.

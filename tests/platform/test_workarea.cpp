@@ -424,6 +424,10 @@ TEST(DeclaredFrames, EachReportIsTheFrameDeclaredAtItsDecoration) {
         {"openbox, the declared frame is the frame window",
          {{QRect(129, 97, 1026, 795), QRect(129, 97, 1026, 795), client}}, QRect(60, 80, 1026, 795), client,
          QRect(60, 80, 1026, 795)},
+        {"fluxbox, the frame window grown a pixel down before its client",
+         {{QRect(1, 1, 799, 579), QRect(1, 1, 799, 579), QSize(797, 555)},
+          {QRect(1, 0, 799, 580), QRect(1, 0, 799, 579), QSize(797, 555)}},
+         QRect(1, 0, 799, 580), QSize(797, 555), QRect(1, 0, 799, 580)},
         {"fluxbox, the declared frame a pixel right and below",
          {{QRect(200, 160, 1026, 814), QRect(201, 161, 1026, 814), QSize(1024, 790)}}, QRect(188, 124, 1026, 814),
          QSize(1024, 790), QRect(188, 124, 1026, 814)},
@@ -443,11 +447,12 @@ TEST(DeclaredFrames, EachReportIsTheFrameDeclaredAtItsDecoration) {
     }
 }
 
-// mutter's reports of a main window sized in one step, in the order the X server gave them,
-// the readings of the window made where a report came at a decoration no reading showed yet;
-// the frames declared for them judged: the window keeps the place and size it was given, not
-// one its frame window with the invisible borders round the frame gave.
-TEST(DeclaredFrames, MutterSizingsKeepTheirPlaceAtAMaximise) {
+// A window manager's reports of a window sized or moved and then maximised, in the order the X
+// server gave them, each reading of the window just before the report at a decoration no
+// reading showed yet that it was made for; the frames declared for them judged: the window keeps the place and size
+// it was given, not one its frame window with the invisible borders round the frame gave, nor
+// one read while the window manager was between two sizes.
+TEST(DeclaredFrames, SizingsKeepTheirPlaceAtAMaximise) {
     struct Event {
         enum Kind { kRead, kReport, kState } kind;
         QRect outer, declared;  // the frame window; with a reading, the frame declared round the client
@@ -457,13 +462,12 @@ TEST(DeclaredFrames, MutterSizingsKeepTheirPlaceAtAMaximise) {
     auto read = [](QRect outer, QRect declared, QSize client) { return Event{Event::kRead, outer, declared, client, {}}; };
     auto report = [](QRect outer, QSize client) { return Event{Event::kReport, outer, {}, client, {}}; };
     auto state = [](Qt::WindowStates s) { return Event{Event::kState, {}, {}, {}, s}; };
-    const QRect work(0, 0, 1280, 1024);
     const QRect full(0, 0, 1280, 1024);
     const QSize maximised(1280, 987);
     // The frame window round a declared frame: 10 pixels left, right and below, 8 above.
     auto outer_of = [](QRect declared) { return declared.adjusted(-10, -8, 10, 10); };
     // The place that the frames declared for the reports leave.
-    auto PlaceAfter = [&](const std::vector<Event>& events) {
+    auto PlaceAfter = [](const std::vector<Event>& events, const QRect& work = QRect(0, 0, 1280, 1024)) {
         DeclaredFrames frames;
         NormalFrameReports reports;
         for (const Event& e : events) {
@@ -513,6 +517,20 @@ TEST(DeclaredFrames, MutterSizingsKeepTheirPlaceAtAMaximise) {
     const std::vector<Event> max = maximise(outer_of(tall));
     events.insert(events.end(), max.begin(), max.end());
     EXPECT_EQ(PlaceAfter(events), QRect(tall.topLeft(), tall_client));
+
+    // fluxbox on an 800x600 screen: a window moved a pixel from the work area's top left
+    // corner, then maximised. fluxbox takes it to the top first, its frame window a pixel
+    // higher before its client is sized; the window is read in between.
+    const QRect fluxbox_work(0, 0, 800, 580);
+    const QRect near_corner(1, 1, 799, 579);
+    const QSize near_client(797, 555);
+    const std::vector<Event> fluxbox = {
+        state(Qt::WindowNoState), read(near_corner, near_corner, near_client), report(near_corner, near_client),
+        read(QRect(1, 0, 799, 580), QRect(1, 0, 799, 579), near_client), report(QRect(1, 0, 799, 580), near_client),
+        report(QRect(1, 0, 799, 580), QSize(797, 556)), state(Qt::WindowMaximized),
+        report(QRect(0, 0, 800, 580), QSize(800, 558)),
+        read(QRect(0, 0, 800, 580), QRect(0, 0, 800, 580), QSize(800, 558)), report(QRect(0, 0, 800, 580), QSize(800, 558))};
+    EXPECT_EQ(PlaceAfter(fluxbox, fluxbox_work), QRect(near_corner.topLeft(), near_client));
 }
 
 TEST_F(TwoMonitors, KeepControlOnMonitorMovesAWindow) {
