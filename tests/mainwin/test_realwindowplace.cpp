@@ -349,6 +349,9 @@ bool Move(QWidget* window, const QPoint& to) {
             window, "_NET_MOVERESIZE_WINDOW",
             {1u | (1u << 8) | (1u << 9) | (2u << 12), static_cast<uint32_t>(to.x()), static_cast<uint32_t>(to.y())});
 #endif
+    // Qt moves a top-level window's frame once it has taken the frame's margins from the window
+    // manager; before, it moves the client there (a window just shown, on a loaded machine).
+    if (!WaitFor([&] { return window->frameGeometry() != window->geometry(); }, kWaitMs)) return false;
     window->move(to);
     return true;
 }
