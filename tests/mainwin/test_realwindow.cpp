@@ -12,7 +12,6 @@
 #include <QRect>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -81,12 +80,13 @@ std::vector<Patch> NewRedPatches(const QImage& screen, const QImage& before) {
     return patches;
 }
 
-// The screen once it has stopped changing.
-QImage SettledScreen(const XSession& x) {
+// The screen once it has stopped changing: the same before and after the program of the window
+// `window` has taken what came before and the window manager has handled what it asked.
+QImage SettledScreen(const XSession& x, int64_t window) {
     QImage last = x.Screen();
     WaitFor(
         [&] {
-            QThread::msleep(150);
+            if (!WaitForProgram(x.Environment(), window, kWaitMs)) return false;
             const QImage now = x.Screen();
             const bool same = now == last;
             last = now;
@@ -111,10 +111,10 @@ Marks MarksOn(const QImage& screen, const QImage& before) {
     return marks;
 }
 
-// The screen once the program has handled what the test did: it differs from `last` (the
-// screen before) and its marks are as many as `done` takes for the outcome's; read again once
-// it has stopped changing. False when that never came.
-bool ScreenOnceHandled(const XSession& x, const QImage& before, const QImage& last,
+// The screen once the program of the window `window` has handled what the test did: it differs
+// from `last` (the screen before) and its marks are as many as `done` takes for the outcome's;
+// read again once it has stopped changing. False when that never came.
+bool ScreenOnceHandled(const XSession& x, int64_t window, const QImage& before, const QImage& last,
                        const std::function<bool(const Marks&)>& done, QImage* screen) {
     const bool handled = WaitFor(
         [&] {
@@ -122,7 +122,7 @@ bool ScreenOnceHandled(const XSession& x, const QImage& before, const QImage& la
             return !(now == last) && done(MarksOn(now, before));
         },
         kWaitMs);
-    *screen = SettledScreen(x);
+    *screen = SettledScreen(x, window);
     return handled;
 }
 
@@ -171,12 +171,13 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     ASSERT_TRUE(x.XDo({"key", "Return"}));
     const std::string title = LookupText("GI_Sys_AppTitle", 0);
     ASSERT_TRUE(focus(title));
+    const int64_t window = XFocusedWindow(x.Environment()).id;
     // The window painted: its tool bar's red arrow, there from the start, shows.
     QImage black(x.Screen().size(), QImage::Format_RGB32);
     black.fill(Qt::black);
     ASSERT_TRUE(WaitFor([&] { return !NewRedPatches(x.Screen(), black).empty(); }, kWaitMs))
         << "the main window shows its tool bar";
-    const QImage before = SettledScreen(x);
+    const QImage before = SettledScreen(x, window);
 
     // File > Open, the document's path typed into the dialog once it holds the focus (with it
     // its file-name field, which takes the focus as the dialog shows).
@@ -188,7 +189,7 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
 
     // At once: one mark, on the closed memory-channel branch.
     QImage screen;
-    EXPECT_TRUE(ScreenOnceHandled(x, before, before, [](const Marks& m) { return !m.tree.empty(); }, &screen))
+    EXPECT_TRUE(ScreenOnceHandled(x, window, before, before, [](const Marks& m) { return !m.tree.empty(); }, &screen))
         << "a mark shows in the tree after the open";
     screen.save(QString::fromStdString(BinDir() + "/../tests/realwindow-opened.png"));
     const Marks opened = MarksOn(screen, before);
@@ -204,7 +205,7 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     ASSERT_TRUE(x.XDo({"key", "Right"}));
     // (Until the page shows, and while the branch is selected and closed, a mark is missing.)
     EXPECT_TRUE(ScreenOnceHandled(
-        x, before, screen, [](const Marks& m) { return !m.tree.empty() && !m.page.empty(); }, &screen))
+        x, window, before, screen, [](const Marks& m) { return !m.tree.empty() && !m.page.empty(); }, &screen))
         << "marks show in the tree and on the page with the branch open";
     screen.save(QString::fromStdString(BinDir() + "/../tests/realwindow-expanded.png"));
     const Marks expanded = MarksOn(screen, before);
@@ -214,7 +215,7 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     EXPECT_GT(expanded.page[0].box.x(), branch.right());
     // Up moves the selection off the branch again.
     ASSERT_TRUE(x.XDo({"key", "Left", "Up"}));
-    EXPECT_TRUE(ScreenOnceHandled(x, before, screen, [](const Marks& m) { return !m.tree.empty(); }, &screen))
+    EXPECT_TRUE(ScreenOnceHandled(x, window, before, screen, [](const Marks& m) { return !m.tree.empty(); }, &screen))
         << "a mark shows in the tree with the branch closed again";
     screen.save(QString::fromStdString(BinDir() + "/../tests/realwindow-collapsed.png"));
     const Marks collapsed = MarksOn(screen, before);
@@ -292,12 +293,16 @@ TEST(RealWindow, AWindowRememberedAsLargeAsTheScreenOrLargerOpensWithItsFrameOnT
             },
             10000);
         EXPECT_TRUE(on_screen) << "frame " << Text(frame) << ", work area " << Text(work);
-        // And it stays there.
-        QThread::msleep(300);
+        const int64_t frame_window = XTopLevelOf(x.Environment(), id);
+        // And it stays there, once the program has taken what the window manager told it and
+        // the window manager has handled what the program asked in answer.
+        EXPECT_TRUE(WaitForProgram(x.Environment(), id, kWaitMs));
         EXPECT_EQ(x.FrameOf(id), frame) << Text(x.FrameOf(id));
         std::printf("  frame with remembered size %s: %s\n", c.name, Text(frame).c_str());
         program.terminate();
         EXPECT_TRUE(x.WaitForEnd(program, kWaitMs));
+        // The next start once the window manager has let go of this one's window.
+        ASSERT_TRUE(WaitForRelease(x.Environment(), {id}, {frame_window}, kWaitMs));
     }
 }
 
@@ -350,6 +355,7 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
             },
             10000))
             << "the window opens with its frame at " << Text(frame);
+        const int64_t frame_window = XTopLevelOf(x.Environment(), id);
         // A double click on the title bar maximises the window.
         const QString info = x.Output("xwininfo", {"-id", QString::number(id)});
         const int64_t client_top = XInfoNumber(info, "Absolute upper-left Y:");
@@ -371,6 +377,8 @@ TEST(RealWindow, AWindowQuitWhileMaximisedComesBackWhereItWas) {
         ASSERT_TRUE(x.WaitForFocus(id, kWaitMs));
         ASSERT_TRUE(x.XDo({"key", "alt+F4"}));
         ASSERT_TRUE(x.WaitForEnd(program, kWaitMs));
+        // The next start once the window manager has let go of this one's window.
+        ASSERT_TRUE(WaitForRelease(x.Environment(), {id}, {frame_window}, kWaitMs));
         const QRect stored = UserSettings(dir, home).Bounds();
         std::printf("  start %d: restored bounds stored %s\n", start, Text(stored).c_str());
         EXPECT_EQ(stored, bounds) << Text(stored);

@@ -95,8 +95,10 @@ struct WindowOnDisplay : MainRig {
         return SheetSpec() == page && Main().CurrentSheet->Grid();
     }
     // Clicks a cell of the page as a user does, once the window is on the screen where the
-    // program knows it to be (the click's point comes from there) and holds the focus, as the
-    // window manager gives it to a window that shows: the grid takes the focus.
+    // program knows it to be, at the size it has there (the click's point comes from its
+    // layout), and holds the focus, as the window manager gives it to a window that shows: the
+    // grid takes the focus. The window manager has handled what the program asked of it before
+    // (the size the window is given after it shows) and the program has taken its answer.
     testing::AssertionResult ClickCell(int col, int row) {
         cuiGrid* grid = Main().CurrentSheet->Grid();
         const QProcessEnvironment display = QProcessEnvironment::systemEnvironment();
@@ -104,17 +106,24 @@ struct WindowOnDisplay : MainRig {
         const bool placed = WaitFor(
             [&] {
                 if (!form->windowHandle() || !form->windowHandle()->isExposed() || !form->isActiveWindow()) return false;
+                if (!WaitForWindowManager(display, kWaitMs) || !ProgramHasTakenEvents(form.get(), kWaitMs)) return false;
                 on_screen = XWindowRect(display, static_cast<int64_t>(form->winId()));
-                return on_screen.topLeft() == form->geometry().topLeft();
+                return on_screen == form->geometry();
             },
             kWaitMs);
         if (!placed)
             return testing::AssertionFailure()
                    << "waited for the window to show, hold the focus and stand where the program has it: "
-                   << (form->isActiveWindow() ? "active" : "not active") << ", at (" << on_screen.x() << ","
-                   << on_screen.y() << ") on the screen, at (" << form->geometry().x() << "," << form->geometry().y()
-                   << ") for the program";
-        if (!ClickAt(CellCentre(col, row))) return testing::AssertionFailure() << "xdotool";
+                   << (form->isActiveWindow() ? "active" : "not active") << ", " << on_screen.width() << "x"
+                   << on_screen.height() << " at (" << on_screen.x() << "," << on_screen.y() << ") on the screen, "
+                   << form->geometry().width() << "x" << form->geometry().height() << " at (" << form->geometry().x()
+                   << "," << form->geometry().y() << ") for the program";
+        const QPoint centre = CellCentre(col, row);
+        if (!grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(centre)) ||
+            !QRect(QPoint(0, 0), QGuiApplication::primaryScreen()->size()).contains(centre))
+            return testing::AssertionFailure() << "cell " << col << "," << row << " is not on the screen: its centre at ("
+                                               << centre.x() << "," << centre.y() << ")";
+        if (!ClickAt(centre)) return testing::AssertionFailure() << "xdotool";
         // (The grid may hold the focus before the click comes: the click is through once its
         // cell is the current one.)
         if (WaitFor([&] { return grid->hasFocus() && grid->Col() == col && grid->Row() == row; }, kWaitMs))
@@ -160,8 +169,8 @@ const QMenu* MenuOnShow() {
             return shown && shown->isVisible();
         },
         kWaitMs);
-    // The items' states as they stand once the events queued by the opening have run.
-    WaitFor([] { return false; }, 200);
+    // The items' states as they stand once the events that came with the opening have run.
+    if (shown == nullptr || !ProgramHasTakenEvents(shown, kWaitMs)) return nullptr;
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
@@ -278,7 +287,7 @@ const QMenu* OpenEditMenu(QMenuBar* bar, QAction* edit, int route) {
 // A key that must reach the grid: the cursor moves to `row`.
 testing::AssertionResult GridMovesBy(const std::function<cuiGrid*()>& grid, const char* key, int row) {
     if (!XDoHere({"key", key})) return testing::AssertionFailure() << "xdotool";
-    if (WaitFor([&] { return grid()->Row() == row; }, 5000)) return testing::AssertionSuccess();
+    if (WaitFor([&] { return grid()->Row() == row; }, kWaitMs)) return testing::AssertionSuccess();
     return testing::AssertionFailure() << key << " left the cursor on row " << grid()->Row() << ", not " << row;
 }
 
@@ -332,7 +341,7 @@ TEST(RealWindowOnDisplay, EditMenuWhileACellIsEdited) {
             if (route == 0) {
                 // No menu has Q as its access key: the editor stays, and Alt+Q types nothing.
                 ASSERT_TRUE(XDoHere({"key", "alt+q"}));
-                WaitFor([] { return false; }, 200);
+                ASSERT_TRUE(ProgramHasTakenEvents(w.form.get(), kWaitMs));
                 ASSERT_TRUE(editing());
                 EXPECT_EQ(sheet()->Editor()->toPlainText(), value) << "Alt+Q typed into the editor";
             }
@@ -351,7 +360,7 @@ TEST(RealWindowOnDisplay, EditMenuWhileACellIsEdited) {
             EXPECT_TRUE(GridMovesBy(grid, "Up", at));
             if (route == 2) {
                 ASSERT_TRUE(ClickAt(w.CellCentre(col, at + 1)));
-                EXPECT_TRUE(WaitFor([&] { return grid()->Row() == at + 1; }, 5000)) << "the first click after the menu";
+                EXPECT_TRUE(WaitFor([&] { return grid()->Row() == at + 1; }, kWaitMs)) << "the first click after the menu";
             }
             ASSERT_FALSE(HasFailure());
         }

@@ -12,7 +12,8 @@
 // maximised, without being restored: it keeps the place it was left at.
 //
 // A window closed maximised is moved last before the maximise: in the first such start the
-// maximise is asked for right after the move, before the window manager has reported it; in the
+// maximise is asked for as soon as the X server shows the move, before the program has taken the
+// window manager's reports of it; in the
 // others the last move is a small one, no longer than the frame's margins (1 px sideways, 20 px
 // down). In the last start that closes maximised the adjustment window's record is gone: it opens
 // for the first time in that start, is moved twice and closed maximised, and comes back where
@@ -56,7 +57,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
@@ -76,6 +76,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -232,6 +233,16 @@ Framed FrameOf(QWidget* window) {
     return f;
 }
 
+// Names on the output the window `window` and the frame window that the window manager holds it
+// in: once the program has ended, the test process waits until the window manager has let go of
+// them before the next start, whose windows may be given the same ids.
+void NoteWindow(QWidget* window) {
+    const auto id = static_cast<int64_t>(window->winId());
+    std::printf("  window %lld %lld\n", static_cast<long long>(id),
+                static_cast<long long>(XTopLevelOf(ThisDisplay(), id)));
+    std::fflush(stdout);
+}
+
 // What the window manager and the program each hold of `window`, for a failure's message.
 std::string Seen(QWidget* window) {
     const Framed f = FrameOf(window);
@@ -277,15 +288,6 @@ xcb_connection_t* ProgramConnection() {
     return x11 != nullptr ? x11->connection() : nullptr;
 }
 
-// The atom of `name` (XCB_ATOM_NONE where the server gives none).
-xcb_atom_t AtomNamed(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return atom;
-}
-
 // Sends the window manager a request about `window` on the root window, as a pager or a task
 // bar does.
 bool AskWindowManager(QWidget* window, const char* type, std::initializer_list<uint32_t> data) {
@@ -295,7 +297,7 @@ bool AskWindowManager(QWidget* window, const char* type, std::initializer_list<u
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = static_cast<xcb_window_t>(window->winId());
-    message.type = AtomNamed(connection, type);
+    message.type = XAtomNamed(connection, type);
     int i = 0;
     for (const uint32_t word : data) message.data.data32[i++] = word;
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
@@ -317,8 +319,8 @@ bool MaximiseThroughWindowManager(QWidget* window, bool maximised) {
     if (connection == nullptr) return false;
     // Add or remove, both directions, from a pager: the user's own request.
     return AskWindowManager(window, "_NET_WM_STATE",
-                            {maximised ? 1u : 0u, AtomNamed(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
-                             AtomNamed(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2u});
+                            {maximised ? 1u : 0u, XAtomNamed(connection, "_NET_WM_STATE_MAXIMIZED_VERT"),
+                             XAtomNamed(connection, "_NET_WM_STATE_MAXIMIZED_HORZ"), 2u});
 #else
     window->setWindowState(maximised ? window->windowState() | Qt::WindowMaximized
                                      : window->windowState() & ~Qt::WindowMaximized);
@@ -365,42 +367,19 @@ bool CloseThroughWindowManager(QWidget* window) {
 #endif
 }
 
-// Waits until the program has taken every event that the X server sent it before now, as it
-// takes them in its event loop: a property changed on `window` now comes back to it after them
-// (the server keeps its events in order). A close that the test asks for at once would else
-// come before the window manager's reports of a move that a user's click comes after.
-bool ProgramHasTakenEvents(QWidget* window) {
+// Waits up to `ms` until `done` holds, reading the X server only: the program takes none of the
+// events that the server sends it meanwhile (what it asked the server for goes out first).
+bool WaitWithoutTakingEvents(const std::function<bool()>& done, int ms) {
 #ifdef PQ_HAVE_XCB
-    xcb_connection_t* connection = ProgramConnection();
-    if (connection == nullptr) return false;
-    const xcb_atom_t atom = AtomNamed(connection, "PQ_TEST_EVENTS_TAKEN");
-    if (atom == XCB_ATOM_NONE) return false;
-    struct Filter : QAbstractNativeEventFilter {
-        xcb_window_t window = 0;
-        xcb_atom_t atom = 0;
-        bool seen = false;
-        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-            const auto* event = static_cast<const xcb_generic_event_t*>(message);
-            if (type != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            seen = seen || (e->window == window && e->atom == atom);
-            return false;
-        }
-    } filter;
-    filter.window = static_cast<xcb_window_t>(window->winId());
-    filter.atom = atom;
-    qGuiApp->installNativeEventFilter(&filter);
-    static uint32_t count = 0;
-    ++count;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, filter.window, atom, XCB_ATOM_CARDINAL, 32, 1, &count);
-    xcb_flush(connection);
-    const bool taken = WaitFor([&] { return filter.seen; }, kWaitMs);
-    qGuiApp->removeNativeEventFilter(&filter);
-    return taken;
-#else
-    QCoreApplication::processEvents();
-    return window != nullptr;
+    if (xcb_connection_t* connection = ProgramConnection()) xcb_flush(connection);
 #endif
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > ms) return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 // The screen's work area as the window manager gives it; the whole screen where it gives none
@@ -421,6 +400,32 @@ QPoint KeptIn(const QRect& work, QPoint at, const QSize& size) {
     return at;
 }
 
+// The frame of `window` back where it was left, at the size it was left when that fits (in the
+// work area `work`).
+void ExpectBack(const QRect& work, const std::string& name, QWidget* window, const Left& left) {
+    Framed now;
+    const bool back = WaitFor(
+        [&] {
+            now = FrameOf(window);
+            return now.shown &&
+                   now.frame.topLeft() == KeptIn(work, left.frame.topLeft(), now.frame.size());
+        },
+        kPlaceMs);
+    std::printf("  %-9s left %s%s, back %s\n", name.c_str(), Text(left.frame).c_str(),
+                left.maximised ? " maximised" : "", Text(now.frame).c_str());
+    EXPECT_TRUE(back) << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
+    if (left.frame.isEmpty()) {
+        // A record below the minimum: un-maximised, the window is at least at its minimum.
+        EXPECT_GE(window->width(), window->minimumWidth());
+        EXPECT_GE(window->height(), window->minimumHeight());
+        EXPECT_GT(window->minimumHeight(), 0);
+    }
+    if (!left.frame.isEmpty() && work.contains(left.frame)) {
+        EXPECT_TRUE(now.frame.size() == left.frame.size())
+            << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
+    }
+}
+
 class Scenario {
 public:
     Scenario(QString home, int round)
@@ -439,6 +444,7 @@ public:
     void CheckOpening(const std::string& name, QWidget* window) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed: " << Seen(window);
+        NoteWindow(window);
         // What the window queued as it was framed (it keeps its frame on the monitor) runs
         // before anything else is done with it, as it would in the program's event loop.
         QCoreApplication::processEvents();
@@ -465,30 +471,7 @@ public:
         }
     }
 
-    // The frame of `window` back where it was left, at the size it was left when that fits.
-    void CheckBack(const std::string& name, QWidget* window, const Left& left) {
-        Framed now;
-        const bool back = WaitFor(
-            [&] {
-                now = FrameOf(window);
-                return now.shown &&
-                       now.frame.topLeft() == KeptIn(work_, left.frame.topLeft(), now.frame.size());
-            },
-            kPlaceMs);
-        std::printf("  %-9s left %s%s, back %s\n", name.c_str(), Text(left.frame).c_str(),
-                    left.maximised ? " maximised" : "", Text(now.frame).c_str());
-        EXPECT_TRUE(back) << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
-        if (left.frame.isEmpty()) {
-            // A record below the minimum: un-maximised, the window is at least at its minimum.
-            EXPECT_GE(window->width(), window->minimumWidth());
-            EXPECT_GE(window->height(), window->minimumHeight());
-            EXPECT_GT(window->minimumHeight(), 0);
-        }
-        if (!left.frame.isEmpty() && work_.contains(left.frame)) {
-            EXPECT_TRUE(now.frame.size() == left.frame.size())
-                << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
-        }
-    }
+    void CheckBack(const std::string& name, QWidget* window, const Left& left) { ExpectBack(work_, name, window, left); }
 
     // What the last start stored of each window it left: the left and top of its frame and the
     // size of its client area in its normal state, also when it was closed maximised (records
@@ -542,8 +525,8 @@ public:
 
     // Moves the window to another place in the work area (where it fits) as the window manager
     // moves it, maximises it in the starts that close it so, and notes where it was left. In the
-    // first start that closes it maximised, the maximise is asked for right after the move,
-    // before the window manager has reported it; in the others the last move before the
+    // first start that closes it maximised, the maximise is asked for as soon as the X server
+    // shows the move, before the program has taken its reports; in the others the last move before the
     // maximise is a small one, no longer than the frame's own margins (1 px sideways, 20 px
     // down, or back where it does not fit). The adjustment window opened for the first time in
     // its start moves twice, the second time by 40 px.
@@ -580,16 +563,17 @@ public:
         Framed moved;
         for (const QPoint& to : moves) {
             ASSERT_TRUE(Move(window, to));
-            if (at_once) break;
-            ASSERT_TRUE(WaitFor(
-                [&] {
-                    moved = FrameOf(window);
-                    return moved.shown && moved.frame.topLeft() == to;
-                },
-                kPlaceMs))
+            // Where the X server shows the frame is where it was left: the window manager may
+            // carry a move out late. In the first maximised close the program takes none of the
+            // window manager's reports of the move meanwhile: they come to it right before the
+            // maximise's.
+            const auto there = [&] {
+                moved = FrameOf(window);
+                return moved.shown && moved.frame.topLeft() == to;
+            };
+            ASSERT_TRUE(at_once ? WaitWithoutTakingEvents(there, kPlaceMs) : WaitFor(there, kPlaceMs))
                 << "moved to (" << to.x() << "," << to.y() << "), the frame is at " << Text(moved.frame);
         }
-        if (at_once) moved.frame = QRect(moves.back(), frame.size());
         after_[name] = {moved.frame, maximise, window->size()};
         if (maximise) {
             ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
@@ -617,6 +601,7 @@ public:
                 }
                 ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs))
                     << name << " shows framed: " << Seen(window);
+                NoteWindow(window);
                 ASSERT_NO_FATAL_FAILURE(Close(name, window));
             });
             if (::testing::Test::HasFatalFailure()) return;
@@ -635,7 +620,7 @@ public:
     }
 
     static void Close(const std::string& name, QWidget* window) {
-        ASSERT_TRUE(ProgramHasTakenEvents(window)) << name << ": the program takes the window system's events";
+        ASSERT_TRUE(ProgramHasTakenEvents(window, kWaitMs)) << name << ": the program takes the window system's events";
         QPointer<QWidget> form(window);
         form->close();
         ASSERT_TRUE(WaitFor([&] { return !form || !form->isVisible(); }, kWaitMs)) << name << " closes";
@@ -709,7 +694,7 @@ public:
                     << Seen(&form);
             }
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave("main", &form, 0));
-            ASSERT_TRUE(ProgramHasTakenEvents(&form)) << "the program takes the window system's events";
+            ASSERT_TRUE(ProgramHasTakenEvents(&form, kWaitMs)) << "the program takes the window system's events";
             WriteLeft(LeftFile(home_), after_);
             ASSERT_NO_FATAL_FAILURE(End(form));
         }();
@@ -732,7 +717,7 @@ public:
         ASSERT_TRUE(MinimiseThroughWindowManager(&form));
         ASSERT_TRUE(WaitFor([&] { return MinimisedOnScreen(&form) && form.isMinimized(); }, kWaitMs))
             << "the window manager minimises the main window";
-        ASSERT_TRUE(ProgramHasTakenEvents(&form)) << "the program takes the window system's events";
+        ASSERT_TRUE(ProgramHasTakenEvents(&form, kWaitMs)) << "the program takes the window system's events";
         if (end == ::End::kCloseRequest) {
             ASSERT_TRUE(CloseThroughWindowManager(&form));
             ASSERT_TRUE(WaitFor([&] { return !form.isVisible(); }, kWaitMs)) << "the close request closes it";
@@ -866,11 +851,15 @@ int RunSizingStart(TForm1& form, const QString& home, const Sizing& sizing) {
         QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
         loop.exec();
         ASSERT_TRUE(WaitFor([&] { return FrameOf(&form).shown; }, kWaitMs)) << "the window shows framed: " << Seen(&form);
+        NoteWindow(&form);
         QCoreApplication::processEvents();
         const auto maximised_in_a_direction = [&] {
             return XToolOutput(ThisDisplay(), "xprop", {"-id", QString::number(form.winId()), "_NET_WM_STATE"})
                 .contains("_NET_WM_STATE_MAXIMIZED_");
         };
+        // A window that the window manager does not maximise as it maps it opens where it was left.
+        if (const auto was = left.find("main"); was != left.end() && !maximised_in_a_direction())
+            ExpectBack(work, "main", &form, was->second);
         if (sizing.direction && maximised_in_a_direction()) {
             // A window manager may maximise a window nearly as large as the work area as it maps
             // it, in both directions (mutter) or in one (kwin_x11): a user sizing it takes it
@@ -891,7 +880,7 @@ int RunSizingStart(TForm1& form, const QString& home, const Sizing& sizing) {
             ASSERT_TRUE(WaitFor([&] { return MaximisedAndSeen(&form); }, kWaitMs))
                 << "the window manager maximises it: " << Seen(&form);
         }
-        ASSERT_TRUE(ProgramHasTakenEvents(&form)) << "the program takes the window system's events";
+        ASSERT_TRUE(ProgramHasTakenEvents(&form, kWaitMs)) << "the program takes the window system's events";
         if (sizing.direction) WriteLeft(Scenario::LeftFile(home), left);
     }();
     form.close();
@@ -945,6 +934,16 @@ void RunStart(const XSession& x, const QString& home, const QString& window_mana
     if (!passed) std::cout << output;
     std::printf("%s %s: %lld ms\n", qPrintable(window_manager), what.c_str(), static_cast<long long>(took.elapsed()));
     ASSERT_TRUE(passed) << "the start's windows came back where they were left";
+    // The next start only once the window manager has let go of this one's windows.
+    std::vector<int64_t> windows, frames;
+    for (const QString& line : QString::fromStdString(output).split('\n')) {
+        const QStringList f = line.split(' ', Qt::SkipEmptyParts);
+        if (line.startsWith("  window ") && f.size() == 3) {
+            windows.push_back(f[1].toLongLong());
+            frames.push_back(f[2].toLongLong());
+        }
+    }
+    ASSERT_TRUE(WaitForRelease(env, windows, frames, kWaitMs));
     // Where each window was left and where it came back.
     for (const QString& line : QString::fromStdString(output).split('\n'))
         if (line.startsWith("  ") && line.contains(" left ")) std::printf("%s\n", qPrintable(line));

@@ -6,18 +6,30 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImage>
 #include <QMargins>
 #include <QRegularExpression>
 #include <QThread>
+#include <QWidget>
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <set>
 #include <utility>
 #include <vector>
+
+#ifdef PQ_HAVE_XCB
+#include <qguiapplication_platform.h>
+#include <xcb/xcb.h>
+#endif
 
 #include "tests/support/selfrun.h"
 
@@ -482,4 +494,185 @@ QRect XWindowRect(const QProcessEnvironment& env, int64_t id) {
     // xwininfo gives the place of the window's inside.
     return QRect(static_cast<int>(left - border), static_cast<int>(top - border), static_cast<int>(width + 2 * border),
                  static_cast<int>(height + 2 * border));
+}
+
+#ifdef PQ_HAVE_XCB
+uint32_t XAtomNamed(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+#endif
+
+testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, int ms) {
+#ifdef PQ_HAVE_XCB
+    const QByteArray display = env.value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return testing::AssertionFailure() << "no connection to the X server " << display.constData();
+    }
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_atom_t request = XAtomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
+    const xcb_atom_t extents = XAtomNamed(connection, "_NET_FRAME_EXTENTS");
+    // A window of this call's own, never mapped: the window manager's answer is a property
+    // set on it.
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = request;
+    xcb_send_event(connection, 0, screen->root,
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+    bool answered = false;
+    WaitFor(
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+                    const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+                    answered = answered || (e->window == window && e->atom == extents);
+                }
+                std::free(event);
+            }
+            return answered || xcb_connection_has_error(connection) != 0;
+        },
+        ms);
+    xcb_destroy_window(connection, window);
+    xcb_disconnect(connection);
+    if (answered) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the window manager did not answer a request for frame extents within " << ms
+                                       << " ms";
+#else
+    (void)env;
+    (void)ms;
+    return testing::AssertionSuccess();
+#endif
+}
+
+testing::AssertionResult WaitForProgram(const QProcessEnvironment& env, int64_t window, int ms) {
+#ifdef PQ_HAVE_XCB
+    const QByteArray display = env.value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return testing::AssertionFailure() << "no connection to the X server " << display.constData();
+    }
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    // The program (Qt) sends its answer to the root window, for those that watch its structure.
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &events);
+    const xcb_atom_t protocols = XAtomNamed(connection, "WM_PROTOCOLS");
+    const xcb_atom_t ping = XAtomNamed(connection, "_NET_WM_PING");
+    testing::AssertionResult result = testing::AssertionSuccess();
+    for (uint32_t time = 1; time <= 2 && result; ++time) {
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = static_cast<xcb_window_t>(window);
+        message.type = protocols;
+        message.data.data32[0] = ping;
+        message.data.data32[1] = time;
+        message.data.data32[2] = static_cast<uint32_t>(window);
+        xcb_send_event(connection, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection);
+        bool answered = false;
+        WaitFor(
+            [&] {
+                while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                        const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                        answered = answered || (e->type == protocols && e->data.data32[0] == ping &&
+                                                e->data.data32[1] == time &&
+                                                e->data.data32[2] == static_cast<uint32_t>(window));
+                    }
+                    std::free(event);
+                }
+                return answered || xcb_connection_has_error(connection) != 0;
+            },
+            ms);
+        if (!answered)
+            result = testing::AssertionFailure() << "the program of window " << window << " did not answer a ping within "
+                                                 << ms << " ms";
+        else
+            result = WaitForWindowManager(env, ms);
+    }
+    xcb_disconnect(connection);
+    return result;
+#else
+    (void)env;
+    (void)window;
+    (void)ms;
+    return testing::AssertionSuccess();
+#endif
+}
+
+testing::AssertionResult WaitForRelease(const QProcessEnvironment& env, const std::vector<int64_t>& windows,
+                                        const std::vector<int64_t>& frames, int ms) {
+    const std::set<int64_t> ours(windows.begin(), windows.end());
+    std::string held;
+    const bool released = WaitFor(
+        [&] {
+            held.clear();
+            // "_NET_CLIENT_LIST(WINDOW): window id # 0x1000007, 0x1200003"
+            const QString list = XToolOutput(env, "xprop", {"-root", "_NET_CLIENT_LIST"}).section('#', 1);
+            for (const QString& item : list.split(',', Qt::SkipEmptyParts)) {
+                bool ok = false;
+                const QString hex = item.trimmed();
+                const int64_t id = hex.startsWith("0x") ? hex.mid(2).toLongLong(&ok, 16) : -1;
+                if (ok && ours.count(id) != 0) held += " window " + std::to_string(id) + " managed;";
+            }
+            for (const int64_t frame : frames)
+                if (XWindowRect(env, frame).isValid()) held += " frame window " + std::to_string(frame) + " still there;";
+            return held.empty();
+        },
+        ms);
+    if (released) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the window manager did not let go of the ended program's windows within "
+                                       << ms << " ms:" << held;
+}
+
+bool ProgramHasTakenEvents(const QWidget* window, int ms) {
+#ifdef PQ_HAVE_XCB
+    const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr || window == nullptr) return false;
+    const xcb_atom_t atom = XAtomNamed(connection, "PQ_TEST_EVENTS_TAKEN");
+    if (atom == XCB_ATOM_NONE) return false;
+    struct Filter : QAbstractNativeEventFilter {
+        xcb_window_t window = 0;
+        xcb_atom_t atom = 0;
+        bool seen = false;
+        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+            const auto* event = static_cast<const xcb_generic_event_t*>(message);
+            if (type != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            seen = seen || (e->window == window && e->atom == atom);
+            return false;
+        }
+    } filter;
+    filter.window = static_cast<xcb_window_t>(window->winId());
+    filter.atom = atom;
+    qGuiApp->installNativeEventFilter(&filter);
+    static uint32_t count = 0;
+    ++count;
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, filter.window, atom, XCB_ATOM_CARDINAL, 32, 1, &count);
+    xcb_flush(connection);
+    const bool taken = WaitFor([&] { return filter.seen; }, ms);
+    qGuiApp->removeNativeEventFilter(&filter);
+    // What the events taken posted runs too.
+    QCoreApplication::processEvents();
+    return taken;
+#else
+    QCoreApplication::processEvents();
+    return window != nullptr;
+#endif
 }

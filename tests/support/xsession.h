@@ -29,6 +29,10 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
+
+class QWidget;
+struct xcb_connection_t;
 
 // The window managers a session can run, by the names of their programs: openbox (LXDE and
 // LXQt), mutter (GNOME on Xorg), xfwm4 (Xfce), icewm, fluxbox, metacity, marco (MATE) and
@@ -135,3 +139,29 @@ struct XFocus {
     QString name;
 };
 XFocus XFocusedWindow(const QProcessEnvironment& env);
+
+// Waits up to `ms` until the window manager on the display of `env` has handled every request
+// and event that reached it before the call: it is asked for the frame extents of a window of
+// the call's own that is never shown (_NET_REQUEST_FRAME_EXTENTS), which it answers in turn,
+// after what came before. A move, a size or a state that a program or a pager asked for is then
+// carried out, or the window manager declined it.
+testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, int ms);
+// Waits up to `ms` until the program that shows the window `window` on the display of `env` has
+// taken every event that the X server sent it before the call, and the window manager has
+// handled what the program asked of it in answer: the program answers the window manager's ping
+// (_NET_WM_PING) in its event loop, after what came before, and the window manager is then
+// waited for (WaitForWindowManager); twice, for what the program did after the events it took.
+testing::AssertionResult WaitForProgram(const QProcessEnvironment& env, int64_t window, int ms);
+// Waits up to `ms` until the window manager on the display of `env` has let go of the windows
+// `windows` of a program that has ended: none of them is in its list of managed windows
+// (_NET_CLIENT_LIST) and the frame windows it held them in, `frames`, are gone. Until then it may
+// still act on a window id that a program started next has been given again.
+testing::AssertionResult WaitForRelease(const QProcessEnvironment& env, const std::vector<int64_t>& windows,
+                                        const std::vector<int64_t>& frames, int ms);
+// Waits up to `ms` until this program has taken every event that the X server sent it before
+// the call, in its event loop: a property changed on `window` comes back to it after them (the
+// server keeps its events in order). Keys typed and the window manager's reports sent before
+// then have been handled. (This program on the xcb platform.)
+bool ProgramHasTakenEvents(const QWidget* window, int ms);
+// The atom of `name` on the server of `connection` (0, None, where the server gives none).
+uint32_t XAtomNamed(xcb_connection_t* connection, const char* name);
