@@ -128,10 +128,13 @@ struct WindowOnDisplay : MainRig {
         // cell is the current one.)
         if (WaitFor([&] { return grid->hasFocus() && grid->Col() == col && grid->Row() == row; }, kWaitMs))
             return testing::AssertionSuccess();
-        return testing::AssertionFailure() << "the click did not make cell " << col << "," << row
+        return testing::AssertionFailure() << "the click at (" << centre.x() << "," << centre.y() << ") did not make cell "
+                                           << col << "," << row
                                            << " the current one with the focus: the grid's current cell is "
                                            << grid->Col() << "," << grid->Row() << ", the focus "
-                                           << (grid->hasFocus() ? "on" : "not on") << " the grid";
+                                           << (grid->hasFocus() ? "on" : "not on") << " the grid; the window "
+                                           << on_screen.width() << "x" << on_screen.height() << " at (" << on_screen.x()
+                                           << "," << on_screen.y() << ")";
     }
     // The screen point of the middle of a cell of the page.
     QPoint CellCentre(int col, int row) {
