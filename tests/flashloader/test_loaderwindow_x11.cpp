@@ -20,6 +20,9 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProcess>
+#include <QWidget>
+#include <functional>
+#include <memory>
 
 #include "tests/flashloader/windowrun.h"
 #include "tests/support/xsession.h"
@@ -95,6 +98,16 @@ QStringList Space() {
     return {QStringLiteral("key"), QStringLiteral("space")};
 }
 
+// True once the program has taken every event that the X server sent it before the first ask:
+// what the keys typed before brought has been handled.
+std::function<bool()> EventsTaken(const QWidget* window) {
+    auto round = std::make_shared<std::unique_ptr<XEventsTaken>>();
+    return [round, window] {
+        if (!*round) *round = std::make_unique<XEventsTaken>(window);
+        return (*round)->Taken();
+    };
+}
+
 // Counts the message boxes shown.
 class BoxCount : public QObject {
 public:
@@ -166,8 +179,7 @@ TEST_P(LoaderWindowUnderX, EnterHeldThroughAnErrorBoxStartsNoRun) {
         x.keys.Type(HeldEnter());
     });
     script.Then("key released", [&] { return x.keys.Idle(); }, [] {});
-    // Whatever the key brought is delivered by then.
-    script.Then("a second later", After(1000), [] {});
+    script.Then("what the key brought handled", EventsTaken(&x.form()), [] {});
     ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
     EXPECT_EQ(OpenBox(), nullptr);
     EXPECT_FALSE(x.form().Sequence().IsBusy()) << x.Memo();
@@ -187,7 +199,7 @@ TEST_P(LoaderWindowUnderX, OneEnterAfterABoxStartsARun) {
     script.Then("prompt after the box", x.PromptWithKeyboard(1), [] {});
     script.Then("a second later", After(1000), [&] { x.keys.Type(Enter()); });
     script.Then("key typed", [&] { return x.keys.Idle(); }, [] {});
-    script.Then("typed a second ago", After(1000), [] {});
+    script.Then("what the key brought handled", EventsTaken(&x.form()), [] {});
     ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
     ASSERT_TRUE(x.form().Sequence().IsBusy()) << x.Memo();
     EXPECT_TRUE(PumpEventsUntil([&] { return x.run.RunsBegun() == 2; }, 10000)) << "run 2 begins\n" << x.Memo();
@@ -204,7 +216,7 @@ TEST_P(LoaderWindowUnderX, EnterHeldAtThePromptStartsOneRun) {
     script.Then("run failed", [&] { return held() && x.boxes.shown > 0 && x.keys.Idle(); },
                 [&] { x.keys.Type({QStringLiteral("keyup"), QStringLiteral("Return")}); });
     script.Then("key released", [&] { return x.keys.Idle(); }, [] {});
-    script.Then("a second later", After(1000), [] {
+    script.Then("what the key brought handled", EventsTaken(&x.form()), [] {
         // The repeats may have closed the box; should it stand, Enter closes it.
         if (OpenBox() != nullptr) OpenBox()->accept();
     });
@@ -243,7 +255,7 @@ TEST_P(LoaderWindowUnderX, ABoxThatOpensWhileEnterIsHeldStaysForANewEnter) {
             if (open_after_release) x.keys.Type(Enter());
         });
         script.Then("key typed", [&] { return x.keys.Idle(); }, [] {});
-        script.Then("a second later", After(1000), [] {});
+        script.Then("what the key brought handled", EventsTaken(&x.form()), [] {});
         ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
         EXPECT_TRUE(open_after_release) << "the box closed while the key was held or as it went up";
         EXPECT_EQ(OpenBox(), nullptr);
@@ -276,14 +288,14 @@ TEST_P(LoaderWindowUnderX, SpaceHeldOnAnErrorBoxClosesItOnItsReleaseOnly) {
         x.keys.Type({QStringLiteral("keyup"), QStringLiteral("space")});
     });
     script.Then("key released", [&] { return x.keys.Idle(); }, [] {});
-    script.Then("a second later", After(1000), [&] {
+    script.Then("what the key brought handled", EventsTaken(&x.form()), [&] {
         open_after_release = OpenBox() != nullptr;
         runs_after_release = x.run.RunsBegun();
         if (open_after_release) OpenBox()->accept();
         if (!x.form().Sequence().IsBusy()) x.keys.Type(Space());
     });
     script.Then("key typed", [&] { return x.keys.Idle(); }, [] {});
-    script.Then("typed a second ago", After(1000), [] {});
+    script.Then("what the key brought handled", EventsTaken(&x.form()), [] {});
     ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();
     EXPECT_TRUE(open_while_held) << "a repeat closed the box";
     EXPECT_FALSE(open_after_release) << "the key's release did not close the box";
@@ -308,7 +320,7 @@ TEST_P(LoaderWindowUnderX, AKeyHeldSinceBeforeTheWindowShowedStartsNoRun) {
         script.Then("window with the keyboard", [] { return QApplication::activeWindow() != nullptr; }, [&] { held(); });
         script.Then("held 1.5 s", held, [&] { keyboard.Type({QStringLiteral("keyup"), key}); });
         script.Then("key released", [&] { return keyboard.Idle(); }, [] {});
-        script.Then("a second later", After(1000), [] {
+        script.Then("what the key brought handled", EventsTaken(&x.form()), [] {
             if (OpenBox() != nullptr) OpenBox()->accept();
         });
         ASSERT_TRUE(PumpEventsUntil([&] { return script.Done(); }, kCaseLimitMs)) << script.Waiting() << "\n" << x.Memo();

@@ -640,39 +640,59 @@ testing::AssertionResult WaitForRelease(const QProcessEnvironment& env, const st
                                        << ms << " ms:" << held;
 }
 
-bool ProgramHasTakenEvents(const QWidget* window, int ms) {
+#ifdef PQ_HAVE_XCB
+struct XEventsTaken::Filter : QAbstractNativeEventFilter {
+    xcb_window_t window = 0;
+    xcb_atom_t atom = 0;
+    bool seen = false;
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (type != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
+        const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+        seen = seen || (e->window == window && e->atom == atom);
+        return false;
+    }
+};
+#else
+struct XEventsTaken::Filter {
+    bool seen = true;
+};
+#endif
+
+XEventsTaken::XEventsTaken(const QWidget* window) {
 #ifdef PQ_HAVE_XCB
     const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
-    if (connection == nullptr || window == nullptr) return false;
+    if (connection == nullptr || window == nullptr) return;
     const xcb_atom_t atom = XAtomNamed(connection, "PQ_TEST_EVENTS_TAKEN");
-    if (atom == XCB_ATOM_NONE) return false;
-    struct Filter : QAbstractNativeEventFilter {
-        xcb_window_t window = 0;
-        xcb_atom_t atom = 0;
-        bool seen = false;
-        bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-            const auto* event = static_cast<const xcb_generic_event_t*>(message);
-            if (type != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) return false;
-            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            seen = seen || (e->window == window && e->atom == atom);
-            return false;
-        }
-    } filter;
-    filter.window = static_cast<xcb_window_t>(window->winId());
-    filter.atom = atom;
-    qGuiApp->installNativeEventFilter(&filter);
+    if (atom == XCB_ATOM_NONE) return;
+    filter_ = std::make_unique<Filter>();
+    filter_->window = static_cast<xcb_window_t>(window->winId());
+    filter_->atom = atom;
+    qGuiApp->installNativeEventFilter(filter_.get());
     static uint32_t count = 0;
     ++count;
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, filter.window, atom, XCB_ATOM_CARDINAL, 32, 1, &count);
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, filter_->window, atom, XCB_ATOM_CARDINAL, 32, 1, &count);
     xcb_flush(connection);
-    const bool taken = WaitFor([&] { return filter.seen; }, ms);
-    qGuiApp->removeNativeEventFilter(&filter);
+#else
+    if (window != nullptr) filter_ = std::make_unique<Filter>();
+#endif
+}
+
+XEventsTaken::~XEventsTaken() {
+#ifdef PQ_HAVE_XCB
+    if (filter_ && qGuiApp != nullptr) qGuiApp->removeNativeEventFilter(filter_.get());
+#endif
+}
+
+bool XEventsTaken::Taken() const {
+    return filter_ && filter_->seen;
+}
+
+bool ProgramHasTakenEvents(const QWidget* window, int ms) {
+    const XEventsTaken round(window);
+    const bool taken = WaitFor([&] { return round.Taken(); }, ms);
     // What the events taken posted runs too.
     QCoreApplication::processEvents();
     return taken;
-#else
-    QCoreApplication::processEvents();
-    return window != nullptr;
-#endif
 }

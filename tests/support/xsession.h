@@ -28,6 +28,7 @@
 #include <QTemporaryDir>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,10 +159,24 @@ testing::AssertionResult WaitForProgram(const QProcessEnvironment& env, int64_t 
 // still act on a window id that a program started next has been given again.
 testing::AssertionResult WaitForRelease(const QProcessEnvironment& env, const std::vector<int64_t>& windows,
                                         const std::vector<int64_t>& frames, int ms);
+// A round trip through the X server to this program (on the xcb platform): a property changed
+// on `window` as it is made comes back to the program after every event that the server sent it
+// before (the server keeps its events in order). Once the program has taken it in its event loop,
+// keys typed and the window manager's reports sent before have been handled.
+class XEventsTaken {
+public:
+    explicit XEventsTaken(const QWidget* window);
+    ~XEventsTaken();
+    XEventsTaken(const XEventsTaken&) = delete;
+    XEventsTaken& operator=(const XEventsTaken&) = delete;
+    bool Taken() const;
+
+private:
+    struct Filter;
+    std::unique_ptr<Filter> filter_;
+};
 // Waits up to `ms` until this program has taken every event that the X server sent it before
-// the call, in its event loop: a property changed on `window` comes back to it after them (the
-// server keeps its events in order). Keys typed and the window manager's reports sent before
-// then have been handled. (This program on the xcb platform.)
+// the call (XEventsTaken), then runs what they posted.
 bool ProgramHasTakenEvents(const QWidget* window, int ms);
 // The atom of `name` on the server of `connection` (0, None, where the server gives none).
 uint32_t XAtomNamed(xcb_connection_t* connection, const char* name);
