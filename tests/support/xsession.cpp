@@ -22,6 +22,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <initializer_list>
+#include <memory>
 #include <set>
 #include <utility>
 #include <vector>
@@ -504,18 +507,56 @@ uint32_t XAtomNamed(xcb_connection_t* connection, const char* name) {
     std::free(reply);
     return atom;
 }
+
+namespace {
+
+// A connection of its own to the X server of the display of `env`; null when there is none.
+xcb_connection_t* ConnectTo(const QProcessEnvironment& env) {
+    const QByteArray display = env.value(QStringLiteral("DISPLAY")).toLocal8Bit();
+    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
+    if (xcb_connection_has_error(connection) == 0) return connection;
+    xcb_disconnect(connection);
+    return nullptr;
+}
+
+// Sends a client message of `type` about `window`, with `data`, to `to` for the clients that
+// select `mask` there (none: its owner).
+void SendClientMessage(xcb_connection_t* connection, xcb_window_t to, uint32_t mask, xcb_window_t window,
+                       xcb_atom_t type, std::initializer_list<uint32_t> data) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    int i = 0;
+    for (const uint32_t word : data) message.data.data32[i++] = word;
+    xcb_send_event(connection, 0, to, mask, reinterpret_cast<const char*>(&message));
+    xcb_flush(connection);
+}
+
+// Waits up to `ms` until an event that `is_it` takes comes on `connection`.
+bool WaitForEvent(xcb_connection_t* connection, const std::function<bool(const xcb_generic_event_t*)>& is_it, int ms) {
+    bool seen = false;
+    WaitFor(
+        [&] {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+                seen = seen || is_it(event);
+                std::free(event);
+            }
+            return seen || xcb_connection_has_error(connection) != 0;
+        },
+        ms);
+    return seen;
+}
+
+}  // namespace
 #endif
 
 testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, int ms) {
 #ifdef PQ_HAVE_XCB
-    const QByteArray display = env.value(QStringLiteral("DISPLAY")).toLocal8Bit();
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return testing::AssertionFailure() << "no connection to the X server " << display.constData();
-    }
+    xcb_connection_t* connection = ConnectTo(env);
+    if (connection == nullptr) return testing::AssertionFailure() << "no connection to the X server";
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t request = XAtomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS");
     const xcb_atom_t extents = XAtomNamed(connection, "_NET_FRAME_EXTENTS");
     // A window of this call's own, never mapped: the window manager's answer is a property
     // set on it.
@@ -523,26 +564,13 @@ testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, in
     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
-    xcb_client_message_event_t message{};
-    message.response_type = XCB_CLIENT_MESSAGE;
-    message.format = 32;
-    message.window = window;
-    message.type = request;
-    xcb_send_event(connection, 0, screen->root,
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&message));
-    xcb_flush(connection);
-    bool answered = false;
-    WaitFor(
-        [&] {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-                if ((event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
-                    const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-                    answered = answered || (e->window == window && e->atom == extents);
-                }
-                std::free(event);
-            }
-            return answered || xcb_connection_has_error(connection) != 0;
+    SendClientMessage(connection, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                      window, XAtomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS"), {});
+    const bool answered = WaitForEvent(
+        connection,
+        [&](const xcb_generic_event_t* event) {
+            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
+            return (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && e->window == window && e->atom == extents;
         },
         ms);
     xcb_destroy_window(connection, window);
@@ -559,44 +587,24 @@ testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, in
 
 testing::AssertionResult WaitForProgram(const QProcessEnvironment& env, int64_t window, int ms) {
 #ifdef PQ_HAVE_XCB
-    const QByteArray display = env.value(QStringLiteral("DISPLAY")).toLocal8Bit();
-    xcb_connection_t* connection = xcb_connect(display.constData(), nullptr);
-    if (xcb_connection_has_error(connection) != 0) {
-        xcb_disconnect(connection);
-        return testing::AssertionFailure() << "no connection to the X server " << display.constData();
-    }
+    xcb_connection_t* connection = ConnectTo(env);
+    if (connection == nullptr) return testing::AssertionFailure() << "no connection to the X server";
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     // The program (Qt) sends its answer to the root window, for those that watch its structure.
     const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &events);
     const xcb_atom_t protocols = XAtomNamed(connection, "WM_PROTOCOLS");
     const xcb_atom_t ping = XAtomNamed(connection, "_NET_WM_PING");
+    const auto id = static_cast<xcb_window_t>(window);
     testing::AssertionResult result = testing::AssertionSuccess();
     for (uint32_t time = 1; time <= 2 && result; ++time) {
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = static_cast<xcb_window_t>(window);
-        message.type = protocols;
-        message.data.data32[0] = ping;
-        message.data.data32[1] = time;
-        message.data.data32[2] = static_cast<uint32_t>(window);
-        xcb_send_event(connection, 0, static_cast<xcb_window_t>(window), XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
-        xcb_flush(connection);
-        bool answered = false;
-        WaitFor(
-            [&] {
-                while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-                    if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
-                        const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
-                        answered = answered || (e->type == protocols && e->data.data32[0] == ping &&
-                                                e->data.data32[1] == time &&
-                                                e->data.data32[2] == static_cast<uint32_t>(window));
-                    }
-                    std::free(event);
-                }
-                return answered || xcb_connection_has_error(connection) != 0;
+        SendClientMessage(connection, id, XCB_EVENT_MASK_NO_EVENT, id, protocols, {ping, time, id});
+        const bool answered = WaitForEvent(
+            connection,
+            [&](const xcb_generic_event_t* event) {
+                const auto* e = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                return (event->response_type & 0x7f) == XCB_CLIENT_MESSAGE && e->type == protocols &&
+                       e->data.data32[0] == ping && e->data.data32[1] == time && e->data.data32[2] == id;
             },
             ms);
         if (!answered)
