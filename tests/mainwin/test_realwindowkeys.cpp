@@ -77,8 +77,10 @@ struct WindowOnDisplay : MainRig {
         Settings().ModelOptionFlags = static_cast<int32_t>(option_word);
         Main().SetOptionFlagsFromWord(option_word);
         MakeForm();
-        Show();
+        // The size goes with the window as it maps: a window manager may drop a size asked for
+        // while it is still taking the window on (openbox kept the first size at times).
         form->resize(1100, 800);
+        Show();
         Deliver();
         for (int bank = 0; bank < places::kBankCount; ++bank)
             if (BankChannelCount(bank) == 0) TheEvMan().Send(ev::InsertChannel, bank, BankFirstChannel(bank));
