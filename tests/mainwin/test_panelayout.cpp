@@ -278,6 +278,9 @@ TEST(PaneLayout, TheRememberedHeightsComeBackAfterARestart) {
     rig.globals = std::make_unique<ProgramGlobals>(options);
     EXPECT_EQ(heights(rig.Settings()), saved);
     rig.MakeForm();
+    // As the rig's own start: the controller's tick, which lays the panes out for the flags of
+    // the view, runs only where the test calls it (on a loaded machine it could come in the show).
+    rig.Main().ControllerTask->SetInterval(-1);
     rig.Show();
     EXPECT_EQ(heights(rig.Settings()), saved);  // building the window fills only what is 0
 }
