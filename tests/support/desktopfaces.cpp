@@ -17,8 +17,9 @@ constexpr char kFaceVar[] = "PQ_TEST_DEFAULT_FACE";
 // Only a process that hangs reaches it (a gallery case under the sanitizers takes minutes).
 constexpr int kProcessLimitMs = 600000;
 
-// The system's configuration, or the one in force, with `face` first for sans-serif.
-QByteArray FontConfig(const char* face) {
+}  // namespace
+
+QByteArray FontConfigPreferring(const QString& face) {
     const QString system = qEnvironmentVariable("FONTCONFIG_FILE", QStringLiteral("/etc/fonts/fonts.conf"));
     return QStringLiteral(
                "<?xml version=\"1.0\"?>\n"
@@ -31,11 +32,18 @@ QByteArray FontConfig(const char* face) {
                "<string>%2</string></edit>\n"
                "  </match>\n"
                "</fontconfig>\n")
-        .arg(system.toHtmlEscaped(), QString::fromUtf8(face).toHtmlEscaped())
+        .arg(system.toHtmlEscaped(), face.toHtmlEscaped())
         .toUtf8();
 }
 
-}  // namespace
+bool PreferFaceIn(QProcessEnvironment& env, const QString& face, const QString& config_file) {
+    QFile config(config_file);
+    if (!config.open(QIODevice::WriteOnly | QIODevice::Truncate) || config.write(FontConfigPreferring(face)) < 0)
+        return false;
+    env.insert(QStringLiteral("FONTCONFIG_FILE"), config_file);
+    env.insert(QString::fromLatin1(kFaceVar), face);
+    return true;
+}
 
 std::string DesktopFaceName::operator()(const ::testing::TestParamInfo<const char*>& info) const {
     std::string name;
@@ -46,13 +54,9 @@ std::string DesktopFaceName::operator()(const ::testing::TestParamInfo<const cha
 
 ::testing::AssertionResult PassesUnderDefaultFace(const char* face, const std::string& test) {
     QTemporaryDir dir;
-    QFile config(dir.filePath(QStringLiteral("fonts.conf")));
-    if (!dir.isValid() || !config.open(QIODevice::WriteOnly) || config.write(FontConfig(face)) < 0)
-        return ::testing::AssertionFailure() << "no fontconfig file for " << face;
-    config.close();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("FONTCONFIG_FILE"), config.fileName());
-    env.insert(QString::fromLatin1(kFaceVar), QString::fromUtf8(face));
+    if (!dir.isValid() || !PreferFaceIn(env, QString::fromUtf8(face), dir.filePath(QStringLiteral("fonts.conf"))))
+        return ::testing::AssertionFailure() << "no fontconfig file for " << face;
     QProcess program;
     StartTestProgramAgain(program, env, {QStringLiteral("--gtest_filter=") + QString::fromStdString(test)});
     const bool finished = program.waitForFinished(kProcessLimitMs);

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QString>
 #include <string>
 
 // DejaVu Sans (the first choice of fontconfig's own configuration, which Qt's packages bring),
@@ -22,6 +25,15 @@ struct DesktopFaceName {
 // application's font; a face that is not installed fails, where a substitute would stand in.
 ::testing::AssertionResult PassesUnderDefaultFace(const char* face, const std::string& test);
 
-// In a process that PassesUnderDefaultFace started: why the application's font is not the face
+// A fontconfig file's text: the system's configuration, or the one in force, with `face` first
+// for sans-serif.
+QByteArray FontConfigPreferring(const QString& face);
+
+// Makes `env` the environment of a process whose fontconfig prefers `face` for sans-serif,
+// with the configuration written to `config_file`; such a test process checks as it starts
+// that the face is in force (DefaultFaceMismatch). False when the file cannot be written.
+bool PreferFaceIn(QProcessEnvironment& env, const QString& face, const QString& config_file);
+
+// In a process that PassesUnderDefaultFace or PreferFaceIn started: why the application's font is not the face
 // it was started for. Empty when it is, and in any other process.
 std::string DefaultFaceMismatch();

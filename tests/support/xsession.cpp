@@ -34,6 +34,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "tests/support/desktopfaces.h"
 #include "tests/support/selfrun.h"
 
 namespace {
@@ -88,6 +89,12 @@ XSession::XSession(const QSize& screen, const QString& window_manager, Processor
     // A runtime folder as the programs want it: the user's own.
     QFile::setPermissions(dir_.filePath(QStringLiteral("runtime")),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (const QString face = qEnvironmentVariable("PQ_TEST_X_FACE").trimmed(); !face.isEmpty()) {
+        if (!PreferFaceIn(face_, face, dir_.filePath(QStringLiteral("fonts.conf")))) {
+            error_ = "no fontconfig file for " + face.toStdString();
+            return;
+        }
+    }
     if (processors == Processors::kOne && !qEnvironmentVariableIsSet("PQ_TEST_X_ALL_CORES")) {
         cpu_ = ::sched_getcpu();
         cpu_set_t allowed;
@@ -309,6 +316,7 @@ QProcessEnvironment XSession::Environment() const {
     env.insert(QStringLiteral("DISPLAY"), display_);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(face_);
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir_.filePath(QStringLiteral("runtime")));
     // No session bus: without an address the D-Bus library would try to start one for the
     // display (dbus-launch).

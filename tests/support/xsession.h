@@ -12,6 +12,10 @@
 // repeats reach a window unflagged. PQ_TEST_X_ALL_CORES=1 in the environment lets them run on
 // every processor the test may use.
 //
+// PQ_TEST_X_FACE in the environment names a face (such as "DejaVu Sans", the default face of a
+// plain Debian desktop) that every program on the display prefers for sans-serif, the window
+// manager among them; a test program run there checks as it starts that the face is in force.
+//
 // The screen is read from the frame-buffer file that the server keeps up to date (-fbdir), so a
 // test sees the pixels a user would.
 #pragma once
@@ -110,6 +114,7 @@ private:
     QProcess window_manager_;
     QString display_;
     QString window_manager_name_;
+    QProcessEnvironment face_;  // what makes the programs prefer PQ_TEST_X_FACE
     std::string error_;
     int cpu_ = -1;  // the processor of the session; -1: all the test may use
 };
