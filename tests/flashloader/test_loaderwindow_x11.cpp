@@ -275,6 +275,7 @@ TEST_P(LoaderWindowUnderX, SpaceHeldOnAnErrorBoxClosesItOnItsReleaseOnly) {
     bool open_while_held = false;
     bool open_after_release = true;
     int runs_after_release = -1;
+    bool busy_after_release = true;
     Script script;
     auto held = After(1500);
     script.Then("prompt", x.PromptWithKeyboard(1), [&] { x.keys.Type(Space()); });
@@ -290,9 +291,12 @@ TEST_P(LoaderWindowUnderX, SpaceHeldOnAnErrorBoxClosesItOnItsReleaseOnly) {
     script.Then("key released", [&] { return x.keys.Idle(); }, [] {});
     script.Then("what the key brought handled", EventsTaken(&x.form()), [&] {
         open_after_release = OpenBox() != nullptr;
+        // A run that the release started may not have reached the boot loader yet: the
+        // window's own state tells at once.
         runs_after_release = x.run.RunsBegun();
+        busy_after_release = x.form().Sequence().IsBusy();
         if (open_after_release) OpenBox()->accept();
-        if (!x.form().Sequence().IsBusy()) x.keys.Type(Space());
+        if (!busy_after_release) x.keys.Type(Space());
     });
     script.Then("key typed", [&] { return x.keys.Idle(); }, [] {});
     script.Then("what the key brought handled", EventsTaken(&x.form()), [] {});
@@ -300,6 +304,7 @@ TEST_P(LoaderWindowUnderX, SpaceHeldOnAnErrorBoxClosesItOnItsReleaseOnly) {
     EXPECT_TRUE(open_while_held) << "a repeat closed the box";
     EXPECT_FALSE(open_after_release) << "the key's release did not close the box";
     EXPECT_EQ(runs_after_release, 1) << x.Memo();
+    ASSERT_FALSE(busy_after_release) << "the key's release started a run\n" << x.Memo();
     EXPECT_EQ(x.boxes.shown, 1);
     EXPECT_TRUE(PumpEventsUntil([&] { return x.run.RunsBegun() == 2; }, 10000)) << "run 2 begins\n" << x.Memo();
 }

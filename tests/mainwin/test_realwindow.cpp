@@ -81,19 +81,25 @@ std::vector<Patch> NewRedPatches(const QImage& screen, const QImage& before) {
 }
 
 // The screen once it has stopped changing: the same before and after the program of the window
-// `window` has taken what came before and the window manager has handled what it asked.
-QImage SettledScreen(const XSession& x, int64_t window) {
+// `window` has taken what came before and the window manager has handled what it asked. A
+// failure says whether the program did not answer or the screen did not settle.
+testing::AssertionResult SettledScreen(const XSession& x, int64_t window, QImage* screen) {
     QImage last = x.Screen();
-    WaitFor(
+    testing::AssertionResult program = testing::AssertionSuccess();
+    const bool settled = WaitFor(
         [&] {
-            if (!WaitForProgram(x.Environment(), window, kWaitMs)) return false;
+            program = WaitForProgram(x.Environment(), window, kWaitMs);
+            if (!program) return true;
             const QImage now = x.Screen();
             const bool same = now == last;
             last = now;
             return same;
         },
         kWaitMs);
-    return last;
+    *screen = last;
+    if (!program) return program << " (waiting for the screen to settle)";
+    if (!settled) return testing::AssertionFailure() << "the screen still changed after " << kWaitMs << " ms";
+    return testing::AssertionSuccess();
 }
 
 // The marks on the screen: in the settings tree (new red patches of the size of its
@@ -122,7 +128,7 @@ bool ScreenOnceHandled(const XSession& x, int64_t window, const QImage& before, 
             return !(now == last) && done(MarksOn(now, before));
         },
         kWaitMs);
-    *screen = SettledScreen(x, window);
+    EXPECT_TRUE(SettledScreen(x, window, screen));
     return handled;
 }
 
@@ -177,7 +183,8 @@ TEST(RealWindow, AReopenedDocumentShowsItsErrorInTheTreeAtOnceAndAfterExpandAndC
     black.fill(Qt::black);
     ASSERT_TRUE(WaitFor([&] { return !NewRedPatches(x.Screen(), black).empty(); }, kWaitMs))
         << "the main window shows its tool bar";
-    const QImage before = SettledScreen(x, window);
+    QImage before;
+    ASSERT_TRUE(SettledScreen(x, window, &before));
 
     // File > Open, the document's path typed into the dialog once it holds the focus (with it
     // its file-name field, which takes the focus as the dialog shows).
