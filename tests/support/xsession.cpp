@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QThread>
 #include <QWidget>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +27,7 @@
 #include <initializer_list>
 #include <memory>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -41,6 +43,28 @@ namespace {
 
 // Limits of waits that end as soon as the program is ready; only a broken set-up reaches them.
 constexpr int kStartLimitMs = 30000;
+
+// The number of lines of the server's and the window manager's output that a failure to start
+// quotes.
+constexpr int kLogLines = 20;
+
+// The last `count` lines of the file `path`, each indented, or what stands for none.
+std::string LastLines(const QString& path, int count) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return " (no file)";
+    const QStringList lines =
+        QString::fromLocal8Bit(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.isEmpty()) return " (nothing)";
+    std::string text;
+    for (qsizetype i = std::max<qsizetype>(0, lines.size() - count); i < lines.size(); ++i)
+        text += "\n    " + lines[i].left(300).toStdString();
+    return text;
+}
+
+// Whether `process` has ended. Its state alone does not tell until the event loop has run.
+bool Ended(QProcess& process) {
+    return process.state() == QProcess::NotRunning || process.waitForFinished(0);
+}
 
 // How a window manager is started: its program and arguments, whether it needs a D-Bus session
 // bus of its own (it is then run under dbus-run-session), and whether it takes the first key
@@ -176,23 +200,40 @@ bool XSession::StartServer(const QSize& screen) {
     const bool started = server_.waitForStarted(kStartLimitMs);
 
     std::string number;
+    bool closed = false;  // the server closed the pipe without a number: it ended
     QElapsedTimer timer;
     timer.start();
     while (started && timer.elapsed() < kStartLimitMs && (number.empty() || number.back() != '\n')) {
         pollfd p{fds[0], POLLIN, 0};
         if (::poll(&p, 1, 100) <= 0) continue;
         char c = 0;
-        if (::read(fds[0], &c, 1) != 1) break;
+        if (::read(fds[0], &c, 1) != 1) {
+            closed = true;
+            break;
+        }
         number += c;
     }
     ::close(fds[0]);
     if (number.size() < 2 || number.back() != '\n') {
-        error_ = started ? "the X server (Xvfb) gave no display number" : "the X server (Xvfb) did not start";
+        if (!started)
+            Fail("the X server (Xvfb) did not start");
+        else if (closed)
+            Fail("the X server (Xvfb) gave no display number: it ended");
+        else
+            Fail("the X server (Xvfb) gave no display number within " + std::to_string(kStartLimitMs / 1000) +
+                 " s");
         return false;
     }
     number.pop_back();
     display_ = QStringLiteral(":") + QString::fromStdString(number);
     return true;
+}
+
+void XSession::Fail(const std::string& what) {
+    error_ = what;
+    error_ += "\nthe X server's output:" + LastLines(dir_.filePath(QStringLiteral("xvfb.log")), kLogLines);
+    error_ += "\nthe window manager's output:" +
+              LastLines(dir_.filePath(QStringLiteral("window-manager.log")), kLogLines);
 }
 
 bool XSession::StartWindowManager(const QString& name) {
@@ -201,7 +242,7 @@ bool XSession::StartWindowManager(const QString& name) {
         if (name == QLatin1String(known.name)) start = &known;
     const std::string called = "the window manager (" + name.toStdString() + ")";
     if (start == nullptr) {
-        error_ = called + " is not one the tests know";
+        Fail(called + " is not one the tests know");
         return false;
     }
     QProcessEnvironment env = Environment();
@@ -227,7 +268,7 @@ bool XSession::StartWindowManager(const QString& name) {
     });
     window_manager_.start();
     if (!window_manager_.waitForStarted(kStartLimitMs)) {
-        error_ = called + " did not start";
+        Fail(called + " did not start");
         return false;
     }
     // Every window manager of the desktops names its check window on the root window once it
@@ -244,8 +285,14 @@ bool XSession::StartWindowManager(const QString& name) {
     QElapsedTimer timer;
     timer.start();
     while (!managing()) {
-        if (window_manager_.state() == QProcess::NotRunning || timer.elapsed() > kStartLimitMs) {
-            error_ = called + " did not come up on " + display_.toStdString();
+        // Once the server has ended, its number may go to another server, whose window manager
+        // would then be taken for this one.
+        if (Ended(server_)) {
+            Fail("the X server (Xvfb) ended as " + called + " started on " + display_.toStdString());
+            return false;
+        }
+        if (Ended(window_manager_) || timer.elapsed() > kStartLimitMs) {
+            Fail(called + " did not come up on " + display_.toStdString());
             return false;
         }
         QThread::msleep(10);
@@ -270,11 +317,12 @@ bool XSession::SettleKeyboard() {
     int count = 0;
     WaitFor([&] { return (count = desktops().toInt(&number)), number; }, kStartLimitMs);
     if (!number) {
-        error_ = "the window manager (" + window_manager_name_.toStdString() + ") gave no number of desktops on " + display_.toStdString();
+        Fail("the window manager (" + window_manager_name_.toStdString() + ") gave no number of desktops on " +
+             display_.toStdString());
         return false;
     }
     if (!XDo({QStringLiteral("key"), QStringLiteral("shift")})) {
-        error_ = "no first key on " + display_.toStdString();
+        Fail("no first key on " + display_.toStdString());
         return false;
     }
     for (const QString& wanted : {QString::number(count + 1), QString::number(count)}) {
@@ -293,7 +341,8 @@ bool XSession::SettleKeyboard() {
             },
             kStartLimitMs);
         if (!changed) {
-            error_ = "the window manager (" + window_manager_name_.toStdString() + ") did not make the desktops " + wanted.toStdString();
+            Fail("the window manager (" + window_manager_name_.toStdString() + ") did not make the desktops " +
+                 wanted.toStdString());
             return false;
         }
     }

@@ -64,7 +64,8 @@ public:
     XSession& operator=(const XSession&) = delete;
 
     bool Ready() const { return error_.empty(); }
-    // Why the session could not be started.
+    // Why the session could not be started, with the last lines that the server and the window
+    // manager wrote.
     const std::string& Error() const { return error_; }
     // ":n".
     const QString& Display() const { return display_; }
@@ -103,6 +104,9 @@ public:
 
 private:
     bool StartServer(const QSize& screen);
+    // Ends the start with `what` as the error, followed by the last lines that the server and
+    // the window manager wrote (their files go with the session's folder).
+    void Fail(const std::string& what);
     bool StartWindowManager(const QString& name);
     bool SettleKeyboard();
     static void Stop(QProcess& process);
