@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QAbstractNativeEventFilter>
@@ -65,6 +66,10 @@ std::string LastLines(const QString& path, int count) {
 bool Ended(QProcess& process) {
     return process.state() == QProcess::NotRunning || process.waitForFinished(0);
 }
+
+#ifdef PQ_HAVE_XCB
+xcb_connection_t* ConnectTo(const QProcessEnvironment& env);
+#endif
 
 // How a window manager is started: its program and arguments, whether it needs a D-Bus session
 // bus of its own (it is then run under dbus-run-session), and whether it takes the first key
@@ -175,58 +180,98 @@ void XSession::Stop(QProcess& process) {
 }
 
 bool XSession::StartServer(const QSize& screen) {
-    // The server writes the display number it took to a pipe once clients can connect.
-    int fds[2];
-    if (::pipe2(fds, O_CLOEXEC) != 0) {
-        error_ = "no pipe for the X server's display number";
-        return false;
-    }
-    const int write_end = fds[1];
-    server_.setProgram(QStringLiteral("Xvfb"));
-    server_.setArguments({QStringLiteral("-displayfd"), QString::number(write_end), QStringLiteral("-screen"),
-                          QStringLiteral("0"),
-                          QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
-                          QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
-                          QStringLiteral("-fbdir"), dir_.path(), QStringLiteral("-ardelay"),
-                          QStringLiteral("660"), QStringLiteral("-arinterval"), QStringLiteral("40")});
-    server_.setProcessChannelMode(QProcess::MergedChannels);
-    server_.setStandardOutputFile(dir_.filePath(QStringLiteral("xvfb.log")));
-    server_.setChildProcessModifier([write_end, setup = ProgramSetup()] {
-        ::fcntl(write_end, F_SETFD, 0);  // the server inherits the pipe's write end
-        setup();
-    });
-    server_.start();
-    ::close(write_end);
-    const bool started = server_.waitForStarted(kStartLimitMs);
-
-    std::string number;
-    bool closed = false;  // the server closed the pipe without a number: it ended
-    QElapsedTimer timer;
-    timer.start();
-    while (started && timer.elapsed() < kStartLimitMs && (number.empty() || number.back() != '\n')) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
-        char c = 0;
-        if (::read(fds[0], &c, 1) != 1) {
-            closed = true;
-            break;
+    // Where a client of the display reaches another server than the one started, the server is
+    // started again: the next one takes a number whose abstract name no server holds.
+    for (int start = 1;; ++start) {
+        // The server writes the display number it took to a pipe once clients can connect.
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0) {
+            error_ = "no pipe for the X server's display number";
+            return false;
         }
-        number += c;
+        const int write_end = fds[1];
+        server_.setProgram(QStringLiteral("Xvfb"));
+        // Not "-nolisten local": the abstract socket is what keeps the number the server's own.
+        server_.setArguments({QStringLiteral("-displayfd"), QString::number(write_end),
+                              QStringLiteral("-screen"), QStringLiteral("0"),
+                              QStringLiteral("%1x%2x24").arg(screen.width()).arg(screen.height()),
+                              QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset"),
+                              QStringLiteral("-fbdir"), dir_.path(), QStringLiteral("-ardelay"),
+                              QStringLiteral("660"), QStringLiteral("-arinterval"), QStringLiteral("40")});
+        server_.setProcessChannelMode(QProcess::MergedChannels);
+        server_.setStandardOutputFile(dir_.filePath(QStringLiteral("xvfb.log")), QIODevice::Append);
+        server_.setChildProcessModifier([write_end, setup = ProgramSetup()] {
+            ::fcntl(write_end, F_SETFD, 0);  // the server inherits the pipe's write end
+            setup();
+        });
+        server_.start();
+        ::close(write_end);
+        const bool started = server_.waitForStarted(kStartLimitMs);
+
+        std::string number;
+        bool closed = false;  // the server closed the pipe without a number: it ended
+        QElapsedTimer timer;
+        timer.start();
+        while (started && timer.elapsed() < kStartLimitMs && (number.empty() || number.back() != '\n')) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char c = 0;
+            if (::read(fds[0], &c, 1) != 1) {
+                closed = true;
+                break;
+            }
+            number += c;
+        }
+        ::close(fds[0]);
+        if (number.size() < 2 || number.back() != '\n') {
+            if (!started)
+                Fail("the X server (Xvfb) did not start");
+            else if (closed)
+                Fail("the X server (Xvfb) gave no display number: it ended");
+            else
+                Fail("the X server (Xvfb) gave no display number within " +
+                     std::to_string(kStartLimitMs / 1000) + " s");
+            return false;
+        }
+        number.pop_back();
+        display_ = QStringLiteral(":") + QString::fromStdString(number);
+        const std::string other = OtherServer();
+        if (other.empty()) return true;
+        if (start == 3 || Ended(server_)) {
+            Fail(other);
+            return false;
+        }
+        Stop(server_);
     }
-    ::close(fds[0]);
-    if (number.size() < 2 || number.back() != '\n') {
-        if (!started)
-            Fail("the X server (Xvfb) did not start");
-        else if (closed)
-            Fail("the X server (Xvfb) gave no display number: it ended");
-        else
-            Fail("the X server (Xvfb) gave no display number within " + std::to_string(kStartLimitMs / 1000) +
-                 " s");
-        return false;
-    }
-    number.pop_back();
-    display_ = QStringLiteral(":") + QString::fromStdString(number);
-    return true;
+}
+
+std::string XSession::OtherServer() {
+#ifdef PQ_HAVE_XCB
+    xcb_connection_t* connection = ConnectTo(Environment());
+    if (connection == nullptr) return "no X server answers on " + display_.toStdString();
+    // The process at the other end of the socket: the server's own pid where it is the
+    // session's.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    const bool known =
+        ::getsockopt(xcb_get_file_descriptor(connection), SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0;
+    xcb_disconnect(connection);
+    const qint64 own_pid = server_.processId();  // 0 once it has ended
+    if (known && peer.pid > 0 && peer.pid == own_pid) return {};
+    const std::string own = own_pid > 0 && !Ended(server_)
+                                ? "the session's own (process " + std::to_string(own_pid) + ")"
+                                : std::string("the session's own, which has ended");
+    // A process of another PID namespace shows as 0.
+    if (!known || peer.pid <= 0)
+        return display_.toStdString() + " reaches an X server whose process is out of sight, not " + own;
+    QFile command(QStringLiteral("/proc/%1/cmdline").arg(peer.pid));
+    const QByteArray line =
+        command.open(QIODevice::ReadOnly) ? command.readAll().replace('\0', ' ').trimmed() : QByteArray();
+    return display_.toStdString() + " reaches another X server (process " + std::to_string(peer.pid) + ": " +
+           line.left(200).toStdString() + ") than " + own;
+#else
+    return {};
+#endif
 }
 
 void XSession::Fail(const std::string& what) {
@@ -296,6 +341,10 @@ bool XSession::StartWindowManager(const QString& name) {
             return false;
         }
         QThread::msleep(10);
+    }
+    if (const std::string other = OtherServer(); !other.empty()) {
+        Fail(other);
+        return false;
     }
     return true;
 }

@@ -18,6 +18,14 @@
 //
 // The screen is read from the frame-buffer file that the server keeps up to date (-fbdir), so a
 // test sees the pixels a user would.
+//
+// An X client on Linux (libxcb 1.15, and Xlib through it) reaches ":n" by the abstract socket
+// "@/tmp/.X11-unix/Xn" first and by the socket file only where no server holds that name; it
+// takes no socket path for a display. Abstract names are shared by every root and container in
+// the machine's network namespace, though each may have a /tmp of its own; so the server listens
+// on both, and the abstract name keeps its number from every other server there (with -displayfd
+// Xvfb keeps no lock file, and its socket file replaces one left at the path). The session is
+// ready once a connection made as its clients make it reaches the server's own process.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -104,6 +112,9 @@ public:
 
 private:
     bool StartServer(const QSize& screen);
+    // Empty where a client of the display reaches the session's own server; else what it
+    // reaches.
+    std::string OtherServer();
     // Ends the start with `what` as the error, followed by the last lines that the server and
     // the window manager wrote (their files go with the session's folder).
     void Fail(const std::string& what);
