@@ -44,6 +44,11 @@ namespace {
 
 // Limits of waits that end as soon as the program is ready; only a broken set-up reaches them.
 constexpr int kStartLimitMs = 30000;
+// The same for the server's display number and the window manager's coming up, waits that also
+// end at once where the program ends. Their start-up is work of the session's one processor
+// (Mesa's set-up and xkbcomp in Xvfb, mutter's compositor), which other sessions may share: on a
+// loaded machine some took more than 30 s.
+constexpr int kProgramStartLimitMs = 300000;
 
 // The number of lines of the server's and the window manager's output that a failure to start
 // quotes.
@@ -212,7 +217,8 @@ bool XSession::StartServer(const QSize& screen) {
         bool closed = false;  // the server closed the pipe without a number: it ended
         QElapsedTimer timer;
         timer.start();
-        while (started && timer.elapsed() < kStartLimitMs && (number.empty() || number.back() != '\n')) {
+        while (started && timer.elapsed() < kProgramStartLimitMs &&
+               (number.empty() || number.back() != '\n')) {
             pollfd p{fds[0], POLLIN, 0};
             if (::poll(&p, 1, 100) <= 0) continue;
             char c = 0;
@@ -230,7 +236,7 @@ bool XSession::StartServer(const QSize& screen) {
                 Fail("the X server (Xvfb) gave no display number: it ended");
             else
                 Fail("the X server (Xvfb) gave no display number within " +
-                     std::to_string(kStartLimitMs / 1000) + " s");
+                     std::to_string(kProgramStartLimitMs / 1000) + " s");
             return false;
         }
         number.pop_back();
@@ -336,7 +342,7 @@ bool XSession::StartWindowManager(const QString& name) {
             Fail("the X server (Xvfb) ended as " + called + " started on " + display_.toStdString());
             return false;
         }
-        if (Ended(window_manager_) || timer.elapsed() > kStartLimitMs) {
+        if (Ended(window_manager_) || timer.elapsed() > kProgramStartLimitMs) {
             Fail(called + " did not come up on " + display_.toStdString());
             return false;
         }
