@@ -646,25 +646,32 @@ void SendClientMessage(xcb_connection_t* connection, xcb_window_t to, uint32_t m
     xcb_flush(connection);
 }
 
-// Waits up to `ms` until an event that `is_it` takes comes on `connection`.
-bool WaitForEvent(xcb_connection_t* connection, const std::function<bool(const xcb_generic_event_t*)>& is_it, int ms) {
+// Waits up to `ms` until an event that `is_it` takes comes on `connection`; this program's own
+// event loop runs meanwhile where `take_events` says so.
+bool WaitForEvent(xcb_connection_t* connection, const std::function<bool(const xcb_generic_event_t*)>& is_it, int ms,
+                  bool take_events = true) {
     bool seen = false;
-    WaitFor(
-        [&] {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-                seen = seen || is_it(event);
-                std::free(event);
-            }
-            return seen || xcb_connection_has_error(connection) != 0;
-        },
-        ms);
+    const auto done = [&] {
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
+            seen = seen || is_it(event);
+            std::free(event);
+        }
+        return seen || xcb_connection_has_error(connection) != 0;
+    };
+    if (take_events) {
+        WaitFor(done, ms);
+        return seen;
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() <= ms) QThread::msleep(5);
     return seen;
 }
 
 }  // namespace
 #endif
 
-testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, int ms) {
+testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, int ms, bool take_events) {
 #ifdef PQ_HAVE_XCB
     xcb_connection_t* connection = ConnectTo(env);
     if (connection == nullptr) return testing::AssertionFailure() << "no connection to the X server";
@@ -684,7 +691,7 @@ testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, in
             const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
             return (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && e->window == window && e->atom == extents;
         },
-        ms);
+        ms, take_events);
     xcb_destroy_window(connection, window);
     xcb_disconnect(connection);
     if (answered) return testing::AssertionSuccess();
@@ -693,7 +700,23 @@ testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, in
 #else
     (void)env;
     (void)ms;
+    (void)take_events;
     return testing::AssertionSuccess();
+#endif
+}
+
+bool XRequestsCarriedOut() {
+#ifdef PQ_HAVE_XCB
+    const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    if (connection == nullptr) return true;
+    // A request with a reply: the server answers it after every request sent before it.
+    xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
+    const bool answered = reply != nullptr;
+    std::free(reply);
+    return answered;
+#else
+    return true;
 #endif
 }
 
