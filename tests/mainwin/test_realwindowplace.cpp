@@ -106,6 +106,7 @@
 #include "platform/dock.h"
 #include "platform/messagebox.h"
 #include "platform/settingsfile.h"
+#include "platform/workarea.h"
 #include "tools/iuiMdlImgWin.h"
 #include "tools/iuiRptSetWin.h"
 #include "tools/iuiWinAd.h"
@@ -365,21 +366,6 @@ bool CloseThroughWindowManager(QWidget* window) {
 #endif
 }
 
-// Waits up to `ms` until `done` holds, reading the X server only: the program takes none of the
-// events that the server sends it meanwhile (what it asked the server for goes out first).
-bool WaitWithoutTakingEvents(const std::function<bool()>& done, int ms) {
-#ifdef PQ_HAVE_XCB
-    if (xcb_connection_t* connection = ProgramConnection()) xcb_flush(connection);
-#endif
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > ms) return false;
-        QThread::msleep(20);
-    }
-    return true;
-}
-
 // The screen's work area as the window manager gives it; the whole screen where it gives none
 // (kwin_x11 without a desktop's panels).
 QRect WorkArea() {
@@ -398,6 +384,18 @@ QPoint KeptIn(const QRect& work, QPoint at, const QSize& size) {
     return at;
 }
 
+// Whether `frame` is back at `left` kept in the work area `work`. In a direction in which it is
+// larger than the work area the window manager places it (icewm puts the client at the work
+// area's left edge, its frame's border off the screen): it covers the work area there.
+bool BackAt(const QRect& work, const QPoint& left, const QRect& frame) {
+    const QPoint kept = KeptIn(work, left, frame.size());
+    const bool x = frame.width() > work.width() ? frame.left() <= work.left() && frame.right() >= work.right()
+                                                : frame.x() == kept.x();
+    const bool y = frame.height() > work.height() ? frame.top() <= work.top() && frame.bottom() >= work.bottom()
+                                                  : frame.y() == kept.y();
+    return x && y;
+}
+
 // The frame of `window` back where it was left, at the size it was left when that fits (in the
 // work area `work`).
 void ExpectBack(const QRect& work, const std::string& name, QWidget* window, const Left& left) {
@@ -405,10 +403,9 @@ void ExpectBack(const QRect& work, const std::string& name, QWidget* window, con
     const bool back = WaitFor(
         [&] {
             now = FrameOf(window);
-            return now.shown &&
-                   now.frame.topLeft() == KeptIn(work, left.frame.topLeft(), now.frame.size());
+            return now.shown && BackAt(work, left.frame.topLeft(), now.frame);
         },
-        kPlaceMs);
+        kWaitMs);
     std::printf("  %-9s left %s%s, back %s\n", name.c_str(), Text(left.frame).c_str(),
                 left.maximised ? " maximised" : "", Text(now.frame).c_str());
     EXPECT_TRUE(back) << "left at " << Text(left.frame) << ", it comes back at " << Text(now.frame);
@@ -455,7 +452,7 @@ public:
             CheckBack(name, window, left);
             return;
         }
-        EXPECT_TRUE(WaitFor([&] { return window->isMaximized(); }, kPlaceMs)) << "left maximised, it opens maximised";
+        EXPECT_TRUE(WaitFor([&] { return window->isMaximized(); }, kWaitMs)) << "left maximised, it opens maximised";
         for (int time = 1; time <= kUnmaximiseTimes; ++time) {
             SCOPED_TRACE("un-maximised through the window manager, time " + std::to_string(time));
             ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
@@ -472,8 +469,8 @@ public:
     void CheckBack(const std::string& name, QWidget* window, const Left& left) { ExpectBack(work_, name, window, left); }
 
     // What the last start stored of each window it left: the left and top of its frame and the
-    // size of its client area in its normal state, also when it was closed maximised (records
-    // below the minimum aside; the place only where it was left in the work area).
+    // size of its client area in its normal state, also when it was closed maximised or was as
+    // wide or as high as the work area (records below the minimum aside).
     void CheckStoredPlaces() {
         indEnviron& env = *Environ();
         for (const auto& [name, left] : before_) {
@@ -484,9 +481,9 @@ public:
             if (name == "main") stored = QRect(env.MainLeft, env.MainTop, env.MainWidth, env.MainHeight);
             if (name == "image") stored.setSize(QSize(env.MdlImgWinWidth, env.MdlImgWinHeight));
             EXPECT_EQ(stored.size(), left.client) << "the size stored";
-            if (work_.contains(left.frame)) {
-                EXPECT_EQ(stored.topLeft(), left.frame.topLeft()) << "the place stored";
-            }
+            // (A place from outside is held to what a screen can hold.)
+            EXPECT_EQ(stored.topLeft(), QPoint(ClampToScreen(left.frame.x()), ClampToScreen(left.frame.y())))
+                << "the place stored";
         }
     }
 
@@ -522,12 +519,17 @@ public:
     }
 
     // Moves the window to another place in the work area (where it fits) as the window manager
-    // moves it, maximises it in the starts that close it so, and notes where it was left. In the
-    // first start that closes it maximised, the maximise is asked for as soon as the X server
-    // shows the move, before the program has taken its reports; in the others the last move before the
-    // maximise is a small one, no longer than the frame's own margins (1 px sideways, 20 px
-    // down, or back where it does not fit). The adjustment window opened for the first time in
-    // its start moves twice, the second time by 40 px.
+    // moves it, maximises it in the starts that close it so, and notes where it was left: where
+    // the X server shows its frame once the window manager has handled each move (a window
+    // manager may put it elsewhere than asked: icewm keeps a window wider than the work area at
+    // its left edge). In the first start that closes it maximised, the maximise is asked for
+    // as soon as the window manager has handled the move, before the program has taken its
+    // reports; in the others the last move before the maximise is a small one, no longer than
+    // the frame's own margins (1 px sideways, 20 px down, or back where it does not fit). The
+    // adjustment window opened for the first time in its start moves twice, the second time by
+    // 40 px. A window as wide or as high as the work area first moves 40 px off the work area's
+    // edge there, then back to it and 25 px down (or up, or sideways where it does not fit in
+    // height): each step leaves it elsewhere than the one before.
     void MoveAndLeave(const std::string& name, QWidget* window, int index) {
         SCOPED_TRACE(name);
         // mutter maximises a window as large as the work area as it maps it: a user takes it
@@ -553,6 +555,17 @@ public:
             target += QPoint(step(40, target.x() - work_.left(), room.width()),
                              step(40, target.y() - work_.top(), room.height()));
         }
+        const bool wide = room.width() <= 0;
+        const bool high = room.height() <= 0;
+        if (wide || high) {
+            // Off the edge where it fills the work area, and elsewhere in the other direction.
+            QPoint off = target;
+            if (wide) off.rx() += 40;
+            if (high) off.ry() += 40;
+            if (wide && !high) off.ry() -= step(25, target.y() - work_.top(), room.height());
+            if (high && !wide) off.rx() -= step(25, target.x() - work_.left(), room.width());
+            moves.push_back(off);
+        }
         moves.push_back(target);
         const bool maximise = close_maximised_ && MaximiseAllowed(window);
         if (maximise && !at_once)
@@ -561,16 +574,17 @@ public:
         Framed moved;
         for (const QPoint& to : moves) {
             ASSERT_TRUE(Move(window, to));
-            // Where the X server shows the frame is where it was left: the window manager may
-            // carry a move out late. In the first maximised close the program takes none of the
+            // The move has reached the window manager, and the window manager has carried it
+            // out (or declined it). In the first maximised close the program takes none of the
             // window manager's reports of the move meanwhile: they come to it right before the
             // maximise's.
-            const auto there = [&] {
-                moved = FrameOf(window);
-                return moved.shown && moved.frame.topLeft() == to;
-            };
-            ASSERT_TRUE(at_once ? WaitWithoutTakingEvents(there, kPlaceMs) : WaitFor(there, kPlaceMs))
-                << "moved to (" << to.x() << "," << to.y() << "), the frame is at " << Text(moved.frame);
+            ASSERT_TRUE(XRequestsCarriedOut()) << "the X server answers";
+            ASSERT_TRUE(WaitForWindowManager(ThisDisplay(), kWaitMs, !at_once));
+            moved = FrameOf(window);
+            ASSERT_TRUE(moved.shown) << "moved to (" << to.x() << "," << to.y() << "), the window is not shown framed: "
+                                     << Seen(window);
+            std::printf("  %-9s moved to (%d,%d), the frame is %s\n", name.c_str(), to.x(), to.y(),
+                        Text(moved.frame).c_str());
         }
         after_[name] = {moved.frame, maximise, window->size()};
         if (maximise) {
