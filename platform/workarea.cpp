@@ -635,10 +635,11 @@ public:
         return now;
     }
 
-    // The window's place in its normal state as the reports give it, the frame's left and top
-    // those of the frame that the window manager declares; empty before any report placed it.
-    QRect Place() const {
-        const QRect place = reports_.Place();
+    // Where the window rests as the reports give it (NormalFrameReports::RestingPlace), the
+    // frame's left and top those of the frame that the window manager declares; empty before
+    // any report placed it.
+    QRect RestingPlace() const {
+        const QRect place = reports_.RestingPlace();
         return place.isEmpty() ? place : place.translated(declared_offset_);
     }
 
@@ -902,6 +903,11 @@ void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximis
     since_state_ = false;
 }
 
+QRect NormalFrameReports::RestingPlace() const {
+    if (!normal_ || pending_.empty()) return place_;
+    return QRect(pending_.back().frame.topLeft(), pending_.back().client);
+}
+
 bool NormalFrameReports::Restored() const {
     return normal_ && last_ && Fits(last_->frame, last_->client) &&
            (!pending_.empty() || place_ == QRect(last_->frame.topLeft(), last_->client));
@@ -921,10 +927,11 @@ WinRect NormalFramePlacement(const QWidget* form) {
     if (form == nullptr) return {};
     if (NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
         // In its normal state the window is where the window system has its frame now; else
-        // where the last geometry of its normal state put it.
+        // where the reports of its normal state leave it (hidden as it closes, it rests at the
+        // last of them).
         if (const std::optional<FrameNow> now = watch->NormalNow())
             return WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height());
-        const QRect place = watch->Place();
+        const QRect place = watch->RestingPlace();
         if (!place.isEmpty()) return FromQRect(place);
     }
     // Not placed by any geometry from the window system: in its normal state where the form

@@ -135,6 +135,11 @@ public:
     // The window's place in its normal state: the frame's left and top and the client area's
     // size; empty before any geometry placed it.
     QRect Place() const { return place_; }
+    // Where the window rests now, as Place() gives it: in its normal state the last geometry it
+    // can rest at also where it waits for the next change of state (a window as wide or as tall
+    // as the work area rests there until a maximise says otherwise); Place() else. What a
+    // window closing in its normal state stores where the window system no longer shows it.
+    QRect RestingPlace() const;
     // Whether a window can rest at this geometry: its client area fits in the frame.
     static bool Fits(const QRect& frame, const QSize& client);
     // Whether `states` is the normal state: neither maximised, minimised nor full screen.

@@ -137,6 +137,14 @@ void iuiSh_AutoSaveList::RemoveRows(int n) {
 
 // ---- The window ----
 
+AutoSaveListForm::AutoSaveListForm()
+    : QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint) {}
+
+void AutoSaveListForm::done(int result) {
+    if (OnClose) OnClose();
+    QDialog::done(result);
+}
+
 iuiAutoSaveList::iuiAutoSaveList(QWidget* owner, const std::string& caption, cmcGTex& texts,
                                  const std::string& sheet_key, TCustomImageList* images)
     : owner_(owner), name_(sheet_key) {
@@ -144,8 +152,8 @@ iuiAutoSaveList::iuiAutoSaveList(QWidget* owner, const std::string& caption, cmc
     if (datAutoSaveList* list = TheAutoSaveList()) list->Load();
     indEnviron* env = Environ();
 
-    form_ = new QDialog(nullptr, Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                     Qt::WindowCloseButtonHint);
+    auto* form = new AutoSaveListForm;
+    form_ = form;
     form_->setWindowTitle(Q(caption));
     form_->setSizeGripEnabled(true);
     KeepChildrenAligned(form_);
@@ -180,7 +188,9 @@ iuiAutoSaveList::iuiAutoSaveList(QWidget* owner, const std::string& caption, cmc
     QObject::connect(buttons_[kImport], &QPushButton::clicked, [this] { OnImport(); });
     QObject::connect(buttons_[kClose], &QPushButton::clicked, [this] { OnCloseButton(); });
     QObject::connect(buttons_[kChangeFolder], &QPushButton::clicked, [this] { OnChangeFolder(); });
-    QObject::connect(form_, &QDialog::finished, [this](int) { OnFormClose(); });
+    // The record is stored as the window closes, while the window system still shows it where
+    // it was left: once it is hidden, only the window system's reports tell where that was.
+    form->OnClose = [this] { OnFormClose(); };
 
     if (env && env->View.HelpPane) {
         saved_help_page_ = env->View.HelpPageName;

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QPushButton>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,6 +36,17 @@ private:
     static void OnEventThunk(void* self, const cmcEvRec& event);
     void OnEvent(const cmcEvRec& event);
     void RemoveRows(int n);
+};
+
+// The window's form: a dialog that runs a handler as it closes, before its window goes (every
+// close of a dialog ends in done(): its close button, Esc, the title bar's close box, an open).
+class AutoSaveListForm : public QDialog {
+public:
+    AutoSaveListForm();
+    std::function<void()> OnClose;
+
+protected:
+    void done(int result) override;
 };
 
 class iuiAutoSaveList {

@@ -387,6 +387,68 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     }
 }
 
+// Where a window rests as it closes, hidden before it stores its place: a window as wide as the
+// work area (the auto-save list on an 800x600 screen) rests at the last geometry of its normal
+// state, which waits for a change of state that never comes, not at the last one that did not
+// cover the work area; a maximised one at its normal place.
+TEST(NormalFrameReports, AWindowRestsAtItsLastGeometryInTheNormalState) {
+    const QRect work(0, 0, 800, 600);
+    const QSize list(802, 320);
+    const QRect wide_max(0, 0, 800, 600);
+    const QSize list_max(800, 576);
+    struct Event {
+        std::optional<Qt::WindowStates> state;
+        QRect frame;
+        QSize client;
+    };
+    auto s = [](Qt::WindowStates state) { return Event{state, {}, {}}; };
+    auto g = [](QRect frame, QSize size) { return Event{std::nullopt, frame, size}; };
+    const struct {
+        const char* what;
+        std::vector<Event> events;
+        QRect resting;
+        QRect place;
+    } cases[] = {
+        {"dragged from the middle to the left edge in steps",
+         {s(Qt::WindowNoState), g(QRect(100, 225, 804, 345), list), g(QRect(60, 180, 804, 345), list),
+          g(QRect(20, 125, 804, 345), list), g(QRect(0, 100, 804, 345), list)},
+         QRect(0, 100, 802, 320), QRect(20, 125, 802, 320)},
+        {"wider than the work area, moved down at the left edge (icewm keeps it there)",
+         {s(Qt::WindowNoState), g(QRect(-5, 150, 812, 349), list), g(QRect(-5, 176, 812, 349), list)},
+         QRect(-5, 176, 802, 320), QRect()},
+        {"moved while the window manager sized the client apart",
+         {s(Qt::WindowNoState), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list),
+          g(QRect(0, 120, 804, 345), QSize(900, 320))},
+         QRect(0, 120, 802, 320), QRect(40, 200, 802, 320)},
+        {"restored from maximised to its width",
+         {s(Qt::WindowMaximized), g(wide_max, list_max), g(QRect(0, 83, 804, 345), list_max),
+          g(QRect(0, 83, 804, 345), list), s(Qt::WindowNoState)},
+         QRect(0, 83, 802, 320), QRect()},
+        {"maximised after its move",
+         {s(Qt::WindowNoState), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list),
+          s(Qt::WindowMaximized), g(wide_max, list_max)},
+         QRect(0, 120, 802, 320), QRect(0, 120, 802, 320)},
+        {"minimised after its move",
+         {s(Qt::WindowNoState), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list),
+          s(Qt::WindowMinimized)},
+         QRect(0, 120, 802, 320), QRect(0, 120, 802, 320)},
+        {"a window that fits: where it was left", {s(Qt::WindowNoState), g(QRect(40, 200, 500, 345), QSize(498, 320))},
+         QRect(40, 200, 498, 320), QRect(40, 200, 498, 320)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NormalFrameReports reports;
+        for (const Event& e : c.events) {
+            if (e.state)
+                reports.State(*e.state);
+            else
+                reports.Geometry(e.frame, e.client, work);
+        }
+        EXPECT_EQ(reports.RestingPlace(), c.resting);
+        EXPECT_EQ(reports.Place(), c.place);
+    }
+}
+
 // The frame declared for a reported frame window, as the readings of the window taught it:
 // mutter's invisible borders taken off at the decoration they were read at (normal and
 // maximised differ), none at a decoration no reading showed or where the frame window only holds
