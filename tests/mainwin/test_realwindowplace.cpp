@@ -956,9 +956,10 @@ void RunStart(const XSession& x, const QString& home, const QString& window_mana
         }
     }
     ASSERT_TRUE(WaitForRelease(env, windows, frames, kWaitMs));
-    // Where each window was left and where it came back.
+    // Where each window was moved, where it was left and where it came back.
     for (const QString& line : QString::fromStdString(output).split('\n'))
-        if (line.startsWith("  ") && line.contains(" left ")) std::printf("%s\n", qPrintable(line));
+        if (line.startsWith("  ") && (line.contains(" left ") || line.contains(" moved to ")))
+            std::printf("%s\n", qPrintable(line));
 }
 
 // The starts one after the other on a screen of `screen` pixels; the records below the minimum
