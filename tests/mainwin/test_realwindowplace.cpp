@@ -1,19 +1,26 @@
 // The windows that remember their place, under a real X server with each window manager of
-// WindowManagers() (openbox, mutter, xfwm4, icewm): the main window, the adjustment window, the model-image window, the repeater-settings
-// window, the auto-save list and the floating memory-channel window. Each is opened, moved and
+// WindowManagers() (openbox, mutter, xfwm4, icewm): the main window, the adjustment window, the
+// model-image window, the repeater-settings window, the auto-save list and the floating memory-channel window. Each is opened, moved and
 // closed, the program quit and started again, three times; then three times more maximised and
 // closed maximised, reopened maximised, un-maximised, maximised and un-maximised again, three
 // times in all, all through the window manager. Every time the window manager's frame comes
 // back where it was left (kept in the work area), at the size it was left when that fits; on a
 // small screen (800x600) and a large one (1280x1024). Each start also finds stored where each
 // window was left: the left and top of its frame and its client area's size in its normal state.
+// Where a window was left is where the X server shows its frame once the window manager has
+// handled the last move, which may lie elsewhere than asked. A window as wide or as high as the
+// work area (the main window on the small screen; the auto-save list there, under a face as
+// wide as DejaVu Sans) moves off the work area's edge in that direction and back to it, and down
+// (or sideways): each move leaves it elsewhere than the one before, and where it was left is the
+// last. In the direction in which it is larger than the work area, the window manager places it
+// as it comes back: it covers the work area there.
 //
 // In the first start after a maximised close each tool window is also closed once as it opens,
 // maximised, without being restored: it keeps the place it was left at.
 //
 // A window closed maximised is moved last before the maximise: in the first such start the
-// maximise is asked for as soon as the X server shows the move, before the program has taken the
-// window manager's reports of it; in the
+// maximise is asked for as soon as the window manager has handled the move, before the program
+// has taken the window manager's reports of it; in the
 // others the last move is a small one, no longer than the frame's margins (1 px sideways, 20 px
 // down). In the last start that closes maximised the adjustment window's record is gone: it opens
 // for the first time in that start, is moved twice and closed maximised, and comes back where
@@ -30,7 +37,9 @@
 // through the window manager it is at least at its minimum, at the record's place kept in the
 // work area. The adjustment, repeater-settings and auto-save list windows' records, left
 // maximised, are replaced by ones whose normal place lies off the screen: un-maximised, each is
-// inside the work area, as it would open from the same record in its normal state.
+// inside the work area, as it would open from the same record in its normal state (one larger
+// than the work area in a direction where the window manager puts it, in the work area in the
+// other direction).
 //
 // The starts that close normal after the first maximise and restore the main window through the
 // window manager before they move it last. Two starts end with the main window minimised
@@ -63,6 +72,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QMargins>
 #include <QScreen>
 #include <QFile>
 #include <QPoint>
@@ -116,7 +126,6 @@
 namespace {
 
 constexpr int kWaitMs = 60000;   // only a broken set-up waits this long
-constexpr int kPlaceMs = 10000;  // a frame that is not where it belongs by then never gets there
 constexpr char kHomeVar[] = "PQ_PLACE_HOME";
 constexpr char kRoundVar[] = "PQ_PLACE_ROUND";
 constexpr int kRounds = 7;               // starts: the first opening and six restarts
@@ -173,12 +182,14 @@ std::string Text(const QRect& r) {
 }
 
 // Where each window was left: its frame, and whether it was maximised (its frame then the one
-// it had before). One line a window in the file: name, left, top, width, height, maximised, and
-// the client area's width and height.
+// it had before); or the place of a record that the test wrote for it. One line a window in the
+// file: name, left, top, width, height, maximised, the client area's width and height, and
+// whether the test wrote the record.
 struct Left {
     QRect frame;
     bool maximised = false;
     QSize client;  // the client area's size in the normal state
+    bool written = false;  // a record of the test's, not a place the window was left at
 };
 using LeftPlaces = std::map<std::string, Left>;
 
@@ -189,9 +200,9 @@ LeftPlaces ReadLeft(const QString& path) {
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QStringList f = in.readLine().split(' ', Qt::SkipEmptyParts);
-        if (f.size() != 8) continue;
+        if (f.size() != 9) continue;
         places[f[0].toStdString()] = {QRect(f[1].toInt(), f[2].toInt(), f[3].toInt(), f[4].toInt()),
-                                      f[5] == "1", QSize(f[6].toInt(), f[7].toInt())};
+                                      f[5] == "1", QSize(f[6].toInt(), f[7].toInt()), f[8] == "1"};
     }
     return places;
 }
@@ -203,7 +214,7 @@ void WriteLeft(const QString& path, const LeftPlaces& places) {
     for (const auto& [name, left] : places)
         out << QString::fromStdString(name) << ' ' << left.frame.x() << ' ' << left.frame.y() << ' '
             << left.frame.width() << ' ' << left.frame.height() << ' ' << (left.maximised ? 1 : 0) << ' '
-            << left.client.width() << ' ' << left.client.height() << '\n';
+            << left.client.width() << ' ' << left.client.height() << ' ' << (left.written ? 1 : 0) << '\n';
 }
 
 // ---- In the program's process on the display ----
@@ -350,10 +361,21 @@ bool Move(QWidget* window, const QPoint& to) {
             window, "_NET_MOVERESIZE_WINDOW",
             {1u | (1u << 8) | (1u << 9) | (2u << 12), static_cast<uint32_t>(to.x()), static_cast<uint32_t>(to.y())});
 #endif
-    // Qt moves a top-level window's frame once it has taken the frame's margins from the window
-    // manager; before, it moves the client there (a window just shown, on a loaded machine).
-    if (!WaitFor([&] { return window->frameGeometry() != window->geometry(); }, kWaitMs)) return false;
-    window->move(to);
+    // Qt moves a top-level window's frame by the frame's margins it took at the window's last move
+    // or resize since the window manager framed it; before, it moves the client there (a window
+    // just shown on a loaded machine, or one that fluxbox framed where the program had put it,
+    // neither moved nor resized since). The margins that the window has now then give the
+    // client's place.
+    QMargins margins;
+    if (!WaitFor(
+            [&] {
+                if (window->frameGeometry() != window->geometry()) return true;
+                margins = window->windowHandle() != nullptr ? window->windowHandle()->frameMargins() : QMargins();
+                return !margins.isNull();
+            },
+            kWaitMs))
+        return false;
+    window->move(to + QPoint(margins.left(), margins.top()));
     return true;
 }
 
@@ -386,24 +408,34 @@ QPoint KeptIn(const QRect& work, QPoint at, const QSize& size) {
 
 // Whether `frame` is back at `left` kept in the work area `work`. In a direction in which it is
 // larger than the work area the window manager places it (icewm puts the client at the work
-// area's left edge, its frame's border off the screen): it covers the work area there.
-bool BackAt(const QRect& work, const QPoint& left, const QRect& frame) {
-    const QPoint kept = KeptIn(work, left, frame.size());
-    const bool x = frame.width() > work.width() ? frame.left() <= work.left() && frame.right() >= work.right()
-                                                : frame.x() == kept.x();
-    const bool y = frame.height() > work.height() ? frame.top() <= work.top() && frame.bottom() >= work.bottom()
-                                                  : frame.y() == kept.y();
+// area's left edge, its frame's border off the screen): it covers the work area there. A window
+// larger than the work area that the window manager took out of the maximised state it opened
+// in (`restored`), or that comes from a record the test wrote, the window manager may place in
+// the other direction too, in the work area: kwin_x11 restores a window larger than the screen
+// that it mapped maximised at the work area's top left corner, not where it was asked for.
+bool BackAt(const QRect& work, const Left& left, const QRect& frame, bool restored) {
+    const QPoint kept = KeptIn(work, left.frame.topLeft(), frame.size());
+    const bool wide = frame.width() > work.width();
+    const bool high = frame.height() > work.height();
+    const bool placed = (left.written || restored) && (wide || high);
+    const bool x = wide     ? frame.left() <= work.left() && frame.right() >= work.right()
+                   : placed ? frame.left() >= work.left() && frame.right() <= work.right()
+                            : frame.x() == kept.x();
+    const bool y = high     ? frame.top() <= work.top() && frame.bottom() >= work.bottom()
+                   : placed ? frame.top() >= work.top() && frame.bottom() <= work.bottom()
+                            : frame.y() == kept.y();
     return x && y;
 }
 
 // The frame of `window` back where it was left, at the size it was left when that fits (in the
-// work area `work`).
-void ExpectBack(const QRect& work, const std::string& name, QWidget* window, const Left& left) {
+// work area `work`); `restored`: the window manager has just taken it out of the maximised state
+// it opened in.
+void ExpectBack(const QRect& work, const std::string& name, QWidget* window, const Left& left, bool restored = false) {
     Framed now;
     const bool back = WaitFor(
         [&] {
             now = FrameOf(window);
-            return now.shown && BackAt(work, left.frame.topLeft(), now.frame);
+            return now.shown && BackAt(work, left, now.frame, restored);
         },
         kWaitMs);
     std::printf("  %-9s left %s%s, back %s\n", name.c_str(), Text(left.frame).c_str(),
@@ -458,7 +490,7 @@ public:
             ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
             ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
                 << "the window manager un-maximises it";
-            CheckBack(name, window, left);
+            CheckBack(name, window, left, true);
             if (time == kUnmaximiseTimes || ::testing::Test::HasFailure() || !MaximiseAllowed(window)) break;
             ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
             ASSERT_TRUE(WaitFor([&] { return MaximisedAndSeen(window); }, kWaitMs))
@@ -466,7 +498,9 @@ public:
         }
     }
 
-    void CheckBack(const std::string& name, QWidget* window, const Left& left) { ExpectBack(work_, name, window, left); }
+    void CheckBack(const std::string& name, QWidget* window, const Left& left, bool restored = false) {
+        ExpectBack(work_, name, window, left, restored);
+    }
 
     // What the last start stored of each window it left: the left and top of its frame and the
     // size of its client area in its normal state, also when it was closed maximised or was as
@@ -562,8 +596,10 @@ public:
             QPoint off = target;
             if (wide) off.rx() += 40;
             if (high) off.ry() += 40;
-            if (wide && !high) off.ry() -= step(25, target.y() - work_.top(), room.height());
-            if (high && !wide) off.rx() -= step(25, target.x() - work_.left(), room.width());
+            // A step back from `left`, towards the work area's start where there is room, else on.
+            auto back = [](int step, int left, int room) { return left >= step ? -step : left + step <= room ? step : 0; };
+            if (wide && !high) off.ry() += back(25, target.y() - work_.top(), room.height());
+            if (high && !wide) off.rx() += back(25, target.x() - work_.left(), room.width());
             moves.push_back(off);
         }
         moves.push_back(target);
@@ -824,14 +860,20 @@ QRect SizeThroughWindowManager(QWidget* window, const Sizing& sizing, const QRec
 #else
     window->setGeometry(QRect(target.topLeft(), client));
 #endif
-    Framed now;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            now = FrameOf(window);
-            return now.shown && now.frame == target && window->size() == client;
-        },
-        kPlaceMs))
-        << "sized to " << Text(target) << ", the frame is " << Text(now.frame) << ": " << Seen(window);
+    // The window manager has handled the request, and the program has answered what it asked
+    // of it as it sized the window (mutter sizes the frame once the program has drawn the
+    // client at its new size), twice; then the frame is where the X server shows it.
+    EXPECT_TRUE(XRequestsCarriedOut()) << "the X server answers";
+    EXPECT_TRUE(WaitForWindowManager(ThisDisplay(), kWaitMs));
+    for (int time = 0; time < 2; ++time) {
+        EXPECT_TRUE(ProgramHasTakenEvents(window, kWaitMs)) << "the program takes the window system's events";
+        EXPECT_TRUE(WaitForWindowManager(ThisDisplay(), kWaitMs));
+    }
+    const Framed now = FrameOf(window);
+    std::printf("  main      sized to %s, the frame is %s\n", Text(target).c_str(), Text(now.frame).c_str());
+    EXPECT_TRUE(now.shown) << "sized to " << Text(target) << ", the window is not shown framed: " << Seen(window);
+    // The start's case: a window manager that sizes it otherwise leaves nothing to try.
+    EXPECT_EQ(Text(now.frame), Text(target)) << "the window manager sized it otherwise: " << Seen(window);
     return now.frame;
 }
 
@@ -958,7 +1000,7 @@ void RunStart(const XSession& x, const QString& home, const QString& window_mana
     ASSERT_TRUE(WaitForRelease(env, windows, frames, kWaitMs));
     // Where each window was moved, where it was left and where it came back.
     for (const QString& line : QString::fromStdString(output).split('\n'))
-        if (line.startsWith("  ") && (line.contains(" left ") || line.contains(" moved to ")))
+        if (line.startsWith("  ") && (line.contains(" left ") || line.contains(" moved to ") || line.contains(" sized to ")))
             std::printf("%s\n", qPrintable(line));
 }
 
@@ -1004,13 +1046,13 @@ void StartAfterStart(const QString& window_manager, const QSize& screen, const Q
                 if (was_maximised("channel")) {
                     seed.StoreFormPosition("GI_Sheet_None", channel.x(), channel.y(), below_size.width(),
                                            below_size.height(), 0, 0, 0, 0, 2, 0);
-                    left["channel"] = {QRect(channel, below_size), true, QSize()};
+                    left["channel"] = {QRect(channel, below_size), true, QSize(), true};
                 }
                 for (const char* name : {"adjust", "repeater", "autosave"}) {
                     if (!was_maximised(name)) continue;
                     seed.StoreFormPosition(Scenario::RecordName(name), off_screen.x(), off_screen.y(),
                                            off_size.width(), off_size.height(), 0, 0, 0, 0, 2, 0);
-                    left[name] = {QRect(off_screen, off_size), true, off_size};
+                    left[name] = {QRect(off_screen, off_size), true, off_size, true};
                 }
             }
             ASSERT_NO_FATAL_FAILURE(WriteLeft(Scenario::LeftFile(home), left));

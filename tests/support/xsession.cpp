@@ -676,26 +676,28 @@ testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, in
     xcb_connection_t* connection = ConnectTo(env);
     if (connection == nullptr) return testing::AssertionFailure() << "no connection to the X server";
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const xcb_atom_t extents = XAtomNamed(connection, "_NET_FRAME_EXTENTS");
-    // A window of this call's own, never mapped: the window manager's answer is a property
-    // set on it.
+    // A top-level window of this call's own, never mapped: the window manager, which redirects
+    // the configure requests of the root's children, carries out a change of its width on its
+    // behalf, in turn with what reached it before. (Not every window manager answers a request
+    // for frame extents: fluxbox and kwin_x11 do not.)
     const xcb_window_t window = xcb_generate_id(connection);
-    const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 1, 1, 0,
+    const uint32_t events = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, -10, -10, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_EVENT_MASK, &events);
-    SendClientMessage(connection, screen->root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                      window, XAtomNamed(connection, "_NET_REQUEST_FRAME_EXTENTS"), {});
+    const uint32_t width = 2;
+    xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH, &width);
+    xcb_flush(connection);
     const bool answered = WaitForEvent(
         connection,
         [&](const xcb_generic_event_t* event) {
-            const auto* e = reinterpret_cast<const xcb_property_notify_event_t*>(event);
-            return (event->response_type & 0x7f) == XCB_PROPERTY_NOTIFY && e->window == window && e->atom == extents;
+            const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
+            return (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && e->window == window && e->width == width;
         },
         ms, take_events);
     xcb_destroy_window(connection, window);
     xcb_disconnect(connection);
     if (answered) return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "the window manager did not answer a request for frame extents within " << ms
+    return testing::AssertionFailure() << "the window manager did not carry out a configure request within " << ms
                                        << " ms";
 #else
     (void)env;

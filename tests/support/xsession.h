@@ -162,16 +162,17 @@ struct XFocus {
 XFocus XFocusedWindow(const QProcessEnvironment& env);
 
 // Waits up to `ms` until the window manager on the display of `env` has handled every request
-// and event that reached it before the call: it is asked for the frame extents of a window of
-// the call's own that is never shown (_NET_REQUEST_FRAME_EXTENTS), which it answers in turn,
-// after what came before. A move, a size or a state that a program or a pager asked for is then
-// carried out, or the window manager declined it. With `take_events` false this program's own
-// event loop does not run meanwhile: it takes none of the events that the X server sends it.
+// and event that reached it before the call: it is asked to size a top-level window of the
+// call's own that is never shown (a configure request, which the window manager redirects and
+// carries out in turn, after what came before). A move, a size or a state that a program or a
+// pager asked for is then carried out, or the window manager declined it. With `take_events`
+// false this program's own event loop does not run meanwhile: it takes none of the events that
+// the X server sends it.
 testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, int ms, bool take_events = true);
-// Waits up to `ms` until the X server has carried out every request that this program (on the
-// xcb platform) sent it before the call: a round trip on its own connection, which takes none
-// of the events that come meanwhile. A move or a message to the window manager has then reached
-// the window manager.
+// Returns once the X server has carried out every request that this program (on the xcb
+// platform) sent it before the call: a round trip on its own connection, which takes none of the
+// events that come meanwhile. A move or a message to the window manager has then reached the
+// window manager. False where the server did not answer.
 bool XRequestsCarriedOut();
 // Waits up to `ms` until the program that shows the window `window` on the display of `env` has
 // taken every event that the X server sent it before the call, and the window manager has
