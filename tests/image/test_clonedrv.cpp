@@ -5,8 +5,10 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -901,6 +903,7 @@ TEST_F(CloneDrvTest, BytesArrivingDuringANestedLoopDoNotReenterTheDriver) {
         int depth = 0;
         int max_depth = 0;
         int calls = 0;
+        std::function<bool()> answered;  // the radio's reply has gone out on the line
 
     protected:
         int FirstStateOf(int) override { return 15; }
@@ -909,8 +912,16 @@ TEST_F(CloneDrvTest, BytesArrivingDuringANestedLoopDoNotReenterTheDriver) {
             max_depth = std::max(max_depth, ++depth);
             if (state == 15) {
                 SendRaw(cloneframe::ModelInfoRequest(0, 0));
+                // The loop runs for at least 150 ms of ticks, and until the reply has arrived
+                // (a loaded machine may delay the radio past any set time).
                 QEventLoop loop;
-                QTimer::singleShot(150, &loop, &QEventLoop::quit);
+                QElapsedTimer ran;
+                ran.start();
+                QTimer poll;
+                QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+                    if (ran.elapsed() >= 150 && answered()) loop.quit();
+                });
+                poll.start(5);
                 loop.exec();
                 --depth;
                 return 16;
@@ -922,8 +933,9 @@ TEST_F(CloneDrvTest, BytesArrivingDuringANestedLoopDoNotReenterTheDriver) {
             return 41;
         }
     };
-    StartSim();
+    RadioSim& radio = StartSim();
     NestedDrv nested;
+    nested.answered = [&radio] { return radio.Quiet(); };
     nested.SetPort(kPort, "9600,N,8,1");
     nested.SetEchoTest(false);
     ASSERT_TRUE(nested.StartNested(&CloneDrvTest::Done, this));
