@@ -44,6 +44,8 @@
 #include "image/imageplaces.h"
 #include "platform/popupform.h"
 #include "sheets/cuiFlector.h"
+#include "sheets/cuiGrid.h"
+#include "sheets/cuiSheet.h"
 #include "sheets/cuiTree.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/support/drawnpixels.h"
@@ -194,6 +196,25 @@ testing::AssertionResult CloseMenuBackTo(const std::function<QWidget*()>& grid) 
                                        << ", not on the grid";
 }
 
+// Where the keys go now, for a failure's message: the program's focused widget, the grid's
+// current cell, its editor, and the window that holds the X server's input focus.
+std::string FocusNow(const cuiGrid* grid, const QPlainTextEdit* editor) {
+    const QWidget* focus = QApplication::focusWidget();
+    const XFocus x = XFocusedWindow(QProcessEnvironment::systemEnvironment());
+    std::string text = "the focus is on ";
+    text += focus ? focus->metaObject()->className() : "nothing";
+    if (grid)
+        text += ", the grid's cell " + std::to_string(grid->Col()) + "," + std::to_string(grid->Row()) +
+                (grid->hasFocus() ? " (focused)" : "");
+    if (editor)
+        text += std::string(", the editor ") + (editor->isVisible() ? "shown" : "hidden") + " holding \"" +
+                editor->toPlainText().toStdString() + "\"";
+    const QWidget* active = QApplication::activeWindow();
+    text += ", the active window " + std::string(active ? active->metaObject()->className() : "none") +
+            "; X's input focus on window " + std::to_string(x.id) + " \"" + x.name.toStdString() + "\"";
+    return text;
+}
+
 testing::AssertionResult CloseMenuBackTo(QWidget* grid) {
     return CloseMenuBackTo([grid] { return grid; });
 }
@@ -342,7 +363,7 @@ TEST(RealWindowOnDisplay, EditMenuWhileACellIsEdited) {
                 return editor && editor->isVisible();
             };
             ASSERT_TRUE(WaitFor([&] { return editing() && sheet()->Editor()->toPlainText() == value; }, kWaitMs))
-                << "typing opens the cell's editor with the value";
+                << "typing opens the cell's editor with the value; " << FocusNow(grid(), sheet() ? sheet()->Editor() : nullptr);
             if (route == 0) {
                 // No menu has Q as its access key: the editor stays, and Alt+Q types nothing.
                 ASSERT_TRUE(XDoHere({"key", "alt+q"}));
