@@ -31,6 +31,9 @@
 namespace {
 
 constexpr int kWaitMs = 60000;  // only a broken set-up waits this long
+// The readings' own limit: on a loaded machine whose processor the session's programs share,
+// the window manager moved the window some 350 times in a minute, and the readings took longer.
+constexpr int kReadingMs = 300000;
 constexpr int kReadings = 3000;       // at least
 constexpr int kMovedReadings = 300;   // of them with the window away from where it rested
 constexpr char kOnDisplayVar[] = "PQ_TEST_FRAME_READING";
@@ -137,7 +140,8 @@ TEST(RealFrameReadingOnDisplay, EachReadingIsOneWhole) {
     QElapsedTimer waited;
     waited.start();
     for (int i = 0; i < kReadings || moved < kMovedReadings; ++i) {
-        ASSERT_LT(waited.elapsed(), kWaitMs) << "the window manager moves the window: " << mover.Moves() << " moves";
+        ASSERT_LT(waited.elapsed(), kReadingMs) << "the window manager moves the window: " << mover.Moves() << " moves, "
+                                                << i << " readings, " << moved << " of them moved";
         const std::optional<FrameNow> now = WindowFrameNow(&window);
         ASSERT_TRUE(now) << "reading " << i;
         ASSERT_EQ(now->frame.topLeft() - now->outer.topLeft(), apart)
@@ -162,7 +166,7 @@ TEST(RealFrameReading, EachReadingOfAFrameThatTheWindowManagerMovesIsOneWhole) {
         QProcess program;
         x.StartTestProgram(program, env, {QStringLiteral("--gtest_filter=RealFrameReadingOnDisplay.*")});
         ASSERT_TRUE(program.waitForStarted(kWaitMs));
-        ASSERT_TRUE(x.WaitForEnd(program, 3 * kWaitMs));
+        ASSERT_TRUE(x.WaitForEnd(program, kReadingMs + 2 * kWaitMs));
         const std::string output = program.readAll().toStdString();
         EXPECT_TRUE(program.exitCode() == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos) << output;
     }
