@@ -103,7 +103,6 @@
 #include <vector>
 
 #ifdef PQ_HAVE_XCB
-#include <qguiapplication_platform.h>
 #include <xcb/xcb.h>
 #endif
 
@@ -292,16 +291,10 @@ bool MaximisedAndSeen(QWidget* window) {
 }
 
 #ifdef PQ_HAVE_XCB
-// This program's X connection; null on another window system.
-xcb_connection_t* ProgramConnection() {
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 != nullptr ? x11->connection() : nullptr;
-}
-
 // Sends the window manager a request about `window` on the root window, as a pager or a task
 // bar does.
 bool AskWindowManager(QWidget* window, const char* type, std::initializer_list<uint32_t> data) {
-    xcb_connection_t* connection = ProgramConnection();
+    xcb_connection_t* connection = ProgramXConnection();
     if (connection == nullptr) return false;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
@@ -325,7 +318,7 @@ bool AskWindowManager(QWidget* window, const char* type, std::initializer_list<u
 // changes it.
 bool MaximiseThroughWindowManager(QWidget* window, bool maximised) {
 #ifdef PQ_HAVE_XCB
-    xcb_connection_t* connection = ProgramConnection();
+    xcb_connection_t* connection = ProgramXConnection();
     if (connection == nullptr) return false;
     // Add or remove, both directions, from a pager: the user's own request.
     return AskWindowManager(window, "_NET_WM_STATE",

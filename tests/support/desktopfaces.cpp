@@ -1,5 +1,6 @@
 #include "tests/support/desktopfaces.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -17,8 +18,8 @@ constexpr char kFaceVar[] = "PQ_TEST_DEFAULT_FACE";
 // Only a process that hangs reaches it (a gallery case under the sanitizers takes minutes).
 constexpr int kProcessLimitMs = 600000;
 
-}  // namespace
-
+// A fontconfig file's text: the system's configuration, or the one in force, with `face` first
+// for sans-serif.
 QByteArray FontConfigPreferring(const QString& face) {
     const QString system = qEnvironmentVariable("FONTCONFIG_FILE", QStringLiteral("/etc/fonts/fonts.conf"));
     return QStringLiteral(
@@ -35,6 +36,8 @@ QByteArray FontConfigPreferring(const QString& face) {
         .arg(system.toHtmlEscaped(), face.toHtmlEscaped())
         .toUtf8();
 }
+
+}  // namespace
 
 bool PreferFaceIn(QProcessEnvironment& env, const QString& face, const QString& config_file) {
     QFile config(config_file);

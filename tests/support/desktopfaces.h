@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <string>
@@ -24,10 +23,6 @@ struct DesktopFaceName {
 // prefers `face` for sans-serif. Passes when the test passed there with `face` as the
 // application's font; a face that is not installed fails, where a substitute would stand in.
 ::testing::AssertionResult PassesUnderDefaultFace(const char* face, const std::string& test);
-
-// A fontconfig file's text: the system's configuration, or the one in force, with `face` first
-// for sans-serif.
-QByteArray FontConfigPreferring(const QString& face);
 
 // Makes `env` the environment of a process whose fontconfig prefers `face` for sans-serif,
 // with the configuration written to `config_file`; such a test process checks as it starts

@@ -531,12 +531,12 @@ testing::AssertionResult XSession::WaitForEnd(QProcess& program, int ms) const {
                                        << (saved ? file.toStdString() : std::string("(not readable)"));
 }
 
-bool WaitFor(const std::function<bool()>& done, int ms) {
+bool WaitFor(const std::function<bool()>& done, int ms, bool take_events) {
     QElapsedTimer waited;
     waited.start();
     while (!done()) {
         if (waited.elapsed() > ms) return false;
-        QCoreApplication::processEvents();
+        if (take_events) QCoreApplication::processEvents();
         QThread::msleep(20);
     }
     return true;
@@ -620,6 +620,11 @@ uint32_t XAtomNamed(xcb_connection_t* connection, const char* name) {
     return atom;
 }
 
+xcb_connection_t* ProgramXConnection() {
+    const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 != nullptr ? x11->connection() : nullptr;
+}
+
 namespace {
 
 // A connection of its own to the X server of the display of `env`; null when there is none.
@@ -658,13 +663,7 @@ bool WaitForEvent(xcb_connection_t* connection, const std::function<bool(const x
         }
         return seen || xcb_connection_has_error(connection) != 0;
     };
-    if (take_events) {
-        WaitFor(done, ms);
-        return seen;
-    }
-    QElapsedTimer waited;
-    waited.start();
-    while (!done() && waited.elapsed() <= ms) QThread::msleep(5);
+    WaitFor(done, ms, take_events);
     return seen;
 }
 
@@ -709,8 +708,7 @@ testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, in
 
 bool XRequestsCarriedOut() {
 #ifdef PQ_HAVE_XCB
-    const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = ProgramXConnection();
     if (connection == nullptr) return true;
     // A request with a reply: the server answers it after every request sent before it.
     xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr);
@@ -806,8 +804,7 @@ struct XEventsTaken::Filter {
 
 XEventsTaken::XEventsTaken(const QWidget* window) {
 #ifdef PQ_HAVE_XCB
-    const auto* x11 = qGuiApp != nullptr ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 != nullptr ? x11->connection() : nullptr;
+    xcb_connection_t* connection = ProgramXConnection();
     if (connection == nullptr || window == nullptr) return;
     const xcb_atom_t atom = XAtomNamed(connection, "PQ_TEST_EVENTS_TAKEN");
     if (atom == XCB_ATOM_NONE) return;

@@ -134,8 +134,9 @@ private:
     int cpu_ = -1;  // the processor of the session; -1: all the test may use
 };
 
-// Lets the test's own event loop run while waiting until `done` holds or `ms` have passed.
-bool WaitFor(const std::function<bool()>& done, int ms);
+// Waits until `done` holds or `ms` have passed, letting the test's own event loop run meanwhile
+// unless `take_events` is false (it then takes none of the events that come).
+bool WaitFor(const std::function<bool()>& done, int ms, bool take_events = true);
 
 // The output of an X tool (xwininfo, xprop, xdotool) run in `env`, which names the display;
 // empty when it failed.
@@ -207,3 +208,5 @@ private:
 bool ProgramHasTakenEvents(const QWidget* window, int ms);
 // The atom of `name` on the server of `connection` (0, None, where the server gives none).
 uint32_t XAtomNamed(xcb_connection_t* connection, const char* name);
+// This program's own X connection; null on another window system.
+xcb_connection_t* ProgramXConnection();
