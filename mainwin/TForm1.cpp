@@ -18,6 +18,7 @@
 #include "mainwin/iuiTree.h"
 #include "mainwin/panelayout.h"
 #include "platform/alttyping.h"
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 
 static void InitMainwinResources() { Q_INIT_RESOURCE(mainwin_icons); }

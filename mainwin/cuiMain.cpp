@@ -44,6 +44,7 @@
 #include "platform/panel.h"
 #include "platform/splitter.h"
 #include "platform/statusbar.h"
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 #include "tools/autosavecells.h"
 #include "tools/calllistexchange.h"

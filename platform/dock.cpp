@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include <functional>
 
 #include "platform/panel.h"
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 
 class QPainter;

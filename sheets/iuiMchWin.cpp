@@ -16,6 +16,7 @@
 #include "platform/dock.h"
 #include "platform/panel.h"
 #include "platform/popupform.h"
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 #include "sheets/cuiSheet.h"
 #include "sheets/iuiSh_Mch.h"

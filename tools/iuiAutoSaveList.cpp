@@ -19,6 +19,7 @@
 #include "common/textutil.h"
 #include "platform/filedialog.h"
 #include "platform/panel.h"
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 #include "tools/autosavelist.h"
 #include "tools/eventhook.h"

@@ -12,6 +12,7 @@
 #include "common/eventcodes.h"
 #include "image/document.h"
 #include "platform/splitter.h"
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 #include "sheets/iuiSh_Mch.h"
 

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/popupform.h"
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 
 class cmcGTex;

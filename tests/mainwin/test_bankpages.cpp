@@ -30,6 +30,7 @@
 #include "sheets/cuiTree.h"
 #include "platform/messagebox.h"
 #include "platform/statusbar.h"
+#include "platform/workarea.h"
 #include "tests/mainwin/mainrig.h"
 #include "tests/mainwin/toppages.h"
 #include "tests/support/drawnpixels.h"
@@ -216,8 +217,6 @@ cuiGrid* PaneGrid(BankRig& rig) {
         if (grid->isVisible()) return grid;
     return nullptr;
 }
-
-QRect ToQRect(const WinRect& r) { return QRect(r.left, r.top, r.Width(), r.Height()); }
 
 // The row of the sheet whose cell in column `col` is the cell of that id and index; -1 when
 // none.

@@ -25,6 +25,7 @@
 #include <xcb/xcb.h>
 #endif
 
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 #include "tests/support/xsession.h"
 

@@ -15,7 +15,9 @@
 #include <optional>
 #include <vector>
 
+#include "platform/framereports.h"
 #include "platform/messagebox.h"
+#include "platform/windowplace.h"
 #include "platform/workarea.h"
 
 namespace {

@@ -1,0 +1,239 @@
+#include "platform/windowplace.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QObject>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QTimer>
+#include <QVariant>
+#include <QWidget>
+#include <Qt>
+#include <algorithm>
+#include <optional>
+
+#include "platform/framereports.h"
+#include "platform/workarea.h"
+#include "platform/xframes.h"
+
+namespace {
+
+bool InNormalState(const QWidget* form) {
+    return NormalFrameReports::Normal(form->windowState());
+}
+
+// The events by which the program learns that a window shows (with a native window to follow),
+// moves, is resized or changes its state.
+bool ReportsWindow(QEvent::Type type) {
+    return type == QEvent::Show || type == QEvent::WinIdChange || type == QEvent::Move ||
+           type == QEvent::Resize || type == QEvent::WindowStateChange;
+}
+
+// Whether the window system frames the form (its frame and client area differ).
+bool IsFramed(const QWidget* form) {
+    return form->frameGeometry() != form->geometry();
+}
+
+constexpr char kWatchProp[] = "pqNormalFrameWatch";
+constexpr char kGivenPlaceProp[] = "pqGivenFramePlace";
+
+// Follows one window for as long as it lives: hands its frame's geometries and its state, as
+// the window system reports them, to NormalFrameReports, and fits it once from its frame as the
+// window system has it, where FitFormToMonitors asked for that.
+class NormalFrameWatch : public QObject, public XFrameListener {
+public:
+    explicit NormalFrameWatch(QWidget* form) : QObject(form), form_(form) {
+        form->setProperty(kWatchProp, QVariant::fromValue(static_cast<QObject*>(this)));
+        form->installEventFilter(this);
+    }
+    ~NormalFrameWatch() override {
+        if (XFrames* frames = XFrames::Instance()) frames->Forget(this);
+    }
+
+    static NormalFrameWatch* Of(const QWidget* form) {
+        return static_cast<NormalFrameWatch*>(form->property(kWatchProp).value<QObject*>());
+    }
+
+
+    // The window as the window system has it now; none where it is not framed. Without an X
+    // server to ask, the window system's reports as the program has them.
+    std::optional<FrameNow> Now() const {
+        if (XFrames* frames = XFrames::Instance()) {
+            if (watched_ == 0) return std::nullopt;
+            return frames->Now(static_cast<XFrames::Window>(watched_));
+        }
+        if (!IsFramed(form_)) return std::nullopt;
+        return FrameNow{form_->frameGeometry(), form_->frameGeometry(), form_->size(), form_->windowState()};
+    }
+
+    // The window as the window system has it now, where it rests in its normal state (its client
+    // area fits in the frame); none else. The declared frame's place against the frame the
+    // reports give in the normal state is kept from it (fluxbox declares its frame a pixel right
+    // of and below its frame window, whose border the reports keep).
+    std::optional<FrameNow> NormalNow() {
+        std::optional<FrameNow> now = Now();
+        if (!now || !NormalFrameReports::Normal(now->states) || !NormalFrameReports::Fits(now->outer, now->client))
+            return std::nullopt;
+        QRect reported = now->frame;
+        if (XFrames* frames = XFrames::Instance())
+            reported = frames->AsReported(static_cast<XFrames::Window>(watched_), now->outer, now->client);
+        declared_offset_ = now->frame.topLeft() - reported.topLeft();
+        return now;
+    }
+
+    // Where the window rests as the reports give it (NormalFrameReports::RestingPlace), the
+    // frame's left and top those of the frame that the window manager declares; empty before
+    // any report placed it.
+    QRect RestingPlace() const {
+        const QRect place = reports_.RestingPlace();
+        return place.isEmpty() ? place : place.translated(declared_offset_);
+    }
+
+    void FitOnce() { fit_ = true; }
+
+    // The window system reported a geometry of the frame, or the window's state.
+    void GeometryReported(const QRect& frame, const QSize& client) override {
+        reports_.Geometry(frame, client, ToQRect(WorkAreaOfRect(ToWinRect(frame))));
+        Reported();
+    }
+    void StateReported(Qt::WindowStates states, Qt::Orientations maximised) override {
+        reports_.State(states, maximised);
+        Reported();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!ReportsWindow(event->type()) || !form_->isVisible()) return false;
+        if (XFrames* frames = XFrames::Instance()) {
+            const WId id = form_->internalWinId();
+            if (id != 0 && id != watched_) {
+                watched_ = id;
+                frames->Watch(static_cast<XFrames::Window>(id), this);
+            }
+            return false;
+        }
+        // Another window system: its reports as the program has them, in their order.
+        reports_.State(form_->windowState());
+        if (IsFramed(form_))
+            reports_.Geometry(form_->frameGeometry(), form_->size(),
+                              ToQRect(WorkAreaOfRect(ToWinRect(form_->frameGeometry()))));
+        Reported();
+        return false;
+    }
+
+private:
+    // After each report: where the report placed the window, the declared frame's place against
+    // the frame window's is read from the window as it is now, and a fit that waits may act.
+    void Reported() {
+        if (!reports_.Restored()) return;
+        NormalNow();
+        MaybeFit();
+    }
+
+    // Fits the form once the window system has reported it in its normal state, once the
+    // report's event is through, from its frame as the window system has it then; never from
+    // a geometry of the maximised window or of one on its way between the states.
+    void MaybeFit() {
+        if (!fit_ || pending_ || !reports_.Restored()) return;
+        pending_ = true;
+        QTimer::singleShot(0, this, [this] {
+            pending_ = false;
+            const std::optional<FrameNow> now = NormalNow();
+            if (!fit_ || !now) return;
+            fit_ = false;
+            FitFrameToMonitors(form_, ToWinRect(now->frame));
+        });
+    }
+
+    QWidget* form_;
+    NormalFrameReports reports_;
+    QPoint declared_offset_;  // of the declared frame's left and top from the reported frame's
+    WId watched_ = 0;
+    bool fit_ = false;
+    bool pending_ = false;
+};
+
+
+NormalFrameWatch* WatchOf(QWidget* form) {
+    WatchNormalFramePlace(form);
+    return NormalFrameWatch::Of(form);
+}
+
+
+// window manager gives another window of the program now. A window manager may maximise a window
+// whose frame would not fit the screen as it maps it (xfwm4), and not let it be restored.
+QRect FrameBeforeShow(const QWidget* form) {
+    const QRect frame(form->pos(), form->size());
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == form || !other->isVisible() || !IsFramed(other) || !InNormalState(other)) continue;
+        const QRect outer = other->frameGeometry();
+        const QRect inner = other->geometry();
+        return frame.adjusted(0, 0, outer.width() - inner.width(), outer.height() - inner.height());
+    }
+    return frame;
+}
+
+}  // namespace
+
+void FitFormToMonitors(QWidget* form) {
+    if (form == nullptr) return;
+    if (!form->isVisible() && !IsFramed(form)) {
+        const QSize was = form->size();
+        FitFrameToMonitors(form, ToWinRect(FrameBeforeShow(form)));
+        // A window shrunk to fill the work area in a direction is taken for one maximised in it
+        // as it is mapped (xfwm4 where it fills both, kwin_x11 either), and may then never come
+        // back to its size: one pixel less in that direction keeps it normal.
+        const QRect frame = FrameBeforeShow(form);
+        const Qt::Orientations filled = Covered(frame, ToQRect(WorkAreaOfRect(ToWinRect(frame))));
+        QSize size = form->size();
+        if ((filled & Qt::Horizontal) && size.width() < was.width() && size.width() > form->minimumWidth())
+            size.rwidth() -= 1;
+        if ((filled & Qt::Vertical) && size.height() < was.height() && size.height() > form->minimumHeight())
+            size.rheight() -= 1;
+        form->resize(size);
+        WatchOf(form)->FitOnce();
+        return;
+    }
+    FitFrameToMonitors(form, WindowRect(form));
+}
+
+void WatchNormalFramePlace(QWidget* form) {
+    if (form == nullptr || NormalFrameWatch::Of(form) != nullptr) return;
+    new NormalFrameWatch(form);
+}
+
+WinRect NormalFramePlacement(const QWidget* form) {
+    if (form == nullptr) return {};
+    if (NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
+        // In its normal state the window is where the window system has its frame now; else
+        // where the reports of its normal state leave it (hidden as it closes, it rests at the
+        // last of them).
+        if (const std::optional<FrameNow> now = watch->NormalNow())
+            return WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height());
+        const QRect place = watch->RestingPlace();
+        if (!place.isEmpty()) return ToWinRect(place);
+    }
+    // Not placed by any geometry from the window system: in its normal state where the form
+    // is (a top-level widget's position is its frame's); else the place it was given.
+    const QRect given = form->property(kGivenPlaceProp).toRect();
+    if (!InNormalState(form) && given.isValid()) return ToWinRect(given);
+    return WinRect::FromSize(form->x(), form->y(), form->width(), form->height());
+}
+
+std::optional<FrameNow> WindowFrameNow(const QWidget* form) {
+    const NormalFrameWatch* watch = form != nullptr ? NormalFrameWatch::Of(form) : nullptr;
+    return watch != nullptr ? watch->Now() : std::nullopt;
+}
+
+void RestoreFramePlacement(QWidget* form, const WinRect& place) {
+    if (form == nullptr) return;
+    form->setWindowState(form->windowState() &
+                         ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    form->resize(std::max(1, place.Width()), std::max(1, place.Height()));
+    // Before the form has a native window, its position is its frame's: the window system
+    // puts the frame there as it frames the window, margins and all.
+    form->move(place.left, place.top);
+    FitFormToMonitors(form);
+    form->setProperty(kGivenPlaceProp, QRect(form->pos(), form->size()));
+}
