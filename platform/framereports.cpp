@@ -141,8 +141,18 @@ void NormalFrameReports::State(Qt::WindowStates states, Qt::Orientations maximis
 }
 
 QRect NormalFrameReports::RestingPlace() const {
-    if (!normal_ || pending_.empty()) return place_;
-    return QRect(pending_.back().frame.topLeft(), pending_.back().client);
+    if (!normal_) return place_;
+    const std::optional<QSize> rest = RestSize();
+    for (auto r = pending_.rbegin(); r != pending_.rend(); ++r)
+        if (r->frame.size() == rest) return QRect(r->frame.topLeft(), r->client);
+    return place_;
+}
+
+bool NormalFrameReports::RestsAt(const QRect& frame, const QSize& client, const QRect& work) const {
+    if (!Fits(frame, client)) return false;
+    if (Covered(frame, work) == Qt::Orientations()) return true;
+    const std::optional<QSize> rest = RestSize();
+    return !rest || frame.size() == *rest;
 }
 
 bool NormalFrameReports::Restored() const {

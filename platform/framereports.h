@@ -56,11 +56,18 @@ public:
     // The window's place in its normal state: the frame's left and top and the client area's
     // size; empty before any geometry placed it.
     QRect Place() const { return place_; }
-    // Where the window rests now, as Place() gives it: in its normal state the last geometry it
-    // can rest at also where it waits for the next change of state (a window as wide or as tall
-    // as the work area rests there until a maximise says otherwise); Place() else. What a
-    // window closing in its normal state stores where the window system no longer shows it.
+    // Where the window rests now, as Place() gives it, judged as a maximise judges the
+    // geometries that wait for the next change of state: in its normal state the last of them at
+    // the frame's size where the window rests (a window as wide or as tall as the work area rests
+    // there until a change of state says otherwise; one sized otherwise is a step of a maximise,
+    // a full screen or a restore that the window manager has not named yet), else Place(). What
+    // a window closing in its normal state stores where the window system does not show it.
     QRect RestingPlace() const;
+    // Whether a window that the window system shows now in its normal state at this geometry
+    // rests there, by the same judgement: its client area fits in the frame, and a frame that
+    // covers the work area in some direction is at the frame's size where the window rests (a
+    // window manager may size the frame to the work area before it names the maximise).
+    bool RestsAt(const QRect& frame, const QSize& client, const QRect& work) const;
     // Whether a window can rest at this geometry: its client area fits in the frame.
     static bool Fits(const QRect& frame, const QSize& client);
     // Whether `states` is the normal state: neither maximised, minimised nor full screen.

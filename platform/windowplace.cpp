@@ -75,10 +75,20 @@ public:
         std::optional<FrameNow> now = Now();
         if (!now || !NormalFrameReports::Normal(now->states) || !NormalFrameReports::Fits(now->outer, now->client))
             return std::nullopt;
-        QRect reported = now->frame;
-        if (XFrames* frames = XFrames::Instance())
-            reported = frames->AsReported(static_cast<XFrames::Window>(watched_), now->outer, now->client);
-        declared_offset_ = now->frame.topLeft() - reported.topLeft();
+        declared_offset_ = now->frame.topLeft() - AsReported(*now).topLeft();
+        return now;
+    }
+
+    // The window as the window system shows it now, where it rests there in its normal state:
+    // NormalNow() at a geometry that the reports' judgement takes for one the window rests at
+    // (NormalFrameReports::RestsAt), not a step of a maximise that the window manager has not
+    // named yet; none else.
+    std::optional<FrameNow> RestingNow() {
+        std::optional<FrameNow> now = NormalNow();
+        if (!now) return now;
+        const QRect reported = AsReported(*now);
+        if (!reports_.RestsAt(reported, now->client, ToQRect(WorkAreaOfRect(ToWinRect(reported)))))
+            return std::nullopt;
         return now;
     }
 
@@ -146,6 +156,14 @@ private:
         });
     }
 
+    // The frame that the reports give for a reading of the window (the frame window less the
+    // invisible borders at its decoration), as the judgement takes its geometries.
+    QRect AsReported(const FrameNow& now) const {
+        if (XFrames* frames = XFrames::Instance())
+            return frames->AsReported(static_cast<XFrames::Window>(watched_), now.outer, now.client);
+        return now.frame;
+    }
+
     QWidget* form_;
     NormalFrameReports reports_;
     QPoint declared_offset_;  // of the declared frame's left and top from the reported frame's
@@ -206,10 +224,11 @@ void WatchNormalFramePlace(QWidget* form) {
 WinRect NormalFramePlacement(const QWidget* form) {
     if (form == nullptr) return {};
     if (NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
-        // In its normal state the window is where the window system has its frame now; else
-        // where the reports of its normal state leave it (hidden as it closes, it rests at the
-        // last of them).
-        if (const std::optional<FrameNow> now = watch->NormalNow())
+        // Shown in its normal state, the window is where the window system has its frame now,
+        // unless the frame covers the work area at another size than the window rests at (a
+        // maximise under way); else where the reports of its normal state leave it, judged the
+        // same way (hidden as it closes, or a state that the program has not taken yet).
+        if (const std::optional<FrameNow> now = watch->RestingNow())
             return WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height());
         const QRect place = watch->RestingPlace();
         if (!place.isEmpty()) return ToWinRect(place);

@@ -236,65 +236,132 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     }
 }
 
-// Where a window rests as it closes, hidden before it stores its place: a window as wide as the
-// work area (the auto-save list on an 800x600 screen) rests at the last geometry of its normal
-// state, which waits for a change of state that never comes, not at the last one that did not
-// cover the work area; a maximised one at its normal place.
+// Where a window rests where the window system does not show it (hidden on another desktop,
+// shaded, or in a state the program has not taken yet), and whether a reading of it shown in the
+// normal state is where it rests: the geometries that wait for the next change of state judged as
+// a maximise judges them. A window as wide as the work area (the auto-save list on an 800x600
+// screen) rests at the last of them at its own size, which waits for a change of state that never
+// comes; a frame sized to the work area before the window manager names the maximise (xfwm4,
+// icewm), a full screen's or a restore's step is not a place the window rests at. A window
+// resized by hand to cover the work area and then hidden is taken for a maximise's step too: it
+// keeps the place it had before.
 TEST(NormalFrameReports, AWindowRestsAtItsLastGeometryInTheNormalState) {
     const QRect work(0, 0, 800, 600);
     const QSize list(802, 320);
     const QRect wide_max(0, 0, 800, 600);
     const QSize list_max(800, 576);
+    // A window that fits, resting at (100,100); its maximised client; a window as wide as the
+    // work area.
+    const QRect rest(100, 100, 500, 345);
+    const QSize client(498, 320);
+    const QSize client_max(796, 573);
+    const QRect at_rest(rest.topLeft(), client);
+    const QRect wide(0, 100, 800, 345);
+    const QSize wide_client(798, 320);
     struct Event {
         std::optional<Qt::WindowStates> state;
         QRect frame;
         QSize client;
+        Qt::Orientations maximised = {};
     };
-    auto s = [](Qt::WindowStates state) { return Event{state, {}, {}}; };
+    auto s = [](Qt::WindowStates state, Qt::Orientations in = {}) { return Event{state, {}, {}, in}; };
     auto g = [](QRect frame, QSize size) { return Event{std::nullopt, frame, size}; };
+    const Qt::WindowStates normal = Qt::WindowNoState;
+    const Qt::WindowStates maximised = Qt::WindowMaximized;
+    struct Live {
+        QRect frame;
+        QSize client;
+        bool rests;
+    };
     const struct {
         const char* what;
         std::vector<Event> events;
         QRect resting;
         QRect place;
+        std::vector<Live> live;  // readings of the window shown now in the normal state
     } cases[] = {
         {"dragged from the middle to the left edge in steps",
-         {s(Qt::WindowNoState), g(QRect(100, 225, 804, 345), list), g(QRect(60, 180, 804, 345), list),
+         {s(normal), g(QRect(100, 225, 804, 345), list), g(QRect(60, 180, 804, 345), list),
           g(QRect(20, 125, 804, 345), list), g(QRect(0, 100, 804, 345), list)},
-         QRect(0, 100, 802, 320), QRect(20, 125, 802, 320)},
+         QRect(0, 100, 802, 320), QRect(20, 125, 802, 320),
+         {{QRect(0, 100, 804, 345), list, true}, {QRect(0, 0, 800, 600), list_max, false}}},
         {"wider than the work area, moved down at the left edge (icewm keeps it there)",
-         {s(Qt::WindowNoState), g(QRect(-5, 150, 812, 349), list), g(QRect(-5, 176, 812, 349), list)},
-         QRect(-5, 176, 802, 320), QRect()},
+         {s(normal), g(QRect(-5, 150, 812, 349), list), g(QRect(-5, 176, 812, 349), list)},
+         QRect(-5, 176, 802, 320), QRect(), {{QRect(-5, 176, 812, 349), list, true}}},
         {"moved while the window manager sized the client apart",
-         {s(Qt::WindowNoState), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list),
+         {s(normal), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list),
           g(QRect(0, 120, 804, 345), QSize(900, 320))},
-         QRect(0, 120, 802, 320), QRect(40, 200, 802, 320)},
+         QRect(0, 120, 802, 320), QRect(40, 200, 802, 320), {{QRect(0, 120, 804, 345), QSize(900, 320), false}}},
         {"restored from maximised to its width",
-         {s(Qt::WindowMaximized), g(wide_max, list_max), g(QRect(0, 83, 804, 345), list_max),
-          g(QRect(0, 83, 804, 345), list), s(Qt::WindowNoState)},
-         QRect(0, 83, 802, 320), QRect()},
+         {s(maximised), g(wide_max, list_max), g(QRect(0, 83, 804, 345), list_max), g(QRect(0, 83, 804, 345), list),
+          s(normal)},
+         QRect(0, 83, 802, 320), QRect(), {{QRect(0, 83, 804, 345), list, true}}},
         {"maximised after its move",
-         {s(Qt::WindowNoState), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list),
-          s(Qt::WindowMaximized), g(wide_max, list_max)},
-         QRect(0, 120, 802, 320), QRect(0, 120, 802, 320)},
+         {s(normal), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list), s(maximised),
+          g(wide_max, list_max)},
+         QRect(0, 120, 802, 320), QRect(0, 120, 802, 320), {}},
         {"minimised after its move",
-         {s(Qt::WindowNoState), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list),
-          s(Qt::WindowMinimized)},
-         QRect(0, 120, 802, 320), QRect(0, 120, 802, 320)},
-        {"a window that fits: where it was left", {s(Qt::WindowNoState), g(QRect(40, 200, 500, 345), QSize(498, 320))},
-         QRect(40, 200, 498, 320), QRect(40, 200, 498, 320)},
+         {s(normal), g(QRect(40, 200, 804, 345), list), g(QRect(0, 120, 804, 345), list), s(Qt::WindowMinimized)},
+         QRect(0, 120, 802, 320), QRect(0, 120, 802, 320), {}},
+        {"a window that fits: where it was left",
+         {s(normal), g(QRect(40, 200, 500, 345), QSize(498, 320))},
+         QRect(40, 200, 498, 320), QRect(40, 200, 498, 320), {{QRect(40, 200, 500, 345), QSize(498, 320), true}}},
+        // The state not taken yet: each step of a change of state that the window manager
+        // makes before it names the state is not where the window rests.
+        {"xfwm4: the frame sized to the work area, the maximise not named yet",
+         {s(normal), g(rest, client), g(wide_max, client), g(wide_max, client_max)},
+         at_rest, at_rest, {{wide_max, client, false}, {wide_max, client_max, false}, {rest, client, true}}},
+        {"icewm: the frame sized past the work area, the maximise not named yet",
+         {s(normal), g(rest, client), g(QRect(-5, -5, 810, 610), client), g(QRect(-5, -5, 810, 610), QSize(800, 581))},
+         at_rest, at_rest, {{QRect(-5, -5, 810, 610), QSize(800, 581), false}}},
+        {"fluxbox: the height first at the rest width, the maximise not named yet",
+         {s(normal), g(rest, client), g(QRect(100, 0, 500, 600), client), g(QRect(100, 0, 500, 600), QSize(498, 575))},
+         at_rest, at_rest, {{QRect(100, 0, 500, 600), QSize(498, 575), false}}},
+        {"restored: the state normal, then a full-width step",
+         {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), s(normal), g(wide, QSize(796, 320))},
+         at_rest, at_rest, {{wide, QSize(796, 320), false}}},
+        {"restored: the state normal, a full-width step, then the restored geometry",
+         {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), s(normal), g(wide, QSize(796, 320)),
+          g(rest, client)},
+         at_rest, at_rest, {{rest, client, true}}},
+        {"restored: a full-width step before the state",
+         {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), g(wide, QSize(796, 320)), s(normal)},
+         at_rest, at_rest, {{wide, QSize(796, 320), false}}},
+        {"restored: a full-width step before the state, then the restored geometry",
+         {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), g(wide, QSize(796, 320)), s(normal),
+          g(rest, client)},
+         at_rest, at_rest, {{rest, client, true}}},
+        {"xfwm4: a window as wide as the work area resting at (0,100), the maximise not named yet",
+         {s(normal), g(wide, wide_client), g(wide_max, wide_client), g(wide_max, client_max)},
+         QRect(wide.topLeft(), wide_client), QRect(),
+         {{wide, wide_client, true}, {wide_max, client_max, false}}},
+        {"maximised in height, the geometry before the state",
+         {s(normal), g(rest, client), g(QRect(100, 0, 500, 600), QSize(498, 575))}, at_rest, at_rest, {}},
+        {"full screen, the geometry before the state",
+         {s(normal), g(rest, client), g(wide_max, QSize(800, 600))}, at_rest, at_rest,
+         {{wide_max, QSize(800, 600), false}}},
+        {"full screen, named",
+         {s(normal), g(rest, client), s(Qt::WindowFullScreen), g(wide_max, QSize(800, 600))}, at_rest, at_rest, {}},
+        {"resized by hand to cover the work area, then hidden: the place before",
+         {s(normal), g(rest, client), g(wide, wide_client)}, at_rest, at_rest, {{wide, wide_client, false}}},
+        {"as wide as the work area, then shaded",
+         {s(normal), g(wide, wide_client), g(QRect(0, 100, 800, 22), wide_client)},
+         QRect(wide.topLeft(), wide_client), QRect(), {{QRect(0, 100, 800, 22), wide_client, false}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         NormalFrameReports reports;
         for (const Event& e : c.events) {
             if (e.state)
-                reports.State(*e.state);
+                reports.State(*e.state, e.maximised);
             else
                 reports.Geometry(e.frame, e.client, work);
         }
         EXPECT_EQ(reports.RestingPlace(), c.resting);
         EXPECT_EQ(reports.Place(), c.place);
+        for (const Live& l : c.live)
+            EXPECT_EQ(reports.RestsAt(l.frame, l.client, work), l.rests)
+                << "read at " << l.frame.x() << "," << l.frame.y() << " " << l.frame.width() << "x" << l.frame.height();
     }
 }
 
