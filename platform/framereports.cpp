@@ -150,7 +150,7 @@ QRect NormalFrameReports::RestingPlace() const {
 
 bool NormalFrameReports::RestsAt(const QRect& frame, const QSize& client, const QRect& work) const {
     if (!Fits(frame, client)) return false;
-    if (Covered(frame, work) == Qt::Orientations()) return true;
+    if (Covered(frame, work) != (Qt::Horizontal | Qt::Vertical)) return true;
     const std::optional<QSize> rest = RestSize();
     return !rest || frame.size() == *rest;
 }

@@ -64,9 +64,12 @@ public:
     // a window closing in its normal state stores where the window system does not show it.
     QRect RestingPlace() const;
     // Whether a window that the window system shows now in its normal state at this geometry
-    // rests there, by the same judgement: its client area fits in the frame, and a frame that
-    // covers the work area in some direction is at the frame's size where the window rests (a
-    // window manager may size the frame to the work area before it names the maximise).
+    // rests there: its client area fits in the frame, and a frame that covers the work area in
+    // every direction is at the frame's size where the window rests (xfwm4 and icewm size the
+    // frame to the work area, and a full screen's to the screen, before they name the state). A
+    // frame that covers it in one direction only is the window's own, as a user sizes it to
+    // fill the work area's height; a maximise's step that shows so (fluxbox makes a window as high
+    // as the work area, then names that) is taken for the window's.
     bool RestsAt(const QRect& frame, const QSize& client, const QRect& work) const;
     // Whether a window can rest at this geometry: its client area fits in the frame.
     static bool Fits(const QRect& frame, const QSize& client);

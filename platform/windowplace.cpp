@@ -226,8 +226,8 @@ WinRect NormalFramePlacement(const QWidget* form) {
     if (NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
         // Shown in its normal state, the window is where the window system has its frame now,
         // unless the frame covers the work area at another size than the window rests at (a
-        // maximise under way); else where the reports of its normal state leave it, judged the
-        // same way (hidden as it closes, or a state that the program has not taken yet).
+        // maximise under way: NormalFrameReports::RestsAt); else where the reports of its normal
+        // state leave it (hidden as it closes, or a state that the program has not taken yet).
         if (const std::optional<FrameNow> now = watch->RestingNow())
             return WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height());
         const QRect place = watch->RestingPlace();

@@ -244,7 +244,9 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
 // comes; a frame sized to the work area before the window manager names the maximise (xfwm4,
 // icewm), a full screen's or a restore's step is not a place the window rests at. A window
 // resized by hand to cover the work area and then hidden is taken for a maximise's step too: it
-// keeps the place it had before.
+// keeps the place it had before. Shown, a frame that covers the work area in one direction is the
+// window's own (a user sizes a window to fill the work area's height); one that covers it in every
+// direction at another size is a maximise's or a full screen's step.
 TEST(NormalFrameReports, AWindowRestsAtItsLastGeometryInTheNormalState) {
     const QRect work(0, 0, 800, 600);
     const QSize list(802, 320);
@@ -316,17 +318,17 @@ TEST(NormalFrameReports, AWindowRestsAtItsLastGeometryInTheNormalState) {
          at_rest, at_rest, {{QRect(-5, -5, 810, 610), QSize(800, 581), false}}},
         {"fluxbox: the height first at the rest width, the maximise not named yet",
          {s(normal), g(rest, client), g(QRect(100, 0, 500, 600), client), g(QRect(100, 0, 500, 600), QSize(498, 575))},
-         at_rest, at_rest, {{QRect(100, 0, 500, 600), QSize(498, 575), false}}},
+         at_rest, at_rest, {{QRect(100, 0, 500, 600), QSize(498, 575), true}}},
         {"restored: the state normal, then a full-width step",
          {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), s(normal), g(wide, QSize(796, 320))},
-         at_rest, at_rest, {{wide, QSize(796, 320), false}}},
+         at_rest, at_rest, {{wide, QSize(796, 320), true}}},
         {"restored: the state normal, a full-width step, then the restored geometry",
          {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), s(normal), g(wide, QSize(796, 320)),
           g(rest, client)},
          at_rest, at_rest, {{rest, client, true}}},
         {"restored: a full-width step before the state",
          {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), g(wide, QSize(796, 320)), s(normal)},
-         at_rest, at_rest, {{wide, QSize(796, 320), false}}},
+         at_rest, at_rest, {}},
         {"restored: a full-width step before the state, then the restored geometry",
          {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), g(wide, QSize(796, 320)), s(normal),
           g(rest, client)},
@@ -343,7 +345,7 @@ TEST(NormalFrameReports, AWindowRestsAtItsLastGeometryInTheNormalState) {
         {"full screen, named",
          {s(normal), g(rest, client), s(Qt::WindowFullScreen), g(wide_max, QSize(800, 600))}, at_rest, at_rest, {}},
         {"resized by hand to cover the work area, then hidden: the place before",
-         {s(normal), g(rest, client), g(wide, wide_client)}, at_rest, at_rest, {{wide, wide_client, false}}},
+         {s(normal), g(rest, client), g(wide, wide_client)}, at_rest, at_rest, {{wide, wide_client, true}}},
         {"as wide as the work area, then shaded",
          {s(normal), g(wide, wide_client), g(QRect(0, 100, 800, 22), wide_client)},
          QRect(wide.topLeft(), wide_client), QRect(), {{QRect(0, 100, 800, 22), wide_client, false}}},
