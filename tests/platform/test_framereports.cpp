@@ -16,7 +16,8 @@ namespace {
 // The window system's reports of a window (the window manager's frame window, the client area's
 // size) and its states, in the orders the X server gave them under four window managers at
 // 1280x1024 with a client area of 1024x768: which place each report leaves. No report may ever
-// leave a place that is not one of the window's own in its normal state.
+// leave a place that is not one of the window's own in its normal state, nor, after any report,
+// a resting place for a window that the window system does not show.
 TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
     struct Event {
         std::optional<Qt::WindowStates> state;  // a state, or else a geometry
@@ -229,6 +230,11 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
             EXPECT_TRUE(place.isEmpty() || std::find(c.allowed.begin(), c.allowed.end(), place) != c.allowed.end())
                 << "event " << index << " placed the window at " << place.x() << "," << place.y() << " "
                 << place.width() << "x" << place.height();
+            // Read where the window system does not show it, it rests at one of its own places.
+            const QRect resting = reports.RestingPlace();
+            EXPECT_TRUE(resting.isEmpty() || std::find(c.allowed.begin(), c.allowed.end(), resting) != c.allowed.end())
+                << "after event " << index << " the window rests at " << resting.x() << "," << resting.y() << " "
+                << resting.width() << "x" << resting.height();
             ++index;
         }
         EXPECT_EQ(reports.Place(), c.place);
