@@ -38,8 +38,11 @@ private:
     void RemoveRows(int n);
 };
 
-// The window's form: a dialog that runs a handler as it closes, before its window goes (every
-// close of a dialog ends in done(): its close button, Esc, the title bar's close box, an open).
+// The window's form: a dialog that runs a handler in done(), before its window goes: the close
+// button, Esc, the title bar's close box and an open end there. A hide() or a
+// QCoreApplication::exit() ends the dialog's exec() without done(); the list's destructor then
+// runs the same close handling (it runs once) before it deletes the form, after a hide() with
+// the window no longer shown.
 class AutoSaveListForm : public QDialog {
 public:
     AutoSaveListForm();

@@ -913,13 +913,23 @@ TEST_F(CloneDrvTest, BytesArrivingDuringANestedLoopDoNotReenterTheDriver) {
             if (state == 15) {
                 SendRaw(cloneframe::ModelInfoRequest(0, 0));
                 // The loop runs for at least 150 ms of ticks, and until the reply has arrived
-                // (a loaded machine may delay the radio past any set time).
+                // (a loaded machine may delay the radio past any set time), for at most
+                // kMostPolls polls: each comes 5 ms or more after the one before, so however
+                // busy the machine, the limit is half a minute or more, the time RunJob gives.
+                constexpr int kMostPolls = 6000;
                 QEventLoop loop;
                 QElapsedTimer ran;
                 ran.start();
                 QTimer poll;
+                int polls = 0;
                 QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-                    if (ran.elapsed() >= 150 && answered()) loop.quit();
+                    if (ran.elapsed() >= 150 && answered()) {
+                        loop.quit();
+                    } else if (++polls == kMostPolls) {
+                        ADD_FAILURE() << "the radio's reply had not gone out after " << polls
+                                      << " polls of the nested loop (" << ran.elapsed() << " ms)";
+                        loop.quit();
+                    }
                 });
                 poll.start(5);
                 loop.exec();

@@ -76,6 +76,52 @@ bool Ended(QProcess& process) {
 xcb_connection_t* ConnectTo(const QProcessEnvironment& env);
 #endif
 
+// Why no window manager runs on the display of `env`; empty where one does. Every window manager
+// of the desktops names a check window of its own on the root window once it manages the screen
+// (_NET_SUPPORTING_WM_CHECK), and the check window names itself back; the window goes with the
+// window manager's connection to the server, while the name on the root may stay.
+std::string NoWindowManager(const QProcessEnvironment& env) {
+    const std::string on = " on " + env.value(QStringLiteral("DISPLAY")).toStdString();
+#ifdef PQ_HAVE_XCB
+    xcb_connection_t* connection = ConnectTo(env);
+    if (connection == nullptr) return "no X server answers" + on;
+    const xcb_atom_t atom = XAtomNamed(connection, "_NET_SUPPORTING_WM_CHECK");
+    // The window that `window` names in the property; 0 for none, -1 where `window` is gone.
+    const auto named = [&](xcb_window_t window) -> int64_t {
+        xcb_generic_error_t* error = nullptr;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, atom, XCB_ATOM_WINDOW, 0, 1), &error);
+        std::free(error);
+        if (reply == nullptr) return -1;
+        const int64_t value = reply->format == 32 && xcb_get_property_value_length(reply) == 4
+                                  ? *static_cast<const uint32_t*>(xcb_get_property_value(reply))
+                                  : 0;
+        std::free(reply);
+        return value;
+    };
+    const int64_t check =
+        atom == XCB_ATOM_NONE ? 0 : named(xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root);
+    const int64_t back = check > 0 ? named(static_cast<xcb_window_t>(check)) : 0;
+    xcb_disconnect(connection);
+#else
+    const auto named = [&](const QStringList& which) {
+        return XInfoNumber(XToolOutput(env, QStringLiteral("xprop"),
+                                       which + QStringList{QStringLiteral("_NET_SUPPORTING_WM_CHECK")}),
+                           QStringLiteral("window id #"));
+    };
+    const int64_t check = named({QStringLiteral("-root")});
+    const int64_t back = check > 0 ? named({QStringLiteral("-id"), QString::number(check)}) : 0;
+#endif
+    if (check <= 0)
+        return "the root window names no window manager's check window (_NET_SUPPORTING_WM_CHECK)" + on;
+    if (back == check) return {};
+    const std::string window = "the window manager's check window " + std::to_string(check) +
+                               " that the root window names (_NET_SUPPORTING_WM_CHECK)" + on;
+    if (back < 0) return window + " is gone: the window manager has ended";
+    return window + " names " + (back == 0 ? std::string("no window") : "window " + std::to_string(back)) +
+           " back, not itself";
+}
+
 // How a window manager is started: its program and arguments, whether it needs a D-Bus session
 // bus of its own (it is then run under dbus-run-session), and whether it takes the first key
 // typed for a change of the keyboard map (SettleKeyboard).
@@ -165,6 +211,13 @@ XSession::~XSession() {
     Stop(server_);
 }
 
+void XSession::KillWindowManager() {
+    const qint64 group = window_manager_.processId();
+    if (group <= 0) return;
+    ::kill(static_cast<pid_t>(-group), SIGKILL);
+    window_manager_.waitForFinished(5000);
+}
+
 void XSession::StopGroup(QProcess& process) {
     const qint64 group = process.processId();
     if (group <= 0) return;
@@ -186,7 +239,8 @@ void XSession::Stop(QProcess& process) {
 
 bool XSession::StartServer(const QSize& screen) {
     // Where a client of the display reaches another server than the one started, the server is
-    // started again: the next one takes a number whose abstract name no server holds.
+    // started again (the next one takes a number whose abstract name no server holds), three
+    // starts in all.
     for (int start = 1;; ++start) {
         // The server writes the display number it took to a pipe once clients can connect.
         int fds[2];
@@ -251,9 +305,23 @@ bool XSession::StartServer(const QSize& screen) {
     }
 }
 
+namespace {
+std::function<QString(const QString&)> clients_reach;  // XSessionClientsReach's, while one lives
+}  // namespace
+
+XSessionClientsReach::XSessionClientsReach(std::function<QString(const QString& display)> reach) {
+    clients_reach = std::move(reach);
+}
+
+XSessionClientsReach::~XSessionClientsReach() {
+    clients_reach = nullptr;
+}
+
 std::string XSession::OtherServer() {
 #ifdef PQ_HAVE_XCB
-    xcb_connection_t* connection = ConnectTo(Environment());
+    QProcessEnvironment env = Environment();
+    if (clients_reach) env.insert(QStringLiteral("DISPLAY"), clients_reach(display_));
+    xcb_connection_t* connection = ConnectTo(env);
     if (connection == nullptr) return "no X server answers on " + display_.toStdString();
     // The process at the other end of the socket: the server's own pid where it is the
     // session's.
@@ -322,20 +390,9 @@ bool XSession::StartWindowManager(const QString& name) {
         Fail(called + " did not start");
         return false;
     }
-    // Every window manager of the desktops names its check window on the root window once it
-    // manages the screen; the check window names it back.
-    const auto managing = [this] {
-        const int64_t check =
-            XInfoNumber(Output(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")}),
-                        QStringLiteral("window id #"));
-        if (check <= 0) return false;
-        return XInfoNumber(Output(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(check),
-                                                             QStringLiteral("_NET_SUPPORTING_WM_CHECK")}),
-                           QStringLiteral("window id #")) == check;
-    };
     QElapsedTimer timer;
     timer.start();
-    while (!managing()) {
+    while (!NoWindowManager(Environment()).empty()) {
         // Once the server has ended, its number may go to another server, whose window manager
         // would then be taken for this one.
         if (Ended(server_)) {
@@ -651,17 +708,18 @@ void SendClientMessage(xcb_connection_t* connection, xcb_window_t to, uint32_t m
     xcb_flush(connection);
 }
 
-// Waits up to `ms` until an event that `is_it` takes comes on `connection`; this program's own
-// event loop runs meanwhile where `take_events` says so.
+// Waits up to `ms` until an event that `is_it` takes comes on `connection`, or until `give_up`
+// (where given) holds while none has come; this program's own event loop runs meanwhile where
+// `take_events` says so.
 bool WaitForEvent(xcb_connection_t* connection, const std::function<bool(const xcb_generic_event_t*)>& is_it, int ms,
-                  bool take_events = true) {
+                  bool take_events = true, const std::function<bool()>& give_up = nullptr) {
     bool seen = false;
     const auto done = [&] {
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
             seen = seen || is_it(event);
             std::free(event);
         }
-        return seen || xcb_connection_has_error(connection) != 0;
+        return seen || xcb_connection_has_error(connection) != 0 || (give_up && give_up());
     };
     WaitFor(done, ms, take_events);
     return seen;
@@ -672,6 +730,8 @@ bool WaitForEvent(xcb_connection_t* connection, const std::function<bool(const x
 
 testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, int ms, bool take_events) {
 #ifdef PQ_HAVE_XCB
+    if (const std::string none = NoWindowManager(env); !none.empty())
+        return testing::AssertionFailure() << "no window manager to wait for: " << none;
     xcb_connection_t* connection = ConnectTo(env);
     if (connection == nullptr) return testing::AssertionFailure() << "no connection to the X server";
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
@@ -686,15 +746,20 @@ testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, in
     const uint32_t width = 2;
     xcb_configure_window(connection, window, XCB_CONFIG_WINDOW_WIDTH, &width);
     xcb_flush(connection);
+    // A window manager that ends before the request reaches it leaves it to the server; one that
+    // ends after takes it with it.
+    std::string none;
     const bool answered = WaitForEvent(
         connection,
         [&](const xcb_generic_event_t* event) {
             const auto* e = reinterpret_cast<const xcb_configure_notify_event_t*>(event);
             return (event->response_type & 0x7f) == XCB_CONFIGURE_NOTIFY && e->window == window && e->width == width;
         },
-        ms, take_events);
+        ms, take_events, [&] { return !(none = NoWindowManager(env)).empty(); });
     xcb_destroy_window(connection, window);
     xcb_disconnect(connection);
+    if (none.empty()) none = NoWindowManager(env);
+    if (!none.empty()) return testing::AssertionFailure() << "the window manager ended during the wait for it: " << none;
     if (answered) return testing::AssertionSuccess();
     return testing::AssertionFailure() << "the window manager did not carry out a configure request within " << ms
                                        << " ms";

@@ -25,7 +25,8 @@
 // the machine's network namespace, though each may have a /tmp of its own; so the server listens
 // on both, and the abstract name keeps its number from every other server there (with -displayfd
 // Xvfb keeps no lock file, and its socket file replaces one left at the path). The session is
-// ready once a connection made as its clients make it reaches the server's own process.
+// ready once a connection made as its clients make it reaches the server's own process; where it
+// reaches another, the server is started again, three starts in all.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -77,6 +78,11 @@ public:
     const std::string& Error() const { return error_; }
     // ":n".
     const QString& Display() const { return display_; }
+    // The process of the session's X server; 0 once it has ended.
+    qint64 ServerProcess() const { return server_.processId(); }
+    // Ends the window manager and every process of its group at once (SIGKILL), as a window
+    // manager that crashes ends: for tests of what sees it gone.
+    void KillWindowManager();
     // The environment of a program that is to run on the display: the test's own with the
     // display, the xcb platform, a runtime folder of the session's, no D-Bus session bus and
     // no strict string checks of AddressSanitizer (the X keyboard library trips them).
@@ -134,6 +140,17 @@ private:
     int cpu_ = -1;  // the processor of the session; -1: all the test may use
 };
 
+// For tests of the session itself: while one lives, a session's check of the server that its
+// clients reach (as it starts) connects to the display that `reach` gives for the session's own
+// display, in place of that display, as if the session's clients reached that display's server.
+class XSessionClientsReach {
+public:
+    explicit XSessionClientsReach(std::function<QString(const QString& display)> reach);
+    ~XSessionClientsReach();
+    XSessionClientsReach(const XSessionClientsReach&) = delete;
+    XSessionClientsReach& operator=(const XSessionClientsReach&) = delete;
+};
+
 // Waits until `done` holds or `ms` have passed, letting the test's own event loop run meanwhile
 // unless `take_events` is false (it then takes none of the events that come).
 bool WaitFor(const std::function<bool()>& done, int ms, bool take_events = true);
@@ -168,7 +185,10 @@ XFocus XFocusedWindow(const QProcessEnvironment& env);
 // carries out in turn, after what came before). A move, a size or a state that a program or a
 // pager asked for is then carried out, or the window manager declined it. With `take_events`
 // false this program's own event loop does not run meanwhile: it takes none of the events that
-// the X server sends it.
+// the X server sends it. It fails where no window manager runs on the display, before the
+// request or after it (the X server carries the request out itself where none redirects it):
+// the root window names no check window (_NET_SUPPORTING_WM_CHECK), or that window is gone (it
+// goes with the window manager's connection) or does not name itself back.
 testing::AssertionResult WaitForWindowManager(const QProcessEnvironment& env, int ms, bool take_events = true);
 // Returns once the X server has carried out every request that this program (on the xcb
 // platform) sent it before the call: a round trip on its own connection, which takes none of the
