@@ -24,12 +24,12 @@
 // opened maximised or from a record the test wrote: under kwin_x11 alone that corner passes
 // too.)
 //
-// In the second start the adjustment window, the key-load window and the auto-save list (dialog
-// windows) are left exactly at the work area's top left corner and must come back there. In the
-// third start on the small screen the auto-save list is made as high as the work area (in its
-// normal state, through the window manager) and closed: in the next start it opens in its normal
-// state, as high as the work area, and maximised and un-maximised through the window manager it
-// is back there.
+// In the second start on the small screen the auto-save list is made as high as the work area
+// (in its normal state, through the window manager) and closed: in the next start it opens in
+// its normal state, as high as the work area, and maximised and un-maximised through the window
+// manager (where it offers that) it is back there. In the third start the adjustment window, the key-load window and
+// the auto-save list (dialog windows) are left exactly at the work area's top left corner and
+// must come back there.
 //
 // In the first start after a maximised close each tool window is also closed once as it opens,
 // maximised, without being restored: it keeps the place it was left at.
@@ -154,7 +154,7 @@ constexpr QPoint kMaximisedBelowMinimumAt(520, 410);
 // gone), is moved twice, the second time by 40 px in one move, and is closed maximised.
 constexpr int kAdjustOpensFirst = kFirstMaximisedClose + 2;
 // The start that leaves the dialog windows exactly at the work area's top left corner.
-constexpr int kCornerRound = 1;
+constexpr int kCornerRound = 2;
 const std::vector<std::string>& CornerWindows() {
     static const std::vector<std::string> names = {"adjust", "keyload", "autosave"};
     return names;
@@ -162,7 +162,7 @@ const std::vector<std::string>& CornerWindows() {
 // The start that makes the window that PQ_PLACE_FULL_HEIGHT names (if any) as high as the work
 // area before it closes in its normal state; the start after checks it.
 constexpr char kFullHeightVar[] = "PQ_PLACE_FULL_HEIGHT";
-constexpr int kFullHeightRound = 2;
+constexpr int kFullHeightRound = 1;
 static_assert(kFullHeightRound + 1 < kRounds && kFullHeightRound < kFirstMaximisedClose,
               "closed normal, checked in a start after");
 
@@ -203,9 +203,12 @@ indEnviron::Places PlacesOf(const QString& home) {
             SettingsStore(h + "/machine.conf", false), h + "/locks"};
 }
 
+std::string Text(const QSize& s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
+
+std::string Text(const QPoint& p) { return "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")"; }
+
 std::string Text(const QRect& r) {
-    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at (" + std::to_string(r.x()) +
-           "," + std::to_string(r.y()) + ")";
+    return Text(r.size()) + " at " + Text(r.topLeft());
 }
 
 // Where each window was left: its frame, and whether it was maximised (its frame then the one
@@ -550,8 +553,7 @@ QRect SizeThroughWindowManager(const std::string& name, QWidget* window, const S
         kWaitMs);
     std::printf("  %-9s sized to %s, the frame is %s\n", name.c_str(), Text(target).c_str(), Text(now.frame).c_str());
     // The start's case: a window manager that sizes it otherwise leaves nothing to try.
-    EXPECT_TRUE(sized) << "sized to the frame " << Text(target) << " and the client "
-                       << std::to_string(client.width()) + "x" + std::to_string(client.height())
+    EXPECT_TRUE(sized) << "sized to the frame " << Text(target) << " and the client " << Text(client)
                        << ", the window manager sized it otherwise: " << Seen(window);
     return now.frame;
 }
@@ -571,7 +573,8 @@ public:
 
     // The window `name` as it opens: framed by the window manager, its frame back where it was
     // left. One left maximised opens maximised and is un-maximised through the window manager,
-    // then maximised and un-maximised so once more: each time its frame comes back there.
+    // then maximised and un-maximised again, kUnmaximiseTimes un-maximises in all (one, where the
+    // window manager does not offer to maximise it): each time its frame comes back there.
     void CheckOpening(const std::string& name, QWidget* window) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed: " << Seen(window);
@@ -612,7 +615,7 @@ public:
 
     // The window made as high as the work area in its normal state and closed so, as it opens:
     // in its normal state, back where it was left and as high as the work area; maximised and
-    // un-maximised through the window manager, it is back there.
+    // un-maximised through the window manager (where it offers to maximise it), it is back there.
     void CheckFullHeight(const std::string& name, QWidget* window, const Left& left) {
         SCOPED_TRACE("left as high as the work area in its normal state");
         EXPECT_FALSE(MaximisedOnScreen(window) || window->isMaximized())
@@ -653,8 +656,8 @@ public:
             QRect stored = record != nullptr ? QRect(record->Left, record->Top, record->Width, record->Height) : QRect();
             if (name == "main") stored = QRect(env.MainLeft, env.MainTop, env.MainWidth, env.MainHeight);
             if (name == "image") stored.setSize(QSize(env.MdlImgWinWidth, env.MdlImgWinHeight));
-            EXPECT_EQ(stored.size(), left.client) << "the size stored";
-            EXPECT_EQ(stored.topLeft(), left.frame.topLeft()) << "the place stored";
+            EXPECT_EQ(Text(stored.size()), Text(left.client)) << "the size stored";
+            EXPECT_EQ(Text(stored.topLeft()), Text(left.frame.topLeft())) << "the place stored";
         }
     }
 
@@ -676,7 +679,7 @@ public:
         const auto at = BelowMinimumAt().find(name);
         if (round_ != 0 || at == BelowMinimumAt().end()) return;
         SCOPED_TRACE(name + ", from a record below its minimum");
-        EXPECT_EQ(window->size(), window->minimumSize());
+        EXPECT_EQ(Text(window->size()), Text(window->minimumSize()));
         for (const QPushButton* b : window->findChildren<QPushButton*>()) {
             if (!b->isVisibleTo(window)) continue;
             const QRect inside(b->mapTo(window, QPoint(0, 0)), b->size());
@@ -685,7 +688,7 @@ public:
                 << Text(window->rect());
         }
         const Framed framed = FrameOf(window);
-        EXPECT_EQ(framed.frame.topLeft(), KeptIn(work_, at->second, framed.frame.size()))
+        EXPECT_EQ(Text(framed.frame.topLeft()), Text(KeptIn(work_, at->second, framed.frame.size())))
             << "the frame at " << Text(framed.frame);
         EXPECT_TRUE(work_.contains(framed.frame.topLeft())) << "the title bar on the screen";
     }
@@ -783,7 +786,7 @@ public:
                 kWaitMs, !at_once);
             std::printf("  %-9s moved to (%d,%d), the frame is %s\n", name.c_str(), to.x(), to.y(),
                         Text(moved.frame).c_str());
-            const std::string move = "moved to (" + std::to_string(to.x()) + "," + std::to_string(to.y()) + ")";
+            const std::string move = "moved to " + Text(to);
             ASSERT_TRUE(moved.shown) << move << ", the window is not shown framed: " << Seen(window);
             ASSERT_TRUE(landed) << move << ", the frame does not get there: " << Seen(window);
             // Off the edge, the window manager may take the frame there or keep it on the work
@@ -864,8 +867,7 @@ public:
             stored = QSize(record->Width, record->Height);
         }
         EXPECT_TRUE(stored.width() >= minimum.width() && stored.height() >= minimum.height())
-            << name << " stored the size " << stored.width() << "x" << stored.height() << ", below its minimum "
-            << minimum.width() << "x" << minimum.height();
+            << name << " stored the size " << Text(stored) << ", below its minimum " << Text(minimum);
     }
 
     static void Close(const std::string& name, QWidget* window) {
