@@ -1,19 +1,35 @@
 // The windows that remember their place, under a real X server with each window manager of
 // WindowManagers() (openbox, mutter, xfwm4, icewm): the main window, the adjustment window, the
-// model-image window, the repeater-settings window, the auto-save list and the floating memory-channel window. Each is opened, moved and
+// model-image window, the repeater-settings window, the auto-save list, the key-load window and
+// the floating memory-channel window. Each is opened, moved and
 // closed, the program quit and started again, three times; then three times more maximised and
 // closed maximised, reopened maximised, un-maximised, maximised and un-maximised again, three
 // times in all, all through the window manager. Every time the window manager's frame comes
 // back where it was left (kept in the work area), at the size it was left when that fits; on a
 // small screen (800x600) and a large one (1280x1024). Each start also finds stored where each
-// window was left: the left and top of its frame and its client area's size in its normal state.
-// Where a window was left is where the X server shows its frame once the window manager has
-// handled the last move, which may lie elsewhere than asked. A window as wide or as high as the
-// work area (the main window on the small screen; the auto-save list there, under a face as
-// wide as DejaVu Sans) moves off the work area's edge in that direction and back to it, and down
-// (or sideways): each move leaves it elsewhere than the one before, and where it was left is the
-// last. In the direction in which it is larger than the work area, the window manager places it
-// as it comes back: it covers the work area there.
+// window was left: the left and top of its frame and its client area's size in its normal state,
+// never below the window's minimum.
+//
+// Each move is waited for: in a direction in which the window fits in the work area its frame
+// gets exactly to the place asked; in one in which it is as large as the work area or larger the
+// window manager places it, and its frame covers the work area there (but for a move off the
+// edge, below). Each move leaves the frame elsewhere than the one before (and than where the
+// window opened), but for a move to where it already is (back to the edge of a window that the
+// window manager kept there); a move that does not land fails the row. A window as wide or as
+// high as the work area (the main window on the small screen; the auto-save list there, under a
+// face as wide as DejaVu Sans) moves off the work area's edge in that direction and up or down
+// (or sideways) by up to 25 px, and back. As it comes back, in the direction in which it fits
+// it is exactly where it was left; in the other the window manager places it: it covers the
+// work area there. (kwin_x11 restores such a window at the work area's top left corner where it
+// opened maximised or from a record the test wrote: under kwin_x11 alone that corner passes
+// too.)
+//
+// In the second start on the small screen the auto-save list is made as high as the work area
+// (in its normal state, through the window manager) and closed: in the next start it opens in
+// its normal state, as high as the work area, and maximised and un-maximised through the window
+// manager (where it offers that) it is back there. In the third start the adjustment window, the key-load window and
+// the auto-save list (dialog windows) are left exactly at the work area's top left corner and
+// must come back there.
 //
 // In the first start after a maximised close each tool window is also closed once as it opens,
 // maximised, without being restored: it keeps the place it was left at.
@@ -115,7 +131,7 @@
 #include "platform/dock.h"
 #include "platform/messagebox.h"
 #include "platform/settingsfile.h"
-#include "platform/workarea.h"
+#include "tools/iuiKeyLoadWin.h"
 #include "tools/iuiMdlImgWin.h"
 #include "tools/iuiRptSetWin.h"
 #include "tools/iuiWinAd.h"
@@ -137,6 +153,18 @@ constexpr QPoint kMaximisedBelowMinimumAt(520, 410);
 // The start in which the adjustment window opens for the first time in the run (its record
 // gone), is moved twice, the second time by 40 px in one move, and is closed maximised.
 constexpr int kAdjustOpensFirst = kFirstMaximisedClose + 2;
+// The start that leaves the dialog windows exactly at the work area's top left corner.
+constexpr int kCornerRound = 2;
+const std::vector<std::string>& CornerWindows() {
+    static const std::vector<std::string> names = {"adjust", "keyload", "autosave"};
+    return names;
+}
+// The start that makes the window that PQ_PLACE_FULL_HEIGHT names (if any) as high as the work
+// area before it closes in its normal state; the start after checks it.
+constexpr char kFullHeightVar[] = "PQ_PLACE_FULL_HEIGHT";
+constexpr int kFullHeightRound = 1;
+static_assert(kFullHeightRound + 1 < kRounds && kFullHeightRound < kFirstMaximisedClose,
+              "closed normal, checked in a start after");
 
 // How a start ends: the main window closed by the program, or minimised and then the program
 // ended by a signal or by the window manager's close request.
@@ -175,9 +203,12 @@ indEnviron::Places PlacesOf(const QString& home) {
             SettingsStore(h + "/machine.conf", false), h + "/locks"};
 }
 
+std::string Text(const QSize& s) { return std::to_string(s.width()) + "x" + std::to_string(s.height()); }
+
+std::string Text(const QPoint& p) { return "(" + std::to_string(p.x()) + "," + std::to_string(p.y()) + ")"; }
+
 std::string Text(const QRect& r) {
-    return std::to_string(r.width()) + "x" + std::to_string(r.height()) + " at (" + std::to_string(r.x()) +
-           "," + std::to_string(r.y()) + ")";
+    return Text(r.size()) + " at " + Text(r.topLeft());
 }
 
 // Where each window was left: its frame, and whether it was maximised (its frame then the one
@@ -218,6 +249,12 @@ void WriteLeft(const QString& path, const LeftPlaces& places) {
 
 // ---- In the program's process on the display ----
 
+// The window manager of the session (PQ_PLACE_WINDOW_MANAGER, which the test process sets).
+const QString& PlaceWindowManager() {
+    static const QString name = qEnvironmentVariable("PQ_PLACE_WINDOW_MANAGER");
+    return name;
+}
+
 // The environment of this process, which names its display.
 const QProcessEnvironment& ThisDisplay() {
     static const QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -225,8 +262,8 @@ const QProcessEnvironment& ThisDisplay() {
 }
 
 // The window manager's frame round `window`, and whether it is there: the window is mapped
-// and framed, and the program sees the frame and the client area that the window manager made
-// (a window as large as the work area has the same frame maximised or not).
+// and framed, and the program's client area has the size of the X server's (a window as large
+// as the work area has the same frame maximised or not).
 struct Framed {
     QRect frame;
     bool shown = false;
@@ -348,7 +385,7 @@ bool MinimiseThroughWindowManager(QWidget* window) {
 // bar at each such request.
 bool Move(QWidget* window, const QPoint& to) {
 #ifdef PQ_HAVE_XCB
-    const QString wm = qEnvironmentVariable("PQ_PLACE_WINDOW_MANAGER");
+    const QString& wm = PlaceWindowManager();
     if (wm != QLatin1String("openbox") && wm != QLatin1String("fluxbox"))
         return AskWindowManager(
             window, "_NET_MOVERESIZE_WINDOW",
@@ -399,24 +436,29 @@ QPoint KeptIn(const QRect& work, QPoint at, const QSize& size) {
     return at;
 }
 
+// Whether `frame` covers the work area `work` in the direction `direction`.
+bool Covers(const QRect& work, const QRect& frame, Qt::Orientation direction) {
+    return direction == Qt::Horizontal ? frame.left() <= work.left() && frame.right() >= work.right()
+                                       : frame.top() <= work.top() && frame.bottom() >= work.bottom();
+}
+
 // Whether `frame` is back at `left` kept in the work area `work`. In a direction in which it is
 // larger than the work area the window manager places it (icewm puts the client at the work
-// area's left edge, its frame's border off the screen): it covers the work area there. A window
-// larger than the work area that the window manager took out of the maximised state it opened
-// in (`restored`), or that comes from a record the test wrote, the window manager may place in
-// the other direction too, in the work area: kwin_x11 restores a window larger than the screen
-// that it mapped maximised at the work area's top left corner, not where it was asked for.
+// area's left edge, its frame's border off the screen): it covers the work area there. In a
+// direction in which it fits it is exactly at the kept place; but kwin_x11 restores a window
+// larger than the work area that it mapped maximised (`restored`: it has just been taken out of
+// the maximised state it opened in) or that comes from a record the test wrote at the work
+// area's top left corner, not where it was asked for: under kwin_x11 that corner passes too.
 bool BackAt(const QRect& work, const Left& left, const QRect& frame, bool restored) {
     const QPoint kept = KeptIn(work, left.frame.topLeft(), frame.size());
     const bool wide = frame.width() > work.width();
     const bool high = frame.height() > work.height();
-    const bool placed = (left.written || restored) && (wide || high);
-    const bool x = wide     ? frame.left() <= work.left() && frame.right() >= work.right()
-                   : placed ? frame.left() >= work.left() && frame.right() <= work.right()
-                            : frame.x() == kept.x();
-    const bool y = high     ? frame.top() <= work.top() && frame.bottom() >= work.bottom()
-                   : placed ? frame.top() >= work.top() && frame.bottom() <= work.bottom()
-                            : frame.y() == kept.y();
+    const bool kwin_corner =
+        PlaceWindowManager() == QLatin1String("kwin_x11") && (left.written || restored) && (wide || high);
+    const bool x = wide ? Covers(work, frame, Qt::Horizontal)
+                        : frame.x() == kept.x() || (kwin_corner && frame.x() == work.left());
+    const bool y = high ? Covers(work, frame, Qt::Vertical)
+                        : frame.y() == kept.y() || (kwin_corner && frame.y() == work.top());
     return x && y;
 }
 
@@ -446,6 +488,76 @@ void ExpectBack(const QRect& work, const std::string& name, QWidget* window, con
     }
 }
 
+// What a start does with a window before it closes: sizes it in one step (as a keyboard
+// resize or a tiling request does: the window manager's _NET_MOVERESIZE_WINDOW) so that its
+// frame lies at the work area's left or top and ends `short_by` pixels short of the work area's
+// other edge in that direction (0: it fills the work area there), or leaves it as it opened;
+// then closes it maximised or in its normal state.
+struct Sizing {
+    std::optional<Qt::Orientation> direction;
+    int short_by = 0;
+    bool maximise = false;
+
+    QString Text() const {
+        return QStringLiteral("%1 %2 %3")
+            .arg(!direction ? QStringLiteral("-") : *direction == Qt::Horizontal ? QStringLiteral("w") : QStringLiteral("h"))
+            .arg(short_by)
+            .arg(maximise ? 1 : 0);
+    }
+    static Sizing From(const QString& text) {
+        const QStringList f = text.split(' ', Qt::SkipEmptyParts);
+        Sizing sizing;
+        if (f.size() != 3) return sizing;
+        if (f[0] == QLatin1String("w")) sizing.direction = Qt::Horizontal;
+        if (f[0] == QLatin1String("h")) sizing.direction = Qt::Vertical;
+        sizing.short_by = f[1].toInt();
+        sizing.maximise = f[2] == QLatin1String("1");
+        return sizing;
+    }
+};
+
+// Sizes the frame of `window` (named `name` in the output) as `sizing` says, through the window
+// manager, and waits until the frame and the client area (the X server's and the program's) are
+// at that size; the frame where it then is.
+QRect SizeThroughWindowManager(const std::string& name, QWidget* window, const Sizing& sizing, const QRect& work) {
+    const QRect frame = FrameOf(window).frame;
+    const QSize margins = frame.size() - XWindowRect(ThisDisplay(), window->winId()).size();
+    QRect target = frame;
+    if (sizing.direction == Qt::Horizontal) {
+        target.setLeft(work.left());
+        target.setWidth(work.width() - sizing.short_by);
+    } else {
+        target.setTop(work.top());
+        target.setHeight(work.height() - sizing.short_by);
+    }
+    const QSize client = target.size() - margins;
+#ifdef PQ_HAVE_XCB
+    // The frame's left and top, the client area's size; from a pager.
+    EXPECT_TRUE(AskWindowManager(window, "_NET_MOVERESIZE_WINDOW",
+                                 {1u | (0xfu << 8) | (2u << 12), static_cast<uint32_t>(target.x()),
+                                  static_cast<uint32_t>(target.y()), static_cast<uint32_t>(client.width()),
+                                  static_cast<uint32_t>(client.height())}));
+#else
+    window->setGeometry(QRect(target.topLeft(), client));
+#endif
+    // The program's event loop runs meanwhile: it answers what the window manager asks of it as
+    // it sizes the window (mutter sizes the frame once the program has drawn the client at its
+    // new size), and takes the new size.
+    EXPECT_TRUE(XRequestsCarriedOut()) << "the X server answers";
+    Framed now;
+    const bool sized = WaitFor(
+        [&] {
+            now = FrameOf(window);
+            return now.shown && now.frame == target && window->size() == client;
+        },
+        kWaitMs);
+    std::printf("  %-9s sized to %s, the frame is %s\n", name.c_str(), Text(target).c_str(), Text(now.frame).c_str());
+    // The start's case: a window manager that sizes it otherwise leaves nothing to try.
+    EXPECT_TRUE(sized) << "sized to the frame " << Text(target) << " and the client " << Text(client)
+                       << ", the window manager sized it otherwise: " << Seen(window);
+    return now.frame;
+}
+
 class Scenario {
 public:
     Scenario(QString home, int round)
@@ -453,6 +565,7 @@ public:
           round_(round),
           close_maximised_(ClosesMaximised(round)),
           reopen_at_once_(round == kFirstMaximisedClose + 1),
+          full_height_(qEnvironmentVariable(kFullHeightVar).toStdString()),
           before_(ReadLeft(LeftFile(home_))),
           work_(WorkArea()) {}
 
@@ -460,7 +573,8 @@ public:
 
     // The window `name` as it opens: framed by the window manager, its frame back where it was
     // left. One left maximised opens maximised and is un-maximised through the window manager,
-    // then maximised and un-maximised so once more: each time its frame comes back there.
+    // then maximised and un-maximised again, kUnmaximiseTimes un-maximises in all (one, where the
+    // window manager does not offer to maximise it): each time its frame comes back there.
     void CheckOpening(const std::string& name, QWidget* window) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(WaitFor([&] { return FrameOf(window).shown; }, kWaitMs)) << "the window shows framed: " << Seen(window);
@@ -471,6 +585,10 @@ public:
         const auto was = before_.find(name);
         if (was == before_.end()) return;
         const Left& left = was->second;
+        if (round_ == kFullHeightRound + 1 && name == full_height_) {
+            ASSERT_NO_FATAL_FAILURE(CheckFullHeight(name, window, left));
+            return;
+        }
         // The main window does not remember being maximised; a window that the window manager
         // does not maximise (it shows it framed in its normal state) opens in its normal state.
         if (!left.maximised || name == "main" || !MaximisedOnScreen(window)) {
@@ -495,22 +613,51 @@ public:
         ExpectBack(work_, name, window, left, restored);
     }
 
+    // The window made as high as the work area in its normal state and closed so, as it opens:
+    // in its normal state, back where it was left and as high as the work area; maximised and
+    // un-maximised through the window manager (where it offers to maximise it), it is back there.
+    void CheckFullHeight(const std::string& name, QWidget* window, const Left& left) {
+        SCOPED_TRACE("left as high as the work area in its normal state");
+        EXPECT_FALSE(MaximisedOnScreen(window) || window->isMaximized())
+            << "left in its normal state, it opens maximised: " << Seen(window);
+        if (MaximisedOnScreen(window)) {
+            ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
+            ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
+                << "the window manager un-maximises it: " << Seen(window);
+        }
+        auto as_high = [&](const char* what) {
+            const QRect frame = FrameOf(window).frame;
+            EXPECT_TRUE(frame.top() == work_.top() && frame.height() == work_.height())
+                << what << ", the frame " << Text(frame) << " is not as high as the work area " << Text(work_);
+        };
+        CheckBack(name, window, left);
+        as_high("opened");
+        if (!MaximiseAllowed(window)) return;
+        ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
+        ASSERT_TRUE(WaitFor([&] { return MaximisedAndSeen(window); }, kWaitMs))
+            << "the window manager maximises it: " << Seen(window);
+        ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
+        ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
+            << "the window manager un-maximises it: " << Seen(window);
+        CheckBack(name, window, left, true);
+        as_high("un-maximised");
+    }
+
     // What the last start stored of each window it left: the left and top of its frame and the
     // size of its client area in its normal state, also when it was closed maximised or was as
-    // wide or as high as the work area (records below the minimum aside).
+    // wide or as high as the work area. Records below the minimum and those the test wrote
+    // itself aside: what the program does with those shows as the window opens.
     void CheckStoredPlaces() {
         indEnviron& env = *Environ();
         for (const auto& [name, left] : before_) {
-            if (left.frame.isEmpty()) continue;
+            if (left.frame.isEmpty() || left.written) continue;
             SCOPED_TRACE(name + " left " + Text(left.frame) + (left.maximised ? " maximised" : ""));
             const stFormPosition* record = env.FindFormPosition(RecordName(name));
             QRect stored = record != nullptr ? QRect(record->Left, record->Top, record->Width, record->Height) : QRect();
             if (name == "main") stored = QRect(env.MainLeft, env.MainTop, env.MainWidth, env.MainHeight);
             if (name == "image") stored.setSize(QSize(env.MdlImgWinWidth, env.MdlImgWinHeight));
-            EXPECT_EQ(stored.size(), left.client) << "the size stored";
-            // (A place from outside is held to what a screen can hold.)
-            EXPECT_EQ(stored.topLeft(), QPoint(ClampToScreen(left.frame.x()), ClampToScreen(left.frame.y())))
-                << "the place stored";
+            EXPECT_EQ(Text(stored.size()), Text(left.client)) << "the size stored";
+            EXPECT_EQ(Text(stored.topLeft()), Text(left.frame.topLeft())) << "the place stored";
         }
     }
 
@@ -520,7 +667,8 @@ public:
             {"adjust", iuiWinAd::kSheetKey},
             {"image", iuiMdlImgWin::kSheetKey},
             {"repeater", iuiRptSetWin::SheetKeyOf(25)},
-            {"autosave", "GI_Sheet_AutoSaveList"}};
+            {"autosave", "GI_Sheet_AutoSaveList"},
+            {"keyload", iuiKeyLoadWin::kSheetKey}};
         const auto found = records.find(name);
         return found != records.end() ? found->second : std::string();
     }
@@ -531,7 +679,7 @@ public:
         const auto at = BelowMinimumAt().find(name);
         if (round_ != 0 || at == BelowMinimumAt().end()) return;
         SCOPED_TRACE(name + ", from a record below its minimum");
-        EXPECT_EQ(window->size(), window->minimumSize());
+        EXPECT_EQ(Text(window->size()), Text(window->minimumSize()));
         for (const QPushButton* b : window->findChildren<QPushButton*>()) {
             if (!b->isVisibleTo(window)) continue;
             const QRect inside(b->mapTo(window, QPoint(0, 0)), b->size());
@@ -540,23 +688,27 @@ public:
                 << Text(window->rect());
         }
         const Framed framed = FrameOf(window);
-        EXPECT_EQ(framed.frame.topLeft(), KeptIn(work_, at->second, framed.frame.size()))
+        EXPECT_EQ(Text(framed.frame.topLeft()), Text(KeptIn(work_, at->second, framed.frame.size())))
             << "the frame at " << Text(framed.frame);
         EXPECT_TRUE(work_.contains(framed.frame.topLeft())) << "the title bar on the screen";
     }
 
     // Moves the window to another place in the work area (where it fits) as the window manager
     // moves it, maximises it in the starts that close it so, and notes where it was left: where
-    // the X server shows its frame once the window manager has handled each move (a window
-    // manager may put it elsewhere than asked: icewm keeps a window wider than the work area at
-    // its left edge). In the first start that closes it maximised, the maximise is asked for
-    // as soon as the window manager has handled the move, before the program has taken its
-    // reports; in the others the last move before the maximise is a small one, no longer than
-    // the frame's own margins (1 px sideways, 20 px down, or back where it does not fit). The
-    // adjustment window opened for the first time in its start moves twice, the second time by
-    // 40 px. A window as wide or as high as the work area first moves 40 px off the work area's
-    // edge there, then back to it and 25 px down (or up, or sideways where it does not fit in
-    // height): each step leaves it elsewhere than the one before.
+    // the X server shows its frame once the window manager has handled the last move. Each move
+    // is waited for: in a direction in which the window fits in the work area until its frame is
+    // exactly where it was asked to go; in one in which it does not, until the window manager
+    // has handled the move, and its frame then covers the work area there (icewm keeps a window
+    // wider than the work area at its left edge). Each move must leave the frame elsewhere than
+    // the one before, and the first elsewhere than where the window opened. In the first start
+    // that closes it maximised, the maximise is asked for as soon as the window manager has
+    // handled the move, before the program has taken its reports; in the others the last move
+    // before the maximise is a small one, no longer than the frame's own margins (1 px sideways,
+    // 20 px down, or back where it does not fit). The adjustment window opened for the first time
+    // in its start moves twice, the second time by 40 px. A window as wide or as high as the work
+    // area first moves 40 px off the work area's edge there (where the window manager may or may
+    // not take it) and up to 25 px up or down from where it is (or sideways where it does not fit
+    // in height), then back. In kCornerRound the dialog windows go to the work area's top left corner.
     void MoveAndLeave(const std::string& name, QWidget* window, int index) {
         SCOPED_TRACE(name);
         // mutter maximises a window as large as the work area as it maps it: a user takes it
@@ -573,47 +725,84 @@ public:
             return room > 0 ? start + (step * (round_ + 1) + 29 * index) % (room + 1) : start;
         };
         QPoint target(spot(room.width(), work_.left(), 47), spot(room.height(), work_.top(), 31));
+        const auto& corner = CornerWindows();
+        if (round_ == kCornerRound && std::find(corner.begin(), corner.end(), name) != corner.end())
+            target = work_.topLeft();
         // A step from `left` into the room there is for it, forward where it fits, else back.
         auto step = [](int step, int left, int room) { return left + step <= room ? step : left >= step ? -step : 0; };
         const bool at_once = round_ == kFirstMaximisedClose;
-        std::vector<QPoint> moves;
+        // Where each move goes, and whether it goes off the work area's edge in the direction in
+        // which the window does not fit.
+        struct Step {
+            QPoint to;
+            bool off = false;
+        };
+        std::vector<Step> moves;
         if (round_ == kAdjustOpensFirst && name == "adjust") {
-            moves.push_back(target);
+            moves.push_back({target});
             target += QPoint(step(40, target.x() - work_.left(), room.width()),
                              step(40, target.y() - work_.top(), room.height()));
         }
         const bool wide = room.width() <= 0;
         const bool high = room.height() <= 0;
         if (wide || high) {
-            // Off the edge where it fills the work area, and elsewhere in the other direction.
+            // Off the edge where it fills the work area, and elsewhere than where it is in the
+            // other direction (the window manager may keep it at the edge).
+            const QPoint at = moves.empty() ? frame.topLeft() : moves.back().to;
             QPoint off = target;
             if (wide) off.rx() += 40;
             if (high) off.ry() += 40;
-            // A step back from `left`, towards the work area's start where there is room, else on.
-            auto back = [](int step, int left, int room) { return left >= step ? -step : left + step <= room ? step : 0; };
-            if (wide && !high) off.ry() += back(25, target.y() - work_.top(), room.height());
-            if (high && !wide) off.rx() += back(25, target.x() - work_.left(), room.width());
-            moves.push_back(off);
+            // A step of up to 25 px from `left` in the room there is (at least 1 px): back towards
+            // the work area's start where there is room, else on, else as far as there is room.
+            auto sideways = [](int left, int room) {
+                const int step = std::min(25, room);
+                return left >= step ? -step : left + step <= room ? step : room - left >= left ? room - left : -left;
+            };
+            if (wide && !high) off.setY(at.y() + sideways(at.y() - work_.top(), room.height()));
+            if (high && !wide) off.setX(at.x() + sideways(at.x() - work_.left(), room.width()));
+            moves.push_back({off, true});
         }
-        moves.push_back(target);
+        moves.push_back({target});
         const bool maximise = close_maximised_ && MaximiseAllowed(window);
         if (maximise && !at_once)
-            moves.push_back(target + QPoint(step(1, target.x() - work_.left(), room.width()),
-                                            step(20, target.y() - work_.top(), room.height())));
-        Framed moved;
-        for (const QPoint& to : moves) {
+            moves.push_back({target + QPoint(step(1, target.x() - work_.left(), room.width()),
+                                             step(20, target.y() - work_.top(), room.height()))});
+        Framed moved{frame, true};
+        for (const Step& move_step : moves) {
+            const QPoint& to = move_step.to;
+            const QRect before = moved.frame;
             ASSERT_TRUE(Move(window, to));
             // The move has reached the window manager, and the window manager has carried it
-            // out (or declined it). In the first maximised close the program takes none of the
-            // window manager's reports of the move meanwhile: they come to it right before the
-            // maximise's.
+            // out (or declined it); where the window fits, its frame gets to the place asked. In
+            // the first maximised close the program takes none of the window manager's reports
+            // of the move meanwhile: they come to it right before the maximise's.
             ASSERT_TRUE(XRequestsCarriedOut()) << "the X server answers";
             ASSERT_TRUE(WaitForWindowManager(ThisDisplay(), kWaitMs, !at_once));
-            moved = FrameOf(window);
-            ASSERT_TRUE(moved.shown) << "moved to (" << to.x() << "," << to.y() << "), the window is not shown framed: "
-                                     << Seen(window);
+            const bool landed = WaitFor(
+                [&] {
+                    moved = FrameOf(window);
+                    return moved.shown && (wide || moved.frame.x() == to.x()) && (high || moved.frame.y() == to.y());
+                },
+                kWaitMs, !at_once);
             std::printf("  %-9s moved to (%d,%d), the frame is %s\n", name.c_str(), to.x(), to.y(),
                         Text(moved.frame).c_str());
+            const std::string move = "moved to " + Text(to);
+            ASSERT_TRUE(moved.shown) << move << ", the window is not shown framed: " << Seen(window);
+            ASSERT_TRUE(landed) << move << ", the frame does not get there: " << Seen(window);
+            // Off the edge, the window manager may take the frame there or keep it on the work
+            // area; back at the edge, it covers the work area.
+            ASSERT_TRUE(!wide || move_step.off || Covers(work_, moved.frame, Qt::Horizontal))
+                << move << ", the frame does not cover the work area " << Text(work_) << " in width: " << Seen(window);
+            ASSERT_TRUE(!high || move_step.off || Covers(work_, moved.frame, Qt::Vertical))
+                << move << ", the frame does not cover the work area " << Text(work_) << " in height: " << Seen(window);
+            // Each move leaves the frame elsewhere, but for one to where it already is (back at
+            // the edge of a window that the window manager kept there as it was moved off).
+            const bool there = !move_step.off && (wide ? Covers(work_, before, Qt::Horizontal) : before.x() == to.x()) &&
+                               (high ? Covers(work_, before, Qt::Vertical) : before.y() == to.y());
+            ASSERT_TRUE(there || moved.frame != before)
+                << move << ", the frame is still where "
+                << (&move_step == &moves.front() ? "the window opened" : "the move before left it") << ", "
+                << Text(before);
         }
         after_[name] = {moved.frame, maximise, window->size()};
         if (maximise) {
@@ -652,12 +841,33 @@ public:
             ASSERT_NO_FATAL_FAILURE(CheckOpening(name, window));
             CheckOpeningAtMinimum(name, window);
             ASSERT_NO_FATAL_FAILURE(MoveAndLeave(name, window, index));
+            if (round_ == kFullHeightRound && name == full_height_) {
+                const QRect frame = SizeThroughWindowManager(name, window, {Qt::Vertical, 0, false}, work_);
+                if (::testing::Test::HasFailure()) return;
+                after_[name] = {frame, false, window->size()};
+                std::printf("  %-9s left %s\n", name.c_str(), Text(frame).c_str());
+            }
             // In the starts that end minimised, the repeater-settings window is left open: it
             // goes with the program's end (minimised with the main window where the window
             // manager minimises a window's transients with it).
             if (EndOf(round_) != ::End::kClose && name == "repeater") return;
+            const QSize minimum = window->minimumSize();
             ASSERT_NO_FATAL_FAILURE(Close(name, window));
+            ExpectStoredAtLeast(name, minimum);
         });
+    }
+
+    // The size that the window `name` stored as it closed is at least `minimum`, its minimum.
+    static void ExpectStoredAtLeast(const std::string& name, const QSize& minimum) {
+        indEnviron& env = *Environ();
+        QSize stored(env.MdlImgWinWidth, env.MdlImgWinHeight);
+        if (name != "image") {
+            const stFormPosition* record = env.FindFormPosition(RecordName(name));
+            ASSERT_NE(record, nullptr) << name << " stores its place as it closes";
+            stored = QSize(record->Width, record->Height);
+        }
+        EXPECT_TRUE(stored.width() >= minimum.width() && stored.height() >= minimum.height())
+            << name << " stored the size " << Text(stored) << ", below its minimum " << Text(minimum);
     }
 
     static void Close(const std::string& name, QWidget* window) {
@@ -710,6 +920,10 @@ public:
                 main.ShowRepeaterSetWindow(capsule, 25);
                 return env.View.RepeaterWindowForm.data();
             });
+            const Opener keyload = modeless([&] {
+                main.ShowKeyLoadWindow(capsule);
+                return env.View.KeyLoadWindowForm.data();
+            });
             const Opener autosave = [&](const std::function<void(QWidget*)>& use) {
                 QTimer::singleShot(0, &form, [&] {
                     QPointer<QWidget> list = env.View.AutoSaveListForm.data();
@@ -722,6 +936,7 @@ public:
             ASSERT_NO_FATAL_FAILURE(Handle("image", 3, image));
             ASSERT_NO_FATAL_FAILURE(Handle("repeater", 4, repeater));
             ASSERT_NO_FATAL_FAILURE(Handle("autosave", 5, autosave));
+            ASSERT_NO_FATAL_FAILURE(Handle("keyload", 6, keyload));
 
             if (!close_maximised_ && round_ > 0 && MaximiseAllowed(&form)) {
                 // Maximised and restored through the window manager before its last move: the
@@ -773,6 +988,7 @@ private:
     int round_;
     bool close_maximised_;
     bool reopen_at_once_;
+    std::string full_height_;  // the window made as high as the work area in kFullHeightRound
     LeftPlaces before_;
     LeftPlaces after_;
     QRect work_;
@@ -801,74 +1017,6 @@ TEST(RealWindowPlaceOnDisplay, OneStart) {
 // ---- A main window sized near the work area's size, in the program's process ----
 
 constexpr char kStepVar[] = "PQ_PLACE_STEP";
-
-// What a start does with the main window before it closes: sizes it in one step (as a keyboard
-// resize or a tiling request does: the window manager's _NET_MOVERESIZE_WINDOW) so that its
-// frame lies at the work area's left or top and ends `short_by` pixels short of the work area's
-// other edge in that direction (0: it fills the work area there), or leaves it as it opened;
-// then closes it maximised or in its normal state.
-struct Sizing {
-    std::optional<Qt::Orientation> direction;
-    int short_by = 0;
-    bool maximise = false;
-
-    QString Text() const {
-        return QStringLiteral("%1 %2 %3")
-            .arg(!direction ? QStringLiteral("-") : *direction == Qt::Horizontal ? QStringLiteral("w") : QStringLiteral("h"))
-            .arg(short_by)
-            .arg(maximise ? 1 : 0);
-    }
-    static Sizing From(const QString& text) {
-        const QStringList f = text.split(' ', Qt::SkipEmptyParts);
-        Sizing sizing;
-        if (f.size() != 3) return sizing;
-        if (f[0] == QLatin1String("w")) sizing.direction = Qt::Horizontal;
-        if (f[0] == QLatin1String("h")) sizing.direction = Qt::Vertical;
-        sizing.short_by = f[1].toInt();
-        sizing.maximise = f[2] == QLatin1String("1");
-        return sizing;
-    }
-};
-
-// Sizes `window`'s frame as `sizing` says, through the window manager, and waits until the
-// frame and the program's client area are at that size; the frame where it then is.
-QRect SizeThroughWindowManager(QWidget* window, const Sizing& sizing, const QRect& work) {
-    const QRect frame = FrameOf(window).frame;
-    const QSize margins = frame.size() - XWindowRect(ThisDisplay(), window->winId()).size();
-    QRect target = frame;
-    if (sizing.direction == Qt::Horizontal) {
-        target.setLeft(work.left());
-        target.setWidth(work.width() - sizing.short_by);
-    } else {
-        target.setTop(work.top());
-        target.setHeight(work.height() - sizing.short_by);
-    }
-    const QSize client = target.size() - margins;
-#ifdef PQ_HAVE_XCB
-    // The frame's left and top, the client area's size; from a pager.
-    EXPECT_TRUE(AskWindowManager(window, "_NET_MOVERESIZE_WINDOW",
-                                 {1u | (0xfu << 8) | (2u << 12), static_cast<uint32_t>(target.x()),
-                                  static_cast<uint32_t>(target.y()), static_cast<uint32_t>(client.width()),
-                                  static_cast<uint32_t>(client.height())}));
-#else
-    window->setGeometry(QRect(target.topLeft(), client));
-#endif
-    // The window manager has handled the request, and the program has answered what it asked
-    // of it as it sized the window (mutter sizes the frame once the program has drawn the
-    // client at its new size), twice; then the frame is where the X server shows it.
-    EXPECT_TRUE(XRequestsCarriedOut()) << "the X server answers";
-    EXPECT_TRUE(WaitForWindowManager(ThisDisplay(), kWaitMs));
-    for (int time = 0; time < 2; ++time) {
-        EXPECT_TRUE(ProgramHasTakenEvents(window, kWaitMs)) << "the program takes the window system's events";
-        EXPECT_TRUE(WaitForWindowManager(ThisDisplay(), kWaitMs));
-    }
-    const Framed now = FrameOf(window);
-    std::printf("  main      sized to %s, the frame is %s\n", Text(target).c_str(), Text(now.frame).c_str());
-    EXPECT_TRUE(now.shown) << "sized to " << Text(target) << ", the window is not shown framed: " << Seen(window);
-    // The start's case: a window manager that sizes it otherwise leaves nothing to try.
-    EXPECT_EQ(Text(now.frame), Text(target)) << "the window manager sized it otherwise: " << Seen(window);
-    return now.frame;
-}
 
 // One start: checks what the last start stored of the main window (where it left it), sizes
 // the window as PQ_PLACE_STEP says, maximises it where asked, and notes where it left it.
@@ -917,7 +1065,7 @@ int RunSizingStart(TForm1& form, const QString& home, const Sizing& sizing) {
                 << "the window manager un-maximises it: " << Seen(&form);
         }
         if (sizing.direction) {
-            const QRect frame = SizeThroughWindowManager(&form, sizing, work);
+            const QRect frame = SizeThroughWindowManager("main", &form, sizing, work);
             if (::testing::Test::HasFailure()) return;
             left["main"] = {frame, sizing.maximise, form.size()};
         }
@@ -975,7 +1123,10 @@ void RunStart(const XSession& x, const QString& home, const QString& window_mana
     QProcess program;
     x.StartTestProgram(program, env, {QStringLiteral("--gtest_filter=RealWindowPlaceOnDisplay.") + test});
     ASSERT_TRUE(program.waitForStarted(kWaitMs));
-    ASSERT_TRUE(x.WaitForEnd(program, 3 * kWaitMs));
+    // Long enough for a start whose windows fail to come back, each after a wait of kWaitMs.
+    const testing::AssertionResult ended = x.WaitForEnd(program, 10 * kWaitMs);
+    if (!ended) std::cout << program.readAll().toStdString();
+    ASSERT_TRUE(ended);
     const std::string output = program.readAll().toStdString();
     const bool passed = program.exitCode() == 0 && output.find("[  PASSED  ] 1 test") != std::string::npos;
     if (!passed) std::cout << output;
@@ -998,9 +1149,11 @@ void RunStart(const XSession& x, const QString& home, const QString& window_mana
 }
 
 // The starts one after the other on a screen of `screen` pixels; the records below the minimum
-// have the size `below_size`, the maximised records off the screen the place `off_screen`.
+// have the size `below_size`, the maximised records off the screen the place `off_screen`;
+// `full_height` names the window made as high as the work area in kFullHeightRound (none if
+// empty).
 void StartAfterStart(const QString& window_manager, const QSize& screen, const QSize& below_size,
-                     const QPoint& off_screen) {
+                     const QPoint& off_screen, const QString& full_height = QString()) {
     XSession x(screen, window_manager);
     ASSERT_TRUE(x.Ready()) << x.Error();
     QTemporaryDir dir;
@@ -1058,7 +1211,8 @@ void StartAfterStart(const QString& window_manager, const QSize& screen, const Q
             left.erase("adjust");
             ASSERT_NO_FATAL_FAILURE(WriteLeft(Scenario::LeftFile(home), left));
         }
-        ASSERT_NO_FATAL_FAILURE(RunStart(x, home, window_manager, "OneStart", {{kRoundVar, QString::number(round)}},
+        ASSERT_NO_FATAL_FAILURE(RunStart(x, home, window_manager, "OneStart",
+                                         {{kRoundVar, QString::number(round)}, {kFullHeightVar, full_height}},
                                          "start " + std::to_string(round) + (maximised ? ", closed maximised" : "")));
     }
 }
@@ -1066,7 +1220,8 @@ void StartAfterStart(const QString& window_manager, const QSize& screen, const Q
 class RealWindowPlace : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnASmallScreen) {
-    StartAfterStart(QString::fromStdString(GetParam()), QSize(800, 600), QSize(0, 0), QPoint(99999, 99999));
+    StartAfterStart(QString::fromStdString(GetParam()), QSize(800, 600), QSize(0, 0), QPoint(99999, 99999),
+                    QStringLiteral("autosave"));
 }
 
 TEST_P(RealWindowPlace, WindowsComeBackWhereTheyWereLeftOnALargeScreen) {
