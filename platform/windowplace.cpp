@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -37,6 +38,7 @@ bool IsFramed(const QWidget* form) {
 
 constexpr char kWatchProp[] = "pqNormalFrameWatch";
 constexpr char kGivenPlaceProp[] = "pqGivenFramePlace";
+constexpr char kGivenClientProp[] = "pqGivenClientPlace";
 
 // Follows one window for as long as it lives: hands its frame's geometries and its state, as
 // the window system reports them, to NormalFrameReports, and fits it once from its frame as the
@@ -179,10 +181,25 @@ NormalFrameWatch* WatchOf(QWidget* form) {
 }
 
 
-// window manager gives another window of the program now. A window manager may maximise a window
-// whose frame would not fit the screen as it maps it (xfwm4), and not let it be restored.
+// The margins of the frame that the window manager will put round `form`, a window it has not
+// framed yet, as it names them for a new window of its kind (XFrames::NewFrameMargins); none
+// where it does not, or for another kind of window.
+std::optional<QMargins> NewFrameMargins(const QWidget* form) {
+    XFrames* frames = XFrames::Instance();
+    const Qt::WindowType type = form->windowType();
+    if (frames == nullptr || (type != Qt::Window && type != Qt::Dialog)) return std::nullopt;
+    return frames->NewFrameMargins(type == Qt::Dialog ? XFrames::Kind::Dialog : XFrames::Kind::Normal);
+}
+
+// The frame of `form`, not framed yet, at its place and size: its frame's left and top where
+// the form is, the margins round its client area those that the window manager names for a
+// new window of its kind, else those it gives another window of the program now, else none.
+// A window manager may maximise a window whose frame would fill the screen as it maps it
+// (xfwm4), and not let it be restored.
 QRect FrameBeforeShow(const QWidget* form) {
     const QRect frame(form->pos(), form->size());
+    if (const std::optional<QMargins> margins = NewFrameMargins(form))
+        return frame.adjusted(0, 0, margins->left() + margins->right(), margins->top() + margins->bottom());
     for (const QWidget* other : QApplication::topLevelWidgets()) {
         if (other == form || !other->isVisible() || !IsFramed(other) || !InNormalState(other)) continue;
         const QRect outer = other->frameGeometry();
@@ -199,16 +216,9 @@ void FitFormToMonitors(QWidget* form) {
     if (!form->isVisible() && !IsFramed(form)) {
         const QSize was = form->size();
         FitFrameToMonitors(form, ToWinRect(FrameBeforeShow(form)));
-        // A window shrunk to fill the work area in a direction is taken for one maximised in it
-        // as it is mapped (xfwm4 where it fills both, kwin_x11 either), and may then never come
-        // back to its size: one pixel less in that direction keeps it normal.
         const QRect frame = FrameBeforeShow(form);
-        const Qt::Orientations filled = Covered(frame, ToQRect(WorkAreaOfRect(ToWinRect(frame))));
-        QSize size = form->size();
-        if ((filled & Qt::Horizontal) && size.width() < was.width() && size.width() > form->minimumWidth())
-            size.rwidth() -= 1;
-        if ((filled & Qt::Vertical) && size.height() < was.height() && size.height() > form->minimumHeight())
-            size.rheight() -= 1;
+        const QSize size = SizeShortOfWorkArea(ToWinRect(frame), form->size(), was, form->minimumSize(),
+                                               WorkAreaOfRect(ToWinRect(frame)));
         form->resize(size);
         WatchOf(form)->FitOnce();
         return;
@@ -223,21 +233,31 @@ void WatchNormalFramePlace(QWidget* form) {
 
 WinRect NormalFramePlacement(const QWidget* form) {
     if (form == nullptr) return {};
+    // The client area in the normal state is never below the form's minimum: a size under it is
+    // one the window manager gave the window in another state, or a step on the way to one.
+    const auto at_least_minimum = [form](const WinRect& place) {
+        return WinRect::FromSize(place.left, place.top, std::max(place.Width(), form->minimumWidth()),
+                                 std::max(place.Height(), form->minimumHeight()));
+    };
     if (NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
         // Shown in its normal state, the window is where the window system has its frame now,
         // unless the frame covers the work area at another size than the window rests at (a
-        // maximise under way); else where the reports of its normal state leave it, judged the
-        // same way (hidden as it closes, or a state that the program has not taken yet).
+        // maximise under way: NormalFrameReports::RestsAt); else where the reports of its normal
+        // state leave it (hidden as it closes, or a state that the program has not taken yet).
         if (const std::optional<FrameNow> now = watch->RestingNow())
-            return WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height());
+            return at_least_minimum(
+                WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height()));
         const QRect place = watch->RestingPlace();
-        if (!place.isEmpty()) return ToWinRect(place);
+        if (!place.isEmpty()) return at_least_minimum(ToWinRect(place));
     }
     // Not placed by any geometry from the window system: in its normal state where the form
     // is (a top-level widget's position is its frame's); else the place it was given.
+    // (A form put by its client area and not framed yet is where it was put: at the place given.)
     const QRect given = form->property(kGivenPlaceProp).toRect();
-    if (!InNormalState(form) && given.isValid()) return ToWinRect(given);
-    return WinRect::FromSize(form->x(), form->y(), form->width(), form->height());
+    const QVariant given_client = form->property(kGivenClientProp);
+    const bool where_given = !IsFramed(form) && given_client.isValid() && form->pos() == given_client.toPoint();
+    if ((!InNormalState(form) || where_given) && given.isValid()) return at_least_minimum(ToWinRect(given));
+    return at_least_minimum(WinRect::FromSize(form->x(), form->y(), form->width(), form->height()));
 }
 
 std::optional<FrameNow> WindowFrameNow(const QWidget* form) {
@@ -254,5 +274,16 @@ void RestoreFramePlacement(QWidget* form, const WinRect& place) {
     // puts the frame there as it frames the window, margins and all.
     form->move(place.left, place.top);
     FitFormToMonitors(form);
-    form->setProperty(kGivenPlaceProp, QRect(form->pos(), form->size()));
+    const QRect given(form->pos(), form->size());
+    form->setProperty(kGivenPlaceProp, given);
+    form->setProperty(kGivenClientProp, QVariant());
+    // Where the window manager names the margins of its frame round a new window of the kind,
+    // the client area is put inside them (the form's position then its client area's, its
+    // gravity static): the window manager keeps the frame there, also at the screen's top-left
+    // corner, where xfwm4 takes a dialog placed by its frame's corner for one never placed.
+    if (form->testAttribute(Qt::WA_WState_Created)) return;
+    if (const std::optional<QMargins> margins = NewFrameMargins(form)) {
+        form->setGeometry(QRect(given.topLeft() + QPoint(margins->left(), margins->top()), given.size()));
+        form->setProperty(kGivenClientProp, form->pos());
+    }
 }
