@@ -36,9 +36,18 @@ bool IsFramed(const QWidget* form) {
     return form->frameGeometry() != form->geometry();
 }
 
+// The margins of the frame that the window manager will put round `form`, a window it has not
+// framed yet, as it names them for a new window of its kind (XFrames::NewFrameMargins); none
+// where it does not, or for another kind of window.
+std::optional<QMargins> NewFrameMargins(const QWidget* form) {
+    XFrames* frames = XFrames::Instance();
+    const Qt::WindowType type = form->windowType();
+    if (frames == nullptr || (type != Qt::Window && type != Qt::Dialog)) return std::nullopt;
+    return frames->NewFrameMargins(type == Qt::Dialog ? XFrames::Kind::Dialog : XFrames::Kind::Normal);
+}
+
 constexpr char kWatchProp[] = "pqNormalFrameWatch";
 constexpr char kGivenPlaceProp[] = "pqGivenFramePlace";
-constexpr char kGivenClientProp[] = "pqGivenClientPlace";
 
 // Follows one window for as long as it lives: hands its frame's geometries and its state, as
 // the window system reports them, to NormalFrameReports, and fits it once from its frame as the
@@ -104,6 +113,17 @@ public:
 
     void FitOnce() { fit_ = true; }
 
+    // At its next show, before the window manager frames it, the form is put by its client area
+    // where the window manager names the margins of its frame (PutByClientArea).
+    void PutByClientAreaAtShow() { put_by_client_ = true; }
+
+    // The frame's place where PutByClientArea put the form by its client area and the form is
+    // there still, not framed yet; none else.
+    std::optional<QPoint> PutFrameAt() const {
+        if (!put_frame_at_ || IsFramed(form_) || form_->pos() != put_client_at_) return std::nullopt;
+        return put_frame_at_;
+    }
+
     // The window system reported a geometry of the frame, or the window's state.
     void GeometryReported(const QRect& frame, const QSize& client) override {
         reports_.Geometry(frame, client, ToQRect(WorkAreaOfRect(ToWinRect(frame))));
@@ -116,6 +136,7 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show && put_by_client_) PutByClientArea();
         if (!ReportsWindow(event->type()) || !form_->isVisible()) return false;
         if (XFrames* frames = XFrames::Instance()) {
             const WId id = form_->internalWinId();
@@ -135,6 +156,25 @@ protected:
     }
 
 private:
+    // The form's position is its frame's as the program places it (before it has a native
+    // window; one that has takes its frame for its client area until it is framed). A frame asked
+    // for at the screen's origin is a place that X cannot tell from none (every window that asks
+    // for no place is made there), and xfwm4 takes a dialog's for none. So as the form shows,
+    // before the map, where its frame is asked for there and the window manager names the margins
+    // of its frame round a new window of the kind, it is put by its client area instead, inside
+    // those margins (its gravity then static): the window manager keeps the frame in the corner.
+    void PutByClientArea() {
+        put_by_client_ = false;
+        put_frame_at_.reset();
+        const QPoint frame_at = form_->pos();
+        if (IsFramed(form_) || frame_at != QPoint(0, 0)) return;
+        const std::optional<QMargins> margins = NewFrameMargins(form_);
+        if (!margins) return;
+        form_->setGeometry(QRect(frame_at + QPoint(margins->left(), margins->top()), form_->size()));
+        put_frame_at_ = frame_at;
+        put_client_at_ = form_->pos();
+    }
+
     // After each report: where the report placed the window, the declared frame's place against
     // the frame window's is read from the window as it is now, and a fit that waits may act.
     void Reported() {
@@ -172,6 +212,9 @@ private:
     WId watched_ = 0;
     bool fit_ = false;
     bool pending_ = false;
+    bool put_by_client_ = false;
+    std::optional<QPoint> put_frame_at_;  // PutByClientArea: the frame's place asked
+    QPoint put_client_at_;                // and the form's position then
 };
 
 
@@ -180,16 +223,6 @@ NormalFrameWatch* WatchOf(QWidget* form) {
     return NormalFrameWatch::Of(form);
 }
 
-
-// The margins of the frame that the window manager will put round `form`, a window it has not
-// framed yet, as it names them for a new window of its kind (XFrames::NewFrameMargins); none
-// where it does not, or for another kind of window.
-std::optional<QMargins> NewFrameMargins(const QWidget* form) {
-    XFrames* frames = XFrames::Instance();
-    const Qt::WindowType type = form->windowType();
-    if (frames == nullptr || (type != Qt::Window && type != Qt::Dialog)) return std::nullopt;
-    return frames->NewFrameMargins(type == Qt::Dialog ? XFrames::Kind::Dialog : XFrames::Kind::Normal);
-}
 
 // The frame of `form`, not framed yet, at its place and size: its frame's left and top where
 // the form is, the margins round its client area those that the window manager names for a
@@ -252,11 +285,12 @@ WinRect NormalFramePlacement(const QWidget* form) {
     }
     // Not placed by any geometry from the window system: in its normal state where the form
     // is (a top-level widget's position is its frame's); else the place it was given.
-    // (A form put by its client area and not framed yet is where it was put: at the place given.)
+    // (A form put by its client area and not framed yet: where its frame was asked for.)
     const QRect given = form->property(kGivenPlaceProp).toRect();
-    const QVariant given_client = form->property(kGivenClientProp);
-    const bool where_given = !IsFramed(form) && given_client.isValid() && form->pos() == given_client.toPoint();
-    if ((!InNormalState(form) || where_given) && given.isValid()) return at_least_minimum(ToWinRect(given));
+    if (!InNormalState(form) && given.isValid()) return at_least_minimum(ToWinRect(given));
+    if (const NormalFrameWatch* watch = NormalFrameWatch::Of(form))
+        if (const std::optional<QPoint> at = watch->PutFrameAt())
+            return at_least_minimum(WinRect::FromSize(at->x(), at->y(), form->width(), form->height()));
     return at_least_minimum(WinRect::FromSize(form->x(), form->y(), form->width(), form->height()));
 }
 
@@ -271,19 +305,10 @@ void RestoreFramePlacement(QWidget* form, const WinRect& place) {
                          ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     form->resize(std::max(1, place.Width()), std::max(1, place.Height()));
     // Before the form has a native window, its position is its frame's: the window system
-    // puts the frame there as it frames the window, margins and all.
+    // puts the frame there as it frames the window, margins and all (as it shows, it may be put
+    // by its client area inside the margins instead: NormalFrameWatch::PutByClientArea).
     form->move(place.left, place.top);
     FitFormToMonitors(form);
-    const QRect given(form->pos(), form->size());
-    form->setProperty(kGivenPlaceProp, given);
-    form->setProperty(kGivenClientProp, QVariant());
-    // Where the window manager names the margins of its frame round a new window of the kind,
-    // the client area is put inside them (the form's position then its client area's, its
-    // gravity static): the window manager keeps the frame there, also at the screen's top-left
-    // corner, where xfwm4 takes a dialog placed by its frame's corner for one never placed.
-    if (form->testAttribute(Qt::WA_WState_Created)) return;
-    if (const std::optional<QMargins> margins = NewFrameMargins(form)) {
-        form->setGeometry(QRect(given.topLeft() + QPoint(margins->left(), margins->top()), given.size()));
-        form->setProperty(kGivenClientProp, form->pos());
-    }
+    form->setProperty(kGivenPlaceProp, QRect(form->pos(), form->size()));
+    WatchOf(form)->PutByClientAreaAtShow();
 }
