@@ -46,6 +46,24 @@ std::optional<QMargins> NewFrameMargins(const QWidget* form) {
     return frames->NewFrameMargins(type == Qt::Dialog ? XFrames::Kind::Dialog : XFrames::Kind::Normal);
 }
 
+// The frame of `form`, not framed yet, at its place and size: its frame's left and top where
+// the form is, the margins round its client area those that the window manager names for a
+// new window of its kind, else those it gives another window of the program now, else none.
+// A window manager may maximise a window whose frame would fill the screen as it maps it
+// (xfwm4), and not let it be restored.
+QRect FrameBeforeShow(const QWidget* form) {
+    const QRect frame(form->pos(), form->size());
+    if (const std::optional<QMargins> margins = NewFrameMargins(form))
+        return frame.adjusted(0, 0, margins->left() + margins->right(), margins->top() + margins->bottom());
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == form || !other->isVisible() || !IsFramed(other) || !InNormalState(other)) continue;
+        const QRect outer = other->frameGeometry();
+        const QRect inner = other->geometry();
+        return frame.adjusted(0, 0, outer.width() - inner.width(), outer.height() - inner.height());
+    }
+    return frame;
+}
+
 constexpr char kWatchProp[] = "pqNormalFrameWatch";
 constexpr char kGivenPlaceProp[] = "pqGivenFramePlace";
 
@@ -136,7 +154,10 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Show && put_by_client_) PutByClientArea();
+        if (event->type() == QEvent::Show) {
+            if (fit_) KeepShortOfWorkArea();
+            if (put_by_client_) PutByClientArea();
+        }
         if (!ReportsWindow(event->type()) || !form_->isVisible()) return false;
         if (XFrames* frames = XFrames::Instance()) {
             const WId id = form_->internalWinId();
@@ -173,6 +194,16 @@ private:
         form_->setGeometry(QRect(frame_at + QPoint(margins->left(), margins->top()), form_->size()));
         put_frame_at_ = frame_at;
         put_client_at_ = form_->pos();
+    }
+
+    // As a fitted form shows, before the map: its minimum may have grown since the fit (a form
+    // sets it once its controls are laid out), so the size it shows at is held short of covering
+    // the work area both ways again (SizeShortOfWorkArea).
+    void KeepShortOfWorkArea() {
+        const QRect frame = FrameBeforeShow(form_);
+        const QSize size = SizeShortOfWorkArea(ToWinRect(frame), form_->size(), form_->size(), form_->minimumSize(),
+                                               WorkAreaOfRect(ToWinRect(frame)));
+        if (size != form_->size()) form_->resize(size);
     }
 
     // After each report: where the report placed the window, the declared frame's place against
@@ -223,24 +254,6 @@ NormalFrameWatch* WatchOf(QWidget* form) {
     return NormalFrameWatch::Of(form);
 }
 
-
-// The frame of `form`, not framed yet, at its place and size: its frame's left and top where
-// the form is, the margins round its client area those that the window manager names for a
-// new window of its kind, else those it gives another window of the program now, else none.
-// A window manager may maximise a window whose frame would fill the screen as it maps it
-// (xfwm4), and not let it be restored.
-QRect FrameBeforeShow(const QWidget* form) {
-    const QRect frame(form->pos(), form->size());
-    if (const std::optional<QMargins> margins = NewFrameMargins(form))
-        return frame.adjusted(0, 0, margins->left() + margins->right(), margins->top() + margins->bottom());
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == form || !other->isVisible() || !IsFramed(other) || !InNormalState(other)) continue;
-        const QRect outer = other->frameGeometry();
-        const QRect inner = other->geometry();
-        return frame.adjusted(0, 0, outer.width() - inner.width(), outer.height() - inner.height());
-    }
-    return frame;
-}
 
 }  // namespace
 

@@ -164,6 +164,33 @@ TEST(FittedForm, AFormShrunkToFillTheWorkAreaIsOnePixelLessThere) {
     SetMonitorsForTest({});
 }
 
+// A form whose minimum grows after the fit (a form sets it once its controls are laid out) to
+// where the frame covers the work area both ways again shows a pixel short of it where it can:
+// the fit's pixel less in width undone by a minimum as wide as the work area is taken in height.
+TEST(FittedForm, AFormWhoseMinimumGrewAfterTheFitShowsShortOfTheWorkArea) {
+    SetMonitorsForTest({{{0, 0, 800, 600}, {0, 0, 800, 560}}});
+    const struct {
+        QSize given;
+        QSize minimum;
+        QSize shown;
+    } cases[] = {
+        {{1000, 560}, {800, 300}, {800, 559}},  // the fit made it 799 wide; the minimum 800
+        {{1000, 560}, {800, 560}, {800, 560}},  // at its minimum both ways: nothing less
+        {{1000, 560}, {300, 300}, {799, 560}},  // the minimum leaves the fit's size
+    };
+    for (const auto& c : cases) {
+        QWidget form;
+        form.resize(c.given);
+        form.move(0, 0);  // the frame's place
+        FitFormToMonitors(&form);
+        form.setMinimumSize(c.minimum);
+        form.show();
+        EXPECT_EQ(form.size(), c.shown) << c.given.width() << "x" << c.given.height() << ", minimum "
+                                        << c.minimum.width() << "x" << c.minimum.height();
+    }
+    SetMonitorsForTest({});
+}
+
 // The size a fitted window opens at, its frame at the work area's left and top (margins 10 wide
 // and 34 high, an 800x600 work area): one pixel less where the fit shrank it to cover the work
 // area; where the frame still covers it both ways, one pixel less in height, else in width;
