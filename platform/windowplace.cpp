@@ -84,7 +84,6 @@ public:
         return static_cast<NormalFrameWatch*>(form->property(kWatchProp).value<QObject*>());
     }
 
-
     // The window as the window system has it now; none where it is not framed. Without an X
     // server to ask, the window system's reports as the program has them.
     std::optional<FrameNow> Now() const {
@@ -102,7 +101,8 @@ public:
     // of and below its frame window, whose border the reports keep).
     std::optional<FrameNow> NormalNow() {
         std::optional<FrameNow> now = Now();
-        if (!now || !NormalFrameReports::Normal(now->states) || !NormalFrameReports::Fits(now->outer, now->client))
+        if (!now || !NormalFrameReports::Normal(now->states) ||
+            !NormalFrameReports::Fits(now->outer, now->client))
             return std::nullopt;
         declared_offset_ = now->frame.topLeft() - AsReported(*now).topLeft();
         return now;
@@ -201,8 +201,8 @@ private:
     // the work area both ways again (SizeShortOfWorkArea).
     void KeepShortOfWorkArea() {
         const QRect frame = FrameBeforeShow(form_);
-        const QSize size = SizeShortOfWorkArea(ToWinRect(frame), form_->size(), form_->size(), form_->minimumSize(),
-                                               WorkAreaOfRect(ToWinRect(frame)));
+        const QSize size = SizeShortOfWorkArea(ToWinRect(frame), form_->size(), form_->size(),
+                                               form_->minimumSize(), WorkAreaOfRect(ToWinRect(frame)));
         if (size != form_->size()) form_->resize(size);
     }
 
@@ -248,12 +248,10 @@ private:
     QPoint put_client_at_;                // and the form's position then
 };
 
-
 NormalFrameWatch* WatchOf(QWidget* form) {
     WatchNormalFramePlace(form);
     return NormalFrameWatch::Of(form);
 }
-
 
 }  // namespace
 

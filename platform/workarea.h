@@ -78,8 +78,8 @@ WinRect FitSizeToMonitors(const WinRect& rect);
 // and `remembered` the client size before the fit: one pixel less in a direction where the fit
 // shrank it to cover the work area; then, where the frame still covers the work area both ways,
 // one pixel less in height, else in width. Never below `minimum`, nor less where it is there.
-QSize SizeShortOfWorkArea(const WinRect& frame, const QSize& client, const QSize& remembered, const QSize& minimum,
-                          const WinRect& work);
+QSize SizeShortOfWorkArea(const WinRect& frame, const QSize& client, const QSize& remembered,
+                          const QSize& minimum, const WinRect& work);
 
 // The same on windows (their frames, in screen coordinates).
 WinRect WindowRect(const QWidget* window);

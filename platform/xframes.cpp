@@ -318,8 +318,8 @@ private:
     bool Supports(xcb_atom_t atom) {
         const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
         xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection_, xcb_get_property(connection_, 0, root, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096),
-            nullptr);
+            connection_,
+            xcb_get_property(connection_, 0, root, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
         if (reply == nullptr) return false;
         bool supported = false;
         if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
@@ -345,8 +345,8 @@ private:
         // The types as Qt names them for such a window.
         xcb_atom_t types[2] = {Atom("_NET_WM_WINDOW_TYPE_NORMAL"), Atom("_NET_WM_WINDOW_TYPE_NORMAL")};
         if (kind == Kind::Dialog) types[0] = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
-        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 32,
-                            kind == Kind::Dialog ? 2 : 1, types);
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, kind == Kind::Dialog ? 2 : 1, types);
         xcb_client_message_event_t message{};
         message.response_type = XCB_CLIENT_MESSAGE;
         message.format = 32;

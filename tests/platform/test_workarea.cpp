@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPoint>
-#include <QSize>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
