@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
@@ -35,6 +36,34 @@ bool IsFramed(const QWidget* form) {
     return form->frameGeometry() != form->geometry();
 }
 
+// The margins of the frame that the window manager will put round `form`, a window it has not
+// framed yet, as it names them for a new window of its kind (XFrames::NewFrameMargins); none
+// where it does not, or for another kind of window.
+std::optional<QMargins> NewFrameMargins(const QWidget* form) {
+    XFrames* frames = XFrames::Instance();
+    const Qt::WindowType type = form->windowType();
+    if (frames == nullptr || (type != Qt::Window && type != Qt::Dialog)) return std::nullopt;
+    return frames->NewFrameMargins(type == Qt::Dialog ? XFrames::Kind::Dialog : XFrames::Kind::Normal);
+}
+
+// The frame of `form`, not framed yet, at its place and size: its frame's left and top where
+// the form is, the margins round its client area those that the window manager names for a
+// new window of its kind, else those it gives another window of the program now, else none.
+// A window manager may maximise a window whose frame would fill the screen as it maps it
+// (xfwm4), and not let it be restored.
+QRect FrameBeforeShow(const QWidget* form) {
+    const QRect frame(form->pos(), form->size());
+    if (const std::optional<QMargins> margins = NewFrameMargins(form))
+        return frame.adjusted(0, 0, margins->left() + margins->right(), margins->top() + margins->bottom());
+    for (const QWidget* other : QApplication::topLevelWidgets()) {
+        if (other == form || !other->isVisible() || !IsFramed(other) || !InNormalState(other)) continue;
+        const QRect outer = other->frameGeometry();
+        const QRect inner = other->geometry();
+        return frame.adjusted(0, 0, outer.width() - inner.width(), outer.height() - inner.height());
+    }
+    return frame;
+}
+
 constexpr char kWatchProp[] = "pqNormalFrameWatch";
 constexpr char kGivenPlaceProp[] = "pqGivenFramePlace";
 
@@ -55,7 +84,6 @@ public:
         return static_cast<NormalFrameWatch*>(form->property(kWatchProp).value<QObject*>());
     }
 
-
     // The window as the window system has it now; none where it is not framed. Without an X
     // server to ask, the window system's reports as the program has them.
     std::optional<FrameNow> Now() const {
@@ -73,7 +101,8 @@ public:
     // of and below its frame window, whose border the reports keep).
     std::optional<FrameNow> NormalNow() {
         std::optional<FrameNow> now = Now();
-        if (!now || !NormalFrameReports::Normal(now->states) || !NormalFrameReports::Fits(now->outer, now->client))
+        if (!now || !NormalFrameReports::Normal(now->states) ||
+            !NormalFrameReports::Fits(now->outer, now->client))
             return std::nullopt;
         declared_offset_ = now->frame.topLeft() - AsReported(*now).topLeft();
         return now;
@@ -102,6 +131,17 @@ public:
 
     void FitOnce() { fit_ = true; }
 
+    // At its next show, before the window manager frames it, the form is put by its client area
+    // where the window manager names the margins of its frame (PutByClientArea).
+    void PutByClientAreaAtShow() { put_by_client_ = true; }
+
+    // The frame's place where PutByClientArea put the form by its client area and the form is
+    // there still, not framed yet; none else.
+    std::optional<QPoint> PutFrameAt() const {
+        if (!put_frame_at_ || IsFramed(form_) || form_->pos() != put_client_at_) return std::nullopt;
+        return put_frame_at_;
+    }
+
     // The window system reported a geometry of the frame, or the window's state.
     void GeometryReported(const QRect& frame, const QSize& client) override {
         reports_.Geometry(frame, client, ToQRect(WorkAreaOfRect(ToWinRect(frame))));
@@ -114,6 +154,10 @@ public:
 
 protected:
     bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            if (fit_) KeepShortOfWorkArea();
+            if (put_by_client_) PutByClientArea();
+        }
         if (!ReportsWindow(event->type()) || !form_->isVisible()) return false;
         if (XFrames* frames = XFrames::Instance()) {
             const WId id = form_->internalWinId();
@@ -133,6 +177,35 @@ protected:
     }
 
 private:
+    // The form's position is its frame's as the program places it (before it has a native
+    // window; one that has takes its frame for its client area until it is framed). A frame asked
+    // for at the screen's origin is a place that X cannot tell from none (every window that asks
+    // for no place is made there), and xfwm4 takes a dialog's for none. So as the form shows,
+    // before the map, where its frame is asked for there and the window manager names the margins
+    // of its frame round a new window of the kind, it is put by its client area instead, inside
+    // those margins (its gravity then static): the window manager keeps the frame in the corner.
+    void PutByClientArea() {
+        put_by_client_ = false;
+        put_frame_at_.reset();
+        const QPoint frame_at = form_->pos();
+        if (IsFramed(form_) || frame_at != QPoint(0, 0)) return;
+        const std::optional<QMargins> margins = NewFrameMargins(form_);
+        if (!margins) return;
+        form_->setGeometry(QRect(frame_at + QPoint(margins->left(), margins->top()), form_->size()));
+        put_frame_at_ = frame_at;
+        put_client_at_ = form_->pos();
+    }
+
+    // As a fitted form shows, before the map: its minimum may have grown since the fit (a form
+    // sets it once its controls are laid out), so the size it shows at is held short of covering
+    // the work area both ways again (SizeShortOfWorkArea).
+    void KeepShortOfWorkArea() {
+        const QRect frame = FrameBeforeShow(form_);
+        const QSize size = SizeShortOfWorkArea(ToWinRect(frame), form_->size(), form_->size(),
+                                               form_->minimumSize(), WorkAreaOfRect(ToWinRect(frame)));
+        if (size != form_->size()) form_->resize(size);
+    }
+
     // After each report: where the report placed the window, the declared frame's place against
     // the frame window's is read from the window as it is now, and a fit that waits may act.
     void Reported() {
@@ -170,26 +243,14 @@ private:
     WId watched_ = 0;
     bool fit_ = false;
     bool pending_ = false;
+    bool put_by_client_ = false;
+    std::optional<QPoint> put_frame_at_;  // PutByClientArea: the frame's place asked
+    QPoint put_client_at_;                // and the form's position then
 };
-
 
 NormalFrameWatch* WatchOf(QWidget* form) {
     WatchNormalFramePlace(form);
     return NormalFrameWatch::Of(form);
-}
-
-
-// window manager gives another window of the program now. A window manager may maximise a window
-// whose frame would not fit the screen as it maps it (xfwm4), and not let it be restored.
-QRect FrameBeforeShow(const QWidget* form) {
-    const QRect frame(form->pos(), form->size());
-    for (const QWidget* other : QApplication::topLevelWidgets()) {
-        if (other == form || !other->isVisible() || !IsFramed(other) || !InNormalState(other)) continue;
-        const QRect outer = other->frameGeometry();
-        const QRect inner = other->geometry();
-        return frame.adjusted(0, 0, outer.width() - inner.width(), outer.height() - inner.height());
-    }
-    return frame;
 }
 
 }  // namespace
@@ -199,16 +260,9 @@ void FitFormToMonitors(QWidget* form) {
     if (!form->isVisible() && !IsFramed(form)) {
         const QSize was = form->size();
         FitFrameToMonitors(form, ToWinRect(FrameBeforeShow(form)));
-        // A window shrunk to fill the work area in a direction is taken for one maximised in it
-        // as it is mapped (xfwm4 where it fills both, kwin_x11 either), and may then never come
-        // back to its size: one pixel less in that direction keeps it normal.
         const QRect frame = FrameBeforeShow(form);
-        const Qt::Orientations filled = Covered(frame, ToQRect(WorkAreaOfRect(ToWinRect(frame))));
-        QSize size = form->size();
-        if ((filled & Qt::Horizontal) && size.width() < was.width() && size.width() > form->minimumWidth())
-            size.rwidth() -= 1;
-        if ((filled & Qt::Vertical) && size.height() < was.height() && size.height() > form->minimumHeight())
-            size.rheight() -= 1;
+        const QSize size = SizeShortOfWorkArea(ToWinRect(frame), form->size(), was, form->minimumSize(),
+                                               WorkAreaOfRect(ToWinRect(frame)));
         form->resize(size);
         WatchOf(form)->FitOnce();
         return;
@@ -223,21 +277,32 @@ void WatchNormalFramePlace(QWidget* form) {
 
 WinRect NormalFramePlacement(const QWidget* form) {
     if (form == nullptr) return {};
+    // The client area in the normal state is never below the form's minimum: a size under it is
+    // one the window manager gave the window in another state, or a step on the way to one.
+    const auto at_least_minimum = [form](const WinRect& place) {
+        return WinRect::FromSize(place.left, place.top, std::max(place.Width(), form->minimumWidth()),
+                                 std::max(place.Height(), form->minimumHeight()));
+    };
     if (NormalFrameWatch* watch = NormalFrameWatch::Of(form)) {
         // Shown in its normal state, the window is where the window system has its frame now,
         // unless the frame covers the work area at another size than the window rests at (a
         // maximise under way: NormalFrameReports::RestsAt); else where the reports of its normal
         // state leave it (hidden as it closes, or a state that the program has not taken yet).
         if (const std::optional<FrameNow> now = watch->RestingNow())
-            return WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height());
+            return at_least_minimum(
+                WinRect::FromSize(now->frame.x(), now->frame.y(), now->client.width(), now->client.height()));
         const QRect place = watch->RestingPlace();
-        if (!place.isEmpty()) return ToWinRect(place);
+        if (!place.isEmpty()) return at_least_minimum(ToWinRect(place));
     }
     // Not placed by any geometry from the window system: in its normal state where the form
     // is (a top-level widget's position is its frame's); else the place it was given.
+    // (A form put by its client area and not framed yet: where its frame was asked for.)
     const QRect given = form->property(kGivenPlaceProp).toRect();
-    if (!InNormalState(form) && given.isValid()) return ToWinRect(given);
-    return WinRect::FromSize(form->x(), form->y(), form->width(), form->height());
+    if (!InNormalState(form) && given.isValid()) return at_least_minimum(ToWinRect(given));
+    if (const NormalFrameWatch* watch = NormalFrameWatch::Of(form))
+        if (const std::optional<QPoint> at = watch->PutFrameAt())
+            return at_least_minimum(WinRect::FromSize(at->x(), at->y(), form->width(), form->height()));
+    return at_least_minimum(WinRect::FromSize(form->x(), form->y(), form->width(), form->height()));
 }
 
 std::optional<FrameNow> WindowFrameNow(const QWidget* form) {
@@ -251,8 +316,10 @@ void RestoreFramePlacement(QWidget* form, const WinRect& place) {
                          ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
     form->resize(std::max(1, place.Width()), std::max(1, place.Height()));
     // Before the form has a native window, its position is its frame's: the window system
-    // puts the frame there as it frames the window, margins and all.
+    // puts the frame there as it frames the window, margins and all (as it shows, it may be put
+    // by its client area inside the margins instead: NormalFrameWatch::PutByClientArea).
     form->move(place.left, place.top);
     FitFormToMonitors(form);
     form->setProperty(kGivenPlaceProp, QRect(form->pos(), form->size()));
+    WatchOf(form)->PutByClientAreaAtShow();
 }

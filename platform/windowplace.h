@@ -13,10 +13,13 @@ class QWidget;
 // Fits a form's frame, title bar and borders included, to the monitors: a frame larger than
 // the box round all monitors' work areas shrinks, with the client area inside it, to the work
 // area of its monitor (FitSizeToMonitors), then the frame's corners are kept on the monitors.
-// The window system frames a window only once it is shown: until then the frame is taken for
-// the client area, and the form is fitted once more from its frame as the window system gives
-// it, once a geometry of the window in its normal state is reported (at once where it shows
-// normal, once restored where it shows maximised).
+// The window system frames a window only once it is shown: until then the frame's margins are
+// those the window manager names for a new window of the kind (XFrames::NewFrameMargins), else
+// those of another framed window of the program, else none (the frame taken for the client
+// area). The size is held short of covering the work area both ways (SizeShortOfWorkArea), once
+// here and again as the form shows, and the form is fitted once more from its frame as the
+// window system gives it, once a geometry of the window in its normal state is reported (at
+// once where it shows normal, once restored where it shows maximised).
 void FitFormToMonitors(QWidget* form);
 // Follows what the window system reports of `form` as long as it lives (NormalFrameReports):
 // the window manager's frame round it (the frame it declares round the client, without the
@@ -35,7 +38,9 @@ WinRect NormalFramePlacement(const QWidget* form);
 std::optional<FrameNow> WindowFrameNow(const QWidget* form);
 // Puts `form`, a window without a native window yet, at such a remembered place in its normal
 // state, and fits it to the monitors (FitFormToMonitors): its frame's left and top there once
-// the window manager frames it. A window left maximised is maximised by its owner after the
-// last change of its size or place, as it is shown: a size set after the maximised state
-// would take the frame's place for the client's once it is restored.
+// the window manager frames it. A frame asked for at the screen's origin is asked for by the
+// client area as the form shows, inside the margins the window manager names, where it names
+// them. A window left maximised is maximised by its owner after the last change of its size or
+// place, as it is shown: a size set after the maximised state would take the frame's place for
+// the client's once it is restored.
 void RestoreFramePlacement(QWidget* form, const WinRect& place);

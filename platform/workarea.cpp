@@ -196,6 +196,22 @@ WinRect FitSizeToMonitors(const WinRect& rect) {
                              std::min(rect.Height(), work.Height()));
 }
 
+QSize SizeShortOfWorkArea(const WinRect& frame, const QSize& client, const QSize& remembered,
+                          const QSize& minimum, const WinRect& work) {
+    const bool wide = frame.left <= work.left && frame.right >= work.right;
+    const bool high = frame.top <= work.top && frame.bottom >= work.bottom;
+    QSize size = client;
+    if (wide && size.width() < remembered.width() && size.width() > minimum.width()) size.rwidth() -= 1;
+    if (high && size.height() < remembered.height() && size.height() > minimum.height()) size.rheight() -= 1;
+    if (wide && high && size == client) {
+        if (size.height() > minimum.height())
+            size.rheight() -= 1;
+        else if (size.width() > minimum.width())
+            size.rwidth() -= 1;
+    }
+    return size;
+}
+
 void CenterControlOver(QWidget* control, const QWidget* other) {
     if (control == nullptr || other == nullptr) return;
     const WinRect r = CenterRectOver(WindowRect(control), WindowRect(other));

@@ -72,6 +72,15 @@ WinRect KeepCornersOnMonitors(const WinRect& form);
 // monitor; any other rectangle stays as it is (a window may span monitors).
 WinRect FitSizeToMonitors(const WinRect& rect);
 
+// A window whose frame covers the work area may be taken for one maximised as it is mapped
+// (xfwm4 where it covers it both ways, kwin_x11 either way) and may then never come back to its
+// size. The client size to open a fitted window at, `frame` its frame at client size `client`
+// and `remembered` the client size before the fit: one pixel less in a direction where the fit
+// shrank it to cover the work area; then, where the frame still covers the work area both ways,
+// one pixel less in height, else in width. Never below `minimum`, nor less where it is there.
+QSize SizeShortOfWorkArea(const WinRect& frame, const QSize& client, const QSize& remembered,
+                          const QSize& minimum, const WinRect& work);
+
 // The same on windows (their frames, in screen coordinates).
 WinRect WindowRect(const QWidget* window);
 void MoveWindowTo(QWidget* window, int left, int top);

@@ -4,11 +4,13 @@
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QThread>
 #include <Qt>
 #include <algorithm>
 #include <cstdint>
@@ -105,6 +107,18 @@ public:
         const auto c = clients_.find(client);
         if (c == clients_.end()) return outer;
         return c->second.declared.Declared(outer, size).value_or(outer);
+    }
+
+    std::optional<QMargins> NewFrameMargins(Kind kind) override {
+        const auto known = new_margins_.find(kind);
+        if (known != new_margins_.end()) return known->second;
+        std::optional<QMargins> margins;
+        if (!unanswered_) {
+            margins = AskNewFrameMargins(kind);
+            unanswered_ = !margins;
+        }
+        new_margins_[kind] = margins;
+        return margins;
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -300,6 +314,56 @@ private:
         return StateNow{states, (horz ? Qt::Horizontal : Qt::Orientations()) | (vert ? Qt::Vertical : Qt::Orientations())};
     }
 
+    // Whether the window manager names `atom` among those it supports (_NET_SUPPORTED).
+    bool Supports(xcb_atom_t atom) {
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection_,
+            xcb_get_property(connection_, 0, root, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, 0, 4096), nullptr);
+        if (reply == nullptr) return false;
+        bool supported = false;
+        if (reply->type == XCB_ATOM_ATOM && reply->format == 32) {
+            const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+            const int count = xcb_get_property_value_length(reply) / 4;
+            supported = std::find(atoms, atoms + count, atom) != atoms + count;
+        }
+        std::free(reply);
+        return supported;
+    }
+
+    // Asks the window manager for the frame it would put round a new window of `kind`: an
+    // unmapped stand-in window of that type is made, the request sent for it, and its
+    // _NET_FRAME_EXTENTS read until the window manager sets them, for at most kAnswerLimitMs.
+    std::optional<QMargins> AskNewFrameMargins(Kind kind) {
+        constexpr int kAnswerLimitMs = 500;
+        const xcb_atom_t request = Atom("_NET_REQUEST_FRAME_EXTENTS");
+        if (request == XCB_ATOM_NONE || !Supports(request)) return std::nullopt;
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data;
+        const xcb_window_t window = xcb_generate_id(connection_);
+        xcb_create_window(connection_, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 100, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        // The types as Qt names them for such a window.
+        xcb_atom_t types[2] = {Atom("_NET_WM_WINDOW_TYPE_NORMAL"), Atom("_NET_WM_WINDOW_TYPE_NORMAL")};
+        if (kind == Kind::Dialog) types[0] = Atom("_NET_WM_WINDOW_TYPE_DIALOG");
+        xcb_change_property(connection_, XCB_PROP_MODE_REPLACE, window, Atom("_NET_WM_WINDOW_TYPE"),
+                            XCB_ATOM_ATOM, 32, kind == Kind::Dialog ? 2 : 1, types);
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = request;
+        xcb_send_event(connection_, 0, screen->root,
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        xcb_flush(connection_);
+        const QDeadlineTimer limit(kAnswerLimitMs);
+        std::optional<QMargins> margins;
+        while (!(margins = ExtentsOf(window)) && !limit.hasExpired()) QThread::msleep(2);
+        xcb_destroy_window(connection_, window);
+        xcb_flush(connection_);
+        return margins;
+    }
+
     void ReadState(xcb_window_t client) {
         if (const auto state = StateOf(client)) ReportState(clients_[client], state->states, state->maximised);
     }
@@ -347,6 +411,8 @@ private:
     std::map<xcb_window_t, Client> clients_;
     std::map<xcb_window_t, xcb_window_t> frames_;  // frame -> client
     std::map<std::string, xcb_atom_t> atoms_;
+    std::map<Kind, std::optional<QMargins>> new_margins_;  // NewFrameMargins, by kind
+    bool unanswered_ = false;  // the window manager did not answer a request for frame margins
 };
 
 void XFrameFollower::Report(xcb_window_t client) {

@@ -4,6 +4,7 @@
 // in a build without xcb, there is none.
 #pragma once
 
+#include <QMargins>
 #include <QRect>
 #include <QSize>
 #include <Qt>
@@ -42,6 +43,15 @@ public:
     // The frame that the reports of `client` give for a reading of it (DeclaredFrames), the
     // frame window `outer` itself where they give none.
     virtual QRect AsReported(Window client, const QRect& outer, const QSize& size) const = 0;
+
+    // The kinds of window that NewFrameMargins asks about (_NET_WM_WINDOW_TYPE).
+    enum class Kind { Normal, Dialog };
+    // The margins of the frame that the window manager puts round a new window of `kind`, as it
+    // answers _NET_REQUEST_FRAME_EXTENTS for an unmapped stand-in window before the program
+    // maps its own: asked once for each kind and remembered. None where the window manager does
+    // not name the request as supported or does not answer it within a bound (then it is not
+    // asked again).
+    virtual std::optional<QMargins> NewFrameMargins(Kind kind) = 0;
 
 protected:
     ~XFrames() = default;

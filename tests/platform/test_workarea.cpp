@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPoint>
-#include <QSize>
 #include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -143,8 +143,8 @@ TEST(FittedForm, TheFrameOfAFittedFormLiesInTheWorkArea) {
 }
 
 // A form that the fit shrinks to fill the work area in a direction is one pixel less there, so
-// that no window manager takes it for one maximised in it; a form that fills it at its own size
-// keeps it.
+// that no window manager takes it for one maximised in it; a form that fills it in one direction
+// at its own size keeps it; one that fills it both ways at its own size is a pixel less high.
 TEST(FittedForm, AFormShrunkToFillTheWorkAreaIsOnePixelLessThere) {
     SetMonitorsForTest({{{0, 0, 800, 600}, {0, 0, 800, 560}}});
     const struct {
@@ -153,6 +153,7 @@ TEST(FittedForm, AFormShrunkToFillTheWorkAreaIsOnePixelLessThere) {
     } cases[] = {
         {{1000, 300}, {799, 300}}, {{300, 900}, {300, 559}}, {{1000, 900}, {799, 559}},
         {{800, 300}, {800, 300}},  {{800, 900}, {800, 559}}, {{400, 300}, {400, 300}},
+        {{800, 560}, {800, 559}},  {{300, 560}, {300, 560}},
     };
     for (const auto& c : cases) {
         QWidget form;
@@ -163,6 +164,68 @@ TEST(FittedForm, AFormShrunkToFillTheWorkAreaIsOnePixelLessThere) {
     SetMonitorsForTest({});
 }
 
+// A form whose minimum grows after the fit (a form sets it once its controls are laid out) to
+// where the frame covers the work area both ways again shows a pixel short of it where it can:
+// the fit's pixel less in width undone by a minimum as wide as the work area is taken in height.
+TEST(FittedForm, AFormWhoseMinimumGrewAfterTheFitShowsShortOfTheWorkArea) {
+    SetMonitorsForTest({{{0, 0, 800, 600}, {0, 0, 800, 560}}});
+    const struct {
+        QSize given;
+        QSize minimum;
+        QSize shown;
+    } cases[] = {
+        {{1000, 560}, {800, 300}, {800, 559}},  // the fit made it 799 wide; the minimum 800
+        {{1000, 560}, {800, 560}, {800, 560}},  // at its minimum both ways: nothing less
+        {{1000, 560}, {300, 300}, {799, 560}},  // the minimum leaves the fit's size
+    };
+    for (const auto& c : cases) {
+        QWidget form;
+        form.resize(c.given);
+        form.move(0, 0);  // the frame's place
+        FitFormToMonitors(&form);
+        form.setMinimumSize(c.minimum);
+        form.show();
+        EXPECT_EQ(form.size(), c.shown) << c.given.width() << "x" << c.given.height() << ", minimum "
+                                        << c.minimum.width() << "x" << c.minimum.height();
+    }
+    SetMonitorsForTest({});
+}
+
+// The size a fitted window opens at, its frame at the work area's left and top (margins 10 wide
+// and 34 high, an 800x600 work area): one pixel less where the fit shrank it to cover the work
+// area; where the frame still covers it both ways, one pixel less in height, else in width;
+// never below the minimum, and nothing where the frame leaves the work area uncovered somewhere.
+TEST(FittedForm, AWindowOpensShortOfCoveringTheWorkArea) {
+    const WinRect work{0, 0, 800, 600};
+    const struct {
+        QSize client;      // after the fit
+        QSize remembered;  // before it
+        QSize minimum;
+        QSize opens;
+    } cases[] = {
+        {{790, 566}, {1014, 734}, {0, 0}, {789, 565}},      // shrunk both ways (a larger screen's)
+        {{790, 300}, {1014, 300}, {0, 0}, {789, 300}},      // shrunk in width only
+        {{500, 566}, {500, 900}, {0, 0}, {500, 565}},       // shrunk in height only
+        {{790, 566}, {790, 566}, {0, 0}, {790, 565}},       // covers both ways at its own size
+        {{802, 566}, {802, 566}, {802, 300}, {802, 565}},   // wider than the work area at its minimum
+        {{802, 566}, {802, 900}, {802, 300}, {802, 565}},   // the same, shrunk in height
+        {{790, 566}, {790, 566}, {300, 566}, {789, 566}},   // at its minimum height: a pixel less wide
+        {{802, 566}, {802, 566}, {802, 566}, {802, 566}},   // at its minimum both ways
+        {{790, 566}, {1014, 734}, {790, 566}, {790, 566}},  // shrunk to its minimum both ways
+        {{790, 300}, {790, 300}, {0, 0}, {790, 300}},       // as wide as the work area at its own size
+        {{500, 566}, {500, 566}, {0, 0}, {500, 566}},       // as high as the work area at its own size
+        {{400, 300}, {400, 300}, {0, 0}, {400, 300}},
+    };
+    for (const auto& c : cases) {
+        const WinRect frame = WinRect::FromSize(0, 0, c.client.width() + 10, c.client.height() + 34);
+        EXPECT_EQ(SizeShortOfWorkArea(frame, c.client, c.remembered, c.minimum, work), c.opens)
+            << c.client.width() << "x" << c.client.height() << " from " << c.remembered.width() << "x"
+            << c.remembered.height() << ", minimum " << c.minimum.width() << "x" << c.minimum.height();
+    }
+    // A frame that leaves the work area uncovered at a side is not short of it there.
+    EXPECT_EQ(SizeShortOfWorkArea(WinRect::FromSize(5, 0, 800, 600), {790, 566}, {790, 566}, {}, work),
+              QSize(790, 566));
+}
 
 TEST_F(TwoMonitors, KeepControlOnMonitorMovesAWindow) {
     QWidget window;
