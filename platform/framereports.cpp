@@ -101,6 +101,12 @@ void NormalFrameReports::PlaceFromPending() {
     pending_.clear();
 }
 
+std::optional<QSize> NormalFrameReports::RestDecoration() const {
+    if (rest_frame_) return *rest_frame_ - place_.size();
+    if (!pending_.empty()) return pending_.front().frame.size() - pending_.front().client;
+    return std::nullopt;
+}
+
 std::optional<QSize> NormalFrameReports::RestSize() const {
     if (rest_frame_) return rest_frame_;
     if (!pending_.empty()) return pending_.front().frame.size();
@@ -150,9 +156,10 @@ QRect NormalFrameReports::RestingPlace() const {
 
 bool NormalFrameReports::RestsAt(const QRect& frame, const QSize& client, const QRect& work) const {
     if (!Fits(frame, client)) return false;
-    if (Covered(frame, work) != (Qt::Horizontal | Qt::Vertical)) return true;
+    if (Covered(frame, work) == Qt::Orientations()) return true;
     const std::optional<QSize> rest = RestSize();
-    return !rest || frame.size() == *rest;
+    const std::optional<QSize> decoration = RestDecoration();
+    return !rest || !decoration || frame.size() == *rest || frame.size() - client == *decoration;
 }
 
 bool NormalFrameReports::Restored() const {

@@ -65,11 +65,12 @@ public:
     QRect RestingPlace() const;
     // Whether a window that the window system shows now in its normal state at this geometry
     // rests there: its client area fits in the frame, and a frame that covers the work area in
-    // every direction is at the frame's size where the window rests (xfwm4 and icewm size the
-    // frame to the work area, and a full screen's to the screen, before they name the state). A
-    // frame that covers it in one direction only is the window's own, as a user sizes it to
-    // fill the work area's height; a maximise's step that shows so (fluxbox makes a window as high
-    // as the work area, then names that) is taken for the window's.
+    // some direction at another size than the window rests at is as much larger than its client
+    // as the frame where the window rests (a user sizes a window to fill the work area's height,
+    // and the window manager sizes frame and client together). One framed otherwise is a step
+    // of a change of state that the window manager has not named yet: xfwm4 and icewm size the
+    // frame to the work area before the client, and xfwm4 takes the borders off, before they
+    // name the maximise.
     bool RestsAt(const QRect& frame, const QSize& client, const QRect& work) const;
     // Whether a window can rest at this geometry: its client area fits in the frame.
     static bool Fits(const QRect& frame, const QSize& client);
@@ -88,6 +89,8 @@ private:
     // The frame's size where the window rests: at its place, else where the geometries that
     // wait began.
     std::optional<QSize> RestSize() const;
+    // How much larger the frame is than the client area where the window rests, as RestSize.
+    std::optional<QSize> RestDecoration() const;
 
     bool normal_ = true;
     Qt::Orientations maximised_;  // the directions of a maximised or full-screen window

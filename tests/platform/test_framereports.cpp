@@ -250,9 +250,10 @@ TEST(NormalFrameReports, ThePlaceIsTheLastGeometryOfTheNormalState) {
 // comes; a frame sized to the work area before the window manager names the maximise (xfwm4,
 // icewm), a full screen's or a restore's step is not a place the window rests at. A window
 // resized by hand to cover the work area and then hidden is taken for a maximise's step too: it
-// keeps the place it had before. Shown, a frame that covers the work area in one direction is the
-// window's own (a user sizes a window to fill the work area's height); one that covers it in every
-// direction at another size is a maximise's or a full screen's step.
+// keeps the place it had before. Shown, a frame that covers the work area at another size than the
+// window rests at is the window's own where it is as much larger than its client as at rest (a user
+// sizes a window to fill the work area's height, the window manager frame and client together), a
+// step of a change of state where it is framed otherwise.
 TEST(NormalFrameReports, AWindowRestsAtItsLastGeometryInTheNormalState) {
     const QRect work(0, 0, 800, 600);
     const QSize list(802, 320);
@@ -292,7 +293,8 @@ TEST(NormalFrameReports, AWindowRestsAtItsLastGeometryInTheNormalState) {
          {s(normal), g(QRect(100, 225, 804, 345), list), g(QRect(60, 180, 804, 345), list),
           g(QRect(20, 125, 804, 345), list), g(QRect(0, 100, 804, 345), list)},
          QRect(0, 100, 802, 320), QRect(20, 125, 802, 320),
-         {{QRect(0, 100, 804, 345), list, true}, {QRect(0, 0, 800, 600), list_max, false}}},
+         {{QRect(0, 100, 804, 345), list, true}, {QRect(0, 0, 800, 600), list_max, false},
+          {QRect(0, 0, 804, 600), QSize(802, 575), true}}},
         {"wider than the work area, moved down at the left edge (icewm keeps it there)",
          {s(normal), g(QRect(-5, 150, 812, 349), list), g(QRect(-5, 176, 812, 349), list)},
          QRect(-5, 176, 802, 320), QRect(), {{QRect(-5, 176, 812, 349), list, true}}},
@@ -327,7 +329,7 @@ TEST(NormalFrameReports, AWindowRestsAtItsLastGeometryInTheNormalState) {
          at_rest, at_rest, {{QRect(100, 0, 500, 600), QSize(498, 575), true}}},
         {"restored: the state normal, then a full-width step",
          {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), s(normal), g(wide, QSize(796, 320))},
-         at_rest, at_rest, {{wide, QSize(796, 320), true}}},
+         at_rest, at_rest, {{wide, QSize(796, 320), false}}},
         {"restored: the state normal, a full-width step, then the restored geometry",
          {s(normal), g(rest, client), s(maximised), g(wide_max, client_max), s(normal), g(wide, QSize(796, 320)),
           g(rest, client)},
