@@ -31,6 +31,12 @@
 // the auto-save list (dialog windows) are left exactly at the work area's top left corner and
 // must come back there.
 //
+// In the first start the auto-save list (on the small screen as wide as the work area, so that
+// only the window system's reports of its moves tell where it rests) is closed while the window
+// system does not show it: shaded through the window manager, or, under icewm, left on its
+// desktop as a pager switches to another; the program closes it before it has taken the window
+// manager's reports of that. It comes back where it was left.
+//
 // In the first start after a maximised close each tool window is also closed once as it opens,
 // maximised, without being restored: it keeps the place it was left at.
 //
@@ -164,6 +170,13 @@ const std::vector<std::string>& CornerWindows() {
 constexpr char kFullHeightVar[] = "PQ_PLACE_FULL_HEIGHT";
 constexpr int kFullHeightRound = 1;
 static_assert(kFullHeightRound + 1 < kRounds && kFullHeightRound < kFirstMaximisedClose,
+              "closed normal, checked in a start after");
+// The start that closes the auto-save list in its normal state while the window system does not
+// show it (HideOf); the start after checks it.
+constexpr int kHiddenCloseRound = 0;
+constexpr char kHiddenCloseWindow[] = "autosave";
+static_assert(kHiddenCloseRound + 1 < kRounds && kHiddenCloseRound < kFirstMaximisedClose &&
+                  kHiddenCloseRound != kFullHeightRound && kHiddenCloseRound != kCornerRound,
               "closed normal, checked in a start after");
 
 // How a start ends: the main window closed by the program, or minimised and then the program
@@ -328,19 +341,19 @@ bool MaximisedAndSeen(QWidget* window) {
 }
 
 #ifdef PQ_HAVE_XCB
-// Sends the window manager a request about `window` on the root window, as a pager or a task
-// bar does.
+// Sends the window manager a request about `window` (`window` null: about the screen) on the
+// root window, as a pager or a task bar does.
 bool AskWindowManager(QWidget* window, const char* type, std::initializer_list<uint32_t> data) {
     xcb_connection_t* connection = ProgramXConnection();
     if (connection == nullptr) return false;
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_client_message_event_t message{};
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
-    message.window = static_cast<xcb_window_t>(window->winId());
+    message.window = window != nullptr ? static_cast<xcb_window_t>(window->winId()) : root;
     message.type = XAtomNamed(connection, type);
     int i = 0;
     for (const uint32_t word : data) message.data.data32[i++] = word;
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     xcb_send_event(connection, 0, root, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                    reinterpret_cast<const char*>(&message));
     xcb_flush(connection);
@@ -415,6 +428,62 @@ bool CloseThroughWindowManager(QWidget* window) {
     return AskWindowManager(window, "_NET_CLOSE_WINDOW", {0, 2});  // now, from a pager
 #else
     return window->close();
+#endif
+}
+
+// How a window is hidden before the close of kHiddenCloseRound: shaded through the window
+// manager (_NET_WM_STATE_SHADED: its frame holds the title bar alone), or left on its desktop as
+// a pager switches to another one (its frame unmapped).
+enum class Hide { kShade, kOtherDesktop };
+
+// How the window manager of the session hides the auto-save list, a modal dialog; none where it
+// can do neither.
+std::optional<Hide> HideOf(const QString& window_manager) {
+    // icewm leaves a request to shade a dialog undone.
+    if (window_manager == QLatin1String("icewm")) return Hide::kOtherDesktop;
+    return Hide::kShade;
+}
+
+// Whether the X server shows `window` as the program reads a shown window: the window manager's
+// frame window round it mapped and viewable, and as large as the client area at least (a shaded
+// frame is lower).
+bool ShownOnScreen(QWidget* window) {
+    const auto id = static_cast<int64_t>(window->winId());
+    const int64_t top = XTopLevelOf(ThisDisplay(), id);
+    if (top < 0 || top == id) return false;
+    const QString info = XToolOutput(ThisDisplay(), "xwininfo", {"-id", QString::number(top)});
+    const QRect client = XWindowRect(ThisDisplay(), id);
+    return info.contains(QLatin1String("IsViewable")) && client.isValid() &&
+           XInfoNumber(info, "Width:") >= client.width() && XInfoNumber(info, "Height:") >= client.height();
+}
+
+// The desktop that the window manager shows (_NET_CURRENT_DESKTOP); -1 where it names none.
+int CurrentDesktop() {
+    const QString value = XToolOutput(ThisDisplay(), "xprop", {"-root", "_NET_CURRENT_DESKTOP"}).section('=', 1);
+    bool ok = false;
+    const int desktop = value.trimmed().toInt(&ok);
+    return ok ? desktop : -1;
+}
+
+// Asks the window manager to show the desktop `desktop`, as a pager does.
+bool SwitchDesktop(int desktop) {
+#ifdef PQ_HAVE_XCB
+    return AskWindowManager(nullptr, "_NET_CURRENT_DESKTOP", {static_cast<uint32_t>(desktop), 0});
+#else
+    (void)desktop;
+    return false;
+#endif
+}
+
+// Asks the window manager to shade `window`, as a double click on its title bar does under most.
+bool ShadeThroughWindowManager(QWidget* window) {
+#ifdef PQ_HAVE_XCB
+    xcb_connection_t* connection = ProgramXConnection();
+    if (connection == nullptr) return false;
+    return AskWindowManager(window, "_NET_WM_STATE", {1u, XAtomNamed(connection, "_NET_WM_STATE_SHADED"), 0u, 2u});
+#else
+    (void)window;
+    return false;
 #endif
 }
 
@@ -852,7 +921,10 @@ public:
             // manager minimises a window's transients with it).
             if (EndOf(round_) != ::End::kClose && name == "repeater") return;
             const QSize minimum = window->minimumSize();
-            ASSERT_NO_FATAL_FAILURE(Close(name, window));
+            if (round_ == kHiddenCloseRound && name == kHiddenCloseWindow)
+                ASSERT_NO_FATAL_FAILURE(CloseHidden(name, window));
+            else
+                ASSERT_NO_FATAL_FAILURE(Close(name, window));
             ExpectStoredAtLeast(name, minimum);
         });
     }
@@ -868,6 +940,56 @@ public:
         }
         EXPECT_TRUE(stored.width() >= minimum.width() && stored.height() >= minimum.height())
             << name << " stored the size " << Text(stored) << ", below its minimum " << Text(minimum);
+    }
+
+    // Hides `window` through the window manager as HideOf says and waits until the X server no
+    // longer shows it as the program reads a shown window; then the program closes it (as Esc
+    // typed meanwhile does) before it has taken the window manager's reports of the hide: it
+    // stores where it rests from the reports of before alone (under mutter, with those of the
+    // shade taken, it does not). The desktop switched away from is shown again once the window
+    // has closed.
+    static void CloseHidden(const std::string& name, QWidget* window) {
+        const std::optional<Hide> hide = HideOf(PlaceWindowManager());
+        if (!hide) {
+            Close(name, window);
+            return;
+        }
+        SCOPED_TRACE(*hide == Hide::kShade ? "closed shaded" : "closed on a desktop not shown");
+        ASSERT_TRUE(ProgramHasTakenEvents(window, kWaitMs)) << name << ": the program takes the window system's events";
+        const int desktop = CurrentDesktop();
+        const int other = desktop > 0 ? desktop - 1 : desktop + 1;
+        if (*hide == Hide::kShade) {
+            ASSERT_TRUE(ShadeThroughWindowManager(window));
+        } else {
+            ASSERT_GE(desktop, 0) << "the window manager names the desktop it shows";
+            ASSERT_TRUE(SwitchDesktop(other));
+        }
+        ASSERT_TRUE(XRequestsCarriedOut()) << "the X server answers";
+        ASSERT_TRUE(WaitForWindowManager(ThisDisplay(), kWaitMs, false));
+        const bool hidden = WaitFor(
+            [&] {
+                return !ShownOnScreen(window) &&
+                       (*hide == Hide::kShade ? XToolOutput(ThisDisplay(), "xprop",
+                                                            {"-id", QString::number(window->winId()), "_NET_WM_STATE"})
+                                                    .contains("_NET_WM_STATE_SHADED")
+                                              : CurrentDesktop() == other);
+            },
+            kWaitMs, false);
+        ASSERT_TRUE(hidden) << name << ": the window manager hides it: " << Seen(window) << "; desktop " << CurrentDesktop()
+                            << ", "
+                            << XToolOutput(ThisDisplay(), "xprop",
+                                           {"-id", QString::number(window->winId()), "_NET_WM_DESKTOP"})
+                                   .toStdString();
+        QPointer<QWidget> form(window);
+        form->close();
+        ASSERT_TRUE(WaitFor([&] { return !form || !form->isVisible(); }, kWaitMs)) << name << " closes";
+        if (*hide == Hide::kOtherDesktop) {
+            ASSERT_TRUE(SwitchDesktop(desktop));
+            QWidget* main = Environ()->View.MainForm;
+            ASSERT_TRUE(WaitFor([&] { return CurrentDesktop() == desktop && main != nullptr && FrameOf(main).shown; },
+                                kWaitMs))
+                << "the window manager shows the desktop " << desktop << " again";
+        }
     }
 
     static void Close(const std::string& name, QWidget* window) {
