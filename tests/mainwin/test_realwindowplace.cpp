@@ -658,6 +658,19 @@ public:
             ASSERT_NO_FATAL_FAILURE(CheckFullHeight(name, window, left));
             return;
         }
+        // mutter maximises a window whose frame covers more than four fifths of the work area as
+        // it maps it, whatever the program asks (its own rule, as it does for a window the
+        // program opens nearly as large as the screen): taken out of that state, a window that
+        // opens in its normal state (the main window does not remember being maximised) is back
+        // where it was left.
+        if ((!left.maximised || name == "main") && MaximisedOnScreen(window) && PlaceWindowManager() == QLatin1String("mutter") &&
+            int64_t{left.frame.width()} * left.frame.height() * 5 > int64_t{work_.width()} * work_.height() * 4) {
+            ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
+            ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
+                << "the window manager un-maximises it: " << Seen(window);
+            CheckBack(name, window, left, true);
+            return;
+        }
         // The main window does not remember being maximised; a window that the window manager
         // does not maximise (it shows it framed in its normal state) opens in its normal state.
         if (!left.maximised || name == "main" || !MaximisedOnScreen(window)) {
@@ -694,9 +707,13 @@ public:
             ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
                 << "the window manager un-maximises it: " << Seen(window);
         }
+        // A window that would cover the work area both ways (the list is wider than it) opens a
+        // pixel short of it in height, so that no window manager takes it for a maximised one.
         auto as_high = [&](const char* what) {
             const QRect frame = FrameOf(window).frame;
-            EXPECT_TRUE(frame.top() == work_.top() && frame.height() == work_.height())
+            const bool wide = frame.width() >= work_.width();
+            EXPECT_TRUE(frame.top() == work_.top() &&
+                        (frame.height() == work_.height() || (wide && frame.height() == work_.height() - 1)))
                 << what << ", the frame " << Text(frame) << " is not as high as the work area " << Text(work_);
         };
         CheckBack(name, window, left);
