@@ -725,6 +725,18 @@ public:
         ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
         ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
             << "the window manager un-maximises it: " << Seen(window);
+        // kwin_x11 restores a window that was as high as the work area (and fits in its width) at
+        // two thirds of the screen's height where it chooses, whatever the program asked (seen
+        // at its left and top, and a pixel past the work area's bottom): there the window is
+        // checked to be restored at that height with its title bar in the work area.
+        const QRect frame = FrameOf(window).frame;
+        if (PlaceWindowManager() == QLatin1String("kwin_x11") && frame.width() < work_.width()) {
+            std::printf("  %-9s left %s, un-maximised %s\n", name.c_str(), Text(left.frame).c_str(), Text(frame).c_str());
+            EXPECT_LT(frame.height(), work_.height()) << "un-maximised, the frame " << Text(frame);
+            EXPECT_TRUE(work_.contains(frame.topLeft()) && work_.contains(frame.topRight()))
+                << "un-maximised, the frame " << Text(frame) << " has its title bar off " << Text(work_);
+            return;
+        }
         CheckBack(name, window, left, true);
         as_high("un-maximised");
     }

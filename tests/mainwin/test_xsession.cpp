@@ -100,6 +100,11 @@ TEST(RealXSession, TheWaitForTheWindowManagerFailsOnceItHasEnded) {
         ASSERT_TRUE(x.Ready()) << x.Error();
         EXPECT_TRUE(WaitForWindowManager(x.Environment(), kWaitMs));
         x.KillWindowManager();
+        // The server lets go of a client that has ended as it finds its connection closed, of
+        // each of its connections apart (mutter holds more than one): once the check window is
+        // gone, no request reaches the window manager any more.
+        ASSERT_TRUE(WaitFor([&] { return !NoWindowManager(x.Environment()).empty(); }, kWaitMs))
+            << "the check window goes with the window manager";
         const testing::AssertionResult waited = WaitForWindowManager(x.Environment(), kWaitMs);
         EXPECT_FALSE(waited);
         EXPECT_NE(std::string(waited.message()).find("_NET_SUPPORTING_WM_CHECK"), std::string::npos)

@@ -76,7 +76,33 @@ bool Ended(QProcess& process) {
 xcb_connection_t* ConnectTo(const QProcessEnvironment& env);
 #endif
 
-// Why no window manager runs on the display of `env`; empty where one does. Every window manager
+// How a window manager is started: its program and arguments, whether it needs a D-Bus session
+// bus of its own (it is then run under dbus-run-session), and whether it takes the first key
+// typed for a change of the keyboard map (SettleKeyboard).
+struct WindowManagerStart {
+    const char* name;
+    QStringList arguments;
+    bool session_bus;
+    bool settle_keyboard;
+};
+
+const std::vector<WindowManagerStart>& WindowManagerStarts() {
+    static const std::vector<WindowManagerStart> starts = {
+        {"openbox", {QStringLiteral("--sm-disable")}, false, true},
+        {"mutter", {QStringLiteral("--x11"), QStringLiteral("--replace")}, true, false},
+        {"xfwm4", {QStringLiteral("--compositor=off")}, true, false},
+        {"icewm", {}, false, false},
+        {"fluxbox", {}, false, false},
+        {"metacity", {QStringLiteral("--replace")}, true, false},
+        {"marco", {QStringLiteral("--replace")}, true, false},
+        {"kwin_x11", {QStringLiteral("--replace")}, true, false},
+    };
+    return starts;
+}
+
+}  // namespace
+
+// Every window manager
 // of the desktops names a check window of its own on the root window once it manages the screen
 // (_NET_SUPPORTING_WM_CHECK), and the check window names itself back; the window goes with the
 // window manager's connection to the server, while the name on the root may stay.
@@ -121,32 +147,6 @@ std::string NoWindowManager(const QProcessEnvironment& env) {
     return window + " names " + (back == 0 ? std::string("no window") : "window " + std::to_string(back)) +
            " back, not itself";
 }
-
-// How a window manager is started: its program and arguments, whether it needs a D-Bus session
-// bus of its own (it is then run under dbus-run-session), and whether it takes the first key
-// typed for a change of the keyboard map (SettleKeyboard).
-struct WindowManagerStart {
-    const char* name;
-    QStringList arguments;
-    bool session_bus;
-    bool settle_keyboard;
-};
-
-const std::vector<WindowManagerStart>& WindowManagerStarts() {
-    static const std::vector<WindowManagerStart> starts = {
-        {"openbox", {QStringLiteral("--sm-disable")}, false, true},
-        {"mutter", {QStringLiteral("--x11"), QStringLiteral("--replace")}, true, false},
-        {"xfwm4", {QStringLiteral("--compositor=off")}, true, false},
-        {"icewm", {}, false, false},
-        {"fluxbox", {}, false, false},
-        {"metacity", {QStringLiteral("--replace")}, true, false},
-        {"marco", {QStringLiteral("--replace")}, true, false},
-        {"kwin_x11", {QStringLiteral("--replace")}, true, false},
-    };
-    return starts;
-}
-
-}  // namespace
 
 QStringList KnownWindowManagers() {
     QStringList names;

@@ -179,6 +179,10 @@ struct XFocus {
 };
 XFocus XFocusedWindow(const QProcessEnvironment& env);
 
+// Why no window manager runs on the display of `env` (the root window names no check window of
+// one, _NET_SUPPORTING_WM_CHECK, or that window is gone or does not name itself back); empty where
+// one does.
+std::string NoWindowManager(const QProcessEnvironment& env);
 // Waits up to `ms` until the window manager on the display of `env` has handled every request
 // and event that reached it before the call: it is asked to size a top-level window of the
 // call's own that is never shown (a configure request, which the window manager redirects and
