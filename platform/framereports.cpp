@@ -158,8 +158,7 @@ bool NormalFrameReports::RestsAt(const QRect& frame, const QSize& client, const 
     if (!Fits(frame, client)) return false;
     if (Covered(frame, work) == Qt::Orientations()) return true;
     const std::optional<QSize> rest = RestSize();
-    const std::optional<QSize> decoration = RestDecoration();
-    return !rest || !decoration || frame.size() == *rest || frame.size() - client == *decoration;
+    return !rest || frame.size() == *rest || frame.size() - client == *RestDecoration();
 }
 
 bool NormalFrameReports::Restored() const {

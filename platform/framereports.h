@@ -89,7 +89,8 @@ private:
     // The frame's size where the window rests: at its place, else where the geometries that
     // wait began.
     std::optional<QSize> RestSize() const;
-    // How much larger the frame is than the client area where the window rests, as RestSize.
+    // How much larger the frame is than the client area where the window rests; none exactly
+    // where RestSize() gives none.
     std::optional<QSize> RestDecoration() const;
 
     bool normal_ = true;

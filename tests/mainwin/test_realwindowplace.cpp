@@ -381,6 +381,15 @@ bool MaximiseThroughWindowManager(QWidget* window, bool maximised) {
     return true;
 }
 
+// Takes the maximised state off `window` through the window manager and waits until neither the
+// X server nor the program shows it maximised.
+testing::AssertionResult UnmaximiseThroughWindowManager(QWidget* window) {
+    if (!MaximiseThroughWindowManager(window, false)) return testing::AssertionFailure() << "no request sent";
+    if (!WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
+        return testing::AssertionFailure() << "the window manager un-maximises it: " << Seen(window);
+    return testing::AssertionSuccess();
+}
+
 // Minimises `window` through the window manager, as its minimise button does.
 bool MinimiseThroughWindowManager(QWidget* window) {
 #ifdef PQ_HAVE_XCB
@@ -665,9 +674,7 @@ public:
         // where it was left.
         if ((!left.maximised || name == "main") && MaximisedOnScreen(window) && PlaceWindowManager() == QLatin1String("mutter") &&
             int64_t{left.frame.width()} * left.frame.height() * 5 > int64_t{work_.width()} * work_.height() * 4) {
-            ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
-            ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
-                << "the window manager un-maximises it: " << Seen(window);
+            ASSERT_TRUE(UnmaximiseThroughWindowManager(window));
             CheckBack(name, window, left, true);
             return;
         }
@@ -680,9 +687,7 @@ public:
         EXPECT_TRUE(WaitFor([&] { return window->isMaximized(); }, kWaitMs)) << "left maximised, it opens maximised";
         for (int time = 1; time <= kUnmaximiseTimes; ++time) {
             SCOPED_TRACE("un-maximised through the window manager, time " + std::to_string(time));
-            ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
-            ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
-                << "the window manager un-maximises it";
+            ASSERT_TRUE(UnmaximiseThroughWindowManager(window));
             CheckBack(name, window, left, true);
             if (time == kUnmaximiseTimes || ::testing::Test::HasFailure() || !MaximiseAllowed(window)) break;
             ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
@@ -703,9 +708,7 @@ public:
         EXPECT_FALSE(MaximisedOnScreen(window) || window->isMaximized())
             << "left in its normal state, it opens maximised: " << Seen(window);
         if (MaximisedOnScreen(window)) {
-            ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
-            ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
-                << "the window manager un-maximises it: " << Seen(window);
+            ASSERT_TRUE(UnmaximiseThroughWindowManager(window));
         }
         // A window that would cover the work area both ways (the list is wider than it) opens a
         // pixel short of it in height, so that no window manager takes it for a maximised one.
@@ -722,9 +725,7 @@ public:
         ASSERT_TRUE(MaximiseThroughWindowManager(window, true));
         ASSERT_TRUE(WaitFor([&] { return MaximisedAndSeen(window); }, kWaitMs))
             << "the window manager maximises it: " << Seen(window);
-        ASSERT_TRUE(MaximiseThroughWindowManager(window, false));
-        ASSERT_TRUE(WaitFor([&] { return !MaximisedOnScreen(window) && !window->isMaximized(); }, kWaitMs))
-            << "the window manager un-maximises it: " << Seen(window);
+        ASSERT_TRUE(UnmaximiseThroughWindowManager(window));
         // kwin_x11 restores a window that was as high as the work area (and fits in its width) at
         // two thirds of the screen's height where it chooses, whatever the program asked (seen
         // at its left and top, and a pixel past the work area's bottom): there the window is
